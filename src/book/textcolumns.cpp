@@ -1,0 +1,68 @@
+#include "textcolumns.h"
+
+#include <cmath>
+
+#include "calc/numbertext.h"
+
+namespace ormolan {
+namespace {
+
+QString Repeat(QStringView fill, int times) {
+    QString out;
+    if (times <= 0 || fill.isEmpty()) return out;
+    out.reserve(qsizetype(times) * fill.size());
+    for (int i = 0; i < times; ++i) out.append(fill);
+    return out;
+}
+
+}  // namespace
+
+int DisplayWidth(QStringView text) {
+    int width = 0;
+    for (QChar c : text) {
+        const char16_t v = c.unicode();
+        width += (v >= 0x1000 && v <= 0x9FA5) ? 2 : 1;
+    }
+    return width;
+}
+
+QString PadLeft(const QString& text, QStringView fill, int width) {
+    const int n = width - DisplayWidth(text);
+    if (n <= 0) return text;
+    return Repeat(fill, n) + text;
+}
+
+QString PadRight(const QString& text, QStringView fill, int width) {
+    const int n = width - DisplayWidth(text);
+    if (n <= 0) return text;
+    return text + Repeat(fill, n);
+}
+
+QString PadCenter(const QString& text, QStringView fill, int width) {
+    const int n = width - DisplayWidth(text);
+    if (n <= 0) return text;
+    const int right = n / 2;
+    return Repeat(fill, n - right) + text + Repeat(fill, right);
+}
+
+QString Spaces(int count) { return Repeat(u" ", count); }
+
+QString ReportValueText(double value, int precisionIndex) {
+    switch (precisionIndex) {
+        case 0: return FormatFixed(value, 10, 2);
+        case 1: return FormatFixed(value, 10, 1);
+        case 3: return FormatFixed(std::trunc(value / 10) * 10, 10, 0);
+        case 4: return FormatFixed(std::trunc(value / 100) * 100, 10, 0);
+        default: return FormatFixed(value, 10, 0);
+    }
+}
+
+QString ReportShareText(double share, int precisionIndex) {
+    switch (precisionIndex) {
+        case 0: return FormatFixed(share, 10, 2);
+        case 1: return FormatFixed(share, 10, 1);
+        default: return FormatFixed(share, 10, 0);
+    }
+}
+
+}  // namespace ormolan

@@ -1,0 +1,40 @@
+#pragma once
+// Number <-> text conversions used throughout the program. None of them depends on the
+// user's locale: numbers are always written and read with "." as decimal separator.
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace ormolan {
+
+// Permissive reading used by the compute action: optional leading blanks, optional sign,
+// digits with an optional fraction, optional exponent. The longest leading part of the
+// text that has this form is read ("12abc" reads 12, "1,5" reads 1); a text without a
+// digit there, the empty text, and a number too large for a double all read as 0.
+double ParseNumberText(QStringView text);
+
+// Strict reading used by the input rules and the optimization screen: the whole text,
+// apart from blanks around it, must be a decimal number (sign, digits, fraction, exponent).
+// Anything else, the empty text and an out-of-range number are unreadable (nullopt).
+std::optional<double> ParseNumberStrict(QStringView text);
+
+// Strict whole-number reading (32-bit signed), blanks around the number allowed.
+std::optional<int> ParseIntegerStrict(QStringView text);
+
+// Shortest text of the number rounded to 15 significant digits, halves away from zero,
+// no trailing zeros, plain notation unless the magnitude is below 0.0001 or the number has
+// more than 15 integer digits (then "1.5E-5", "1.2E20").
+QString FormatGeneral(double value);
+
+// Fixed-point text with at most `precision` significant digits and at most `decimals`
+// decimals (whichever keeps fewer), halves away from zero, then zero-filled to exactly
+// `decimals` decimals. A number whose integer part needs more than `precision` digits is
+// written in scientific notation ("1.234568E7").
+QString FormatFixed(double value, int precision, int decimals);
+
+// Both formats round the exact binary value of the double; a value exactly halfway goes
+// away from zero (2.5 -> 3). 0.785 is stored a little above 0.785 and gives 0.79; 1.005 is
+// stored a little below and gives 1.00, as in printf.
+
+}  // namespace ormolan

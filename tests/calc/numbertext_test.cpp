@@ -1,0 +1,140 @@
+#include "calc/numbertext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace ormolan;
+
+struct ParseCase {
+    const char16_t* text;
+    double value;
+};
+
+TEST(ParseNumberText, ReadsTheLeadingNumberAndZeroForAnythingElse) {
+    const ParseCase cases[] = {
+        {u"1000", 1000},      {u"  1.5", 1.5},    {u"+2", 2},          {u"-0.5", -0.5},
+        {u"1e3", 1000},       {u"1.25E-2", 0.0125}, {u"2e+2", 200},    {u".5", 0.5},
+        {u"5.", 5},           {u"", 0},           {u"   ", 0},         {u"abc", 0},
+        {u"-", 0},            {u".", 0},          {u"e5", 0},          {u"12abc", 12},
+        {u"1,5", 1},          {u"1.5 ", 1.5},     {u"1e", 1},          {u"1e+", 1},
+        {u"\t1", 0},          {u"1e999", 0},      {u"-1e999", 0},      {u"1e-999", 0},
+        {u"１２", 0},          {u"0x10", 0},       {u"inf", 0},         {u"nan", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseNumberText(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+TEST(ParseNumberText, SurvivesHostileTexts) {
+    QString digits(10000, u'9');
+    EXPECT_EQ(ParseNumberText(digits), 0);  // beyond the range of a double
+    QString small = "0." + QString(10000, u'0') + "1";
+    EXPECT_EQ(ParseNumberText(small), 0);
+    QString longFraction = "1." + QString(10000, u'5');
+    EXPECT_DOUBLE_EQ(ParseNumberText(longFraction), 1.5555555555555556);
+    EXPECT_EQ(ParseNumberText(u"1e99999999999999999999999"), 0);
+    EXPECT_EQ(ParseNumberText(u"1e-99999999999999999999999"), 0);
+    const char16_t nul[] = {u'7', 0, u'8'};
+    EXPECT_EQ(ParseNumberText(QStringView(nul, 3)), 7);
+    const char16_t lone[] = {0xD800, u'1'};
+    EXPECT_EQ(ParseNumberText(QStringView(lone, 2)), 0);
+    const char16_t afterLone[] = {u'3', 0xDC00};
+    EXPECT_EQ(ParseNumberText(QStringView(afterLone, 2)), 3);
+}
+
+TEST(ParseNumberStrict, AcceptsWholeNumbersOnly) {
+    EXPECT_EQ(ParseNumberStrict(u"1.5"), 1.5);
+    EXPECT_EQ(ParseNumberStrict(u" -2e1 "), -20);
+    EXPECT_EQ(ParseNumberStrict(u"99999"), 99999);
+    EXPECT_EQ(ParseNumberStrict(u"0"), 0);
+    for (const char16_t* bad : {u"", u"  ", u"abc", u"1.5x", u"1,5", u"--1", u"1e", u"1e999", u"１", u"1 2"}) {
+        EXPECT_FALSE(ParseNumberStrict(QStringView(bad)).has_value()) << QString::fromUtf16(bad).toStdString();
+    }
+    EXPECT_FALSE(ParseNumberStrict(QString(10000, u'9')).has_value());
+}
+
+TEST(ParseIntegerStrict, WholeNumbersWithin32Bits) {
+    EXPECT_EQ(ParseIntegerStrict(u"4"), 4);
+    EXPECT_EQ(ParseIntegerStrict(u" -3 "), -3);
+    EXPECT_EQ(ParseIntegerStrict(u"2147483647"), 2147483647);
+    EXPECT_EQ(ParseIntegerStrict(u"-2147483648"), std::numeric_limits<int>::min());
+    for (const char16_t* bad : {u"", u"1.0", u"2147483648", u"1e2", u"a", u"+"}) {
+        EXPECT_FALSE(ParseIntegerStrict(QStringView(bad)).has_value()) << QString::fromUtf16(bad).toStdString();
+    }
+}
+
+struct GeneralCase {
+    double value;
+    const char* text;
+};
+
+TEST(FormatGeneral, ShortestTextAtFifteenDigits) {
+    const GeneralCase cases[] = {
+        {1000, "1000"},
+        {1500.25, "1500.25"},
+        {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"},
+        {0, "0"},
+        {-0.0, "0"},
+        {-12.5, "-12.5"},
+        {0.1 + 0.2, "0.3"},
+        {2513.2741228718346, "2513.27412287183"},
+        {7068.583470577035, "7068.58347057703"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-5"},
+        {0.000015, "1.5E-5"},
+        {123456789012345.0, "123456789012345"},
+        {1234567890123456.0, "1.23456789012346E15"},
+        {999999999999999.9, "1E15"},
+        {123456789012344.5, "123456789012345"},  // halves away from zero
+        {11333.333333333334, "11333.3333333333"},
+        {13666.666666666666, "13666.6666666667"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value).toStdString(), c.text) << c.value;
+    EXPECT_EQ(FormatGeneral(std::numeric_limits<double>::infinity()).toStdString(), "INF");
+    EXPECT_EQ(FormatGeneral(std::nan("")).toStdString(), "NAN");
+}
+
+struct FixedCase {
+    double value;
+    int precision;
+    int decimals;
+    const char* text;
+};
+
+TEST(FormatFixed, SignificantDigitsAndDecimals) {
+    const FixedCase cases[] = {
+        {12345.678, 6, 2, "12345.70"},
+        {0.785, 6, 2, "0.79"},
+        {2.5, 10, 0, "3"},
+        {-2.5, 10, 0, "-3"},
+        {123456.789, 7, 2, "123456.80"},
+        {9581.858, 7, 0, "9582"},
+        {9581.858, 7, 2, "9581.86"},
+        {73.770, 7, 2, "73.77"},
+        {26.2297, 7, 2, "26.23"},
+        {1234567.89, 7, 2, "1234568.00"},
+        {0, 7, 2, "0.00"},
+        {-0.001, 7, 2, "0.00"},
+        {0.004, 10, 2, "0.00"},
+        {0.005, 10, 2, "0.01"},
+        {1.005, 10, 2, "1.00"},  // stored below 1.005
+        {1.125, 10, 2, "1.13"},  // exact half,
+        {0.5, 10, 0, "1"},
+        {0.49, 10, 0, "0"},
+        {99.995, 10, 2, "100.00"},  // stored above
+        {1.015, 10, 2, "1.01"},    // stored below
+        {99.9951, 10, 2, "100.00"},
+        {999.5, 10, 0, "1000"},
+        {1.5, 10, 2, "1.50"},
+        {35, 10, 2, "35.00"},
+        {12345678, 7, 0, "1.234568E7"},
+        {9999999.5, 7, 0, "1E7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatFixed(c.value, c.precision, c.decimals).toStdString(), c.text)
+            << c.value << " " << c.precision << " " << c.decimals;
+    }
+}
