@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "qstringprint.h"
+
 namespace ormolan {
 namespace {
 

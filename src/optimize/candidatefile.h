@@ -1,0 +1,33 @@
+#pragma once
+// The candidate table files: the visible candidate list as fixed-width text lines.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "optimize/candidates.h"
+
+namespace ormolan {
+
+enum class CandidateFileKind { AllCandidates, FilteredCandidates };
+
+// "嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt" / "嵌岩桩优化计算筛选结果(依据JGJT72-2017)_表格.txt"
+QString CandidateFileName(CandidateFileKind kind);
+// "嵌岩桩优化计算原始结果" / "嵌岩桩优化计算筛选结果"
+QString CandidateFileTitle(CandidateFileKind kind);
+
+// Which list "存盘" writes: the full list if it is visible and has rows, else the filtered
+// list if it is visible and has rows, else none.
+std::optional<CandidateFileKind> CandidateListToSave(bool fullVisible, int fullRows, bool filteredVisible,
+                                                     int filteredRows);
+
+// One data line for row `index` of a list of `count` rows (pile numbers follow the line's
+// position, not column 0), without the line end.
+QString CandidateFileLine(const CandidateRow& row, const CandidateListFormat& format, int index, int count);
+
+// All lines of the file, without line ends: title, headings, one line per row in the list's
+// present order, closing lines and `footerTime` (the "计算时间：..." line) last.
+QStringList CandidateFileLines(const CandidateTableModel& list, CandidateFileKind kind,
+                               const QString& footerTime);
+
+}  // namespace ormolan

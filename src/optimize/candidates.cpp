@@ -1,0 +1,176 @@
+#include "candidates.h"
+
+#include "book/textcolumns.h"
+#include "calc/numbertext.h"
+#include "calc/rules.h"
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const char16_t* const kHeaders[kCandidateColumns] = {
+    u"桩编号",  u"截面类型", u"d|a(mm)", u"c|b(mm)",  u"Ra(kN)",  u"hr(m)", u"frk(MPa)",
+    u"Qsr(kN)", u"侧阻占比", u"Qpr(kN)", u"端阻占比", u"Qrk(kN)", u"备注",
+};
+
+QString ArrowText(const char16_t* text, SortOrder order) {
+    QString out = QString::fromUtf16(text);
+    if (order == SortOrder::Ascending) out += u"▲"_s;
+    if (order == SortOrder::Descending) out += u"▼"_s;
+    return out;
+}
+
+QString ShareText(double part, double total) {
+    // A zero total (possible only with a zero end coefficient and a zero depth) has no share.
+    const double share = total != 0 ? part / total * 100 : 0;
+    return FormatFixed(share, 10, 0) + u'%';
+}
+
+}  // namespace
+
+QString CandidateSectionLabel(CandidateSection section) {
+    switch (section) {
+        case CandidateSection::Round:
+            return u"圆  桩"_s;
+        case CandidateSection::Elliptical:
+            return u"椭圆桩"_s;
+        case CandidateSection::Rectangular:
+            return u"矩形桩"_s;
+        case CandidateSection::Square:
+            return u"方  桩"_s;
+    }
+    return {};
+}
+
+int DecimalDigits(quint64 n) {
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+QString CandidateCellText(const CandidateRow& row, int column, const CandidateListFormat& format) {
+    switch (column) {
+        case 0: {
+            const QString number = QString::number(row.number);
+            if (format.numberWidth <= 0) return number;
+            return u"ZH-"_s + PadLeft(number, u"0", format.numberWidth);
+        }
+        case 1:
+            return CandidateSectionLabel(row.section);
+        case 2:
+            return FormatGeneral(row.size1);
+        case 3:
+            return row.section == CandidateSection::Round ? u"-"_s : FormatGeneral(row.size2);
+        case 4:
+            return ResultTextsFor(format.precision, row.qu, row.ra, 0).ra;
+        case 5:
+            return FormatFixed(row.depth, 10, 2);
+        case 6:
+            return FormatFixed(row.frk, 10, 2);
+        case 7:
+            return FormatFixed(row.qsr, 10, 0);
+        case 8:
+            return ShareText(row.qsr, row.qu);
+        case 9:
+            return FormatFixed(row.qpr, 10, 0);
+        case 10:
+            return ShareText(row.qpr, row.qu);
+        case 11:
+            return FormatFixed(row.qu, 10, 0);
+        default:
+            return {};
+    }
+}
+
+QString CandidateHeaderText(int column, const SortState& state) {
+    if (column < 0 || column >= kCandidateColumns) return {};
+    QString text = QString::fromUtf16(kHeaders[column]);
+    if (column == 2) text = ArrowText(kHeaders[column], state.dOrder);
+    if (column == 4) text = ArrowText(kHeaders[column], state.raOrder);
+    return PadLeft(text, u" ", 8);
+}
+
+CandidateTableModel::CandidateTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    for (int c = 0; c < kCandidateColumns; ++c) headers_[std::size_t(c)] = CandidateHeaderText(c);
+}
+
+int CandidateTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int CandidateTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kCandidateColumns;
+}
+
+QString CandidateTableModel::text(int row, int column) const {
+    if (row < 0 || std::size_t(row) >= rows_.size()) return {};
+    return CandidateCellText(rows_[std::size_t(row)], column, format_);
+}
+
+QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return text(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == kCandidateColumns - 1 ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                                       : int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant CandidateTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kCandidateColumns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole) return headers_[std::size_t(section)];
+    if (role == Qt::TextAlignmentRole)
+        return section == kCandidateColumns - 1 ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                                : int(Qt::AlignCenter);
+    return {};
+}
+
+void CandidateTableModel::clear() {
+    setRows({}, CandidateListFormat{format_.precision, 0});
+}
+
+void CandidateTableModel::setRows(std::vector<CandidateRow> rows, const CandidateListFormat& format) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    rows_.shrink_to_fit();
+    format_ = format;
+    endResetModel();
+}
+
+void CandidateTableModel::permuteRows(const std::vector<quint32>& order) {
+    Q_ASSERT(order.size() == rows_.size());
+    beginResetModel();
+    std::vector<CandidateRow> moved;
+    moved.reserve(rows_.size());
+    for (quint32 from : order) moved.push_back(rows_[from]);
+    rows_ = std::move(moved);
+    endResetModel();
+}
+
+void CandidateTableModel::reverseRows() {
+    beginResetModel();
+    std::reverse(rows_.begin(), rows_.end());
+    endResetModel();
+}
+
+void CandidateTableModel::setHeader(int column, const QString& text) {
+    if (headers_[std::size_t(column)] == text) return;
+    headers_[std::size_t(column)] = text;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void CandidateTableModel::setSortHeaders(const SortState& state) {
+    setHeader(2, CandidateHeaderText(2, state));
+    setHeader(4, CandidateHeaderText(4, state));
+}
+
+void CandidateTableModel::resetRaHeader() {
+    setHeader(4, CandidateHeaderText(4));
+}
+
+}  // namespace ormolan

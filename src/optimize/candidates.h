@@ -1,0 +1,90 @@
+#pragma once
+// The candidate lists of the optimization screen: compact rows of numbers and a table
+// model that formats their 13 column texts on demand.
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "book/appstate.h"
+#include "calc/capacity.h"
+
+namespace ormolan {
+
+// Section codes of the optimization screen (row 0 of the ranges grid).
+enum class CandidateSection : quint8 { Round = 1, Elliptical = 2, Rectangular = 3, Square = 4 };
+// "圆  桩", "椭圆桩", "矩形桩", "方  桩"
+QString CandidateSectionLabel(CandidateSection section);
+
+// One candidate. Every number is the value of the text the list shows, so formatting it
+// again gives that text back.
+struct CandidateRow {
+    double size1 = 0;    // column 2: d, the long side a, or the square's side, mm
+    double size2 = 0;    // column 3: c, the short side b, or the side (unused for round), mm
+    double depth = 0;    // column 5: socket depth, m (two decimals)
+    double frk = 0;      // column 6: MPa (two decimals)
+    double qsr = 0;      // side resistance, kN, as read back from its result cell
+    double qpr = 0;      // end resistance, kN, as read back
+    double qu = 0;       // Qrk = Qu, kN, as read back
+    double ra = 0;       // Ra, kN, from which column 4 is formatted at the list's precision
+    quint32 number = 0;  // sequence number from 1, kept through sorting and filtering
+    CandidateSection section = CandidateSection::Round;
+};
+
+// A million rows must fit in memory: keep the row well under 100 bytes.
+static_assert(sizeof(CandidateRow) <= 80);
+
+inline constexpr int kCandidateColumns = 13;
+
+// How a list writes column 0: numberWidth 0 writes the plain running number (a stopped
+// enumeration), otherwise "ZH-" and the number zero-filled to that many digits.
+struct CandidateListFormat {
+    ResultPrecision precision = ResultPrecision::Units;
+    int numberWidth = 0;
+};
+
+QString CandidateCellText(const CandidateRow& row, int column, const CandidateListFormat& format);
+// Number of decimal digits of n (1 for 0..9).
+int DecimalDigits(quint64 n);
+
+// Header texts as PadLeft(text, space, 8): "  桩编号", " d|a(mm)", ...; columns 2 and 4 carry
+// the sort arrow of `state` ("d|a(mm)▲", "Ra(kN)▼").
+QString CandidateHeaderText(int column, const SortState& state = {});
+
+class CandidateTableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit CandidateTableModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The rows, in the list's present order.
+    const std::vector<CandidateRow>& rows() const { return rows_; }
+    const CandidateListFormat& format() const { return format_; }
+    QString text(int row, int column) const;
+    QString headerText(int column) const { return headers_[std::size_t(column)]; }
+
+    void clear();  // zero rows
+    void setRows(std::vector<CandidateRow> rows, const CandidateListFormat& format);
+    // Row i becomes the row that was at order[i] (order is a permutation of 0..n-1).
+    void permuteRows(const std::vector<quint32>& order);
+    void reverseRows();
+
+    // Columns 2 and 4 headers as `state` asks; resetRaHeader writes column 4 alone back
+    // to its plain text.
+    void setSortHeaders(const SortState& state);
+    void resetRaHeader();
+
+  private:
+    void setHeader(int column, const QString& text);
+
+    std::vector<CandidateRow> rows_;
+    CandidateListFormat format_;
+    std::array<QString, kCandidateColumns> headers_;
+};
+
+}  // namespace ormolan

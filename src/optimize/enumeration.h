@@ -1,0 +1,112 @@
+#pragma once
+// Enumerating and evaluating the candidates of the optimization ranges.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "book/appstate.h"
+#include "calc/capacity.h"
+#include "optimize/candidates.h"
+#include "optimize/ranges.h"
+
+namespace ormolan {
+
+// Above this many candidates the enumeration is refused: the rows alone would need
+// hundreds of megabytes, and a count beyond 32 bits could not be listed at all.
+inline constexpr qint64 kMaxCandidates = 5'000'000;
+
+// Number of candidates the ranges give, in 64 bits, saturating at the largest qint64.
+qint64 CountCandidates(const OptimizationRanges& ranges);
+
+// The message for lb_YHxingxi when the count exceeds kMaxCandidates.
+QString TooManyCandidatesMessage(qint64 count);
+
+// What the main screen contributes to every candidate: the texts of row 0 of StringGrid_KC1
+// (after the enumeration has set one layer, automatic interpolation and the strength basis),
+// the coefficient switch and text, and the display precision.
+struct MainScreenSettings {
+    LayerTexts row0;
+    bool coefficientOn = false;
+    QString coefficientText;
+    ResultPrecision precision = ResultPrecision::Units;
+};
+
+// Builds the candidates' requests in enumeration order: section code; then d, or a and b,
+// or d and c, or the side; then the socket depth; then the rock strength. Each request is
+// what the main screen holds after the enumeration has written the candidate into it.
+class CandidateGenerator {
+  public:
+    // The ranges' counts must already be bounded (CountCandidates <= kMaxCandidates).
+    CandidateGenerator(const OptimizationRanges& ranges, const MainScreenSettings& settings);
+
+    // Moves to the next candidate; false when there is none left. Call it before the first.
+    bool next();
+    const CapacityRequest& request() const { return request_; }
+    CandidateSection section() const { return section_; }
+    double depth() const { return depthValue_; }  // value of the depth text, m
+    double frk() const { return frkTextValues_[indices_[3]]; }
+
+  private:
+    void startSection();
+    void setSizes();
+    void setDepth();
+    void setStrength();
+
+    std::vector<int> codes_;
+    std::size_t codeIndex_ = 0;
+    bool started_ = false;
+    SocketDepthMode depthMode_;
+    CandidateSection section_ = CandidateSection::Round;
+    // Values and texts of d, c, a, b, side; depth values; frk values and texts.
+    std::vector<double> sizeValues_[5];
+    std::vector<QString> sizeTexts_[5];
+    std::vector<double> depthValues_;
+    std::vector<QString> depthTexts_;  // millimetre mode only: the text of each depth
+    std::vector<double> depthTextValues_;
+    std::vector<double> frkTextValues_;
+    std::vector<QString> frkTexts_;
+    // Odometer: outer size, inner size, depth, strength (the inner size unused for round
+    // and square).
+    std::size_t indices_[4] = {};
+    std::size_t limits_[4] = {};
+    int outer_ = 0, inner_ = -1;  // index into sizeValues_, inner -1 for none
+    double depthValue_ = 0;
+    CapacityRequest request_;
+};
+
+// The compact row of a candidate that the compute action accepted.
+CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection section, double depth,
+                              double frk, quint32 number);
+
+struct EnumerationResult {
+    enum class End { Completed, Stopped, TooMany };
+    End end = End::Completed;
+    qint64 candidateCount = 0;
+    std::vector<CandidateRow> rows;    // the accepted candidates, in order
+    std::optional<CapacityStop> stop;  // End::Stopped: the refused candidate's stop
+    // The last evaluated candidate (End::Completed) or the refused one (End::Stopped), to be
+    // put onto the main screen once through its ordinary input-and-compute path.
+    std::optional<CapacityRequest> lastRequest;
+    ResultPrecision precision = ResultPrecision::Units;
+};
+
+// Evaluates every candidate with ComputeCapacity; a refused candidate ends the run.
+EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const MainScreenSettings& settings);
+
+// What the end of an enumeration shows and enables.
+struct EnumerationOutcome {
+    QString message;  // for lb_YHxingxi
+    Argb colour = kBlack;
+    bool disableCompute = false;       // cbt_YHcompute
+    bool enableFilterAndSave = false;  // cbt_YHsaixuan and cbt_YHsave
+};
+
+// Moves the rows into the full list (numbered "ZH-..." when the run completed, plain
+// running numbers when it stopped) and, when the run completed, resets SortState and the
+// Ra headers of both lists. The caller has emptied both lists and set SaveTarget before
+// reading the ranges. result.lastRequest is left in place.
+EnumerationOutcome FinishEnumeration(EnumerationResult& result, CandidateTableModel& full,
+                                     CandidateTableModel& filtered, SortState& state);
+
+}  // namespace ormolan

@@ -1,0 +1,49 @@
+#pragma once
+// Sorting and filtering the candidate lists.
+
+#include <QString>
+#include <span>
+#include <vector>
+
+#include "book/appstate.h"
+#include "calc/capacity.h"
+#include "optimize/candidates.h"
+
+namespace ormolan {
+
+// Lists up to this many rows are sorted in the exact order of the exchange sort below;
+// longer lists are sorted stably (see ExchangeSortOrder).
+inline constexpr std::size_t kExactExchangeSortLimit = 30000;
+
+// The order in which the exchange sort leaves the rows: for i from 0 to n-1 and j from i to
+// n-1, rows i and j are exchanged when the key of row i is greater than that of row j. It
+// is not stable: keys 2, 1, 2, 1 in rows A, B, C, D end as B, D, C, A. Returns the
+// permutation: position i of the result holds the row that was at order[i].
+// Above kExactExchangeSortLimit rows the quadratic method would run for minutes to hours;
+// there the rows are ordered by std::stable_sort on the same keys instead, which gives the
+// same ascending keys but keeps equal keys in their present order.
+std::vector<quint32> ExchangeSortOrder(std::span<const double> keys);
+// The same order by the quadratic method itself, for any length.
+std::vector<quint32> ExactExchangeSortOrder(std::span<const double> keys);
+
+// What a list action shows in lb_YHxingxi and does to the buttons.
+struct ListActionOutcome {
+    QString message;
+    Argb colour = kBlack;
+    bool enableSave = false;      // enable cbt_YHsave
+    bool disableSave = false;     // disable cbt_YHsave
+    bool disableFilter = false;   // disable cbt_YHsaixuan
+    bool selectFirstRow = false;  // select the cell of the clicked column in row 0
+    bool showFiltered = false;    // show Grid3_Youhuasaixuan, hide Grid2_Youhuajieguo
+};
+
+// A click on the header of `column` (its index at creation) of `list`.
+ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state);
+
+// A click of cbt_YHsaixuan: reads the Ra window from cells (1,9) and (2,9), and copies the
+// rows of `full` whose Ra lies in it, in their present order, into `filtered`.
+ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
+                                      const QString& maxText, CandidateTableModel& filtered, SortState& state,
+                                      AppState& app);
+
+}  // namespace ormolan

@@ -1,0 +1,226 @@
+#include "optimize/enumeration.h"
+
+#include <gtest/gtest.h>
+
+#include "optimize/listactions.h"
+#include "qstringprint.h"
+
+namespace ormolan {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// The main screen as a new window leaves it.
+MainScreenSettings DefaultScreen() {
+    MainScreenSettings s;
+    s.row0 = {u"1"_s, u"1.00"_s, u"中风化"_s, u"较完整"_s, u"0.65"_s, u"25.00"_s, u"9000.00"_s, u"800.00"_s};
+    s.coefficientOn = false;
+    s.coefficientText = u"1.1"_s;
+    s.precision = ResultPrecision::Units;
+    return s;
+}
+
+OptimizationRanges Ranges(const std::vector<std::pair<int, RangeRowTexts>>& changes = {}) {
+    RangeTexts texts = RangeTextsOf(RangeGridDefaults());
+    for (const auto& [row, cells] : changes) texts[std::size_t(row)] = cells;
+    const RangesReading reading = ReadOptimizationRanges(texts);
+    EXPECT_TRUE(reading.ok()) << reading.error.toStdString();
+    return reading.ranges.value_or(OptimizationRanges{});
+}
+
+QStringList RowTexts(const CandidateTableModel& list, int row) {
+    QStringList texts;
+    for (int c = 0; c < kCandidateColumns; ++c) texts << list.text(row, c);
+    return texts;
+}
+
+struct Enumeration {
+    EnumerationResult result;
+    EnumerationOutcome outcome;
+    CandidateTableModel full, filtered;
+    SortState state{SortOrder::Ascending, SortOrder::Unsorted};
+
+    Enumeration(const OptimizationRanges& ranges, const MainScreenSettings& screen = DefaultScreen()) {
+        full.setSortHeaders(state);
+        filtered.setSortHeaders({SortOrder::Unsorted, SortOrder::Descending});
+        result = EnumerateCandidates(ranges, screen);
+        outcome = FinishEnumeration(result, full, filtered, state);
+    }
+};
+
+TEST(EnumerationTest, DefaultRanges) {
+    EXPECT_EQ(CountCandidates(Ranges()), 144);
+    Enumeration run(Ranges());
+    ASSERT_EQ(run.full.rowCount(), 144);
+    EXPECT_EQ(run.outcome.message, u"计算完成，桩数：144 根"_s);
+    EXPECT_EQ(run.outcome.colour, kBlack);
+    EXPECT_TRUE(run.outcome.disableCompute);
+    EXPECT_TRUE(run.outcome.enableFilterAndSave);
+
+    int counts[5] = {};
+    for (const CandidateRow& row : run.full.rows()) ++counts[int(row.section)];
+    EXPECT_EQ(counts[1], 18);
+    EXPECT_EQ(counts[2], 54);
+    EXPECT_EQ(counts[3], 54);
+    EXPECT_EQ(counts[4], 18);
+
+    EXPECT_EQ(RowTexts(run.full, 0),
+              (QStringList{u"ZH-001"_s, u"圆  桩"_s, u"1000"_s, u"-"_s, u"9425"_s, u"1.00"_s, u"35.00"_s,
+                           u"4189"_s, u"22%"_s, u"14661"_s, u"78%"_s, u"18850"_s, QString()}));
+    EXPECT_EQ(RowTexts(run.full, 1),
+              (QStringList{u"ZH-002"_s, u"圆  桩"_s, u"1000"_s, u"-"_s, u"10681"_s, u"1.00"_s, u"40.00"_s,
+                           u"4608"_s, u"22%"_s, u"16755"_s, u"78%"_s, u"21363"_s, QString()}));
+    // Nesting: strength innermost, then depth (2.0d of d 1000), then d.
+    EXPECT_EQ(run.full.text(2, 5), u"2.00"_s);
+    EXPECT_EQ(run.full.text(6, 2), u"1500"_s);
+    EXPECT_EQ(run.full.text(6, 5), u"1.50"_s);
+    EXPECT_EQ(run.full.text(143, 0), u"ZH-144"_s);
+    EXPECT_EQ(RowTexts(run.full, 143).mid(1, 3), (QStringList{u"方  桩"_s, u"2000"_s, u"2000"_s}));
+    EXPECT_EQ(run.full.text(143, 5), u"6.00"_s);
+
+    // Sort state and the Ra headers are reset; column 2 keeps its arrow.
+    EXPECT_EQ(run.state.dOrder, SortOrder::Unsorted);
+    EXPECT_EQ(run.full.headerText(2), u"d|a(mm)▲"_s);
+    EXPECT_EQ(run.filtered.headerText(4), u"  Ra(kN)"_s);
+
+    // The main screen is left with the last candidate.
+    ASSERT_TRUE(run.result.lastRequest);
+    const CapacityRequest& last = *run.result.lastRequest;
+    EXPECT_EQ(last.section, SectionType::Rectangular);
+    EXPECT_EQ(last.sizeText1, u"2000"_s);
+    EXPECT_EQ(last.sizeText2, u"2000"_s);
+    ASSERT_EQ(last.layers.size(), 1u);
+    EXPECT_EQ(last.layers[0][1], u"6.00"_s);
+    EXPECT_EQ(last.layers[0][5], u"40.00"_s);
+    EXPECT_EQ(last.layers[0][2], u"中风化"_s);
+    EXPECT_EQ(last.mode, ResistanceMode::Interpolated);
+    EXPECT_EQ(last.basis, InterpolationBasis::RockStrength);
+}
+
+TEST(EnumerationTest, FilterOfTheDefaults) {
+    Enumeration run(Ranges());
+    AppState app;
+    const ListActionOutcome out =
+        FilterCandidateList(run.full, u"10000"_s, u"11000"_s, run.filtered, run.state, app);
+    ASSERT_EQ(run.filtered.rowCount(), 1);
+    EXPECT_EQ(RowTexts(run.filtered, 0).mid(0, 7),
+              (QStringList{u"ZH-002"_s, u"圆  桩"_s, u"1000"_s, u"-"_s, u"10681"_s, u"1.00"_s, u"40.00"_s}));
+    EXPECT_EQ(out.message, u"筛选完成，桩数：1 根"_s);
+}
+
+TEST(EnumerationTest, CandidateSizesAndDepths) {
+    // 1.5d of d 1250 is 1.875 m, written and evaluated as 1.88.
+    {
+        Enumeration run(Ranges({{0, {u"1"_s, u"1"_s, u"1"_s}},
+                                {1, {u"1250"_s, u"1250"_s, u"0"_s}},
+                                {6, {u"1.5d"_s, u"1.5d"_s, u"1.0d"_s}},
+                                {7, {u"35"_s, u"35"_s, u"0"_s}}}));
+        ASSERT_EQ(run.full.rowCount(), 1);
+        EXPECT_EQ(run.full.text(0, 5), u"1.88"_s);
+        EXPECT_EQ(run.result.lastRequest->layers[0][1], u"1.88"_s);
+        // Qsr = 1333.33 kPa * 1.88 m * pi * 1250 mm / 1000
+        EXPECT_EQ(run.full.text(0, 7), u"9844"_s);
+        EXPECT_EQ(run.full.text(0, 0), u"ZH-1"_s);
+    }
+    // A rectangle whose b exceeds a: the longer side comes first; 2.0d is twice the shorter.
+    {
+        Enumeration run(Ranges({{0, {u"3"_s, u"3"_s, u"1"_s}},
+                                {3, {u"1000"_s, u"1000"_s, u"0"_s}},
+                                {4, {u"1500"_s, u"1500"_s, u"0"_s}},
+                                {6, {u"2.0d"_s, u"2.0d"_s, u"1.0d"_s}},
+                                {7, {u"35"_s, u"35"_s, u"0"_s}}}));
+        ASSERT_EQ(run.full.rowCount(), 1);
+        EXPECT_EQ(RowTexts(run.full, 0).mid(1, 5),
+                  (QStringList{u"矩形桩"_s, u"1500"_s, u"1000"_s, run.full.text(0, 4), u"2.00"_s}));
+    }
+    // Squares only: both size columns hold the side; evaluated as rectangles.
+    {
+        Enumeration run(Ranges({{0, {u"4"_s, u"4"_s, u"1"_s}}}));
+        ASSERT_EQ(run.full.rowCount(), 18);
+        for (int r = 0; r < 18; ++r) {
+            EXPECT_EQ(run.full.text(r, 1), u"方  桩"_s);
+            EXPECT_EQ(run.full.text(r, 2), run.full.text(r, 3));
+        }
+        EXPECT_EQ(run.result.lastRequest->section, SectionType::Rectangular);
+    }
+    // Depths in mm.
+    {
+        Enumeration run(Ranges({{0, {u"1"_s, u"1"_s, u"1"_s}}, {6, {u"1500"_s, u"3000"_s, u"500"_s}}}));
+        ASSERT_EQ(run.full.rowCount(), 3 * 4 * 2);
+        EXPECT_EQ(run.full.text(0, 5), u"1.50"_s);
+        EXPECT_EQ(run.full.text(7, 5), u"3.00"_s);
+    }
+}
+
+TEST(EnumerationTest, StrongRockContinuesAtTheUpperBand) {
+    Enumeration run(Ranges({{0, {u"1"_s, u"1"_s, u"1"_s}},
+                            {1, {u"1000"_s, u"1000"_s, u"0"_s}},
+                            {6, {u"1.0d"_s, u"1.0d"_s, u"1.0d"_s}},
+                            {7, {u"35"_s, u"70"_s, u"35"_s}}}));
+    ASSERT_EQ(run.full.rowCount(), 2);
+    EXPECT_EQ(run.full.text(1, 6), u"70.00"_s);
+    EXPECT_EQ(run.full.text(1, 9), u"25133"_s);  // 32000 kPa on pi * 1000^2 / 4
+    EXPECT_EQ(run.full.text(1, 7), u"6283"_s);   // 2000 kPa on pi * 1000 * 1 m
+}
+
+TEST(EnumerationTest, RefusedCandidateStopsTheRun) {
+    Enumeration run(Ranges({{7, {u"3"_s, u"40"_s, u"5"_s}}}));
+    EXPECT_EQ(run.result.end, EnumerationResult::End::Stopped);
+    ASSERT_TRUE(run.result.stop);
+    EXPECT_EQ(run.result.stop->message, u"极软岩不适用"_s);
+    EXPECT_EQ(run.full.rowCount(), 0);
+    EXPECT_EQ(run.outcome.message, u"运行中止，主界面可查看中止位置、原因"_s);
+    EXPECT_EQ(run.outcome.colour, kRed);
+    EXPECT_FALSE(run.outcome.disableCompute);
+    EXPECT_FALSE(run.outcome.enableFilterAndSave);
+    // Sort state and headers keep their values.
+    EXPECT_EQ(run.state.dOrder, SortOrder::Ascending);
+    EXPECT_EQ(run.filtered.headerText(4), u"Ra(kN)▼"_s);
+    // The main screen gets the refused candidate.
+    ASSERT_TRUE(run.result.lastRequest);
+    EXPECT_EQ(run.result.lastRequest->sizeText1, u"1000"_s);
+    EXPECT_EQ(run.result.lastRequest->sizeText2, u"0"_s);
+    EXPECT_EQ(run.result.lastRequest->layers[0][5], u"3.00"_s);
+}
+
+TEST(EnumerationTest, RowsBeforeAStopKeepPlainNumbers) {
+    // Squares of side 0 are refused after 18 + 54 + 54 good candidates.
+    Enumeration run(Ranges({{5, {u"0"_s, u"0"_s, u"0"_s}}}));
+    ASSERT_EQ(run.full.rowCount(), 126);
+    EXPECT_EQ(run.full.text(0, 0), u"1"_s);
+    EXPECT_EQ(run.full.text(125, 0), u"126"_s);
+    EXPECT_EQ(run.result.stop->message, u"矩形长边尺寸数据有错"_s);
+    EXPECT_EQ(run.result.lastRequest->sizeText1, u"0"_s);
+    EXPECT_EQ(run.result.lastRequest->layers[0][1], u"0.00"_s);
+}
+
+TEST(EnumerationTest, CoefficientAndPrecisionOfTheMainScreen) {
+    MainScreenSettings screen = DefaultScreen();
+    screen.coefficientOn = true;
+    screen.coefficientText = u"1.2"_s;
+    screen.precision = ResultPrecision::TwoDecimals;
+    Enumeration run(Ranges({{0, {u"1"_s, u"1"_s, u"1"_s}}}), screen);
+    ASSERT_EQ(run.full.rowCount(), 18);
+    EXPECT_EQ(run.full.text(0, 9), u"17593"_s);     // 14660.77 * 1.2
+    EXPECT_EQ(run.full.text(0, 4), u"10890.85"_s);  // (4188.79 + 17592.92) / 2
+}
+
+TEST(EnumerationTest, CountsAndTheCap) {
+    EXPECT_EQ(CountCandidates(Ranges({{0, {u"1"_s, u"4"_s, u"2"_s}}})), 18 + 54);
+    const OptimizationRanges many = Ranges({{1, {u"0"_s, u"1000000"_s, u"1"_s}}});
+    EXPECT_EQ(CountCandidates(many), 1000001LL * 6 + 1000001LL * 3 * 6 + 54 + 18);
+    Enumeration run(many);
+    EXPECT_EQ(run.result.end, EnumerationResult::End::TooMany);
+    EXPECT_EQ(run.full.rowCount(), 0);
+    EXPECT_FALSE(run.result.lastRequest);
+    EXPECT_EQ(run.outcome.message, u"候选桩数量过多（24000096 根，上限 5000000 根），请缩小优化范围"_s);
+    EXPECT_EQ(run.outcome.colour, kRed);
+    EXPECT_FALSE(run.outcome.disableCompute);
+
+    const OptimizationRanges huge =
+        Ranges({{1, {u"0"_s, u"1"_s, u"1e-300"_s}}, {2, {u"0"_s, u"1"_s, u"1e-300"_s}}});
+    EXPECT_EQ(CountCandidates(huge), std::numeric_limits<qint64>::max());
+}
+
+}  // namespace
+}  // namespace ormolan

@@ -1,0 +1,254 @@
+#include "optimize/listactions.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "qstringprint.h"
+
+namespace ormolan {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+CandidateRow Row(double size1, double ra, quint32 number) {
+    CandidateRow row;
+    row.section = CandidateSection::Round;
+    row.size1 = size1;
+    row.depth = 1;
+    row.frk = 35;
+    row.qu = 2 * ra;
+    row.qpr = ra;
+    row.qsr = ra;
+    row.ra = ra;
+    row.number = number;
+    return row;
+}
+
+// A list whose rows carry the given sizes and Ra values, numbered from 1.
+void Fill(CandidateTableModel& list, const std::vector<double>& sizes, const std::vector<double>& ras,
+          ResultPrecision precision = ResultPrecision::Units) {
+    std::vector<CandidateRow> rows;
+    for (std::size_t i = 0; i < sizes.size(); ++i) rows.push_back(Row(sizes[i], ras[i], quint32(i + 1)));
+    list.setRows(std::move(rows), {precision, DecimalDigits(sizes.size())});
+}
+
+QStringList Column(const CandidateTableModel& list, int column) {
+    QStringList texts;
+    for (int r = 0; r < list.rowCount(); ++r) texts << list.text(r, column);
+    return texts;
+}
+
+// The exchange sort as written: compare rows i and j and exchange them when i is greater.
+std::vector<quint32> LiteralExchangeSort(std::vector<double> keys) {
+    std::vector<quint32> rows(keys.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = quint32(i);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t j = i; j < keys.size(); ++j)
+            if (keys[i] > keys[j]) {
+                std::swap(keys[i], keys[j]);
+                std::swap(rows[i], rows[j]);
+            }
+    return rows;
+}
+
+TEST(ExchangeSortTest, EqualKeysEndInExchangeOrder) {
+    const std::vector<double> keys{2, 1, 2, 1};                              // rows A, B, C, D
+    EXPECT_EQ(ExchangeSortOrder(keys), (std::vector<quint32>{1, 3, 2, 0}));  // B, D, C, A
+}
+
+TEST(ExchangeSortTest, MatchesTheLiteralMethodOnManyTies) {
+    std::mt19937 random(7);
+    for (int n : {0, 1, 2, 3, 17, 400}) {
+        std::vector<double> keys(static_cast<std::size_t>(n));
+        for (double& k : keys) k = double(random() % 5);
+        EXPECT_EQ(ExchangeSortOrder(keys), LiteralExchangeSort(keys)) << n;
+    }
+}
+
+TEST(ExchangeSortTest, LongListsAreSortedStably) {
+    const std::size_t n = kExactExchangeSortLimit + 1;
+    std::vector<double> keys(n);
+    for (std::size_t i = 0; i < n; ++i) keys[i] = double((n - i) % 3);
+    const std::vector<quint32> order = ExchangeSortOrder(keys);
+    ASSERT_EQ(order.size(), n);
+    for (std::size_t i = 1; i < n; ++i) {
+        ASSERT_LE(keys[order[i - 1]], keys[order[i]]) << i;
+        if (keys[order[i - 1]] == keys[order[i]]) {
+            ASSERT_LT(order[i - 1], order[i]) << i;
+        }
+    }
+}
+
+TEST(SortCandidateListTest, ClickingColumnTwoSortsThenReverses) {
+    CandidateTableModel list;
+    Fill(list, {1500, 1000, 2000}, {3, 1, 2});
+    SortState state;
+    struct Step {
+        QStringList sizes;
+        QString message, header2;
+        SortOrder dOrder;
+    };
+    const Step steps[] = {
+        {{u"1000"_s, u"1500"_s, u"2000"_s}, u"d升序排列完成"_s, u"d|a(mm)▲"_s, SortOrder::Ascending},
+        {{u"2000"_s, u"1500"_s, u"1000"_s}, u"d降序排列完成"_s, u"d|a(mm)▼"_s, SortOrder::Descending},
+        {{u"1000"_s, u"1500"_s, u"2000"_s}, u"d升序排列完成"_s, u"d|a(mm)▲"_s, SortOrder::Ascending},
+    };
+    for (const Step& step : steps) {
+        const ListActionOutcome out = SortCandidateList(list, 2, state);
+        EXPECT_EQ(Column(list, 2), step.sizes);
+        EXPECT_EQ(out.message, step.message);
+        EXPECT_EQ(out.colour, kBlack);
+        EXPECT_TRUE(out.enableSave);
+        EXPECT_TRUE(out.selectFirstRow);
+        EXPECT_EQ(list.headerText(2), step.header2);
+        EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
+        EXPECT_EQ(state.dOrder, step.dOrder);
+        EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
+    }
+    // Rows move with their numbers: d 1000 was the second row.
+    EXPECT_EQ(Column(list, 0), (QStringList{u"ZH-2"_s, u"ZH-1"_s, u"ZH-3"_s}));
+}
+
+TEST(SortCandidateListTest, OtherColumnSortsAfresh) {
+    CandidateTableModel list;
+    Fill(list, {1500, 1000, 2000, 1200, 1800}, {9000, 12000, 9500, 8000, 12000});
+    SortState state;
+    SortCandidateList(list, 2, state);
+    SortCandidateList(list, 2, state);  // d descending: 2000 1800 1500 1200 1000
+    const ListActionOutcome out = SortCandidateList(list, 4, state);
+    EXPECT_EQ(out.message, u"Ra升序排列完成"_s);
+    // Ra 9500, 12000, 9000, 8000, 12000 sorted by the exchange sort.
+    EXPECT_EQ(Column(list, 4), (QStringList{u"8000"_s, u"9000"_s, u"9500"_s, u"12000"_s, u"12000"_s}));
+    EXPECT_EQ(Column(list, 2), (QStringList{u"1200"_s, u"1500"_s, u"2000"_s, u"1800"_s, u"1000"_s}));
+    EXPECT_EQ(list.headerText(2), u" d|a(mm)"_s);
+    EXPECT_EQ(list.headerText(4), u"Ra(kN)▲"_s);
+    EXPECT_EQ(state.dOrder, SortOrder::Unsorted);
+    EXPECT_EQ(state.raOrder, SortOrder::Ascending);
+    EXPECT_EQ(SortCandidateList(list, 4, state).message, u"Ra降序排列完成"_s);
+    EXPECT_EQ(Column(list, 2), (QStringList{u"1000"_s, u"1800"_s, u"2000"_s, u"1500"_s, u"1200"_s}));
+    EXPECT_EQ(list.headerText(4), u"Ra(kN)▼"_s);
+}
+
+TEST(SortCandidateListTest, KeysAreTheShownTexts) {
+    // At "十位取整" Ra 10689 and 10681 both show 10680 and count as equal.
+    CandidateTableModel list;
+    Fill(list, {1, 2, 3, 4}, {10689, 10500, 10681, 10500}, ResultPrecision::Tens);
+    SortState state;
+    SortCandidateList(list, 4, state);
+    EXPECT_EQ(Column(list, 2), (QStringList{u"2"_s, u"4"_s, u"3"_s, u"1"_s}));
+}
+
+TEST(SortCandidateListTest, RefusedClicks) {
+    CandidateTableModel list;
+    Fill(list, {1500, 1000}, {2, 1});
+    SortState state{SortOrder::Ascending, SortOrder::Unsorted};
+    list.setSortHeaders(state);
+    for (int column : {0, 1, 3, 5, 8, 12}) {
+        const ListActionOutcome out = SortCandidateList(list, column, state);
+        EXPECT_EQ(out.message, u"仅支持d、Ra排序"_s);
+        EXPECT_FALSE(out.enableSave);
+        EXPECT_TRUE(out.selectFirstRow);
+    }
+    EXPECT_EQ(Column(list, 2), (QStringList{u"1500"_s, u"1000"_s}));
+    EXPECT_EQ(state.dOrder, SortOrder::Ascending);
+    EXPECT_EQ(list.headerText(2), u"d|a(mm)▲"_s);
+
+    CandidateTableModel single;
+    Fill(single, {1500}, {2});
+    for (int column : {0, 2, 4}) {
+        const ListActionOutcome out = SortCandidateList(single, column, state);
+        EXPECT_EQ(out.message, u"无需排序"_s);
+        EXPECT_FALSE(out.selectFirstRow);
+        EXPECT_FALSE(out.enableSave);
+    }
+    EXPECT_EQ(state.dOrder, SortOrder::Ascending);
+    EXPECT_EQ(single.headerText(2), u" d|a(mm)"_s);
+}
+
+class FilterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Fill(full, {1000, 1100, 1200, 1300, 1400}, {9425, 10681, 12000, 11000.4, 12000.4});
+    }
+    ListActionOutcome Filter(const QString& lo, const QString& hi) {
+        return FilterCandidateList(full, lo, hi, filtered, state, app);
+    }
+    CandidateTableModel full, filtered;
+    SortState state{SortOrder::Unsorted, SortOrder::Descending};
+    AppState app;
+};
+
+TEST_F(FilterTest, KeepsRowsInTheWindowWithTheirNumbers) {
+    filtered.setSortHeaders({SortOrder::Ascending, SortOrder::Descending});
+    const ListActionOutcome out = Filter(u"10000"_s, u"11000"_s);
+    EXPECT_EQ(Column(filtered, 0), (QStringList{u"ZH-2"_s, u"ZH-4"_s}));  // 11000.4 shows 11000
+    EXPECT_EQ(out.message, u"筛选完成，桩数：2 根"_s);
+    EXPECT_EQ(out.colour, kBlack);
+    EXPECT_TRUE(out.enableSave);
+    EXPECT_TRUE(out.disableFilter);
+    EXPECT_TRUE(out.showFiltered);
+    EXPECT_EQ(app.SaveTarget, 1);
+    EXPECT_EQ(state.dOrder, SortOrder::Unsorted);
+    EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
+    EXPECT_EQ(filtered.headerText(4), u"  Ra(kN)"_s);
+    EXPECT_EQ(filtered.headerText(2), u"d|a(mm)▲"_s);  // column 2 is left as it was
+}
+
+TEST_F(FilterTest, WindowBounds) {
+    struct Case {
+        QString lo, hi;
+        QStringList kept;
+    };
+    const Case cases[] = {
+        {u"0"_s, u"0"_s, {u"ZH-1"_s, u"ZH-2"_s, u"ZH-3"_s, u"ZH-4"_s, u"ZH-5"_s}},
+        {u"12000"_s, u"11000"_s, {u"ZH-3"_s, u"ZH-5"_s}},  // only Ra shown as 12000
+        {u"11000"_s, u"-1"_s, {u"ZH-3"_s, u"ZH-4"_s, u"ZH-5"_s}},
+        {u"-1"_s, u"10681"_s, {u"ZH-1"_s, u"ZH-2"_s}},
+    };
+    for (const Case& c : cases) {
+        Filter(c.lo, c.hi);
+        EXPECT_EQ(Column(filtered, 0), c.kept) << c.lo.toStdString() << " " << c.hi.toStdString();
+    }
+}
+
+TEST_F(FilterTest, ReadsTheFullListInItsPresentOrder) {
+    SortCandidateList(full, 2, state);
+    SortCandidateList(full, 2, state);  // descending
+    Filter(u"10000"_s, u"0"_s);
+    EXPECT_EQ(Column(filtered, 0), (QStringList{u"ZH-5"_s, u"ZH-4"_s, u"ZH-3"_s, u"ZH-2"_s}));
+}
+
+TEST_F(FilterTest, NothingInTheWindow) {
+    const ListActionOutcome out = Filter(u"20000"_s, u"30000"_s);
+    EXPECT_EQ(filtered.rowCount(), 0);
+    EXPECT_EQ(out.message, u"无满足条件桩，调整区间再筛选"_s);
+    EXPECT_TRUE(out.disableSave);
+    EXPECT_TRUE(out.disableFilter);
+    EXPECT_FALSE(out.enableSave);
+    EXPECT_EQ(app.SaveTarget, 0);
+    EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
+
+    full.clear();
+    EXPECT_EQ(Filter(u"0"_s, u"0"_s).message, u"无满足条件桩，调整区间再筛选"_s);
+}
+
+TEST_F(FilterTest, UnreadableBoundStopsBeforeTouchingTheLists) {
+    Filter(u"0"_s, u"0"_s);
+    const ListActionOutcome out = Filter(u"10000"_s, u"11千"_s);
+    EXPECT_EQ(out.message, u"“11千”不是有效的数值"_s);
+    EXPECT_EQ(out.colour, kRed);
+    EXPECT_FALSE(out.showFiltered);
+    EXPECT_EQ(filtered.rowCount(), 5);
+    EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
+}
+
+TEST_F(FilterTest, CopiesKeepThePlainNumbersOfAStoppedRun) {
+    std::vector<CandidateRow> rows{Row(1000, 10500, 1), Row(1000, 10600, 2)};
+    full.setRows(rows, {ResultPrecision::Units, 0});
+    Filter(u"10550"_s, u"0"_s);
+    EXPECT_EQ(Column(filtered, 0), (QStringList{u"2"_s}));
+}
+
+}  // namespace
+}  // namespace ormolan
