@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +47,14 @@ OptimizationRanges MillionRanges() {
     texts[6] = {u"1.0d"_s, u"5.5d"_s, u"0.5d"_s};
     texts[7] = {u"35"_s, u"59.75"_s, u"0.25"_s};
     return *ReadOptimizationRanges(texts).ranges;
+}
+
+// The exchange sort as written, on keys parsed once.
+void LiteralExchangeSort(std::vector<double>& keys) {
+    const std::size_t n = keys.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i; j < n; ++j)
+            if (keys[i] > keys[j]) std::swap(keys[i], keys[j]);
 }
 
 // The exchange sort on texts, parsing both texts at every comparison.
@@ -127,7 +136,13 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     SortCandidateList(small, 4, smallState);
     const double smallSort = Seconds(start);
-    std::printf("%-52s %10.3f\n", "sort 20,000 rows by Ra (keys parsed once)", smallSort);
+    std::printf("%-52s %10.3f\n", "sort 20,000 rows by Ra (exchange order, n log n)", smallSort);
+    std::vector<double> keys;
+    for (int i = 0; i < kSmall; ++i) keys.push_back(ParseNumberText(small.text(i, 4)));
+    std::reverse(keys.begin(), keys.end());
+    start = std::chrono::steady_clock::now();
+    LiteralExchangeSort(keys);
+    std::printf("%-52s %10.3f\n", "literal exchange sort of 20,000 parsed keys", Seconds(start));
 
     const int textRows = full ? kSmall : 5000;
     std::vector<QString> texts;
@@ -140,7 +155,7 @@ int main(int argc, char** argv) {
     if (!full) std::printf("  (20,000 rows: about %.1f s)", textSort * scale * scale);
     std::printf("\n");
 
-    // 5. Sorting all 1,000,000 rows (stable beyond the exact limit), then the reverse.
+    // 5. Sorting all 1,000,000 rows, then the reverse.
     start = std::chrono::steady_clock::now();
     SortCandidateList(fullList, 4, state);
     const double bigSort = Seconds(start);
@@ -153,6 +168,18 @@ int main(int argc, char** argv) {
     std::printf("%-52s %10.3f\n", "sort 1,000,000 rows by Ra", bigSort);
     std::printf("%-52s %10.3f\n", "reverse 1,000,000 rows", bigReverse);
     std::printf("%-52s %10.3f\n", "sort 1,000,000 rows by d", bigSizeSort);
-    std::printf("peak memory %.1f MB\n", PeakKilobytes() / 1024.0);
+    // Hard cases for the exchange order: two alternating keys, and descending keys in pairs.
+    std::vector<double> alternating(1000000), pairs(1000000);
+    for (std::size_t i = 0; i < alternating.size(); ++i) {
+        alternating[i] = double(1 - i % 2);
+        pairs[i] = double((pairs.size() - i) / 2);
+    }
+    start = std::chrono::steady_clock::now();
+    const std::size_t first = ExchangeSortOrder(alternating).front();
+    std::printf("%-52s %10.3f\n", "exchange order of 1,000,000 keys 1 0 1 0 ...", Seconds(start));
+    start = std::chrono::steady_clock::now();
+    const std::size_t second = ExchangeSortOrder(pairs).front();
+    std::printf("%-52s %10.3f\n", "exchange order of 1,000,000 keys in falling pairs", Seconds(start));
+    std::printf("(%zu %zu) peak memory %.1f MB\n", first, second, PeakKilobytes() / 1024.0);
     return 0;
 }

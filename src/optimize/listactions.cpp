@@ -9,33 +9,161 @@
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 
-std::vector<quint32> ExactExchangeSortOrder(std::span<const double> keys) {
-    const std::size_t n = keys.size();
-    std::vector<double> key(keys.begin(), keys.end());
-    std::vector<quint32> order(n);
-    std::iota(order.begin(), order.end(), quint32(0));
-    for (std::size_t i = 0; i < n; ++i) {
-        // Row i meets rows i+1.. in turn and is exchanged with each strictly smaller one,
-        // so it holds the running minimum while the rows it leaves behind move outward.
-        double current = key[i];
-        quint32 currentRow = order[i];
-        for (std::size_t j = i + 1; j < n; ++j) {
-            if (current > key[j]) {
-                std::swap(current, key[j]);
-                std::swap(currentRow, order[j]);
-            }
-        }
-        key[i] = current;
-        order[i] = currentRow;
+namespace {
+
+// Why the order can be had without the quadratic method.
+//
+// Pass i of the exchange sort walks the chain of successive strict minima of rows i..n-1:
+// m0 = row i, m1 = the first later row with a smaller key, m2 = the first row after m1 with
+// a key smaller than m1's, ... up to mk, the first row holding the smallest key. Writing
+// the rows as m0 B0 m1 B1 ... mk Bk (Bt the rows between mt and mt+1, all with keys >= mt),
+// the pass leaves mk at position i followed by B0 m0 B1 m1 ... Bk-1 mk-1 Bk: every chain
+// row moves behind its block. Three facts follow.
+//  1. The final keys ascend, so only the order within a class of equal keys w matters.
+//     The rows with keys > w never change the relative order of the others, so a class
+//     evolves exactly as in the sort of the rows with keys <= w alone.
+//  2. In that sort a row x of class w moves only while it belongs to the run of class-w
+//     rows at the front of the unsorted part (before the first row with a smaller key):
+//     at each pass the first row of that run moves to its end. Rows with smaller keys only
+//     move rightwards, so the run only grows.
+//  3. Every pass takes exactly one smaller-keyed row from before a row x that is not yet
+//     in the run (either the extracted minimum, or the one chain row that jumps over x).
+//     So x joins the run at the start of pass g(x), the number of rows with a smaller key
+//     that stand before x in the original list.
+// Hence, for each class: start with an empty queue; for the class's rows in list order,
+// rotate the queue by one for every pass since the previous row joined, then append the
+// row; finally rotate once for each remaining pass (the number of smaller keys in all). The
+// queue is the class's final order. Rotations are done in O(log n) on an implicit treap,
+// the counts g(x) with a Fenwick tree: O(n log n) in all.
+
+// Implicit treap over a node pool: a sequence supporting split by position and merge.
+class SequenceTreap {
+  public:
+    explicit SequenceTreap(std::size_t capacity) { nodes_.reserve(capacity); }
+    int makeNode(quint32 value) {
+        seed_ ^= seed_ << 13;
+        seed_ ^= seed_ >> 7;
+        seed_ ^= seed_ << 17;
+        nodes_.push_back({value, seed_, 1, -1, -1});
+        return int(nodes_.size()) - 1;
     }
-    return order;
-}
+    int size(int t) const { return t < 0 ? 0 : nodes_[std::size_t(t)].size; }
+    int merge(int a, int b) {
+        if (a < 0) return b;
+        if (b < 0) return a;
+        if (nodes_[std::size_t(a)].priority > nodes_[std::size_t(b)].priority) {
+            nodes_[std::size_t(a)].right = merge(nodes_[std::size_t(a)].right, b);
+            update(a);
+            return a;
+        }
+        nodes_[std::size_t(b)].left = merge(a, nodes_[std::size_t(b)].left);
+        update(b);
+        return b;
+    }
+    // First `count` elements of t into `first`, the rest into `second`.
+    void split(int t, int count, int& first, int& second) {
+        if (t < 0) {
+            first = second = -1;
+            return;
+        }
+        Node& n = nodes_[std::size_t(t)];
+        if (size(n.left) >= count) {
+            split(n.left, count, first, nodes_[std::size_t(t)].left);
+            update(t);
+            second = t;
+        } else {
+            split(n.right, count - size(n.left) - 1, nodes_[std::size_t(t)].right, second);
+            update(t);
+            first = t;
+        }
+    }
+    int rotate(int t, qint64 steps) {
+        const int n = size(t);
+        if (n < 2) return t;
+        const int k = int(steps % n);
+        if (k == 0) return t;
+        int a = -1, b = -1;
+        split(t, k, a, b);
+        return merge(b, a);
+    }
+    void appendInOrder(int t, std::vector<quint32>& out) const {
+        // Iterative in-order walk.
+        std::vector<int> stack;
+        while (t >= 0 || !stack.empty()) {
+            while (t >= 0) {
+                stack.push_back(t);
+                t = nodes_[std::size_t(t)].left;
+            }
+            t = stack.back();
+            stack.pop_back();
+            out.push_back(nodes_[std::size_t(t)].value);
+            t = nodes_[std::size_t(t)].right;
+        }
+    }
+
+  private:
+    struct Node {
+        quint32 value;
+        quint32 priority;
+        int size;
+        int left, right;
+    };
+    void update(int t) {
+        Node& n = nodes_[std::size_t(t)];
+        n.size = 1 + size(n.left) + size(n.right);
+    }
+    std::vector<Node> nodes_;
+    quint32 seed_ = 2463534242u;
+};
+
+}  // namespace
 
 std::vector<quint32> ExchangeSortOrder(std::span<const double> keys) {
-    if (keys.size() <= kExactExchangeSortLimit) return ExactExchangeSortOrder(keys);
-    std::vector<quint32> order(keys.size());
-    std::iota(order.begin(), order.end(), quint32(0));
-    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
+    const std::size_t n = keys.size();
+    // Rows by ascending key, equal keys in list order; the class of each row.
+    std::vector<quint32> byKey(n);
+    std::iota(byKey.begin(), byKey.end(), quint32(0));
+    std::stable_sort(byKey.begin(), byKey.end(), [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
+    std::vector<quint32> classOf(n);
+    std::vector<std::size_t> classStart;  // first index in byKey of each class
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == 0 || keys[byKey[i - 1]] < keys[byKey[i]]) classStart.push_back(i);
+        classOf[byKey[i]] = quint32(classStart.size() - 1);
+    }
+    classStart.push_back(n);
+
+    // smallerBefore[r]: rows with a smaller key before row r (Fenwick tree over classes).
+    std::vector<quint32> smallerBefore(n);
+    {
+        std::vector<quint32> tree(classStart.size(), 0);
+        for (std::size_t r = 0; r < n; ++r) {
+            quint32 count = 0;
+            for (std::size_t c = classOf[r]; c > 0; c -= c & (~c + 1)) count += tree[c];
+            smallerBefore[r] = count;
+            for (std::size_t c = classOf[r] + 1; c < tree.size(); c += c & (~c + 1)) ++tree[c];
+        }
+    }
+
+    std::vector<quint32> order;
+    order.reserve(n);
+    SequenceTreap treap(n);
+    for (std::size_t c = 0; c + 1 < classStart.size(); ++c) {
+        const std::size_t begin = classStart[c], end = classStart[c + 1];
+        if (end - begin == 1) {
+            order.push_back(byKey[begin]);
+            continue;
+        }
+        int queue = -1;
+        qint64 joined = 0;  // pass at which the previous row joined
+        for (std::size_t i = begin; i < end; ++i) {
+            const quint32 row = byKey[i];
+            queue = treap.rotate(queue, qint64(smallerBefore[row]) - joined);
+            joined = smallerBefore[row];
+            queue = treap.merge(queue, treap.makeNode(row));
+        }
+        queue = treap.rotate(queue, qint64(begin) - joined);  // begin = rows with a smaller key
+        treap.appendInOrder(queue, order);
+    }
     return order;
 }
 

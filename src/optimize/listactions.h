@@ -11,20 +11,13 @@
 
 namespace ormolan {
 
-// Lists up to this many rows are sorted in the exact order of the exchange sort below;
-// longer lists are sorted stably (see ExchangeSortOrder).
-inline constexpr std::size_t kExactExchangeSortLimit = 30000;
-
 // The order in which the exchange sort leaves the rows: for i from 0 to n-1 and j from i to
 // n-1, rows i and j are exchanged when the key of row i is greater than that of row j. It
 // is not stable: keys 2, 1, 2, 1 in rows A, B, C, D end as B, D, C, A. Returns the
-// permutation: position i of the result holds the row that was at order[i].
-// Above kExactExchangeSortLimit rows the quadratic method would run for minutes to hours;
-// there the rows are ordered by std::stable_sort on the same keys instead, which gives the
-// same ascending keys but keeps equal keys in their present order.
+// permutation: position i of the result holds the row that was at order[i]. Computed in
+// O(n log n) without running the quadratic method (see the source for why it is the same
+// order).
 std::vector<quint32> ExchangeSortOrder(std::span<const double> keys);
-// The same order by the quadratic method itself, for any length.
-std::vector<quint32> ExactExchangeSortOrder(std::span<const double> keys);
 
 // What a list action shows in lb_YHxingxi and does to the buttons.
 struct ListActionOutcome {

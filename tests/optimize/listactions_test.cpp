@@ -57,26 +57,26 @@ TEST(ExchangeSortTest, EqualKeysEndInExchangeOrder) {
     EXPECT_EQ(ExchangeSortOrder(keys), (std::vector<quint32>{1, 3, 2, 0}));  // B, D, C, A
 }
 
-TEST(ExchangeSortTest, MatchesTheLiteralMethodOnManyTies) {
+TEST(ExchangeSortTest, MatchesTheLiteralMethod) {
     std::mt19937 random(7);
-    for (int n : {0, 1, 2, 3, 17, 400}) {
-        std::vector<double> keys(static_cast<std::size_t>(n));
-        for (double& k : keys) k = double(random() % 5);
-        EXPECT_EQ(ExchangeSortOrder(keys), LiteralExchangeSort(keys)) << n;
+    std::vector<std::vector<double>> lists{{}, {5}, {1, 1}, {2, 1}, {1, 2, 1, 2, 1, 2}, {-0.0, 0.0, -1, 0.0}};
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<double> keys(std::size_t(random() % 40));
+        const unsigned distinct = 1 + random() % 6;
+        for (double& k : keys) k = double(random() % distinct);
+        lists.push_back(keys);
     }
-}
-
-TEST(ExchangeSortTest, LongListsAreSortedStably) {
-    const std::size_t n = kExactExchangeSortLimit + 1;
-    std::vector<double> keys(n);
-    for (std::size_t i = 0; i < n; ++i) keys[i] = double((n - i) % 3);
-    const std::vector<quint32> order = ExchangeSortOrder(keys);
-    ASSERT_EQ(order.size(), n);
-    for (std::size_t i = 1; i < n; ++i) {
-        ASSERT_LE(keys[order[i - 1]], keys[order[i]]) << i;
-        if (keys[order[i - 1]] == keys[order[i]]) {
-            ASSERT_LT(order[i - 1], order[i]) << i;
-        }
+    // Long lists: few classes, descending runs, a sawtooth, many distinct keys.
+    std::vector<double> few(3000), descending(3000), sawtooth(3000), distinct(3000);
+    for (std::size_t i = 0; i < 3000; ++i) {
+        few[i] = double(random() % 3);
+        descending[i] = double((3000 - i) / 7);
+        sawtooth[i] = double(i % 50);
+        distinct[i] = double(random() % 100000) / 7;
+    }
+    for (const auto& keys : {few, descending, sawtooth, distinct}) lists.push_back(keys);
+    for (const auto& keys : lists) {
+        ASSERT_EQ(ExchangeSortOrder(keys), LiteralExchangeSort(keys)) << keys.size();
     }
 }
 
