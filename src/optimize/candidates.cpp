@@ -94,6 +94,27 @@ QString CandidateHeaderText(int column, const SortState& state) {
     return PadLeft(text, u" ", 8);
 }
 
+CandidateTransfer TransferOf(const CandidateRow& row, const CandidateListFormat& format) {
+    CandidateTransfer t;
+    switch (row.section) {
+        case CandidateSection::Round:
+            t.section = SectionType::Round;
+            break;
+        case CandidateSection::Elliptical:
+            t.section = SectionType::Elliptical;
+            break;
+        case CandidateSection::Rectangular:
+        case CandidateSection::Square:
+            t.section = SectionType::Rectangular;
+            break;
+    }
+    t.sizeText1 = CandidateCellText(row, 2, format);
+    t.sizeText2 = row.section == CandidateSection::Round ? u"0"_s : CandidateCellText(row, 3, format);
+    t.depthText = CandidateCellText(row, 5, format);
+    t.frkText = CandidateCellText(row, 6, format);
+    return t;
+}
+
 CandidateTableModel::CandidateTableModel(QObject* parent) : QAbstractTableModel(parent) {
     for (int c = 0; c < kCandidateColumns; ++c) headers_[std::size_t(c)] = CandidateHeaderText(c);
 }

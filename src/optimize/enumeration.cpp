@@ -171,10 +171,14 @@ void CandidateGenerator::setStrength() {
 bool CandidateGenerator::next() {
     if (!started_) {
         started_ = true;
-        if (codes_.empty() || depthValues_.empty() || frkTexts_.empty()) return false;
+        // Every normalised range has at least one value.
+        if (codes_.empty() || depthValues_.empty() || frkTexts_.empty()) {
+            codeIndex_ = codes_.size();
+            return false;
+        }
         codeIndex_ = 0;
         startSection();
-        return limits_[0] > 0 && limits_[1] > 0;
+        return true;
     }
     if (codeIndex_ >= codes_.size()) return false;
     if (++indices_[3] < limits_[3]) {

@@ -82,6 +82,33 @@ TEST(CandidateRowTest, ZeroTotalHasZeroShares) {
     EXPECT_EQ(CandidateCellText(row, 10, {}), u"0%"_s);
 }
 
+TEST(CandidateRowTest, TransferToTheMainScreen) {
+    struct Case {
+        CandidateSection section;
+        SectionType type;
+        QString size2;
+    };
+    const Case cases[] = {
+        {CandidateSection::Round, SectionType::Round, u"0"_s},
+        {CandidateSection::Elliptical, SectionType::Elliptical, u"1500"_s},
+        {CandidateSection::Rectangular, SectionType::Rectangular, u"1500"_s},
+        {CandidateSection::Square, SectionType::Rectangular, u"1500"_s},
+    };
+    for (const Case& c : cases) {
+        CandidateRow row = FirstDefault();
+        row.section = c.section;
+        row.size1 = 2000;
+        row.size2 = 1500;
+        row.depth = 1.88;
+        const CandidateTransfer t = TransferOf(row, {});
+        EXPECT_EQ(t.section, c.type);
+        EXPECT_EQ(t.sizeText1, u"2000"_s);
+        EXPECT_EQ(t.sizeText2, c.size2);
+        EXPECT_EQ(t.depthText, u"1.88"_s);
+        EXPECT_EQ(t.frkText, u"35.00"_s);
+    }
+}
+
 TEST(CandidateTableModelTest, HeadersAndArrows) {
     CandidateTableModel model;
     const QStringList expected{u"  桩编号"_s, u"截面类型"_s, u" d|a(mm)"_s, u" c|b(mm)"_s, u"  Ra(kN)"_s,
