@@ -8,9 +8,9 @@ PREFIX     ?= /usr/local
 
 # Debian packages the build, the tests and the program need.
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei
+            libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream
 
-.PHONY: all deps configure build run test sanitize-test bench clean
+.PHONY: all deps configure build run test sanitize-test bench install package clean
 
 all: build
 
@@ -48,6 +48,14 @@ sanitize-test:
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && QT_QPA_PLATFORM=offscreen "$$b"; done
+
+# Installs the program, its icon, menu entry and metadata under PREFIX (default /usr/local).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Builds the Debian package into $(BUILD)/ (ormolan_VERSION_ARCH.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan

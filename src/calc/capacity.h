@@ -31,7 +31,7 @@ enum class InterpolationBasis : int { RockStrength = 0, WeatheringAndDegree = 1,
 // Item index of popbox_jingdu.
 enum class ResultPrecision : int { TwoDecimals = 0, OneDecimal = 1, Units = 2, Tens = 3, Hundreds = 4 };
 
-inline constexpr int kGridColumns = 20;   // StringGrid_KC1: 0..7 inputs, 8..19 results
+inline constexpr int kGridColumns = 20;  // StringGrid_KC1: 0..7 inputs, 8..19 results
 inline constexpr int kInputColumns = 8;
 inline constexpr int kMaxLayers = 9;
 
@@ -86,11 +86,11 @@ struct LayerResult {
 
 struct CapacityResult {
     SectionType section = SectionType::Round;
-    double size1 = 0, size2 = 0;  // ordered sides for a rectangle (size1 >= size2), mm
-    QString sizeText1, sizeText2;  // cbe_dd / cbe_tyzd texts after the calculation
-    double perimeter = 0;          // mu_r, mm
-    double area = 0;               // Ap, mm^2
-    double hr = 0;                 // total socket length, m
+    double size1 = 0, size2 = 0;              // ordered sides for a rectangle (size1 >= size2), mm
+    QString sizeText1, sizeText2;             // cbe_dd / cbe_tyzd texts after the calculation
+    double perimeter = 0;                     // mu_r, mm
+    double area = 0;                          // Ap, mm^2
+    double hr = 0;                            // total socket length, m
     double qsr = 0, qpr = 0, qu = 0, ra = 0;  // kN
     double endShare = 0;                      // 100 * Qpr / Qu
     int beyondStandardCount = 0;
@@ -98,7 +98,12 @@ struct CapacityResult {
 };
 
 // Inputs that the compute action can mark red or black.
-enum class ScreenInput : quint8 { None, Diameter /*cbe_dd*/, StraightLength /*cbe_tyzd*/, Coefficient /*cbe_duanzhuxishu*/ };
+enum class ScreenInput : quint8 {
+    None,
+    Diameter /*cbe_dd*/,
+    StraightLength /*cbe_tyzd*/,
+    Coefficient /*cbe_duanzhuxishu*/
+};
 
 // One change the compute action makes to the screen, in the order it makes them.
 struct ScreenWrite {

@@ -11,7 +11,9 @@
 namespace ormolan {
 namespace {
 
-inline bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Decimal digits of a finite, non-zero magnitude: value = 0.d0 d1 ... dn-1 * 10^(exp + 1),
 // i.e. d0 is the digit of position 10^exp.
@@ -111,8 +113,12 @@ void AppendScientific(std::string& s, const Digits& g) {
     s.append(std::to_string(g.exp));
 }
 
-QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-QString Latin1(const char* s, std::size_t n) { return QString::fromLatin1(s, qsizetype(n)); }
+QString Latin1(const std::string& s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+QString Latin1(const char* s, std::size_t n) {
+    return QString::fromLatin1(s, qsizetype(n));
+}
 
 QString NonFinite(double value) {
     if (std::isnan(value)) return QStringLiteral("NAN");
@@ -232,7 +238,8 @@ std::optional<int> ParseIntegerStrict(QStringView text) {
         if (value > 2147483648LL) return std::nullopt;
     }
     if (negative) value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return std::nullopt;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
     return int(value);
 }
 

@@ -20,24 +20,24 @@ ColumnSet VisibleColumns(ResistanceMode mode, InterpolationBasis basis, bool exp
 
 // Enabled states set by the resistance-mode rule.
 struct EnabledStates {
-    bool basisLabel = false;        // lb_chazhiyiju
+    bool basisLabel = false;         // lb_chazhiyiju
     bool basisListDisabled = false;  // cbb_chazhiyiju forced off (mode 0); otherwise left unchanged
     bool coefficientSwitch = false;  // ckb_duanzhuxishu
     bool coefficientInput = false;   // lb_duanzhuxishu and cbe_duanzhuxishu
 };
 EnabledStates EnabledStatesFor(ResistanceMode mode, bool coefficientTicked);
 
-Argb ModeLabelColour(ResistanceMode mode);         // lb_chezhuduanzhuquzhi
+Argb ModeLabelColour(ResistanceMode mode);        // lb_chezhuduanzhuquzhi
 Argb BasisLabelColour(InterpolationBasis basis);  // lb_chazhiyiju
 
 // What the section-type rule does to the size inputs.
 struct SectionInputs {
-    QString diameterLabel;       // lb_dd
-    QString straightLabel;       // lb_tyzd
+    QString diameterLabel;         // lb_dd
+    QString straightLabel;         // lb_tyzd
     bool straightEnabled = false;  // lb_tyzd and cbe_tyzd
-    QStringList straightItems;   // new items of cbe_tyzd (old ones cleared first)
-    int straightItemIndex = -1;  // item selected (sets the text without running its rule), or -1
-    QString straightText;        // with straightItemIndex -1: the text set (runs its rule)
+    QStringList straightItems;     // new items of cbe_tyzd (old ones cleared first)
+    int straightItemIndex = -1;    // item selected (sets the text without running its rule), or -1
+    QString straightText;          // with straightItemIndex -1: the text set (runs its rule)
 };
 SectionInputs SectionInputsFor(SectionType section);
 

@@ -14,13 +14,11 @@ struct ParseCase {
 
 TEST(ParseNumberText, ReadsTheLeadingNumberAndZeroForAnythingElse) {
     const ParseCase cases[] = {
-        {u"1000", 1000},      {u"  1.5", 1.5},    {u"+2", 2},          {u"-0.5", -0.5},
-        {u"1e3", 1000},       {u"1.25E-2", 0.0125}, {u"2e+2", 200},    {u".5", 0.5},
-        {u"5.", 5},           {u"", 0},           {u"   ", 0},         {u"abc", 0},
-        {u"-", 0},            {u".", 0},          {u"e5", 0},          {u"12abc", 12},
-        {u"1,5", 1},          {u"1.5 ", 1.5},     {u"1e", 1},          {u"1e+", 1},
-        {u"\t1", 0},          {u"1e999", 0},      {u"-1e999", 0},      {u"1e-999", 0},
-        {u"１２", 0},          {u"0x10", 0},       {u"inf", 0},         {u"nan", 0},
+        {u"1000", 1000}, {u"  1.5", 1.5}, {u"+2", 2},  {u"-0.5", -0.5}, {u"1e3", 1000}, {u"1.25E-2", 0.0125},
+        {u"2e+2", 200},  {u".5", 0.5},    {u"5.", 5},  {u"", 0},        {u"   ", 0},    {u"abc", 0},
+        {u"-", 0},       {u".", 0},       {u"e5", 0},  {u"12abc", 12},  {u"1,5", 1},    {u"1.5 ", 1.5},
+        {u"1e", 1},      {u"1e+", 1},     {u"\t1", 0}, {u"1e999", 0},   {u"-1e999", 0}, {u"1e-999", 0},
+        {u"１２", 0},    {u"0x10", 0},    {u"inf", 0}, {u"nan", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseNumberText(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
@@ -49,8 +47,10 @@ TEST(ParseNumberStrict, AcceptsWholeNumbersOnly) {
     EXPECT_EQ(ParseNumberStrict(u" -2e1 "), -20);
     EXPECT_EQ(ParseNumberStrict(u"99999"), 99999);
     EXPECT_EQ(ParseNumberStrict(u"0"), 0);
-    for (const char16_t* bad : {u"", u"  ", u"abc", u"1.5x", u"1,5", u"--1", u"1e", u"1e999", u"１", u"1 2"}) {
-        EXPECT_FALSE(ParseNumberStrict(QStringView(bad)).has_value()) << QString::fromUtf16(bad).toStdString();
+    for (const char16_t* bad :
+         {u"", u"  ", u"abc", u"1.5x", u"1,5", u"--1", u"1e", u"1e999", u"１", u"1 2"}) {
+        EXPECT_FALSE(ParseNumberStrict(QStringView(bad)).has_value())
+            << QString::fromUtf16(bad).toStdString();
     }
     EXPECT_FALSE(ParseNumberStrict(QString(10000, u'9')).has_value());
 }
@@ -61,7 +61,8 @@ TEST(ParseIntegerStrict, WholeNumbersWithin32Bits) {
     EXPECT_EQ(ParseIntegerStrict(u"2147483647"), 2147483647);
     EXPECT_EQ(ParseIntegerStrict(u"-2147483648"), std::numeric_limits<int>::min());
     for (const char16_t* bad : {u"", u"1.0", u"2147483648", u"1e2", u"a", u"+"}) {
-        EXPECT_FALSE(ParseIntegerStrict(QStringView(bad)).has_value()) << QString::fromUtf16(bad).toStdString();
+        EXPECT_FALSE(ParseIntegerStrict(QStringView(bad)).has_value())
+            << QString::fromUtf16(bad).toStdString();
     }
 }
 
@@ -125,7 +126,7 @@ TEST(FormatFixed, SignificantDigitsAndDecimals) {
         {0.5, 10, 0, "1"},
         {0.49, 10, 0, "0"},
         {99.995, 10, 2, "100.00"},  // stored above
-        {1.015, 10, 2, "1.01"},    // stored below
+        {1.015, 10, 2, "1.01"},     // stored below
         {99.9951, 10, 2, "100.00"},
         {999.5, 10, 0, "1000"},
         {1.5, 10, 2, "1.50"},

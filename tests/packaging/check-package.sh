@@ -1,0 +1,47 @@
+#!/bin/sh
+# check-package.sh BUILD_DIR VERSION
+set -eu
+build="$1"
+version="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cd "$build"
+cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/out/ormolan_"$version"_*.deb)
+echo "package: $(basename "$deb")"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The file list.
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
+for f in /usr/bin/ormolan \
+         /usr/share/applications/org.ormolan.Ormolan.desktop \
+         /usr/share/metainfo/org.ormolan.Ormolan.metainfo.xml \
+         /usr/share/icons/hicolor/scalable/apps/org.ormolan.Ormolan.svg \
+         /usr/share/icons/hicolor/48x48/apps/org.ormolan.Ormolan.png \
+         /usr/share/icons/hicolor/256x256/apps/org.ormolan.Ormolan.png; do
+  grep -qx "$f" "$work/files" || fail "$f missing from the package"
+done
+
+# Its dependencies are Debian packages that this machine can install.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+for p in $(echo "$depends" | tr ',' '\n' | sed 's/(.*)//' | tr -d ' '); do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fail "dependency $p is not a known installed package"
+done
+
+# Unpack into a temporary root and validate the desktop integration files.
+dpkg -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/org.ormolan.Ormolan.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.ormolan.Ormolan.metainfo.xml" || fail "metainfo"
+grep -q "version=\"$version\"" "$work/root/usr/share/metainfo/org.ormolan.Ormolan.metainfo.xml" || fail "metainfo version"
+
+# The installed program starts and keeps running until it is stopped.
+status=0
+timeout 3 "$work/root/usr/bin/ormolan" >"$work/run.log" 2>&1 || status=$?
+if [ "$status" -ne 124 ]; then
+  cat "$work/run.log"
+  fail "the installed program ended with status $status instead of running"
+fi
+echo "ok"
