@@ -40,4 +40,10 @@ struct PileRecord {
     std::vector<PileLayerRecord> layers;
 };
 
+// The record of a successful main-screen calculation: the request it read, its result, and
+// the rows of StringGrid_KC1 as the calculation left them (one per layer). The pile number
+// is given when the pile enters the books.
+PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& result,
+                          const std::vector<GridRowTexts>& gridRows);
+
 }  // namespace ormolan
