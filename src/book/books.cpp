@@ -357,10 +357,28 @@ void AppendResistanceTables(QStringList& out, const PileRecord& pile) {
 
 }  // namespace
 
+namespace {
+
+// The locale's long time format without its time-zone field: a calculation time is read as
+// local time, as a desktop's clock shows it ("HH:mm:ss", "h:mm:ss AP").
+QString LongTimeFormatWithoutZone(const QLocale& locale) {
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'') quoted = !quoted;
+        if (!quoted && c == u't') continue;
+        out += c;
+    }
+    return out.simplified();
+}
+
+}  // namespace
+
 QString BookFooterTime(const QDateTime& now, const QLocale& locale) {
     QString text = u"计算时间："_s + locale.toString(now.date(), QLocale::ShortFormat);
     if (now.time() != QTime(0, 0))
-        text += u' ' + locale.toString(now, locale.timeFormat(QLocale::LongFormat));
+        text += u' ' + locale.toString(now.time(), LongTimeFormatWithoutZone(locale));
     return text;
 }
 

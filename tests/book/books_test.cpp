@@ -178,8 +178,8 @@ void ExpectEditReplays(QStringList before, const BookEdit& edit, const QStringLi
     EXPECT_EQ(before, after);
 }
 
-const QString kTime1 = u"计算时间：2026/12/22 UTC 09:05:07"_s;
-const QString kTime2 = u"计算时间：2026/12/22 UTC 09:06:30"_s;
+const QString kTime1 = u"计算时间：2026/12/22 09:05:07"_s;
+const QString kTime2 = u"计算时间：2026/12/22 09:06:30"_s;
 
 }  // namespace
 
@@ -806,10 +806,10 @@ TEST(BookFooterTime, ShortDateAndLongTimeOfTheLocale) {
     const QLocale china(QLocale::Chinese, QLocale::China);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QDateTime morning(QDate(2026, 12, 22), QTime(9, 5, 7), QTimeZone::utc());
-    EXPECT_EQ(BookFooterTime(morning, china), u"计算时间：2026/12/22 UTC 09:05:07"_s);
-    EXPECT_EQ(BookFooterTime(morning, us), u"计算时间：12/22/26 9:05:07 AM UTC"_s);
+    EXPECT_EQ(BookFooterTime(morning, china), u"计算时间：2026/12/22 09:05:07"_s);
+    EXPECT_EQ(BookFooterTime(morning, us), u"计算时间：12/22/26 9:05:07 AM"_s);
     // Exactly midnight: the date alone; a millisecond later the time is there.
     const QDateTime midnight(QDate(2027, 1, 3), QTime(0, 0), QTimeZone::utc());
     EXPECT_EQ(BookFooterTime(midnight, china), u"计算时间：2027/1/3"_s);
-    EXPECT_EQ(BookFooterTime(midnight.addMSecs(1), china), u"计算时间：2027/1/3 UTC 00:00:00"_s);
+    EXPECT_EQ(BookFooterTime(midnight.addMSecs(1), china), u"计算时间：2027/1/3 00:00:00"_s);
 }

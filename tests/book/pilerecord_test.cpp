@@ -48,7 +48,7 @@ TEST(PileRecord, RoundSpecifiedPileInBothBooks) {
     AppState state;
     QStringList table, text;
     AddPileToBooks(state, table, text, MakePileRecord(request, outcome.result, GridAfter(request, outcome)),
-                   u"计算时间：2026/12/22 UTC 09:05:07"_s);
+                   u"计算时间：2026/12/22 09:05:07"_s);
     ASSERT_EQ(table.size(), 10);
     EXPECT_EQ(
         table[5],
