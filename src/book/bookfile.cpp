@@ -1,0 +1,56 @@
+#include "bookfile.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringEncoder>
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+namespace {
+
+QString SaveError(const QString& path, const QString& reason) {
+    return u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
+}
+
+}  // namespace
+
+FolderResult DocumentsFolder() {
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Without a home folder Qt answers "//Documents" (the root folder with an empty home).
+    if (location.isEmpty() || location.startsWith(u"//"_s)) return {{}, u"无法确定文档文件夹"_s};
+    if (!QDir().mkpath(location)) return {{}, u"无法创建文档文件夹 "_s + QDir::toNativeSeparators(location)};
+    return {location, {}};
+}
+
+QString FilePathIn(const QString& folder, const QString& fileName) {
+    return folder + u'/' + fileName;
+}
+
+WriteResult WriteLinesFile(const QString& path, const QStringList& lines) {
+    QStringEncoder encoder("GBK");
+    if (!encoder.isValid()) return {SaveError(path, u"系统不支持 GBK 编码"_s)};
+    QByteArray bytes;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bytes += encoder.encode(lines.at(i));
+        if (encoder.hasError())
+            return {SaveError(path, u"第 "_s + QString::number(i + 1) + u" 行含有 GBK 编码无法表示的字符"_s)};
+        bytes += "\r\n";
+    }
+
+    QSaveFile file(path);
+    const auto fail = [&](const QString& fallback) {
+        QString reason = file.errorString();
+        if (reason.isEmpty() || file.error() == QFileDevice::NoError) reason = fallback;
+        file.cancelWriting();
+        return WriteResult{SaveError(path, reason)};
+    };
+    if (!file.open(QIODevice::WriteOnly)) return fail(u"无法创建文件"_s);
+    // A short write is a failure too: on a full disk Qt may report it only this way.
+    if (file.write(bytes) != bytes.size()) return fail(u"写入不完整"_s);
+    if (!file.flush()) return fail(u"写入失败"_s);
+    if (!file.commit()) return fail(u"无法替换原文件"_s);
+    return {};
+}
+
+}  // namespace ormolan

@@ -1,0 +1,35 @@
+#pragma once
+// Writing a report (a list of lines) into a text file of the documents folder.
+
+#include <QString>
+#include <QStringList>
+
+namespace ormolan {
+
+inline constexpr char16_t kTextBookFileName[] = u"嵌岩桩计算书(依据JGJT72-2017)_文本.txt";
+inline constexpr char16_t kTableBookFileName[] = u"嵌岩桩计算书(依据JGJT72-2017)_表格.txt";
+
+// A folder path, or the reason there is none.
+struct FolderResult {
+    QString path;   // set on success
+    QString error;  // set on failure, for the user
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The user's documents folder, created when it does not exist yet.
+FolderResult DocumentsFolder();
+
+// The path of `fileName` inside `folder`.
+QString FilePathIn(const QString& folder, const QString& fileName);
+
+struct WriteResult {
+    QString error;  // empty on success; otherwise names the file and the reason
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Writes every line followed by CR LF (the last one too), in GBK without a byte-order mark,
+// replacing the file atomically: on any failure (a character GBK cannot hold, a write or
+// flush error) the previous file stays as it was.
+WriteResult WriteLinesFile(const QString& path, const QStringList& lines);
+
+}  // namespace ormolan

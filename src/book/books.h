@@ -1,0 +1,59 @@
+#pragma once
+// The two calculation books as line lists: the table book (one row per pile between a
+// heading and a footer) and the text book (one full report per pile, then a time line).
+//
+// Every change returns the edit it made to the end of the list, so that a view showing the
+// book can follow it without laying the whole book out again: remove the last
+// `removedTailLines` lines, then append `appendedLines`.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include "book/appstate.h"
+#include "book/pilerecord.h"
+
+namespace ormolan {
+
+struct BookEdit {
+    int removedTailLines = 0;
+    QStringList appendedLines;
+};
+
+// "计算时间：" + the locale's short date + " " + its long time; the time is left out when
+// `now` is exactly midnight.
+QString BookFooterTime(const QDateTime& now, const QLocale& locale);
+
+// Appends the pile's row. Pile number 1 starts the book with its heading; any other number
+// replaces the previous footer. The footer carries `timeText`.
+BookEdit AppendPileToTableBook(QStringList& book, const PileRecord& pile, const QString& timeText);
+
+// Appends the pile's report. Any pile number but 1 replaces the previous time line first.
+BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const QString& timeText);
+
+// The lines of one pile's report in the text book, without the closing time line.
+QStringList PileBookEntry(const PileRecord& pile);
+
+struct BooksEdit {
+    bool added = false;  // false: the compute served the optimization screen, nothing changed
+    BookEdit table;
+    BookEdit text;
+};
+
+// A successful compute entering the books: only when SaveTarget is 0. Raises PileCount,
+// numbers the pile with it, appends it to both books with the same time text and marks
+// both books unsaved (UnsavedBooks = 3).
+BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& textBook, PileRecord pile,
+                         const QString& timeText);
+
+struct RemoveOutcome {
+    bool booksEmptied = false;  // the last remaining pile went: disable cbt_Save and cbt_sanchu
+};
+
+// Removes the last pile from both books. With fewer than two piles both books are emptied
+// and nothing is unsaved any more; otherwise the last table row and the whole last report
+// go, the footers keep their time, and UnsavedBooks stays as it is.
+RemoveOutcome RemoveLastPile(AppState& state, QStringList& tableBook, QStringList& textBook);
+
+}  // namespace ormolan

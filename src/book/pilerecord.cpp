@@ -1,0 +1,40 @@
+#include "pilerecord.h"
+
+namespace ormolan {
+
+PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& result,
+                          const std::vector<GridRowTexts>& gridRows) {
+    PileRecord pile;
+    const bool rectangular =
+        request.section == SectionType::Rectangular || request.section == SectionType::Square;
+    pile.sectionIndex = rectangular ? 2 : static_cast<int>(request.section);
+    pile.square = rectangular && result.size1 == result.size2;
+    pile.sizeText1 = result.sizeText1;
+    pile.sizeText2 = result.sizeText2;
+    pile.area = result.area;
+    pile.perimeter = result.perimeter;
+    pile.hr = result.hr;
+    pile.qsr = result.qsr;
+    pile.qpr = result.qpr;
+    pile.qu = result.qu;
+    pile.ra = result.ra;
+    pile.beyondStandardCount = result.beyondStandardCount;
+    pile.precisionIndex = static_cast<int>(request.precision);
+    pile.layerCountText = QString::number(request.layers.size());
+    pile.modeIndex = static_cast<int>(request.mode);
+    pile.modeText = ModeItems().value(pile.modeIndex);
+    pile.basisIndex = static_cast<int>(request.basis);
+    pile.basisText = BasisItems().value(pile.basisIndex);
+    pile.thinSediment = request.coefficientOn;
+    pile.coefficientText = request.coefficientText;
+    pile.layers.reserve(gridRows.size());
+    for (size_t i = 0; i < gridRows.size(); ++i) {
+        PileLayerRecord layer;
+        layer.cells = gridRows[i];
+        if (i < result.layers.size()) layer.strengthRange = result.layers[i].strengthRange;
+        pile.layers.push_back(std::move(layer));
+    }
+    return pile;
+}
+
+}  // namespace ormolan

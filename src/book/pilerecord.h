@@ -1,0 +1,49 @@
+#pragma once
+// One computed pile as the calculation books print it: the texts and numbers that the main
+// screen holds once a calculation has succeeded.
+
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "calc/capacity.h"
+
+namespace ormolan {
+
+// Texts of columns 0..19 of one row of StringGrid_KC1 after the calculation wrote its results.
+using GridRowTexts = std::array<QString, kGridColumns>;
+
+struct PileLayerRecord {
+    GridRowTexts cells;
+    QString strengthRange;  // "(15～30]" under the weathering bases, else empty
+};
+
+struct PileRecord {
+    int pileNumber = 0;                       // printed as ZH<n>; set when the pile enters the books
+    int sectionIndex = 0;                     // item index of cbb_jmlx: 0 round, 1 elliptical, 2 rectangular
+    bool square = false;                      // rectangular with equal sides
+    QString sizeText1;                        // cbe_dd after the calculation: d, or the long side a
+    QString sizeText2;                        // cbe_tyzd after the calculation: c, or the short side b
+    double area = 0;                          // Ap, mm^2
+    double perimeter = 0;                     // mu_r, mm
+    double hr = 0;                            // total socket length, m
+    double qsr = 0, qpr = 0, qu = 0, ra = 0;  // kN
+    int beyondStandardCount = 0;
+    int precisionIndex = 2;  // item index of popbox_jingdu
+    QString layerCountText;  // item text of cbb_yanchengshu
+    int modeIndex = 1;       // item index of cbb_chezhuduanzhuquzhi
+    QString modeText;
+    int basisIndex = 0;  // item index of cbb_chazhiyiju
+    QString basisText;
+    bool thinSediment = false;  // ckb_duanzhuxishu ticked
+    QString coefficientText;    // cbe_duanzhuxishu
+    std::vector<PileLayerRecord> layers;
+};
+
+// The record of a successful main-screen calculation: the request it read, its result, and
+// the rows of StringGrid_KC1 as the calculation left them (one per layer). The pile number
+// is given when the pile enters the books.
+PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& result,
+                          const std::vector<GridRowTexts>& gridRows);
+
+}  // namespace ormolan
