@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include "book/bookfile.h"
 #include "book/textcolumns.h"
 #include "qstringprint.h"
 
@@ -81,6 +86,27 @@ TEST(CandidateFileTest, SizeFieldsBySection) {
         EXPECT_EQ(line.mid(line.indexOf(label) + label.size() + 3, 40), c.sizes);
         EXPECT_EQ(DisplayWidth(line), 140);
     }
+}
+
+TEST(CandidateFileTest, WrittenInGbkEveryFullLineIs140Bytes) {
+    CandidateTableModel list;
+    list.setRows({Candidate(CandidateSection::Elliptical, 1000, 1500, 1),
+                  Candidate(CandidateSection::Square, 2000, 2000, 2)},
+                 {ResultPrecision::Units, 1});
+    const QStringList lines = CandidateFileLines(list, CandidateFileKind::AllCandidates, kFooter);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = FilePathIn(dir.path(), CandidateFileName(CandidateFileKind::AllCandidates));
+    ASSERT_TRUE(WriteLinesFile(path, lines).ok());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> written = file.readAll().split('\n');
+    ASSERT_EQ(written.size(), lines.size() + 1);  // the last line ends with CR LF too
+    for (int i = 0; i < lines.size() - 1; ++i) {
+        if (i == lines.size() - 3) continue;     // the note line is shorter
+        EXPECT_EQ(written[i].size(), 141) << i;  // 140 + CR
+    }
+    EXPECT_EQ(written[lines.size() - 3], QStringEncoder("GBK").encode(lines[lines.size() - 3]) + "\r");
 }
 
 TEST(CandidateFileTest, WhichListIsSaved) {
