@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -98,39 +99,41 @@ Digits RoundedDigits(double magnitude, int n) {
     return g;
 }
 
-// RoundedDigits from the shortest round-trip digits s of the same magnitude. s lies within
-// half a unit in the last place of the exact value, so no rounding boundary of n <= 15
-// digits separates the two (the spacing of such a grid is several units in the last place,
-// and a boundary between them would itself be a shorter or closer round-trip text). Only
-// when s sits exactly on a boundary (its tail is the single digit 5) does the exact
-// expansion decide. Normal numbers only.
-Digits RoundFromShortest(double magnitude, const Digits& s, int n) {
+// Rounds the shortest round-trip digits g of a normal magnitude, in place, to the first n
+// significant digits of its exact value (what RoundedDigits gives). The shortest digits lie
+// within half a unit in the last place of the exact value, so no rounding boundary of at
+// most 15 digits separates the two: such a grid is several units in the last place apart,
+// and a boundary between them would itself be a shorter or closer round-trip text. Only
+// when the digits sit exactly on a boundary (their tail is the single digit 5) does the
+// exact expansion decide.
+void RoundFromShortest(double magnitude, Digits& g, int n) {
     // Subnormal numbers carry fewer digits than the argument needs.
-    if (n <= 0 || n > 15 || magnitude < std::numeric_limits<double>::min())
-        return RoundedDigits(magnitude, n);
-    if (s.n <= n) return s;
+    if (n <= 0 || n > 15 || magnitude < std::numeric_limits<double>::min()) {
+        g = RoundedDigits(magnitude, n);
+        return;
+    }
+    if (g.n <= n) return;
     bool up;
-    if (s.d[n] != '5') {
-        up = s.d[n] > '5';
-    } else if (s.n > n + 1) {
+    if (g.d[n] != '5') {
+        up = g.d[n] > '5';
+    } else if (g.n > n + 1) {
         up = true;  // shortest digits end in a non-zero digit: the tail is above one half
     } else {
-        return RoundedDigits(magnitude, n);
+        g = RoundedDigits(magnitude, n);
+        return;
     }
-    Digits g = s;
     g.n = n;
-    if (!up) return g;
+    if (!up) return;
     int i = n - 1;
     while (i >= 0 && g.d[i] == '9') --i;
     if (i < 0) {
         g.d[0] = '1';
         g.n = 1;
         g.exp += 1;
-        return g;
+        return;
     }
     g.d[i] += 1;
     g.n = i + 1;
-    return g;
 }
 
 void StripTrailingZeros(Digits& g) {
@@ -264,6 +267,27 @@ bool ConvertAscii(const AsciiNumber& s, double& value) {
     return r.ec == std::errc() && std::isfinite(value);
 }
 
+// The common short form "digits[.digits]" with at most 15 digits and no exponent: the
+// digits as a whole number and a power of ten are both exact doubles, so one division
+// rounds correctly. Anything else (an exponent, more digits) is left to the full reading.
+std::optional<double> QuickDecimal(QStringView text, qsizetype i) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = text.size();
+    std::int64_t m = 0;
+    int digits = 0;
+    int fraction = 0;
+    for (; i < n && IsDigit(text[i].unicode()); ++i, ++digits) m = m * 10 + (text[i].unicode() - u'0');
+    if (i < n && text[i] == u'.') {
+        for (++i; i < n && IsDigit(text[i].unicode()); ++i, ++digits, ++fraction) {
+            m = m * 10 + (text[i].unicode() - u'0');
+        }
+    }
+    if (digits == 0 || digits > 15) return std::nullopt;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) return std::nullopt;
+    return double(m) / kPow10[fraction];
+}
+
 }  // namespace
 
 double ParseNumberText(QStringView text) {
@@ -272,6 +296,7 @@ double ParseNumberText(QStringView text) {
     while (i < n && text[i] == u' ') ++i;
     bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) negative = (text[i++] == u'-');
+    if (const std::optional<double> quick = QuickDecimal(text, i)) return negative ? -*quick : *quick;
     AsciiNumber ascii;
     int mantissaDigits = 0;
     ScanNumber(text, i, ascii, mantissaDigits);
@@ -326,7 +351,8 @@ QString FormatGeneral(double value) {
     if (!std::isfinite(value)) return NonFinite(value);
     if (value == 0.0) return QStringLiteral("0");
     const double magnitude = std::fabs(value);
-    Digits g = RoundFromShortest(magnitude, ShortestDigits(magnitude), 15);
+    Digits g = ShortestDigits(magnitude);
+    RoundFromShortest(magnitude, g, 15);
     StripTrailingZeros(g);
     TextBuffer s;
     if (value < 0) s.push_back('-');
@@ -371,11 +397,11 @@ QString FormatFixed(double value, int precision, int decimals, char suffix) {
     if (value == 0.0) return zeroText();
     const double magnitude = std::fabs(value);
     // Lowest decimal place kept: the coarser of the two limits.
-    const Digits shortest = ShortestDigits(magnitude);
-    const int exp = shortest.exp;
+    Digits g = ShortestDigits(magnitude);
+    const int exp = g.exp;
     const int keep = exp - std::max(exp - precision + 1, -decimals) + 1;
     if (keep < 0) return zeroText();
-    Digits g = RoundFromShortest(magnitude, shortest, keep);
+    RoundFromShortest(magnitude, g, keep);
     if (g.n == 0) return zeroText();
     if (g.exp >= precision) {
         TextBuffer s;
