@@ -273,17 +273,23 @@ bool ConvertAscii(const AsciiNumber& s, double& value) {
 std::optional<double> QuickDecimal(QStringView text, qsizetype i) {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMaxDigits = 15;
     const qsizetype n = text.size();
     std::int64_t m = 0;
     int digits = 0;
     int fraction = 0;
-    for (; i < n && IsDigit(text[i].unicode()); ++i, ++digits) m = m * 10 + (text[i].unicode() - u'0');
+    for (; i < n && IsDigit(text[i].unicode()); ++i) {
+        if (++digits > kMaxDigits) return std::nullopt;
+        m = m * 10 + (text[i].unicode() - u'0');
+    }
     if (i < n && text[i] == u'.') {
-        for (++i; i < n && IsDigit(text[i].unicode()); ++i, ++digits, ++fraction) {
+        for (++i; i < n && IsDigit(text[i].unicode()); ++i) {
+            if (++digits > kMaxDigits) return std::nullopt;
             m = m * 10 + (text[i].unicode() - u'0');
+            ++fraction;
         }
     }
-    if (digits == 0 || digits > 15) return std::nullopt;
+    if (digits == 0) return std::nullopt;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) return std::nullopt;
     return double(m) / kPow10[fraction];
 }
