@@ -170,36 +170,38 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
     log.EmptyResultCells(n);
 
     // Socket lengths, all layers before any resistance.
-    std::vector<RockLayerInput> inputs;
-    inputs.reserve(std::size_t(n));
+    result.layers.resize(std::size_t(n));
     for (int i = 0; i < n; ++i) {
-        inputs.push_back(ReadLayerInput(request.layers[std::size_t(i)]));
-        if (inputs.back().lr < 0) {
+        const double lr = ParseNumberText(request.layers[std::size_t(i)][1]);
+        if (lr < 0) {
             stop(LayerMessage(i + 1, u"层岩石嵌岩深度<0"));
             return out;
         }
-        result.hr += inputs.back().lr;
+        result.layers[std::size_t(i)].lr = lr;
+        result.hr += lr;
     }
 
     const bool interpolating = request.mode != ResistanceMode::Specified;
+    const bool usesSpecified = request.mode != ResistanceMode::Interpolated;
     const double k = request.coefficientOn && interpolating ? ParseNumberText(request.coefficientText) : 1.0;
-    result.layers.reserve(std::size_t(n));
     double qsr = 0;
     for (int i = 0; i < n; ++i) {
-        const RockLayerInput& in = inputs[std::size_t(i)];
-        LayerResult& layer = result.layers.emplace_back();
-        layer.lr = in.lr;
+        // Only the cells that the mode and basis use are read.
+        const LayerTexts& cells = request.layers[std::size_t(i)];
+        const double specifiedQpr = usesSpecified ? ParseNumberText(cells[6]) : 0.0;
+        const double specifiedQsir = usesSpecified ? ParseNumberText(cells[7]) : 0.0;
+        LayerResult& layer = result.layers[std::size_t(i)];
         if (!interpolating) {
-            if (in.specifiedQpr < 0) {
+            if (specifiedQpr < 0) {
                 stop(LayerMessage(i + 1, u"层岩石端阻qpk<0"));
                 return out;
             }
-            if (in.specifiedQsir < 0) {
+            if (specifiedQsir < 0) {
                 stop(LayerMessage(i + 1, u"层岩石侧阻qsrk<0"));
                 return out;
             }
-            layer.usedQpr = in.specifiedQpr;
-            layer.usedQsir = in.specifiedQsir;
+            layer.usedQpr = specifiedQpr;
+            layer.usedQsir = specifiedQsir;
             layer.hardnessClass = QStringLiteral("-");
             result.beyondStandardCount = 1;
             log.Number(i, 10, layer.usedQpr);
@@ -209,13 +211,13 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
             LayerResistances rule;
             switch (request.basis) {
                 case InterpolationBasis::RockStrength:
-                    rule = ResistancesByStrength(in.frk);
+                    rule = ResistancesByStrength(ParseNumberText(cells[5]));
                     break;
                 case InterpolationBasis::WeatheringAndDegree:
-                    rule = ResistancesByDegree(in.weathering, in.integrity, i + 1);
+                    rule = ResistancesByDegree(cells[2], cells[3], i + 1);
                     break;
                 case InterpolationBasis::WeatheringAndIndex:
-                    rule = ResistancesByIndex(in.weathering, in.kv, i + 1);
+                    rule = ResistancesByIndex(cells[2], ParseNumberText(cells[4]), i + 1);
                     break;
             }
             if (!rule.ok()) {
@@ -250,7 +252,7 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
                 return out;
             }
             const SelectedResistances used =
-                SelectResistances(request.mode, qpr, rule.qsir, in.specifiedQpr, in.specifiedQsir);
+                SelectResistances(request.mode, qpr, rule.qsir, specifiedQpr, specifiedQsir);
             result.beyondStandardCount += used.specifiedTaken;
             layer.interpolatedQpr = qpr;
             layer.interpolatedQsir = rule.qsir;
@@ -262,7 +264,7 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
             log.Number(i, 11, layer.usedQsir);
         }
 
-        layer.qsir = layer.usedQsir * in.lr * result.perimeter / 1000;
+        layer.qsir = layer.usedQsir * layer.lr * result.perimeter / 1000;
         qsr += layer.qsir;
         layer.runningQsr = qsr;
         const bool last = i == n - 1;
@@ -304,9 +306,7 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
     }
     for (int i = 0; i < n; ++i) {
         const double share = result.layers[std::size_t(i)].sideShare;
-        QString percent = FormatFixed(share, 7, 2);
-        percent += u'%';
-        log.Cell(i, 16, std::move(percent));
+        log.Cell(i, 16, FormatFixed(share, 7, 2, '%'));
         log.Number(i, 17, share);
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -98,26 +99,83 @@ Digits RoundedDigits(double magnitude, int n) {
     return g;
 }
 
+// Rounds the shortest round-trip digits g of a normal magnitude, in place, to the first n
+// significant digits of its exact value (what RoundedDigits gives). The shortest digits lie
+// within half a unit in the last place of the exact value, so no rounding boundary of at
+// most 15 digits separates the two: such a grid is several units in the last place apart,
+// and a boundary between them would itself be a shorter or closer round-trip text. Only
+// when the digits sit exactly on a boundary (their tail is the single digit 5) does the
+// exact expansion decide.
+void RoundFromShortest(double magnitude, Digits& g, int n) {
+    // Subnormal numbers carry fewer digits than the argument needs.
+    if (n <= 0 || n > 15 || magnitude < std::numeric_limits<double>::min()) {
+        g = RoundedDigits(magnitude, n);
+        return;
+    }
+    if (g.n <= n) return;
+    bool up;
+    if (g.d[n] != '5') {
+        up = g.d[n] > '5';
+    } else if (g.n > n + 1) {
+        up = true;  // shortest digits end in a non-zero digit: the tail is above one half
+    } else {
+        g = RoundedDigits(magnitude, n);
+        return;
+    }
+    g.n = n;
+    if (!up) return;
+    int i = n - 1;
+    while (i >= 0 && g.d[i] == '9') --i;
+    if (i < 0) {
+        g.d[0] = '1';
+        g.n = 1;
+        g.exp += 1;
+        return;
+    }
+    g.d[i] += 1;
+    g.n = i + 1;
+}
+
 void StripTrailingZeros(Digits& g) {
     while (g.n > 0 && g.d[g.n - 1] == '0') --g.n;
 }
 
+// A short ASCII text built on the stack.
+struct TextBuffer {
+    char c[96];
+    std::size_t n = 0;
+    void push_back(char ch) { c[n++] = ch; }
+    void append(const char* p, std::size_t k) {
+        std::memcpy(c + n, p, k);
+        n += k;
+    }
+    void append(std::size_t k, char ch) {
+        std::memset(c + n, ch, k);
+        n += k;
+    }
+};
+
 // Scientific text from rounded digits: "1.5E-5", "1E20".
-void AppendScientific(std::string& s, const Digits& g) {
+void AppendScientific(TextBuffer& s, const Digits& g) {
     s.push_back(g.d[0]);
     if (g.n > 1) {
         s.push_back('.');
-        s.append(g.d + 1, g.n - 1);
+        s.append(g.d + 1, std::size_t(g.n - 1));
     }
     s.push_back('E');
-    s.append(std::to_string(g.exp));
+    auto r = std::to_chars(s.c + s.n, s.c + sizeof s.c, g.exp);
+    s.n = std::size_t(r.ptr - s.c);
 }
 
-QString Latin1(const std::string& s) {
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
+// QString of ASCII text without a conversion pass.
 QString Latin1(const char* s, std::size_t n) {
-    return QString::fromLatin1(s, qsizetype(n));
+    QString out(qsizetype(n), Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    for (std::size_t i = 0; i < n; ++i) d[i] = char16_t(static_cast<unsigned char>(s[i]));
+    return out;
+}
+QString Latin1(const TextBuffer& s) {
+    return Latin1(s.c, s.n);
 }
 
 QString NonFinite(double value) {
@@ -128,7 +186,38 @@ QString NonFinite(double value) {
 // Reads [digits][.digits][e[sign]digits] at text[i..]; returns the normalised ASCII form
 // into `out` (without sign) and the index after the part read. `mantissaDigits` counts the
 // digits before the exponent. The exponent is only taken when it has a digit.
-qsizetype ScanNumber(QStringView text, qsizetype i, std::string& out, int& mantissaDigits) {
+// ASCII form of a number, on the stack unless it is very long. It always starts with a "0",
+// so that a text such as ".5" has a digit before its point.
+class AsciiNumber {
+  public:
+    AsciiNumber() { small_[n_++] = '0'; }
+    void push_back(char c) {
+        if (!big_) {
+            if (n_ < sizeof small_) {
+                small_[n_++] = c;
+                return;
+            }
+            large_.assign(small_, n_);
+            big_ = true;
+        }
+        large_.push_back(c);
+        ++n_;
+    }
+    std::size_t size() const { return n_; }
+    void resize(std::size_t m) {
+        n_ = m;
+        if (big_) large_.resize(m);
+    }
+    const char* data() const { return big_ ? large_.data() : small_; }
+
+  private:
+    char small_[128];
+    std::string large_;
+    std::size_t n_ = 0;
+    bool big_ = false;
+};
+
+qsizetype ScanNumber(QStringView text, qsizetype i, AsciiNumber& out, int& mantissaDigits) {
     const qsizetype n = text.size();
     mantissaDigits = 0;
     qsizetype j = i;
@@ -173,16 +262,36 @@ qsizetype ScanNumber(QStringView text, qsizetype i, std::string& out, int& manti
 }
 
 // Converts a normalised ASCII number; false when it is out of the range of a double.
-bool ConvertAscii(const std::string& s, double& value) {
-    const char* first = s.data();
-    if (!s.empty() && s[0] == '.') {
-        // from_chars needs a digit before the point.
-        std::string t = "0" + s;
-        auto r = std::from_chars(t.data(), t.data() + t.size(), value);
-        return r.ec == std::errc() && std::isfinite(value);
-    }
-    auto r = std::from_chars(first, first + s.size(), value);
+bool ConvertAscii(const AsciiNumber& s, double& value) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), value);
     return r.ec == std::errc() && std::isfinite(value);
+}
+
+// The common short form "digits[.digits]" with at most 15 digits and no exponent: the
+// digits as a whole number and a power of ten are both exact doubles, so one division
+// rounds correctly. Anything else (an exponent, more digits) is left to the full reading.
+std::optional<double> QuickDecimal(QStringView text, qsizetype i) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMaxDigits = 15;
+    const qsizetype n = text.size();
+    std::int64_t m = 0;
+    int digits = 0;
+    int fraction = 0;
+    for (; i < n && IsDigit(text[i].unicode()); ++i) {
+        if (++digits > kMaxDigits) return std::nullopt;
+        m = m * 10 + (text[i].unicode() - u'0');
+    }
+    if (i < n && text[i] == u'.') {
+        for (++i; i < n && IsDigit(text[i].unicode()); ++i) {
+            if (++digits > kMaxDigits) return std::nullopt;
+            m = m * 10 + (text[i].unicode() - u'0');
+            ++fraction;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) return std::nullopt;
+    return double(m) / kPow10[fraction];
 }
 
 }  // namespace
@@ -193,7 +302,8 @@ double ParseNumberText(QStringView text) {
     while (i < n && text[i] == u' ') ++i;
     bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) negative = (text[i++] == u'-');
-    std::string ascii;
+    if (const std::optional<double> quick = QuickDecimal(text, i)) return negative ? -*quick : *quick;
+    AsciiNumber ascii;
     int mantissaDigits = 0;
     ScanNumber(text, i, ascii, mantissaDigits);
     if (mantissaDigits == 0) return 0.0;
@@ -212,7 +322,7 @@ std::optional<double> ParseNumberStrict(QStringView text) {
     qsizetype i = 0;
     bool negative = false;
     if (t[0] == u'+' || t[0] == u'-') negative = (t[i++] == u'-');
-    std::string ascii;
+    AsciiNumber ascii;
     int mantissaDigits = 0;
     const qsizetype stop = ScanNumber(t, i, ascii, mantissaDigits);
     if (mantissaDigits == 0 || stop != t.size()) return std::nullopt;
@@ -246,10 +356,11 @@ std::optional<int> ParseIntegerStrict(QStringView text) {
 QString FormatGeneral(double value) {
     if (!std::isfinite(value)) return NonFinite(value);
     if (value == 0.0) return QStringLiteral("0");
-    Digits g = RoundedDigits(std::fabs(value), 15);
+    const double magnitude = std::fabs(value);
+    Digits g = ShortestDigits(magnitude);
+    RoundFromShortest(magnitude, g, 15);
     StripTrailingZeros(g);
-    std::string s;
-    s.reserve(32);
+    TextBuffer s;
     if (value < 0) s.push_back('-');
     if (g.exp < -4 || g.exp >= 15) {
         AppendScientific(s, g);
@@ -259,18 +370,22 @@ QString FormatGeneral(double value) {
         for (int p = 0; p <= g.exp; ++p) s.push_back(p < g.n ? g.d[p] : '0');
         if (g.n > g.exp + 1) {
             s.push_back('.');
-            s.append(g.d + g.exp + 1, g.n - g.exp - 1);
+            s.append(g.d + g.exp + 1, std::size_t(g.n - g.exp - 1));
         }
     } else {
-        s.append("0.");
+        s.append("0.", 2);
         s.append(std::size_t(-g.exp - 1), '0');
-        s.append(g.d, g.n);
+        s.append(g.d, std::size_t(g.n));
     }
     return Latin1(s);
 }
 
-QString FormatFixed(double value, int precision, int decimals) {
-    if (!std::isfinite(value)) return NonFinite(value);
+QString FormatFixed(double value, int precision, int decimals, char suffix) {
+    if (!std::isfinite(value)) {
+        QString text = NonFinite(value);
+        if (suffix) text += QLatin1Char(suffix);
+        return text;
+    }
     // Limits that keep every text inside the buffer; far beyond what a report asks for.
     decimals = std::clamp(decimals, 0, 40);
     precision = std::clamp(precision, 1, 30);
@@ -282,20 +397,24 @@ QString FormatFixed(double value, int precision, int decimals) {
             out[len++] = '.';
             for (int k = 0; k < decimals && len < sizeof out; ++k) out[len++] = '0';
         }
+        if (suffix) out[len++] = suffix;
         return Latin1(out, len);
     };
     if (value == 0.0) return zeroText();
     const double magnitude = std::fabs(value);
     // Lowest decimal place kept: the coarser of the two limits.
-    const int exp = ShortestDigits(magnitude).exp;
+    Digits g = ShortestDigits(magnitude);
+    const int exp = g.exp;
     const int keep = exp - std::max(exp - precision + 1, -decimals) + 1;
     if (keep < 0) return zeroText();
-    Digits g = RoundedDigits(magnitude, keep);
+    RoundFromShortest(magnitude, g, keep);
     if (g.n == 0) return zeroText();
     if (g.exp >= precision) {
-        std::string s = value < 0 ? "-" : "";
+        TextBuffer s;
+        if (value < 0) s.push_back('-');
         StripTrailingZeros(g);
         AppendScientific(s, g);
+        if (suffix) s.push_back(suffix);
         return Latin1(s);
     }
     if (value < 0) out[len++] = '-';
@@ -312,7 +431,12 @@ QString FormatFixed(double value, int precision, int decimals) {
             out[len++] = (idx >= 0 && idx < g.n) ? g.d[idx] : '0';
         }
     }
+    if (suffix) out[len++] = suffix;
     return Latin1(out, len);
+}
+
+QString FormatFixed(double value, int precision, int decimals) {
+    return FormatFixed(value, precision, decimals, 0);
 }
 
 }  // namespace ormolan

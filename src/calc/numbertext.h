@@ -32,6 +32,8 @@ QString FormatGeneral(double value);
 // `decimals` decimals. A number whose integer part needs more than `precision` digits is
 // written in scientific notation ("1.234568E7").
 QString FormatFixed(double value, int precision, int decimals);
+// The same text followed by one ASCII character (none when it is 0), such as "26.23%".
+QString FormatFixed(double value, int precision, int decimals, char suffix);
 
 // Both formats round the exact binary value of the double; a value exactly halfway goes
 // away from zero (2.5 -> 3). 0.785 is stored a little above 0.785 and gives 0.79; 1.005 is

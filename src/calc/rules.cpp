@@ -152,7 +152,7 @@ ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, doub
                                                                             : 0;
             t.qu = FormatFixed(qu, 7, decimals);
             t.ra = FormatFixed(ra, 7, decimals);
-            t.percent = FormatFixed(endShare, 7, decimals);
+            t.percent = FormatFixed(endShare, 7, decimals, '%');
             break;
         }
         case ResultPrecision::Tens:
@@ -160,11 +160,10 @@ ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, doub
             const double step = precision == ResultPrecision::Tens ? 10 : 100;
             t.qu = FormatFixed(std::trunc(qu / step) * step, 7, 0);
             t.ra = FormatFixed(std::trunc(ra / step) * step, 7, 0);
-            t.percent = FormatFixed(std::trunc(endShare), 7, 0);
+            t.percent = FormatFixed(std::trunc(endShare), 7, 0, '%');
             break;
         }
     }
-    t.percent += u'%';
     return t;
 }
 

@@ -525,3 +525,38 @@ TEST(ComputeCapacity, HostileTextsNeverCrash) {
         }
     }
 }
+
+TEST(ReadLayerInput, ReadsEveryInputColumnPermissively) {
+    const RockLayerInput in = ReadLayerInput(Row("1.5", "中风化", "较完整", "0.65", "25abc", "", "-800"));
+    EXPECT_EQ(in.lr, 1.5);
+    EXPECT_EQ(in.weathering, "中风化");
+    EXPECT_EQ(in.integrity, "较完整");
+    EXPECT_EQ(in.kv, 0.65);
+    EXPECT_EQ(in.frk, 25);
+    EXPECT_EQ(in.specifiedQpr, 0);
+    EXPECT_EQ(in.specifiedQsir, -800);
+}
+
+TEST(ComputeCapacity, SocketLengthsAreCheckedBeforeAnyLayerIsWritten) {
+    const CapacityOutcome o = ComputeCapacity(
+        RoundRequest(kSpecified, {SpecifiedRow("1", "9000", "800"), SpecifiedRow("-0.5", "9000", "800"),
+                                  SpecifiedRow("2", "-1", "1")}));
+    ASSERT_FALSE(o.ok());
+    EXPECT_EQ(o.stop->message, "第2层岩石嵌岩深度<0");
+    EXPECT_FALSE(Wrote(o, Kind::Cell));
+    ASSERT_FALSE(o.writes.empty());
+    EXPECT_EQ(o.writes.back().kind, Kind::EmptyResultCells);
+    EXPECT_EQ(o.writes.back().row, 3);
+}
+
+TEST(ComputeCapacity, EmptySpecifiedCellsReadAsZero) {
+    CapacityRequest request = RoundRequest(kSpecified, {SpecifiedRow("1", "", "800")});
+    request.precision = ResultPrecision::TwoDecimals;
+    const CapacityOutcome o = ComputeCapacity(request);
+    ASSERT_TRUE(o.ok()) << StopText(o);
+    EXPECT_EQ(Cell(o, 0, 10), "0");
+    EXPECT_EQ(Cell(o, 0, 13), "0");
+    EXPECT_EQ(o.texts.qu, "2513.27");
+    EXPECT_EQ(o.texts.percent, "0.00%");
+    EXPECT_EQ(Cell(o, 0, 16), "100.00%");
+}

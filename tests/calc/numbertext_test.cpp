@@ -139,3 +139,23 @@ TEST(FormatFixed, SignificantDigitsAndDecimals) {
             << c.value << " " << c.precision << " " << c.decimals;
     }
 }
+
+TEST(NumberTexts, DigitsExactlyOnARoundingBoundaryFollowTheStoredValue) {
+    // The shortest text of each number ends in a 5 just past the kept digits; the stored
+    // binary value lies above or below it and decides the rounding.
+    EXPECT_EQ(FormatGeneral(1.000000000000005), "1.00000000000001");  // stored above
+    EXPECT_EQ(FormatGeneral(2.000000000000005), "2");                 // stored below
+    EXPECT_EQ(FormatGeneral(0.1234567890123455), "0.123456789012345");
+    EXPECT_EQ(FormatGeneral(9581.857593448865), "9581.85759344887");
+    EXPECT_EQ(FormatFixed(2.675, 10, 2), "2.67");
+    EXPECT_EQ(FormatFixed(1234.5675, 10, 3), "1234.568");
+    EXPECT_EQ(FormatFixed(0.125, 10, 2), "0.13");
+    EXPECT_EQ(FormatGeneral(5e-324), "4.94065645841247E-324");  // subnormal
+}
+
+TEST(FormatFixed, SuffixFollowsEveryForm) {
+    EXPECT_EQ(FormatFixed(26.2295081967213, 7, 2, '%'), "26.23%");
+    EXPECT_EQ(FormatFixed(0, 7, 0, '%'), "0%");
+    EXPECT_EQ(FormatFixed(12345678, 7, 0, '%'), "1.234568E7%");
+    EXPECT_EQ(FormatFixed(73.77, 7, 1, 0), "73.8");
+}
