@@ -214,6 +214,17 @@ TEST_F(Panel, GridIsEditableOnlyInTheInputColumns) {
     }
 }
 
+TEST_F(Panel, TabMovesToTheNextShownCell) {
+    LayerGrid* grid = Grid();
+    Choose("cbb_yanchengshu", 1);
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentColumn(), 5);  // columns 2 to 4 are hidden
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+}
+
 TEST_F(Panel, PickListsOfferTheDegrees) {
     Choose("cbb_chezhuduanzhuquzhi", 1);
     QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
