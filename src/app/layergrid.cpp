@@ -186,6 +186,11 @@ LayerGrid::LayerGrid(QWidget* parent) : QTableWidget(1, kGridColumns, parent) {
     updateFrozenGeometry();
 }
 
+LayerGrid::~LayerGrid() {
+    QObject::disconnect(delegate_, nullptr, this, nullptr);
+    QObject::disconnect(selectionModel(), nullptr, this, nullptr);
+}
+
 QString LayerGrid::cellText(int row, int column) const {
     const QTableWidgetItem* cell = item(row, column);
     return cell ? cell->text() : QString();

@@ -39,6 +39,7 @@ class LayerGrid : public QTableWidget {
     static bool IsInputColumn(int column) { return column >= 1 && column < kInputColumns; }
 
     explicit LayerGrid(QWidget* parent = nullptr);
+    ~LayerGrid() override;
 
     QString cellText(int row, int column) const;
     void setCellText(int row, int column, const QString& text);

@@ -95,7 +95,11 @@ TVarn_FRM_Tesk1::TVarn_FRM_Tesk1(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TVarn_FRM_Tesk1::~TVarn_FRM_Tesk1() = default;
+// The handlers must not run while the controls are being destroyed (closing an open cell
+// editor, for one, ends an edit).
+TVarn_FRM_Tesk1::~TVarn_FRM_Tesk1() {
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void TVarn_FRM_Tesk1::BuildMainScreen() {
     QWidget* s = mainLayer_;
