@@ -1,34 +1,180 @@
 #include "optimizescreen.h"
 
+#include <QDateTime>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
+#include <exception>
 
+#include "book/bookfile.h"
+#include "book/books.h"
+#include "layergrid.h"
+#include "mainwindow.h"
+#include "optimize/candidatefile.h"
+#include "optimize/candidates.h"
+#include "optimize/enumeration.h"
+#include "optimize/listactions.h"
+#include "optimize/ranges.h"
 #include "widgets.h"
 
 namespace ormolan {
 namespace {
 
+const QString kExpand = QStringLiteral("展开");
+const QString kCollapse = QStringLiteral("折叠");
+constexpr int kRaWindowRow = 9;
+constexpr int kFirstDetailColumn = 5;
+
+constexpr QAbstractItemView::EditTriggers kRangeEditTriggers =
+    QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+    QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+
 template <typename T>
-T* Place(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
+T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* widget = new T(parent);
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+template <typename T>
+T* Place(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
+    auto* widget = Place<T>(parent, name, x, y, w, h);
     widget->setText(text);
     return widget;
 }
 
+// A candidate list: read-only rows, clickable and movable headers, the detail columns hidden.
+QTableView* CandidateList(QWidget* parent, const char* name, CandidateTableModel* model) {
+    static constexpr int kWidths[kCandidateColumns - 1] = {70, 70, 80, 70, 70, 70, 70, 70, 70, 70, 70, 70};
+    auto* view = Place<QTableView>(parent, name, 5, 344, 370, 350);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAlternatingRowColors(true);
+    view->setWordWrap(false);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(24);
+    QHeaderView* header = view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    for (int c = 0; c < kCandidateColumns - 1; ++c) view->setColumnWidth(c, kWidths[c]);
+    for (int c = kFirstDetailColumn; c < kCandidateColumns; ++c) view->setColumnHidden(c, true);
+    return view;
+}
+
 }  // namespace
 
-OptimizeScreen::OptimizeScreen(QWidget* parent) : QWidget(parent) {
+// ---- the ranges grid ---------------------------------------------------------------------
+
+const QStringList& RangeGrid::Headers() {
+    static const QStringList headers = {"优化项", "最小值", "最大值", "步进值", "说  明"};
+    return headers;
+}
+
+bool RangeGrid::IsEditableCell(int row, int column) {
+    if (row >= 0 && row < kRangeRows) return column >= 1 && column <= 3;
+    return row == kRaWindowRow && (column == 1 || column == 2);
+}
+
+RangeGrid::RangeGrid(QWidget* parent) : QTableWidget(kRangeGridRows, kRangeGridColumns, parent) {
+    setHorizontalHeaderLabels(Headers());
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(25);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsMovable(false);
+    static constexpr int kWidths[kRangeGridColumns] = {160, 54, 54, 54, 300};
+    for (int c = 0; c < kRangeGridColumns; ++c) setColumnWidth(c, kWidths[c]);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int row = 0; row < kRangeGridRows; ++row)
+        for (int column = 0; column < kRangeGridColumns; ++column) {
+            auto* cell = new QTableWidgetItem;
+            if (column >= 1 && column <= 3) cell->setTextAlignment(Qt::AlignCenter);
+            setItem(row, column, cell);
+        }
+}
+
+QString RangeGrid::cellText(int row, int column) const {
+    const QTableWidgetItem* cell = item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+void RangeGrid::setCellText(int row, int column, const QString& text) {
+    if (QTableWidgetItem* cell = item(row, column)) cell->setText(text);
+}
+
+// The rule for the new cell is set before the view acts on the change, so that the editor
+// opens at once on a range cell and never on another.
+void RangeGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    setEditTriggers(current.isValid() && IsEditableCell(current.row(), current.column())
+                        ? kRangeEditTriggers
+                        : QAbstractItemView::NoEditTriggers);
+    QTableWidget::currentChanged(current, previous);
+}
+
+bool RangeGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!index.isValid() || !IsEditableCell(index.row(), index.column())) return false;
+    const bool started = QTableWidget::edit(index, trigger, event);
+    if (started) editing_ = index;
+    return started;
+}
+
+void RangeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const QPersistentModelIndex edited = editing_;
+    editing_ = QPersistentModelIndex();
+    QTableWidget::closeEditor(editor, hint);
+    if (edited.isValid()) emit editingDone(edited.row(), edited.column());
+}
+
+// ---- the screen --------------------------------------------------------------------------
+
+OptimizeScreen::OptimizeScreen(TVarn_FRM_Tesk1* window) : QWidget(window), window_(window) {
     setObjectName("YouHuaFormLayer");
+    resize(380, 800);
     lb_youhuabiaoti = Place<QLabel>(this, "lb_youhuabiaoti", "嵌岩桩优化设计", 48, 12, 280, 33);
     QFont title = lb_youhuabiaoti->font();
     title.setPixelSize(24);
     lb_youhuabiaoti->setFont(title);
     SetTextColour(lb_youhuabiaoti, 0xFF8A2BE2u);
     lb_youhuabiaoti->setAlignment(Qt::AlignCenter);
+
+    Grid1_Youhuaxuanxiang = Place<RangeGrid>(this, "Grid1_Youhuaxuanxiang", 5, 56, 370, 284);
+    const RangeGridTexts defaults = RangeGridDefaults();
+    for (int row = 0; row < kRangeGridRows; ++row)
+        for (int column = 0; column < kRangeGridColumns; ++column)
+            Grid1_Youhuaxuanxiang->setCellText(row, column, defaults[std::size_t(row)][std::size_t(column)]);
+
+    full_ = new CandidateTableModel(this);
+    full_->setObjectName("Grid2_Youhuajieguo_rows");
+    filtered_ = new CandidateTableModel(this);
+    filtered_->setObjectName("Grid3_Youhuasaixuan_rows");
+    Grid2_Youhuajieguo = CandidateList(this, "Grid2_Youhuajieguo", full_);
+    Grid3_Youhuasaixuan = CandidateList(this, "Grid3_Youhuasaixuan", filtered_);
+    Grid3_Youhuasaixuan->hide();
+
+    pb_YH_jingdu = Place<QProgressBar>(this, "pb_YH_jingdu", 28, 648, 280, 10);
+    pb_YH_jingdu->setRange(0, 100);
+    pb_YH_jingdu->setValue(0);
+    pb_YH_jingdu->setTextVisible(false);
+    pb_YH_jingdu->hide();
+
     lb_huzhu = Place<QLabel>(this, "lb_huzhu", "1、点击表头排序   2、双击获取数据", 18, 696, 260, 25);
-    cbt_zhangkai = Place<QPushButton>(this, "cbt_zhangkai", "展开", 318, 696, 40, 25);
+    cbt_zhangkai = Place<QPushButton>(this, "cbt_zhangkai", kExpand, 318, 696, 40, 25);
     cbt_YHcompute = Place<QPushButton>(this, "cbt_YHcompute", "计算", 32, 732, 70, 33);
     cbt_YHsaixuan = Place<QPushButton>(this, "cbt_YHsaixuan", "筛选", 112, 732, 70, 33);
     cbt_YHsaixuan->setEnabled(false);
@@ -38,12 +184,237 @@ OptimizeScreen::OptimizeScreen(QWidget* parent) : QWidget(parent) {
     lb_YHxingxi = Place<QLabel>(this, "lb_YHxingxi", QString(), 10, 770, 360, 25);
     SetTextColour(lb_YHxingxi, kBlack);
 
+    ConnectHandlers();
+}
+
+// No handler may run while the controls are being destroyed (closing an open cell editor,
+// for one, ends an edit).
+OptimizeScreen::~OptimizeScreen() {
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+template <typename Handler>
+void OptimizeScreen::Guarded(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowStatus(QString::fromLocal8Bit(error.what()), kRed);
+    } catch (...) {
+        ShowStatus(QStringLiteral("未知错误"), kRed);
+    }
+}
+
+void OptimizeScreen::ConnectHandlers() {
+    auto click = [this](QPushButton* button, void (OptimizeScreen::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    click(cbt_YHcompute, &OptimizeScreen::cbt_YHcomputeClick);
+    click(cbt_YHsaixuan, &OptimizeScreen::cbt_YHsaixuanClick);
+    click(cbt_zhangkai, &OptimizeScreen::cbt_zhangkaiClick);
+    connect(Grid1_Youhuaxuanxiang, &RangeGrid::editingDone, this,
+            [this](int row, int column) { Guarded([&] { Grid1_YouhuaxuanxiangEditingDone(row, column); }); });
+    auto list = [this](QTableView* view, void (OptimizeScreen::*headerClick)(int),
+                       void (OptimizeScreen::*cellDblClick)(const QModelIndex&)) {
+        connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this, headerClick](int column) { Guarded([&] { (this->*headerClick)(column); }); });
+        connect(view, &QTableView::doubleClicked, this, [this, cellDblClick](const QModelIndex& index) {
+            Guarded([&] { (this->*cellDblClick)(index); });
+        });
+    };
+    list(Grid2_Youhuajieguo, &OptimizeScreen::Grid2_YouhuajieguoHeaderClick,
+         &OptimizeScreen::Grid2_YouhuajieguoCellDblClick);
+    list(Grid3_Youhuasaixuan, &OptimizeScreen::Grid3_YouhuasaixuanHeaderClick,
+         &OptimizeScreen::Grid3_YouhuasaixuanCellDblClick);
     connect(cbt_YHfanhui, &QPushButton::clicked, this, &OptimizeScreen::returnRequested);
 }
 
 void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {
     SetTextColour(lb_YHxingxi, colour);
     lb_YHxingxi->setText(text);
+}
+
+// ---- enumeration -------------------------------------------------------------------------
+
+void OptimizeScreen::cbt_YHcomputeClick() {
+    full_->clear();
+    filtered_->clear();
+    Grid2_Youhuajieguo->show();
+    Grid3_Youhuasaixuan->hide();
+    lb_YHxingxi->clear();
+    window_->appState().SaveTarget = 1;
+
+    RangeGridTexts texts;
+    for (int row = 0; row < kRangeGridRows; ++row)
+        for (int column = 0; column < kRangeGridColumns; ++column)
+            texts[std::size_t(row)][std::size_t(column)] = Grid1_Youhuaxuanxiang->cellText(row, column);
+    const RangesReading reading = ReadOptimizationRanges(RangeTextsOf(texts));
+    if (!reading.ok()) {
+        ShowStatus(reading.error, kRed);
+        return;
+    }
+    const qint64 count = CountCandidates(*reading.ranges);
+    if (count > kMaxCandidates) {
+        ShowStatus(TooManyCandidatesMessage(count), kRed);
+        return;
+    }
+
+    // The main screen shows its messages from now on, and computes one rock layer by
+    // automatic interpolation on the uniaxial strength; its change rules run as usual.
+    const MainScreenControls& c = window_->controls();
+    c.img_logo->hide();
+    c.lb_shuoming->show();
+    pb_YH_jingdu->setRange(0, 100);
+    pb_YH_jingdu->setValue(0);
+    pb_YH_jingdu->hide();
+    c.cbb_yanchengshu->setCurrentIndex(0);
+    c.cbb_chezhuduanzhuquzhi->setCurrentIndex(static_cast<int>(ResistanceMode::Interpolated));
+    c.cbb_chazhiyiju->setCurrentIndex(static_cast<int>(InterpolationBasis::RockStrength));
+
+    // Every candidate is the main screen as it stands now, with the candidate's section,
+    // sizes, depth and strength written into it.
+    const CapacityRequest screen = window_->ReadCapacityRequest();
+    MainScreenSettings settings;
+    if (!screen.layers.empty()) settings.row0 = screen.layers.front();
+    settings.coefficientOn = screen.coefficientOn;
+    settings.coefficientText = screen.coefficientText;
+    settings.precision = screen.precision;
+
+    EnumerationResult result = EnumerateCandidates(*reading.ranges, settings);
+    const EnumerationOutcome outcome = FinishEnumeration(result, *full_, *filtered_, window_->sortState());
+    if (result.lastRequest) PutOntoMainScreen(*result.lastRequest);
+    ShowStatus(outcome.message, outcome.colour);
+    if (outcome.disableCompute) cbt_YHcompute->setEnabled(false);
+    if (outcome.enableFilterAndSave) {
+        cbt_YHsaixuan->setEnabled(true);
+        cbt_YHsave->setEnabled(true);
+    }
+}
+
+void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
+    const MainScreenControls& c = window_->controls();
+    // The section first: its rule resets the second size.
+    c.cbb_jmlx->setCurrentIndex(static_cast<int>(request.section));
+    c.cbe_dd->setText(request.sizeText1);
+    c.cbe_tyzd->setText(request.sizeText2);
+    if (!request.layers.empty()) {
+        c.StringGrid_KC1->setCellText(0, 1, request.layers.front()[1]);
+        c.StringGrid_KC1->setCellText(0, 5, request.layers.front()[5]);
+    }
+    window_->cbt_computeClick();
+}
+
+// ---- filter, sort, expand ----------------------------------------------------------------
+
+void OptimizeScreen::cbt_YHsaixuanClick() {
+    const ListActionOutcome out =
+        FilterCandidateList(*full_, Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1),
+                            Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2), *filtered_,
+                            window_->sortState(), window_->appState());
+    if (out.showFiltered) {
+        Grid3_Youhuasaixuan->show();
+        Grid2_Youhuajieguo->hide();
+    }
+    ShowStatus(out.message, out.colour);
+    if (out.disableFilter) cbt_YHsaixuan->setEnabled(false);
+    if (out.enableSave) cbt_YHsave->setEnabled(true);
+    if (out.disableSave) cbt_YHsave->setEnabled(false);
+}
+
+void OptimizeScreen::Grid2_YouhuajieguoHeaderClick(int column) {
+    SortList(Grid2_Youhuajieguo, full_, column);
+}
+
+void OptimizeScreen::Grid3_YouhuasaixuanHeaderClick(int column) {
+    SortList(Grid3_Youhuasaixuan, filtered_, column);
+}
+
+// `column` is the logical index, the column's place at creation, wherever it is shown now.
+void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int column) {
+    const ListActionOutcome out = SortCandidateList(*list, column, window_->sortState());
+    ShowStatus(out.message, out.colour);
+    if (out.enableSave) cbt_YHsave->setEnabled(true);
+    if (out.disableSave) cbt_YHsave->setEnabled(false);
+    if (out.selectFirstRow) view->setCurrentIndex(list->index(0, column));
+}
+
+void OptimizeScreen::cbt_zhangkaiClick() {
+    const QString text = cbt_zhangkai->text();
+    bool show = false;
+    if (text == kExpand)
+        show = true;
+    else if (text != kCollapse)
+        return;
+    Grid1_Youhuaxuanxiang->setColumnHidden(RangeGrid::kNoteColumn, !show);
+    for (QTableView* view : {Grid2_Youhuajieguo, Grid3_Youhuasaixuan})
+        for (int c = 0; c < kCandidateColumns; ++c)
+            view->setColumnHidden(c, c >= kFirstDetailColumn && !show);
+    cbt_zhangkai->setText(show ? kCollapse : kExpand);
+}
+
+void OptimizeScreen::Grid1_YouhuaxuanxiangEditingDone(int row, int column) {
+    if (row >= 0 && row < kRangeRows && column >= 1 && column <= 3)
+        cbt_YHcompute->setEnabled(true);
+    else if (row == kRaWindowRow && (column == 1 || column == 2))
+        cbt_YHsaixuan->setEnabled(true);
+}
+
+// ---- save --------------------------------------------------------------------------------
+
+void OptimizeScreen::SaveVisibleList() {
+    Guarded([this] {
+        const std::optional<CandidateFileKind> kind =
+            CandidateListToSave(!Grid2_Youhuajieguo->isHidden(), full_->rowCount(),
+                                !Grid3_Youhuasaixuan->isHidden(), filtered_->rowCount());
+        if (!kind) return;
+        const CandidateTableModel& list = *kind == CandidateFileKind::AllCandidates ? *full_ : *filtered_;
+        const FolderResult folder = DocumentsFolder();
+        if (!folder.ok()) {
+            ShowSaveError(folder.error);
+            return;
+        }
+        const QStringList lines =
+            CandidateFileLines(list, *kind, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
+        const WriteResult written = WriteLinesFile(FilePathIn(folder.path, CandidateFileName(*kind)), lines);
+        if (!written.ok()) {
+            ShowSaveError(written.error);
+            return;
+        }
+        cbt_YHsave->setEnabled(false);
+    });
+}
+
+void OptimizeScreen::ShowSaveError(const QString& error) {
+    auto* box = new QMessageBox(QMessageBox::Warning, window()->windowTitle(), error, QMessageBox::Ok, this);
+    box->setObjectName("SaveErrorBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+// ---- transfer ----------------------------------------------------------------------------
+
+void OptimizeScreen::Grid2_YouhuajieguoCellDblClick(const QModelIndex& index) {
+    if (index.isValid()) TransferRow(*full_, index.row());
+}
+
+void OptimizeScreen::Grid3_YouhuasaixuanCellDblClick(const QModelIndex& index) {
+    if (index.isValid()) TransferRow(*filtered_, index.row());
+}
+
+// The row's pile goes to the main screen, which computes nothing until "计算" is pressed.
+void OptimizeScreen::TransferRow(const CandidateTableModel& list, int row) {
+    if (row < 0 || row >= list.rowCount()) return;
+    const CandidateTransfer transfer = TransferOf(list.rows()[std::size_t(row)], list.format());
+    const MainScreenControls& c = window_->controls();
+    c.cbb_jmlx->setCurrentIndex(static_cast<int>(transfer.section));
+    c.cbe_dd->setText(transfer.sizeText1);
+    c.cbe_tyzd->setText(transfer.sizeText2);
+    c.cbb_yanchengshu->setCurrentIndex(0);
+    c.cbb_chezhuduanzhuquzhi->setCurrentIndex(static_cast<int>(ResistanceMode::Interpolated));
+    c.cbb_chazhiyiju->setCurrentIndex(static_cast<int>(InterpolationBasis::RockStrength));
+    c.StringGrid_KC1->setCellText(0, 1, transfer.depthText);
+    c.StringGrid_KC1->setCellText(0, 5, transfer.frkText);
+    emit returnRequested();
 }
 
 }  // namespace ormolan
