@@ -91,7 +91,7 @@ RangeGrid::RangeGrid(QWidget* parent) : QTableWidget(kRangeGridRows, kRangeGridC
     setHorizontalHeaderLabels(Headers());
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(25);
+    verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsMovable(false);
     static constexpr int kWidths[kRangeGridColumns] = {160, 54, 54, 54, 300};

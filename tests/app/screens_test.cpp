@@ -187,6 +187,7 @@ TEST_F(Screens, PicturesOfEveryScreen) {
     save(&window(), "viewer-screen.png", QSize(380, 800));
     QTest::mouseClick(window().viewerScreen()->cbt_Exit, Qt::LeftButton);
     Click("cbt_YouHua");
+    QTest::mouseClick(window().optimizeScreen()->cbt_YHcompute, Qt::LeftButton);
     save(&window(), "optimization-screen.png", QSize(380, 800));
     QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
     Click("cbt_CopyRight");
