@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <exception>
 
@@ -73,6 +75,18 @@ QTableView* CandidateList(QWidget* parent, const char* name, CandidateTableModel
     return view;
 }
 
+// The range cells are edited centred, as they are shown.
+class RangeCellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setAlignment(Qt::AlignCenter);
+        return editor;
+    }
+};
+
 }  // namespace
 
 // ---- the ranges grid ---------------------------------------------------------------------
@@ -101,6 +115,7 @@ RangeGrid::RangeGrid(QWidget* parent) : QTableWidget(kRangeGridRows, kRangeGridC
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new RangeCellDelegate(this));
     for (int row = 0; row < kRangeGridRows; ++row)
         for (int column = 0; column < kRangeGridColumns; ++column) {
             auto* cell = new QTableWidgetItem;

@@ -163,7 +163,10 @@ TEST_F(Optimize, OnlyRangeCellsOpenAnEditor) {
         QTest::mouseClick(Ranges()->viewport(), Qt::LeftButton, {}, Ranges()->visualRect(index).center());
         EXPECT_EQ(Ranges()->cellsEditable(), c.editable) << c.column << "," << c.row;
         EXPECT_EQ(RangeEditor() != nullptr, c.editable) << c.column << "," << c.row;
-        if (QLineEdit* line = RangeEditor()) QTest::keyClick(line, Qt::Key_Escape);
+        if (QLineEdit* line = RangeEditor()) {
+            EXPECT_EQ(line->alignment(), Qt::AlignCenter);
+            QTest::keyClick(line, Qt::Key_Escape);
+        }
     }
 }
 
@@ -216,6 +219,19 @@ TEST_F(Optimize, DefaultEnumerationListsEveryCandidateInOrder) {
     EXPECT_EQ(Rows(Full()), 18);
     EXPECT_EQ(Row(Full(), 17)[0], "ZH-18");
     EXPECT_EQ(Info(), "计算完成，桩数：18 根");
+}
+
+TEST_F(Optimize, TextTypedWithoutEnterCountsWhenComputeIsClicked) {
+    const QModelIndex index = Ranges()->model()->index(0, 2);
+    QTest::mouseClick(Ranges()->viewport(), Qt::LeftButton, {}, Ranges()->visualRect(index).center());
+    QLineEdit* line = RangeEditor();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, "1");
+    Enumerate();
+    EXPECT_EQ(RangeEditor(), nullptr);
+    EXPECT_EQ(Ranges()->cellText(0, 2), "1");
+    EXPECT_EQ(Rows(Full()), 18);
 }
 
 TEST_F(Optimize, RowsTakeTheTextsTheMainScreenHoldsAfterTheCompute) {
