@@ -72,6 +72,21 @@ void BM_ToCharsSameNumbers(benchmark::State& state) {
 }
 BENCHMARK(BM_ToCharsSameNumbers)->Arg(1)->Arg(9);
 
+// The number texts alone of such a run: FormatGeneral for the cells, FormatFixed for the
+// share column and the three result edits.
+void BM_NumberTextsSameNumbers(benchmark::State& state) {
+    const CapacityOutcome o = ComputeCapacity(Request(int(state.range(0))));
+    const std::vector<double> numbers = FormattedNumbers(o);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const bool fixed = i + 3 >= numbers.size() || i % 8 == 6;
+            benchmark::DoNotOptimize(fixed ? FormatFixed(numbers[i], 7, 2) : FormatGeneral(numbers[i]));
+        }
+    }
+    state.counters["numbers"] = double(numbers.size());
+}
+BENCHMARK(BM_NumberTextsSameNumbers)->Arg(1)->Arg(9);
+
 const std::array<double, 8> kValues = {9581.857593448869, 4790.929, 73.77049180327869,  0.333333333333333,
                                        1500.25,           1000,     26.229508196721312, 123456.789};
 

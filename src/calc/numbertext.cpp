@@ -167,12 +167,9 @@ void AppendScientific(TextBuffer& s, const Digits& g) {
     s.n = std::size_t(r.ptr - s.c);
 }
 
-// QString of ASCII text without a conversion pass.
+// QString of ASCII text.
 QString Latin1(const char* s, std::size_t n) {
-    QString out(qsizetype(n), Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(out.data());
-    for (std::size_t i = 0; i < n; ++i) d[i] = char16_t(static_cast<unsigned char>(s[i]));
-    return out;
+    return QString::fromLatin1(s, qsizetype(n));
 }
 QString Latin1(const TextBuffer& s) {
     return Latin1(s.c, s.n);
