@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include "layergrid.h"
 #include "logo.h"
 #include "optimizescreen.h"
+#include "saveflow.h"
 #include "viewerscreen.h"
 #include "widgets.h"
 
@@ -84,6 +87,7 @@ TVarn_FRM_Tesk1::TVarn_FRM_Tesk1(QWidget* parent)
     screens_->addWidget(spareLayer_);
     screens_->setCurrentWidget(mainLayer_);
 
+    saveFlow_ = std::make_unique<SaveFlow>(this, appState_, books_, [this] { return viewerScreen(); });
     BuildMainScreen();
     FormCreate();
     ConnectHandlers();
@@ -247,10 +251,13 @@ void TVarn_FRM_Tesk1::ConnectHandlers() {
 
 void TVarn_FRM_Tesk1::BuildHiddenScreens() {
     if (viewer_) return;
-    viewer_ = new ViewerScreen(this);
+    viewer_ = new ViewerScreen(appState_, books_, this);
     optimize_ = new OptimizeScreen(this);
     screens_->insertWidget(1, viewer_);
     screens_->insertWidget(2, optimize_);
+    const auto save = [this] { Guarded([this] { saveFlow_->cbt_SaveClick(); }); };
+    connect(viewer_->cbt_Save, &QPushButton::clicked, this, save);
+    connect(optimize_->cbt_YHsave, &QPushButton::clicked, this, save);
     connect(viewer_, &ViewerScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
     connect(optimize_, &OptimizeScreen::returnRequested, this, [this] {
         ShowScreen(Screen::Main);
@@ -406,17 +413,26 @@ void TVarn_FRM_Tesk1::ApplyCapacityOutcome(const CapacityOutcome& outcome) {
 void TVarn_FRM_Tesk1::cbt_computeClick() {
     Guarded([this] {
         ResetResults();
-        const CapacityOutcome outcome = ComputeCapacity(ReadCapacityRequest());
+        const CapacityRequest request = ReadCapacityRequest();
+        const CapacityOutcome outcome = ComputeCapacity(request);
         ApplyCapacityOutcome(outcome);
-        if (outcome.ok()) AddPileToBooks();
+        if (outcome.ok()) AddPileToBooks(request, outcome.result);
     });
 }
 
-void TVarn_FRM_Tesk1::AddPileToBooks() {
+void TVarn_FRM_Tesk1::AddPileToBooks(const CapacityRequest& request, const CapacityResult& result) {
     if (appState_.SaveTarget != 0) return;
+    std::vector<GridRowTexts> rows(request.layers.size());
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < kGridColumns; ++column)
+            rows[row][size_t(column)] = c_.StringGrid_KC1->cellText(int(row), column);
+    const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
+    const BooksEdit edit = ormolan::AddPileToBooks(appState_, books_.table, books_.text,
+                                                   MakePileRecord(request, result, rows), time);
     c_.cbt_compute->setEnabled(false);
     c_.cbt_compute->hide();
     c_.cbt_View->show();
+    viewerScreen()->ShowAddedPile(edit);
     c_.popbox_jingdu->hide();
 }
 
@@ -535,6 +551,7 @@ void TVarn_FRM_Tesk1::popbox_jingduChange() {
 
 void TVarn_FRM_Tesk1::cbt_ViewClick() {
     ShowScreen(Screen::Viewer);
+    viewer_->RelayoutMemos();
 }
 
 void TVarn_FRM_Tesk1::cbt_YouHuaClick() {

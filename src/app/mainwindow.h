@@ -8,6 +8,7 @@
 #include "book/appstate.h"
 #include "calc/capacity.h"
 #include "calc/rules.h"
+#include "viewerscreen.h"
 
 class QComboBox;
 class QGroupBox;
@@ -22,7 +23,7 @@ class ClickLabel;
 class ComboEdit;
 class LayerGrid;
 class OptimizeScreen;
-class ViewerScreen;
+class SaveFlow;
 class WrapCheckBox;
 class TVarn_CZL_FRM_CopyRight;
 
@@ -100,9 +101,14 @@ class TVarn_FRM_Tesk1 : public QWidget {
     void ShowStatus(const QString& text, Argb colour);
     // Empties the three result fields, shows and enables "计算", hides "结果".
     void ResetResults();
-    // After a successful compute from the main screen (SaveTarget 0): the pile enters the
-    // calculation books and "结果" takes the place of "计算".
-    void AddPileToBooks();
+    // After a successful compute from the main screen (SaveTarget 0): the pile of `request`
+    // and `result`, with the layer rows as the compute left them, enters the calculation books
+    // and "结果" takes the place of "计算". Does nothing while the optimization screen is served.
+    void AddPileToBooks(const CapacityRequest& request, const CapacityResult& result);
+    // The calculation books as the viewer shows them.
+    const CalculationBooks& books() const { return books_; }
+    // The save buttons' flow and its permission service.
+    SaveFlow& saveFlow() { return *saveFlow_; }
 
   public slots:
     // The compute action of "计算"; also run by the precision chooser.
@@ -144,6 +150,8 @@ class TVarn_FRM_Tesk1 : public QWidget {
 
     AppState appState_;
     SortState sortState_;
+    CalculationBooks books_;
+    std::unique_ptr<SaveFlow> saveFlow_;
     MainScreenControls c_;
     QStackedLayout* screens_ = nullptr;
     QWidget* mainLayer_ = nullptr;
