@@ -48,6 +48,12 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name) {
     return memo;
 }
 
+// Follows the removal of `count` lines from line `first` on, out of the `linesBefore` lines of
+// a book that is now `book`; the lines after them stay. A memo that did not hold the book
+// before is given the whole book.
+void RemoveMemoLines(QPlainTextEdit* memo, qsizetype linesBefore, qsizetype first, qsizetype count,
+                     const QStringList& book);
+
 }  // namespace
 
 void ShowLines(QPlainTextEdit* memo, const QStringList& lines) {
@@ -75,6 +81,26 @@ void ApplyBookEdit(QPlainTextEdit* memo, const BookEdit& edit, const QStringList
     if (!edit.appendedLines.isEmpty()) cursor.insertText(u'\n' + edit.appendedLines.join(u'\n'));
     cursor.endEditBlock();
 }
+
+namespace {
+
+void RemoveMemoLines(QPlainTextEdit* memo, qsizetype linesBefore, qsizetype first, qsizetype count,
+                     const QStringList& book) {
+    QTextDocument* document = memo->document();
+    const qsizetype memoLines = document->isEmpty() ? 0 : document->blockCount();
+    if (book.isEmpty() || memoLines != linesBefore || first < 0 || count < 0 ||
+        first + count >= linesBefore || linesBefore - count != book.size()) {
+        ShowLines(memo, book);
+        return;
+    }
+    if (count == 0) return;
+    QTextCursor cursor(document);
+    cursor.setPosition(document->findBlockByNumber(int(first)).position());
+    cursor.setPosition(document->findBlockByNumber(int(first + count)).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+}  // namespace
 
 void ToFirstLine(QPlainTextEdit* memo) {
     QTextCursor cursor = memo->textCursor();
@@ -182,13 +208,19 @@ void ViewerScreen::cbt_PageBookClick() {
 }
 
 void ViewerScreen::cbt_sanchuClick() {
+    const qsizetype tableBefore = books_.table.size();
+    const qsizetype textBefore = books_.text.size();
     const RemoveOutcome outcome = RemoveLastPile(state_, books_.table, books_.text);
     if (outcome.booksEmptied) {
         cbt_Save->setEnabled(false);
         cbt_sanchu->setEnabled(false);
     }
-    ShowLines(meo_jisuanjieguo_Xls, books_.table);
-    ShowLines(meo_jisuanjieguo_Doc, books_.text);
+    // The table loses the row above its 4 footer lines; the text book loses the lines above
+    // its time line.
+    RemoveMemoLines(meo_jisuanjieguo_Xls, tableBefore, tableBefore - 5, tableBefore - books_.table.size(),
+                    books_.table);
+    RemoveMemoLines(meo_jisuanjieguo_Doc, textBefore, books_.text.size() - 1, textBefore - books_.text.size(),
+                    books_.text);
     ToFirstLine(meo_jisuanjieguo_Xls);
     ToFirstLine(meo_jisuanjieguo_Doc);
 }
