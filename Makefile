@@ -10,7 +10,7 @@ PREFIX     ?= /usr/local
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream
 
-.PHONY: all deps configure build run test sanitize-test bench install package clean
+.PHONY: all deps configure build run test sanitize-test bench screenshots install package clean
 
 all: build
 
@@ -48,6 +48,11 @@ sanitize-test:
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && QT_QPA_PLATFORM=offscreen "$$b"; done
+
+# Pictures of every screen into docs/, taken from the real window on the offscreen platform.
+screenshots: build
+	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
+	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen'
 
 # Installs the program, its icon, menu entry and metadata under PREFIX (default /usr/local).
 install: build

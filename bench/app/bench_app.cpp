@@ -1,0 +1,128 @@
+// Start-up to the first shown frame, for the main window and for an empty QWidget window (as
+// a fresh process, and again inside this one), and one click of "计算" on nine layers.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <memory>
+
+#include "layergrid.h"
+#include "mainwindow.h"
+
+namespace {
+
+// Counts the paint events that reach a top-level window.
+class FirstFrame : public QObject {
+  public:
+    bool painted = false;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+template <typename Window>
+void ShowUntilPainted(benchmark::State& state) {
+    for (auto _ : state) {
+        FirstFrame frame;
+        auto window = std::make_unique<Window>();
+        window->installEventFilter(&frame);
+        window->show();
+        while (!frame.painted) QCoreApplication::processEvents(QEventLoop::AllEvents);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+class EmptyWindow : public QWidget {
+  public:
+    EmptyWindow() { resize(380, 800); }
+};
+
+void BM_StartupEmptyWindow(benchmark::State& state) {
+    ShowUntilPainted<EmptyWindow>(state);
+}
+void BM_StartupMainWindow(benchmark::State& state) {
+    ShowUntilPainted<ormolan::TVarn_FRM_Tesk1>(state);
+}
+
+// The whole program start: a fresh process that creates the application and one window and
+// ends at its first painted frame.
+template <typename Window>
+int FirstFrameProcess(int argc, char** argv) {
+    QApplication app(argc, argv);
+    FirstFrame frame;
+    Window window;
+    window.installEventFilter(&frame);
+    window.show();
+    while (!frame.painted) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return 0;
+}
+
+void StartProcess(benchmark::State& state, const char* which) {
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-frame=") + which});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0) state.SkipWithError("the child failed");
+    }
+}
+void BM_ProcessStartupEmptyWindow(benchmark::State& state) {
+    StartProcess(state, "empty");
+}
+void BM_ProcessStartupMainWindow(benchmark::State& state) {
+    StartProcess(state, "main");
+}
+
+void BM_ComputeClickNineLayers(benchmark::State& state) {
+    ormolan::TVarn_FRM_Tesk1 window;
+    window.show();
+    QCoreApplication::processEvents();
+    const auto& c = window.controls();
+    c.cbb_yanchengshu->setCurrentIndex(8);
+    for (int row = 0; row < 9; ++row) {
+        const QStringList cells = {
+            "1.00", "中风化", "较完整", "0.65", QString::number(20 + 5 * row) + ".00", "9000.00", "800.00"};
+        for (int column = 1; column <= 7; ++column)
+            c.StringGrid_KC1->setCellText(row, column, cells[column - 1]);
+    }
+    c.cbt_kuozhanbiaoge->click();  // every result column shown
+    for (auto _ : state) {
+        c.cbt_compute->click();
+        state.PauseTiming();
+        if (!c.cbt_View->isVisibleTo(window.mainScreen())) state.SkipWithError("the compute did not succeed");
+        window.ResetResults();  // "计算" clickable again, as after an edit
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ProcessStartupEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ProcessStartupMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_StartupEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartupMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ComputeClickNineLayers)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && qstrcmp(argv[1], "--first-frame=empty") == 0)
+        return FirstFrameProcess<EmptyWindow>(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--first-frame=main") == 0)
+        return FirstFrameProcess<ormolan::TVarn_FRM_Tesk1>(argc, argv);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,182 @@
+#include "aboutbox.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include "logo.h"
+#include "ormolan/version.h"
+#include "widgets.h"
+
+namespace ormolan {
+namespace {
+
+constexpr Argb kLinkBlue = 0xFF0000FFu;
+
+template <typename T>
+T* Place(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    widget->setText(text);
+    return widget;
+}
+
+void SetPixelSize(QWidget* widget, int pixels) {
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    widget->setFont(font);
+}
+
+// A rounded button whose text stands in a column, one character a line.
+class ColumnButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(0xa0, 0xa0, 0xa0));
+        painter.setBrush(isDown() ? QColor(0xdd, 0xdd, 0xdd) : QColor(0xfa, 0xfa, 0xfa));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        QStringList column;
+        for (const QChar ch : text()) column << QString(ch);
+        painter.drawText(rect(), Qt::AlignCenter, column.join(u'\n'));
+    }
+};
+
+}  // namespace
+
+// The project has no web site, mail address or download page of its own yet; those stay
+// empty until they exist.
+const MakerInfo& OrmolanMaker() {
+    static const MakerInfo maker{
+        .series = QStringLiteral("岩土工程计算工具"),
+        .rights = QStringLiteral("© 2026 Ormolan 开发者"),
+        .designer = QStringLiteral("Ormolan"),
+        .qualification1 = QStringLiteral("嵌岩桩承载力计算"),
+        .qualification2 = QStringLiteral("版本 ") + QStringLiteral(ORMOLAN_VERSION),
+        .organisation = QStringLiteral("（Ormolan 开发者）"),
+        .organisationUrl = {},
+        .webUrl = {},
+        .email = {},
+        .downloadUrl = {},
+    };
+    return maker;
+}
+
+TVarn_CZL_FRM_CopyRight::TVarn_CZL_FRM_CopyRight(const MakerInfo& maker, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), maker_(maker) {
+    setObjectName("TVarn_CZL_FRM_CopyRight");
+    setWindowTitle("关于");
+    setFixedSize(260, 330);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(12);
+    setFont(font);
+    opener_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+    auto* title = Place<QLabel>(this, "lb_mokuaiming", "Ormolan", 0, 16, 265, 33);
+    SetPixelSize(title, 18);
+    SetTextColour(title, kLinkBlue);
+    title->setAlignment(Qt::AlignCenter);
+    auto* series = Place<QLabel>(this, "lb_xilie", maker_.series, 0, 48, 265, 17);
+    SetPixelSize(series, 14);
+    series->setAlignment(Qt::AlignCenter);
+    Place<QLabel>(this, "lb_banquan", maker_.rights, 32, 72, 217, 25);
+    Place<QLabel>(this, "lb_sheji", maker_.designer, 32, 104, 100, 25);
+    SetPixelSize(Place<QLabel>(this, "lb_zizhi1", maker_.qualification1, 122, 96, 128, 25), 10);
+    SetPixelSize(Place<QLabel>(this, "lb_zizhi2", maker_.qualification2, 122, 112, 128, 25), 10);
+
+    lb_danwei = Place<ClickLabel>(this, "lb_danwei", maker_.organisation, 32, 128, 218, 25);
+    SetPixelSize(lb_danwei, 10);
+    SetTextColour(lb_danwei, kBlack);
+    lb_danwei->setAlignment(Qt::AlignCenter);
+    lb_danwei->setMouseTracking(true);
+    Place<QLabel>(this, "lb_wangzhilb", "网址：", 32, 152, 50, 25);
+    lb_wangzhi = Place<ClickLabel>(this, "lb_wangzhi", maker_.webUrl, 70, 152, 146, 25);
+    SetTextColour(lb_wangzhi, kLinkBlue);
+    lb_wangzhi->setMouseTracking(true);
+    cbt_update = Place<ColumnButton>(this, "cbt_update", "更新", 216, 156, 20, 40);
+    SetPixelSize(cbt_update, 10);
+    Place<QLabel>(this, "lb_lianxi", "邮箱：", 32, 176, 50, 25);
+    lb_lianxiUr = Place<ClickLabel>(this, "lb_lianxiUr", maker_.email, 70, 176, 146, 25);
+    SetTextColour(lb_lianxiUr, kLinkBlue);
+    lb_lianxiUr->setMouseTracking(true);
+    auto* picture = Place<QLabel>(this, "img_erweima", QString(), 72, 212, 100, 100);
+    picture->setPixmap(LogoPicture(100));
+
+    connect(lb_danwei, &ClickLabel::clicked, this, [this] { Open(maker_.organisationUrl); });
+    connect(lb_wangzhi, &ClickLabel::clicked, this, [this] { Open(maker_.webUrl); });
+    connect(lb_lianxiUr, &ClickLabel::clicked, this,
+            [this] { Open(maker_.email.isEmpty() ? QString() : QStringLiteral("mailto:") + maker_.email); });
+    connect(cbt_update, &QPushButton::clicked, this, [this] { Open(maker_.downloadUrl); });
+
+    connect(lb_danwei, &ClickLabel::mouseMoved, this, [this] {
+        if (!maker_.organisationUrl.isEmpty()) lb_danwei->setText(maker_.organisationUrl);
+        Hover(lb_danwei, true, kBlack);
+    });
+    connect(lb_danwei, &ClickLabel::mouseLeft, this, [this] {
+        lb_danwei->setText(maker_.organisation);
+        Hover(lb_danwei, false, kBlack);
+    });
+    for (ClickLabel* link : {lb_wangzhi, lb_lianxiUr}) {
+        connect(link, &ClickLabel::mouseMoved, this, [this, link] { Hover(link, true, kLinkBlue); });
+        connect(link, &ClickLabel::mouseLeft, this, [this, link] { Hover(link, false, kLinkBlue); });
+    }
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TVarn_CZL_FRM_CopyRight::~TVarn_CZL_FRM_CopyRight() {
+    qApp->removeEventFilter(this);
+}
+
+void TVarn_CZL_FRM_CopyRight::Open(const QString& address) {
+    if (address.isEmpty() || !opener_) return;
+    opener_(QUrl(address));
+}
+
+void TVarn_CZL_FRM_CopyRight::Hover(ClickLabel* label, bool on, quint32 leaveColour) {
+    QFont font = label->font();
+    font.setBold(on);
+    font.setUnderline(on);
+    label->setFont(font);
+    SetTextColour(label, on ? kRed : leaveColour);
+}
+
+void TVarn_CZL_FRM_CopyRight::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor::fromRgba(0xFFF48D72u));
+    gradient.setColorAt(0.52, QColor::fromRgba(0xFFFEE9E9u));
+    gradient.setColorAt(1, QColor::fromRgba(0xFFFEE9E9u));
+    painter.fillRect(rect(), gradient);
+}
+
+// Like a pop-up: a click into another window of the program hides the box.
+void TVarn_CZL_FRM_CopyRight::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void TVarn_CZL_FRM_CopyRight::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool TVarn_CZL_FRM_CopyRight::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        const QWidget* target = static_cast<QWidget*>(watched);
+        if (target->window() != this) hide();
+    }
+    return false;
+}
+
+}  // namespace ormolan

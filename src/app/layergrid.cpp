@@ -1,0 +1,253 @@
+#include "layergrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
+#include <cmath>
+
+#include "calc/numbertext.h"
+
+namespace ormolan {
+namespace {
+
+constexpr int kWidths[kGridColumns] = {40,  70,  70, 70, 78, 80, 120, 120, 120, 120,
+                                       120, 120, 80, 80, 80, 80, 80,  100, 200, 100};
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+
+bool IsPickColumn(int column) {
+    return column == 2 || column == 3;
+}
+
+}  // namespace
+
+const QStringList& LayerGrid::Headers() {
+    static const QStringList headers = {"岩层",
+                                        "嵌岩 lr(m)",
+                                        " 风化程度",
+                                        " 完整程度",
+                                        "完整性指数",
+                                        "   frk(MPa)",
+                                        "指定端阻qpr(kPa)",
+                                        "指定侧阻qsir(kPa)",
+                                        "插值端阻qpr(kPa)",
+                                        "插值侧阻qsir(kPa)",
+                                        "计算端阻qpr(kPa)",
+                                        "计算侧阻qsir(kPa)",
+                                        "   Qu(kN)",
+                                        "   Qrk(kN)",
+                                        " ∑Qsir(kN)",
+                                        "   Qsir(kN)",
+                                        "   Qsir/Qu",
+                                        "侧阻占比图例",
+                                        "       备        注",
+                                        ""};
+    return headers;
+}
+
+const QStringList& LayerGrid::WeatheringItems() {
+    static const QStringList items = {"微风化", "中风化"};
+    return items;
+}
+
+const QStringList& LayerGrid::IntegrityItems() {
+    static const QStringList items = {"完整", "较完整", "较破碎", "破碎", "极破碎"};
+    return items;
+}
+
+QWidget* LayerGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                         const QModelIndex& index) const {
+    const int column = index.column();
+    if (!LayerGrid::IsInputColumn(column)) return nullptr;
+    if (IsPickColumn(column)) {
+        auto* box = new QComboBox(parent);
+        box->addItems(column == 2 ? LayerGrid::WeatheringItems() : LayerGrid::IntegrityItems());
+        return box;
+    }
+    auto* edit = new QLineEdit(parent);
+    edit->setAlignment(Qt::AlignCenter);
+    static const QRegularExpression number(R"([+-]?[0-9]*\.?[0-9]*([eE][+-]?[0-9]*)?)");
+    edit->setValidator(new QRegularExpressionValidator(number, edit));
+    return edit;
+}
+
+void LayerGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->setCurrentIndex(box->findText(text));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(text);
+        edit->selectAll();
+    }
+}
+
+void LayerGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        if (box->currentIndex() >= 0) model->setData(index, box->currentText(), Qt::EditRole);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, edit->text(), Qt::EditRole);
+    }
+}
+
+void LayerGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int column = index.column();
+    option->displayAlignment = column >= 18 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
+}
+
+void LayerGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    if (index.column() != LayerGrid::kShareBarColumn) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.trimmed().isEmpty()) return;
+    const double share = ParseNumberText(text);
+    QStyleOptionProgressBar bar;
+    bar.rect = option.rect.adjusted(2, 3, -2, -3);
+    bar.minimum = 0;
+    bar.maximum = 100;
+    bar.progress = std::isfinite(share) ? static_cast<int>(std::lround(std::clamp(share, 0.0, 100.0))) : 0;
+    bar.textVisible = false;
+    bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+    bar.palette = option.palette;
+    style->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
+}
+
+LayerGrid::LayerGrid(QWidget* parent) : QTableWidget(1, kGridColumns, parent) {
+    delegate_ = new LayerGridDelegate(this);
+    setItemDelegate(delegate_);
+    setHorizontalHeaderLabels(Headers());
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(24);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < kGridColumns; ++c) setColumnWidth(c, kWidths[c]);
+    setShowGrid(true);
+    setTabKeyNavigation(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    // The layer number stays at the left edge: a second view of the same model and selection
+    // that shows column 0 only, laid over the grid.
+    frozen_ = new QTableView(this);
+    frozen_->setObjectName("StringGrid_KC1_frozen");
+    frozen_->setModel(model());
+    frozen_->setItemDelegate(new LayerGridDelegate(frozen_));
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->verticalHeader()->hide();
+    frozen_->verticalHeader()->setDefaultSectionSize(24);
+    frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen_->horizontalHeader()->setHighlightSections(false);
+    frozen_->setSelectionModel(selectionModel());
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 1; c < kGridColumns; ++c) frozen_->setColumnHidden(c, true);
+    frozen_->setColumnWidth(0, columnWidth(0));
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    viewport()->stackUnder(frozen_);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int index, int, int size) {
+        if (index == 0) {
+            frozen_->setColumnWidth(0, size);
+            updateFrozenGeometry();
+        }
+    });
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) { onCurrentChanged(current); });
+    connect(delegate_, &QAbstractItemDelegate::closeEditor, this, [this](QWidget*) {
+        const QModelIndex index = currentIndex();
+        emit editingDone(index.row(), index.column());
+    });
+    updateFrozenGeometry();
+}
+
+LayerGrid::~LayerGrid() {
+    QObject::disconnect(delegate_, nullptr, this, nullptr);
+    QObject::disconnect(selectionModel(), nullptr, this, nullptr);
+}
+
+QString LayerGrid::cellText(int row, int column) const {
+    const QTableWidgetItem* cell = item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+void LayerGrid::setCellText(int row, int column, const QString& text) {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
+    if (QTableWidgetItem* cell = item(row, column)) {
+        cell->setText(text);
+    } else if (!text.isEmpty()) {
+        setItem(row, column, new QTableWidgetItem(text));
+    }
+}
+
+void LayerGrid::setLayerCount(int n) {
+    setRowCount(std::max(n, 0));
+}
+
+void LayerGrid::setVisibleColumns(const std::bitset<kGridColumns>& columns) {
+    for (int c = 0; c < kGridColumns; ++c) setColumnHidden(c, !columns.test(static_cast<size_t>(c)));
+}
+
+std::bitset<kGridColumns> LayerGrid::visibleColumns() const {
+    std::bitset<kGridColumns> shown;
+    for (int c = 0; c < kGridColumns; ++c) shown.set(static_cast<size_t>(c), !isColumnHidden(c));
+    return shown;
+}
+
+void LayerGrid::onCurrentChanged(const QModelIndex& current) {
+    if (!current.isValid()) return;
+    setEditTriggers(IsInputColumn(current.column()) ? kEditTriggers : QAbstractItemView::NoEditTriggers);
+    emit cellSelected(current.row(), current.column());
+}
+
+void LayerGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    updateFrozenGeometry();
+}
+
+QModelIndex LayerGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    QModelIndex current = QTableWidget::moveCursor(cursorAction, modifiers);
+    if (cursorAction == MoveLeft && current.column() > 0 &&
+        visualRect(current).topLeft().x() < frozen_->columnWidth(0)) {
+        const int newValue =
+            horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozen_->columnWidth(0);
+        horizontalScrollBar()->setValue(newValue);
+    }
+    return current;
+}
+
+void LayerGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (index.column() > 0) QTableWidget::scrollTo(index, hint);
+}
+
+void LayerGrid::updateFrozenGeometry() {
+    frozen_->setGeometry(frameWidth(), frameWidth(), columnWidth(0),
+                         viewport()->height() + horizontalHeader()->height());
+}
+
+}  // namespace ormolan

@@ -1,0 +1,40 @@
+// Ormolan: bearing capacity of a rock-socketed bored pile.
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "mainwindow.h"
+
+namespace {
+
+// On Linux the toolkit needs a display server; without one it would abort with a long
+// message, so say it in one line.
+bool DisplayAvailable() {
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (!DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "ormolan: no display found; run it on a desktop, or headless with: "
+                     "QT_QPA_PLATFORM=offscreen %s\n",
+                     argc > 0 ? argv[0] : "ormolan");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Ormolan");
+    ormolan::TVarn_FRM_Tesk1 window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,120 @@
+#include "widgets.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace ormolan {
+
+void SetTextColour(QWidget* widget, Argb colour) {
+    QPalette palette = widget->palette();
+    const QColor c = ToColor(colour);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::WindowText, c);
+        palette.setColor(group, QPalette::Text, c);
+        palette.setColor(group, QPalette::ButtonText, c);
+    }
+    widget->setPalette(palette);
+}
+
+Argb TextColour(const QWidget* widget) {
+    if (qobject_cast<const QLineEdit*>(widget)) return ToArgb(widget->palette().color(QPalette::Text));
+    if (qobject_cast<const QAbstractButton*>(widget))
+        return ToArgb(widget->palette().color(QPalette::ButtonText));
+    return ToArgb(widget->palette().color(QPalette::WindowText));
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLabel::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+void ClickLabel::mouseMoveEvent(QMouseEvent* event) {
+    QLabel::mouseMoveEvent(event);
+    emit mouseMoved();
+}
+
+void ClickLabel::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
+    emit mouseLeft();
+}
+
+ComboEdit::ComboEdit(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);  // inline completion would change what the user typed
+    connect(this, &QComboBox::activated, this, [this] { commit(); });
+    connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { commit(); });
+}
+
+QString ComboEdit::text() const {
+    return lineEdit()->text();
+}
+
+void ComboEdit::setText(const QString& text) {
+    if (lineEdit()->text() != text) lineEdit()->setText(text);
+    commit();
+}
+
+void ComboEdit::selectItem(int index) {
+    setCurrentIndex(index);
+    lineEdit()->setText(index >= 0 && index < count() ? itemText(index) : QString());
+    committed_ = lineEdit()->text();
+}
+
+void ComboEdit::setTextQuietly(const QString& text) {
+    lineEdit()->setText(text);
+    committed_ = text;
+}
+
+void ComboEdit::replaceItems(const QStringList& items) {
+    const QString keep = lineEdit()->text();
+    const QSignalBlocker block(this);
+    clear();
+    addItems(items);
+    setCurrentIndex(-1);
+    lineEdit()->setText(keep);
+}
+
+void ComboEdit::setFontColour(Argb colour) {
+    SetTextColour(lineEdit(), colour);
+}
+
+Argb ComboEdit::fontColour() const {
+    return TextColour(lineEdit());
+}
+
+void ComboEdit::commit() {
+    const QString now = lineEdit()->text();
+    if (now == committed_) return;
+    committed_ = now;
+    emit changed();
+}
+
+void WrapCheckBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString label = option.text;
+    option.text.clear();
+    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    QStyleOptionButton box = option;
+    box.rect =
+        QRect(indicator.left(), (height() - indicator.height()) / 2, indicator.width(), indicator.height());
+    painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
+    const QRect textRect = rect().adjusted(indicator.right() + 6, 0, 0, 0);
+    painter.drawItemText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, palette(),
+                         isEnabled(), label, QPalette::WindowText);
+}
+
+bool WrapCheckBox::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
+
+}  // namespace ormolan

@@ -1,0 +1,83 @@
+#pragma once
+// Small widgets of the main window: labels with mouse events, the combo edit, a check box
+// whose text wraps, and the colour helpers used by every screen.
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+
+#include "calc/capacity.h"
+
+namespace ormolan {
+
+inline QColor ToColor(Argb argb) {
+    return QColor::fromRgba(argb);
+}
+inline Argb ToArgb(const QColor& colour) {
+    return colour.rgba();
+}
+
+// Text colour of a label, button, check box or line edit, in every colour group.
+void SetTextColour(QWidget* widget, Argb colour);
+Argb TextColour(const QWidget* widget);
+
+// A label that reports clicks, double clicks, mouse movement over it and the mouse leaving.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+
+  signals:
+    void clicked();
+    void doubleClicked();
+    void mouseMoved();
+    void mouseLeft();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
+// Free text with a list of items. A change counts when it is committed: choosing an item
+// (from the list or with the arrow keys), Enter, or leaving the field; typing alone does
+// not. Code that sets the text runs the change as a user's commit does; selecting an item by
+// its index changes the text without it. A commit of the text already held changes nothing.
+class ComboEdit : public QComboBox {
+    Q_OBJECT
+  public:
+    explicit ComboEdit(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+    void selectItem(int index);
+    // Sets the text as the one already held: no change runs now, nor on its next commit.
+    void setTextQuietly(const QString& text);
+    // Replaces the items without committing anything; the text is left to the caller.
+    void replaceItems(const QStringList& items);
+
+    void setFontColour(Argb colour);
+    Argb fontColour() const;
+
+  signals:
+    void changed();
+
+  private:
+    void commit();
+    QString committed_;
+};
+
+// A check box whose text wraps inside its width; a click anywhere on it toggles it.
+class WrapCheckBox : public QCheckBox {
+    Q_OBJECT
+  public:
+    using QCheckBox::QCheckBox;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+};
+
+}  // namespace ormolan

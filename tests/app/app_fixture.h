@@ -1,0 +1,152 @@
+#pragma once
+// A real main window, found by objectName and driven as a user drives it.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <set>
+
+#include "layergrid.h"
+#include "mainwindow.h"
+#include "widgets.h"
+
+// Texts in failure messages as UTF-8.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* os) {
+    *os << '{' << texts.join("\", \"").prepend('"').append('"').toStdString() << '}';
+}
+
+namespace ormolan {
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window_ = std::make_unique<TVarn_FRM_Tesk1>();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void TearDown() override { window_.reset(); }
+
+    TVarn_FRM_Tesk1& window() { return *window_; }
+
+    template <typename T = QWidget>
+    T* Find(const char* name) {
+        T* widget = window_->findChild<T*>(QString::fromLatin1(name));
+        if (!widget) ADD_FAILURE() << "no control " << name;
+        return widget;
+    }
+    ComboEdit* Edit(const char* name) { return Find<ComboEdit>(name); }
+    LayerGrid* Grid() { return Find<LayerGrid>("StringGrid_KC1"); }
+
+    // A drop-down list operated with the arrow keys, as a user would.
+    void Choose(const char* name, int index) {
+        QComboBox* box = Find<QComboBox>(name);
+        ASSERT_TRUE(box->isEnabled()) << name << " is disabled";
+        for (int guard = 0; guard < 20 && box->currentIndex() < index; ++guard)
+            QTest::keyClick(box, Qt::Key_Down);
+        for (int guard = 0; guard < 20 && box->currentIndex() > index; ++guard)
+            QTest::keyClick(box, Qt::Key_Up);
+        ASSERT_EQ(box->currentIndex(), index) << name;
+    }
+    // An item picked from the list that pops up.
+    void Pick(const char* name, int index) {
+        QComboBox* box = Find<QComboBox>(name);
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        const QRect item = list->visualRect(list->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        ASSERT_EQ(box->currentIndex(), index) << name;
+    }
+    // Typing into a combo edit (Latin text), then Enter.
+    void Type(const char* name, const QString& text, bool commit = true) {
+        QLineEdit* line = Edit(name)->lineEdit();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+        if (commit) QTest::keyClick(line, Qt::Key_Return);
+    }
+    void Click(const char* name) {
+        QAbstractButton* button = Find<QAbstractButton>(name);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name << " cannot be clicked";
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Selects a cell with the mouse and edits it as a double click does; Enter ends the edit.
+    void EditCell(int row, int column, const QString& text) {
+        LayerGrid* grid = Grid();
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        grid->setCurrentIndex(QModelIndex());  // a click on the current cell would edit it later
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ASSERT_TRUE(grid->cellsEditable());
+        QWidget* editor = OpenEditor();
+        if (!editor) {
+            grid->edit(index);
+            editor = OpenEditor();
+        }
+        ASSERT_NE(editor, nullptr);
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentIndex(box->findText(text));
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->selectAll();
+            QTest::keyClick(line, Qt::Key_Delete);
+            QTest::keyClicks(line, text);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the grid closes its editor through a queued call
+        ASSERT_EQ(OpenEditor(), nullptr) << "the editor stayed open";
+    }
+    QWidget* OpenEditor() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* child : Grid()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible() && (qobject_cast<QComboBox*>(child) || qobject_cast<QLineEdit*>(child)))
+                return child;
+        return nullptr;
+    }
+    // Writes the input cells of one row as text (the optimization screen's way).
+    void SetRow(int row, const QStringList& texts) {
+        for (int column = 1; column <= texts.size(); ++column)
+            Grid()->setCellText(row, column, texts[column - 1]);
+    }
+    QString Cell(int row, int column) { return Grid()->cellText(row, column); }
+    QString Text(const char* name) {
+        if (auto* line = window_->findChild<QLineEdit*>(QString::fromLatin1(name))) return line->text();
+        if (auto* edit = window_->findChild<ComboEdit*>(QString::fromLatin1(name))) return edit->text();
+        if (auto* label = window_->findChild<QLabel*>(QString::fromLatin1(name))) return label->text();
+        if (auto* button = window_->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            return button->text();
+        if (auto* box = window_->findChild<QComboBox*>(QString::fromLatin1(name))) return box->currentText();
+        ADD_FAILURE() << "no text control " << name;
+        return {};
+    }
+    Argb Colour(const char* name) {
+        if (auto* edit = window_->findChild<ComboEdit*>(QString::fromLatin1(name))) return edit->fontColour();
+        return TextColour(Find(name));
+    }
+    bool Shown(const char* name) { return Find(name)->isVisible(); }
+    bool Enabled(const char* name) { return Find(name)->isEnabled(); }
+    QString Status() { return Shown("lb_shuoming") ? Text("lb_shuoming") : QStringLiteral("<logo>"); }
+    std::set<int> VisibleColumns() {
+        std::set<int> shown;
+        for (int c = 0; c < kGridColumns; ++c)
+            if (!Grid()->isColumnHidden(c)) shown.insert(c);
+        return shown;
+    }
+    QStringList Items(const char* name) {
+        QComboBox* box = Find<QComboBox>(name);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        return items;
+    }
+
+    std::unique_ptr<TVarn_FRM_Tesk1> window_;
+};
+
+}  // namespace ormolan
