@@ -100,8 +100,8 @@ class TVarn_FRM_Tesk1 : public QWidget {
     void ShowStatus(const QString& text, Argb colour);
     // Empties the three result fields, shows and enables "计算", hides "结果".
     void ResetResults();
-    // After a successful compute from the main screen (SaveTarget 0): the pile enters the
-    // calculation books and "结果" takes the place of "计算".
+    // Runs after every successful compute and does nothing unless SaveTarget is 0 (the main
+    // screen): "计算" is disabled and hidden, "结果" shown, the precision chooser hidden.
     void AddPileToBooks();
 
   public slots:
