@@ -78,13 +78,10 @@ TVarn_FRM_Tesk1::TVarn_FRM_Tesk1(QWidget* parent)
     screens_->setContentsMargins(0, 0, 0, 0);
     mainLayer_ = new QWidget(this);
     mainLayer_->setObjectName("MainFormLayer");
-    viewer_ = new ViewerScreen(this);
-    optimize_ = new OptimizeScreen(this);
     spareLayer_ = new QWidget(this);
     spareLayer_->setObjectName("ComFormLayer");
-    for (QWidget* screen :
-         {mainLayer_, static_cast<QWidget*>(viewer_), static_cast<QWidget*>(optimize_), spareLayer_})
-        screens_->addWidget(screen);
+    screens_->addWidget(mainLayer_);
+    screens_->addWidget(spareLayer_);
     screens_->setCurrentWidget(mainLayer_);
 
     BuildMainScreen();
@@ -246,11 +243,29 @@ void TVarn_FRM_Tesk1::ConnectHandlers() {
     on(c_.cbt_YouHua, &QPushButton::clicked, &TVarn_FRM_Tesk1::cbt_YouHuaClick);
     on(c_.cbt_CopyRight, &QPushButton::clicked, &TVarn_FRM_Tesk1::cbt_CopyRightClick);
     on(c_.cbt_tuichu, &QPushButton::clicked, &TVarn_FRM_Tesk1::cbt_tuichuClick);
+}
+
+void TVarn_FRM_Tesk1::BuildHiddenScreens() {
+    if (viewer_) return;
+    viewer_ = new ViewerScreen(this);
+    optimize_ = new OptimizeScreen(this);
+    screens_->insertWidget(1, viewer_);
+    screens_->insertWidget(2, optimize_);
     connect(viewer_, &ViewerScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
     connect(optimize_, &OptimizeScreen::returnRequested, this, [this] {
         ShowScreen(Screen::Main);
         appState_.SaveTarget = 0;
     });
+}
+
+ViewerScreen* TVarn_FRM_Tesk1::viewerScreen() {
+    BuildHiddenScreens();
+    return viewer_;
+}
+
+OptimizeScreen* TVarn_FRM_Tesk1::optimizeScreen() {
+    BuildHiddenScreens();
+    return optimize_;
 }
 
 void TVarn_FRM_Tesk1::paintEvent(QPaintEvent*) {
@@ -259,6 +274,11 @@ void TVarn_FRM_Tesk1::paintEvent(QPaintEvent*) {
     gradient.setColorAt(0, ToColor(0xFF00BFFFu));
     gradient.setColorAt(1, Qt::white);
     painter.fillRect(rect(), gradient);
+    if (!hiddenScreensPosted_) {
+        hiddenScreensPosted_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { BuildHiddenScreens(); }, Qt::QueuedConnection);
+    }
 }
 
 void TVarn_FRM_Tesk1::ShowScreen(Screen screen) {
@@ -267,17 +287,17 @@ void TVarn_FRM_Tesk1::ShowScreen(Screen screen) {
             screens_->setCurrentWidget(mainLayer_);
             break;
         case Screen::Viewer:
-            screens_->setCurrentWidget(viewer_);
+            screens_->setCurrentWidget(viewerScreen());
             break;
         case Screen::Optimize:
-            screens_->setCurrentWidget(optimize_);
+            screens_->setCurrentWidget(optimizeScreen());
             break;
     }
 }
 
 TVarn_FRM_Tesk1::Screen TVarn_FRM_Tesk1::currentScreen() const {
-    if (screens_->currentWidget() == viewer_) return Screen::Viewer;
-    if (screens_->currentWidget() == optimize_) return Screen::Optimize;
+    if (viewer_ && screens_->currentWidget() == viewer_) return Screen::Viewer;
+    if (optimize_ && screens_->currentWidget() == optimize_) return Screen::Optimize;
     return Screen::Main;
 }
 
@@ -374,7 +394,7 @@ void TVarn_FRM_Tesk1::ApplyCapacityOutcome(const CapacityOutcome& outcome) {
     if (outcome.stop) {
         ShowStatus(outcome.stop->message, kRed);
         SetInputColour(outcome.stop->input, kRed);
-        optimize_->ShowStatus(kStopNotice, kRed);
+        optimizeScreen()->ShowStatus(kStopNotice, kRed);
         return;
     }
     for (QLineEdit* edit : {c_.edt_Quk, c_.edt_ra, c_.edt_percent}) SetTextColour(edit, outcome.resultColour);

@@ -80,8 +80,10 @@ class TVarn_FRM_Tesk1 : public QWidget {
     SortState& sortState() { return sortState_; }
     const MainScreenControls& controls() const { return c_; }
     QWidget* mainScreen() const { return mainLayer_; }
-    ViewerScreen* viewerScreen() const { return viewer_; }
-    OptimizeScreen* optimizeScreen() const { return optimize_; }
+    // The viewer and the optimization screen are built right after the first frame is shown,
+    // or at their first use, whichever comes first.
+    ViewerScreen* viewerScreen();
+    OptimizeScreen* optimizeScreen();
     // The About box, once "©" has created it.
     TVarn_CZL_FRM_CopyRight* aboutBox() const { return about_.get(); }
 
@@ -98,8 +100,8 @@ class TVarn_FRM_Tesk1 : public QWidget {
     void ShowStatus(const QString& text, Argb colour);
     // Empties the three result fields, shows and enables "计算", hides "结果".
     void ResetResults();
-    // After a successful compute from the main screen (SaveTarget 0): the pile enters the
-    // calculation books and "结果" takes the place of "计算".
+    // Runs after every successful compute and does nothing unless SaveTarget is 0 (the main
+    // screen): "计算" is disabled and hidden, "结果" shown, the precision chooser hidden.
     void AddPileToBooks();
 
   public slots:
@@ -111,6 +113,7 @@ class TVarn_FRM_Tesk1 : public QWidget {
 
   private:
     void BuildMainScreen();
+    void BuildHiddenScreens();
     void FormCreate();
     void ConnectHandlers();
     void SetInputColour(ScreenInput input, Argb colour);
@@ -147,6 +150,7 @@ class TVarn_FRM_Tesk1 : public QWidget {
     ViewerScreen* viewer_ = nullptr;
     OptimizeScreen* optimize_ = nullptr;
     QWidget* spareLayer_ = nullptr;
+    bool hiddenScreensPosted_ = false;
     std::unique_ptr<TVarn_CZL_FRM_CopyRight> about_;
 };
 
