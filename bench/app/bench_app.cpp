@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "layergrid.h"
@@ -63,7 +65,8 @@ int FirstFrameProcess(int argc, char** argv) {
     window.installEventFilter(&frame);
     window.show();
     while (!frame.painted) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return 0;
+    std::fflush(nullptr);
+    std::_Exit(0);  // the first frame is the end of start-up; tearing down is not measured
 }
 
 void StartProcess(benchmark::State& state, const char* which) {
@@ -105,8 +108,18 @@ void BM_ComputeClickNineLayers(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ProcessStartupEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_ProcessStartupMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_ProcessStartupEmptyWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
+BENCHMARK(BM_ProcessStartupMainWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 BENCHMARK(BM_StartupEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartupMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ComputeClickNineLayers)->Unit(benchmark::kMicrosecond);

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include "layergrid.h"
 #include "logo.h"
 #include "optimizescreen.h"
+#include "saveflow.h"
 #include "viewerscreen.h"
 #include "widgets.h"
 
@@ -78,15 +81,13 @@ TVarn_FRM_Tesk1::TVarn_FRM_Tesk1(QWidget* parent)
     screens_->setContentsMargins(0, 0, 0, 0);
     mainLayer_ = new QWidget(this);
     mainLayer_->setObjectName("MainFormLayer");
-    viewer_ = new ViewerScreen(this);
-    optimize_ = new OptimizeScreen(this);
     spareLayer_ = new QWidget(this);
     spareLayer_->setObjectName("ComFormLayer");
-    for (QWidget* screen :
-         {mainLayer_, static_cast<QWidget*>(viewer_), static_cast<QWidget*>(optimize_), spareLayer_})
-        screens_->addWidget(screen);
+    screens_->addWidget(mainLayer_);
+    screens_->addWidget(spareLayer_);
     screens_->setCurrentWidget(mainLayer_);
 
+    saveFlow_ = std::make_unique<SaveFlow>(this, appState_, books_, [this] { return viewerScreen(); });
     BuildMainScreen();
     FormCreate();
     ConnectHandlers();
@@ -246,11 +247,32 @@ void TVarn_FRM_Tesk1::ConnectHandlers() {
     on(c_.cbt_YouHua, &QPushButton::clicked, &TVarn_FRM_Tesk1::cbt_YouHuaClick);
     on(c_.cbt_CopyRight, &QPushButton::clicked, &TVarn_FRM_Tesk1::cbt_CopyRightClick);
     on(c_.cbt_tuichu, &QPushButton::clicked, &TVarn_FRM_Tesk1::cbt_tuichuClick);
+}
+
+void TVarn_FRM_Tesk1::BuildHiddenScreens() {
+    if (viewer_) return;
+    viewer_ = new ViewerScreen(appState_, books_, this);
+    optimize_ = new OptimizeScreen(this);
+    screens_->insertWidget(1, viewer_);
+    screens_->insertWidget(2, optimize_);
+    const auto save = [this] { Guarded([this] { saveFlow_->cbt_SaveClick(); }); };
+    connect(viewer_->cbt_Save, &QPushButton::clicked, this, save);
+    connect(optimize_->cbt_YHsave, &QPushButton::clicked, this, save);
     connect(viewer_, &ViewerScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
     connect(optimize_, &OptimizeScreen::returnRequested, this, [this] {
         ShowScreen(Screen::Main);
         appState_.SaveTarget = 0;
     });
+}
+
+ViewerScreen* TVarn_FRM_Tesk1::viewerScreen() {
+    BuildHiddenScreens();
+    return viewer_;
+}
+
+OptimizeScreen* TVarn_FRM_Tesk1::optimizeScreen() {
+    BuildHiddenScreens();
+    return optimize_;
 }
 
 void TVarn_FRM_Tesk1::paintEvent(QPaintEvent*) {
@@ -259,6 +281,11 @@ void TVarn_FRM_Tesk1::paintEvent(QPaintEvent*) {
     gradient.setColorAt(0, ToColor(0xFF00BFFFu));
     gradient.setColorAt(1, Qt::white);
     painter.fillRect(rect(), gradient);
+    if (!hiddenScreensPosted_) {
+        hiddenScreensPosted_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { BuildHiddenScreens(); }, Qt::QueuedConnection);
+    }
 }
 
 void TVarn_FRM_Tesk1::ShowScreen(Screen screen) {
@@ -267,17 +294,17 @@ void TVarn_FRM_Tesk1::ShowScreen(Screen screen) {
             screens_->setCurrentWidget(mainLayer_);
             break;
         case Screen::Viewer:
-            screens_->setCurrentWidget(viewer_);
+            screens_->setCurrentWidget(viewerScreen());
             break;
         case Screen::Optimize:
-            screens_->setCurrentWidget(optimize_);
+            screens_->setCurrentWidget(optimizeScreen());
             break;
     }
 }
 
 TVarn_FRM_Tesk1::Screen TVarn_FRM_Tesk1::currentScreen() const {
-    if (screens_->currentWidget() == viewer_) return Screen::Viewer;
-    if (screens_->currentWidget() == optimize_) return Screen::Optimize;
+    if (viewer_ && screens_->currentWidget() == viewer_) return Screen::Viewer;
+    if (optimize_ && screens_->currentWidget() == optimize_) return Screen::Optimize;
     return Screen::Main;
 }
 
@@ -374,7 +401,7 @@ void TVarn_FRM_Tesk1::ApplyCapacityOutcome(const CapacityOutcome& outcome) {
     if (outcome.stop) {
         ShowStatus(outcome.stop->message, kRed);
         SetInputColour(outcome.stop->input, kRed);
-        optimize_->ShowStatus(kStopNotice, kRed);
+        optimizeScreen()->ShowStatus(kStopNotice, kRed);
         return;
     }
     for (QLineEdit* edit : {c_.edt_Quk, c_.edt_ra, c_.edt_percent}) SetTextColour(edit, outcome.resultColour);
@@ -386,17 +413,26 @@ void TVarn_FRM_Tesk1::ApplyCapacityOutcome(const CapacityOutcome& outcome) {
 void TVarn_FRM_Tesk1::cbt_computeClick() {
     Guarded([this] {
         ResetResults();
-        const CapacityOutcome outcome = ComputeCapacity(ReadCapacityRequest());
+        const CapacityRequest request = ReadCapacityRequest();
+        const CapacityOutcome outcome = ComputeCapacity(request);
         ApplyCapacityOutcome(outcome);
-        if (outcome.ok()) AddPileToBooks();
+        if (outcome.ok()) AddPileToBooks(request, outcome.result);
     });
 }
 
-void TVarn_FRM_Tesk1::AddPileToBooks() {
+void TVarn_FRM_Tesk1::AddPileToBooks(const CapacityRequest& request, const CapacityResult& result) {
     if (appState_.SaveTarget != 0) return;
+    std::vector<GridRowTexts> rows(request.layers.size());
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (int column = 0; column < kGridColumns; ++column)
+            rows[row][size_t(column)] = c_.StringGrid_KC1->cellText(int(row), column);
+    const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
+    const BooksEdit edit = ormolan::AddPileToBooks(appState_, books_.table, books_.text,
+                                                   MakePileRecord(request, result, rows), time);
     c_.cbt_compute->setEnabled(false);
     c_.cbt_compute->hide();
     c_.cbt_View->show();
+    viewerScreen()->ShowAddedPile(edit);
     c_.popbox_jingdu->hide();
 }
 
@@ -515,6 +551,7 @@ void TVarn_FRM_Tesk1::popbox_jingduChange() {
 
 void TVarn_FRM_Tesk1::cbt_ViewClick() {
     ShowScreen(Screen::Viewer);
+    viewer_->RelayoutMemos();
 }
 
 void TVarn_FRM_Tesk1::cbt_YouHuaClick() {

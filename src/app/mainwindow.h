@@ -8,6 +8,7 @@
 #include "book/appstate.h"
 #include "calc/capacity.h"
 #include "calc/rules.h"
+#include "viewerscreen.h"
 
 class QComboBox;
 class QGroupBox;
@@ -22,7 +23,7 @@ class ClickLabel;
 class ComboEdit;
 class LayerGrid;
 class OptimizeScreen;
-class ViewerScreen;
+class SaveFlow;
 class WrapCheckBox;
 class TVarn_CZL_FRM_CopyRight;
 
@@ -80,8 +81,10 @@ class TVarn_FRM_Tesk1 : public QWidget {
     SortState& sortState() { return sortState_; }
     const MainScreenControls& controls() const { return c_; }
     QWidget* mainScreen() const { return mainLayer_; }
-    ViewerScreen* viewerScreen() const { return viewer_; }
-    OptimizeScreen* optimizeScreen() const { return optimize_; }
+    // The viewer and the optimization screen are built right after the first frame is shown,
+    // or at their first use, whichever comes first.
+    ViewerScreen* viewerScreen();
+    OptimizeScreen* optimizeScreen();
     // The About box, once "©" has created it.
     TVarn_CZL_FRM_CopyRight* aboutBox() const { return about_.get(); }
 
@@ -98,9 +101,14 @@ class TVarn_FRM_Tesk1 : public QWidget {
     void ShowStatus(const QString& text, Argb colour);
     // Empties the three result fields, shows and enables "计算", hides "结果".
     void ResetResults();
-    // After a successful compute from the main screen (SaveTarget 0): the pile enters the
-    // calculation books and "结果" takes the place of "计算".
-    void AddPileToBooks();
+    // After a successful compute from the main screen (SaveTarget 0): the pile of `request`
+    // and `result`, with the layer rows as the compute left them, enters the calculation books
+    // and "结果" takes the place of "计算". Does nothing while the optimization screen is served.
+    void AddPileToBooks(const CapacityRequest& request, const CapacityResult& result);
+    // The calculation books as the viewer shows them.
+    const CalculationBooks& books() const { return books_; }
+    // The save buttons' flow and its permission service.
+    SaveFlow& saveFlow() { return *saveFlow_; }
 
   public slots:
     // The compute action of "计算"; also run by the precision chooser.
@@ -111,6 +119,7 @@ class TVarn_FRM_Tesk1 : public QWidget {
 
   private:
     void BuildMainScreen();
+    void BuildHiddenScreens();
     void FormCreate();
     void ConnectHandlers();
     void SetInputColour(ScreenInput input, Argb colour);
@@ -141,12 +150,15 @@ class TVarn_FRM_Tesk1 : public QWidget {
 
     AppState appState_;
     SortState sortState_;
+    CalculationBooks books_;
+    std::unique_ptr<SaveFlow> saveFlow_;
     MainScreenControls c_;
     QStackedLayout* screens_ = nullptr;
     QWidget* mainLayer_ = nullptr;
     ViewerScreen* viewer_ = nullptr;
     OptimizeScreen* optimize_ = nullptr;
     QWidget* spareLayer_ = nullptr;
+    bool hiddenScreensPosted_ = false;
     std::unique_ptr<TVarn_CZL_FRM_CopyRight> about_;
 };
 

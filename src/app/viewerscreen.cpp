@@ -3,11 +3,17 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <exception>
 
+#include "messagebox.h"
 #include "widgets.h"
 
 namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
 namespace {
 
 template <typename T>
@@ -18,21 +24,94 @@ T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
     return widget;
 }
 
+void SetFontSize(QPlainTextEdit* memo, int pixels) {
+    QFont font = memo->font();
+    font.setPixelSize(pixels);
+    memo->setFont(font);
+}
+
 QPlainTextEdit* Memo(QWidget* parent, const char* name) {
     auto* memo = Place<QPlainTextEdit>(parent, name, 0, 56, 369, 670);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont font(QStringLiteral("SimHei"));
-    // SimHei where it exists; on Debian the monospaced face of the CJK font already in use.
-    font.setFamilies({QStringLiteral("SimHei"), QStringLiteral("Noto Sans Mono CJK SC")});
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->document()->setUndoRedoEnabled(false);  // read-only: no history to keep
+    // The reports count an ideograph as two columns. SimHei where it exists; on Debian
+    // WenQuanYi Zen Hei Mono keeps ideographs at exactly two Latin columns at every size, and
+    // Noto Sans Mono CJK SC at even sizes.
+    QFont font(u"SimHei"_s);
+    font.setFamilies({u"SimHei"_s, u"WenQuanYi Zen Hei Mono"_s, u"Noto Sans Mono CJK SC"_s});
+    font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(14);
     memo->setFont(font);
     return memo;
 }
 
+// Follows the removal of `count` lines from line `first` on, out of the `linesBefore` lines of
+// a book that is now `book`; the lines after them stay. A memo that did not hold the book
+// before is given the whole book.
+void RemoveMemoLines(QPlainTextEdit* memo, qsizetype linesBefore, qsizetype first, qsizetype count,
+                     const QStringList& book);
+
 }  // namespace
 
-ViewerScreen::ViewerScreen(QWidget* parent) : QWidget(parent) {
+void ShowLines(QPlainTextEdit* memo, const QStringList& lines) {
+    memo->setPlainText(lines.join(u'\n'));
+}
+
+void ApplyBookEdit(QPlainTextEdit* memo, const BookEdit& edit, const QStringList& book) {
+    const qsizetype kept = book.size() - edit.appendedLines.size();
+    QTextDocument* document = memo->document();
+    const qsizetype memoLines = document->isEmpty() ? 0 : document->blockCount();
+    if (kept <= 0 || memoLines != kept + edit.removedTailLines) {
+        ShowLines(memo, book);  // a new book, or a memo that does not hold the book before the edit
+        return;
+    }
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (edit.removedTailLines > 0) {
+        // From the end of the last kept line to the end: the line breaks go with the lines.
+        const QTextBlock lastKept = document->findBlockByNumber(int(kept) - 1);
+        cursor.setPosition(lastKept.position() + lastKept.length() - 1);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.movePosition(QTextCursor::End);
+    if (!edit.appendedLines.isEmpty()) cursor.insertText(u'\n' + edit.appendedLines.join(u'\n'));
+    cursor.endEditBlock();
+}
+
+namespace {
+
+void RemoveMemoLines(QPlainTextEdit* memo, qsizetype linesBefore, qsizetype first, qsizetype count,
+                     const QStringList& book) {
+    QTextDocument* document = memo->document();
+    const qsizetype memoLines = document->isEmpty() ? 0 : document->blockCount();
+    if (book.isEmpty() || memoLines != linesBefore || first < 0 || count < 0 ||
+        first + count >= linesBefore || linesBefore - count != book.size()) {
+        ShowLines(memo, book);
+        return;
+    }
+    if (count == 0) return;
+    QTextCursor cursor(document);
+    cursor.setPosition(document->findBlockByNumber(int(first)).position());
+    cursor.setPosition(document->findBlockByNumber(int(first + count)).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+}  // namespace
+
+void ToFirstLine(QPlainTextEdit* memo) {
+    QTextCursor cursor = memo->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    memo->setTextCursor(cursor);
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->minimum());
+    memo->horizontalScrollBar()->setValue(memo->horizontalScrollBar()->minimum());
+}
+
+ViewerScreen::ViewerScreen(AppState& state, CalculationBooks& books, QWidget* parent)
+    : QWidget(parent), state_(state), books_(books) {
     setObjectName("JieGuo_DocLayer");
     lb_jisuanjieguo = Place<QLabel>(this, "lb_jisuanjieguo", 80, 10, 210, 33);
     lb_jisuanjieguo->setText("计算结果");
@@ -51,17 +130,104 @@ ViewerScreen::ViewerScreen(QWidget* parent) : QWidget(parent) {
     cbt_Exit->setText("返回");
     cbt_Save = Place<QPushButton>(this, "cbt_Save", 224, 732, 100, 33);
     cbt_Save->setText("保存");
+    cbt_Save->setEnabled((state_.UnsavedBooks & 1) != 0);  // the text book is shown first
     cbt_sanchu = Place<QPushButton>(this, "cbt_sanchu", 350, 730, 16, 16);
     cbt_sanchu->setText("x");
     cbt_sanchu->setToolTip("删除最末数据");
-    cbt_sanchu->setEnabled(false);
+    cbt_sanchu->setEnabled(state_.PileCount > 0);
     tcb_meoFontSize = Place<QSlider>(this, "tcb_meoFontSize", 40, 768, 281, 32);
     tcb_meoFontSize->setOrientation(Qt::Horizontal);
     tcb_meoFontSize->setRange(4, 24);
     tcb_meoFontSize->setValue(14);
     tcb_meoFontSize->setToolTip("调整字体大小");
+    ShowLines(meo_jisuanjieguo_Xls, books_.table);
+    ShowLines(meo_jisuanjieguo_Doc, books_.text);
 
     connect(cbt_Exit, &QPushButton::clicked, this, &ViewerScreen::exitRequested);
+    connect(cbt_PageBook, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PageBookClick(); }); });
+    connect(cbt_sanchu, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_sanchuClick(); }); });
+    connect(tcb_meoFontSize, &QSlider::valueChanged, this,
+            [this] { Guarded([this] { tcb_meoFontSizeChange(); }); });
+}
+
+template <typename Handler>
+void ViewerScreen::Guarded(Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowMessage(this, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowMessage(this, u"未知错误"_s);
+    }
+}
+
+void ViewerScreen::ShowAddedPile(const BooksEdit& edit) {
+    if (!edit.added) return;
+    ApplyBookEdit(meo_jisuanjieguo_Xls, edit.table, books_.table);
+    ApplyBookEdit(meo_jisuanjieguo_Doc, edit.text, books_.text);
+    if (state_.PileCount != 1) {
+        ToFirstLine(meo_jisuanjieguo_Xls);
+        ToFirstLine(meo_jisuanjieguo_Doc);
+    }
+    cbt_Save->setEnabled(true);
+    cbt_sanchu->setEnabled(true);
+}
+
+void ViewerScreen::RelayoutMemos() {
+    for (QPlainTextEdit* memo : {meo_jisuanjieguo_Xls, meo_jisuanjieguo_Doc}) {
+        const int size = memo->font().pixelSize();
+        SetFontSize(memo, size + 2);
+        SetFontSize(memo, size);
+    }
+}
+
+void ViewerScreen::cbt_PageBookClick() {
+    const QString page = cbt_PageBook->text();
+    QPlainTextEdit* shown = nullptr;
+    QPlainTextEdit* hidden = nullptr;
+    int bookBit = 0;
+    QString next;
+    if (page == u"1"_s) {
+        shown = meo_jisuanjieguo_Xls;
+        hidden = meo_jisuanjieguo_Doc;
+        bookBit = 2;
+        next = u"2"_s;
+    } else if (page == u"2"_s) {
+        shown = meo_jisuanjieguo_Doc;
+        hidden = meo_jisuanjieguo_Xls;
+        bookBit = 1;
+        next = u"1"_s;
+    } else {
+        return;
+    }
+    shown->show();
+    hidden->hide();
+    if (state_.UnsavedBooks >= 0 && state_.UnsavedBooks <= 3)
+        cbt_Save->setEnabled((state_.UnsavedBooks & bookBit) != 0);
+    cbt_PageBook->setText(next);
+}
+
+void ViewerScreen::cbt_sanchuClick() {
+    const qsizetype tableBefore = books_.table.size();
+    const qsizetype textBefore = books_.text.size();
+    const RemoveOutcome outcome = RemoveLastPile(state_, books_.table, books_.text);
+    if (outcome.booksEmptied) {
+        cbt_Save->setEnabled(false);
+        cbt_sanchu->setEnabled(false);
+    }
+    // The table loses the row above its 4 footer lines; the text book loses the lines above
+    // its time line.
+    RemoveMemoLines(meo_jisuanjieguo_Xls, tableBefore, tableBefore - 5, tableBefore - books_.table.size(),
+                    books_.table);
+    RemoveMemoLines(meo_jisuanjieguo_Doc, textBefore, books_.text.size() - 1, textBefore - books_.text.size(),
+                    books_.text);
+    ToFirstLine(meo_jisuanjieguo_Xls);
+    ToFirstLine(meo_jisuanjieguo_Doc);
+}
+
+void ViewerScreen::tcb_meoFontSizeChange() {
+    SetFontSize(meo_jisuanjieguo_Xls, tcb_meoFontSize->value());
+    SetFontSize(meo_jisuanjieguo_Doc, tcb_meoFontSize->value());
 }
 
 }  // namespace ormolan

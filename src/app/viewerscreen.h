@@ -2,7 +2,11 @@
 // The calculation-book viewer JieGuo_DocLayer: the two book memos, page switch, save,
 // delete-last and font size.
 
+#include <QStringList>
 #include <QWidget>
+
+#include "book/appstate.h"
+#include "book/books.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -11,10 +15,32 @@ class QSlider;
 
 namespace ormolan {
 
+// The two calculation books, owned by the main window; the memos show them line for line.
+struct CalculationBooks {
+    QStringList table;
+    QStringList text;
+};
+
+// Shows `lines` in a memo, replacing what it held.
+void ShowLines(QPlainTextEdit* memo, const QStringList& lines);
+// Follows an edit of the end of `book` (the book after the edit): removes the memo's last
+// lines and appends the new ones, without laying out the rest again. A memo that did not hold
+// the book before the edit is given the whole book.
+void ApplyBookEdit(QPlainTextEdit* memo, const BookEdit& edit, const QStringList& book);
+// Scrolls a memo back to its first line, at its left edge.
+void ToFirstLine(QPlainTextEdit* memo);
+
 class ViewerScreen : public QWidget {
     Q_OBJECT
   public:
-    explicit ViewerScreen(QWidget* parent = nullptr);
+    ViewerScreen(AppState& state, CalculationBooks& books, QWidget* parent = nullptr);
+
+    // A pile entered the books (PileCount is its number): both memos follow, back at their
+    // first line unless it is the first pile; saving and removal become possible.
+    void ShowAddedPile(const BooksEdit& edit);
+    // On opening: each memo's font one step of 2 larger and back, so that it lays its text out
+    // again at the same size.
+    void RelayoutMemos();
 
     QLabel* lb_jisuanjieguo = nullptr;
     QPushButton* cbt_PageBook = nullptr;
@@ -28,6 +54,16 @@ class ViewerScreen : public QWidget {
   signals:
     // "返回": back to the main screen.
     void exitRequested();
+
+  private:
+    void cbt_PageBookClick();
+    void cbt_sanchuClick();
+    void tcb_meoFontSizeChange();
+    template <typename Handler>
+    void Guarded(Handler&& handler);
+
+    AppState& state_;
+    CalculationBooks& books_;
 };
 
 }  // namespace ormolan

@@ -32,6 +32,9 @@ class MainWindowTest : public ::testing::Test {
         window_ = std::make_unique<TVarn_FRM_Tesk1>();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        // The hidden screens follow the first frame.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window_->findChild<QWidget*>("JieGuo_DocLayer") != nullptr; }));
     }
     void TearDown() override { window_.reset(); }
 

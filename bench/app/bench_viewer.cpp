@@ -1,0 +1,81 @@
+// A pile entering the calculation books and both memos of the viewer, when the books already
+// hold 1 and 1,000 piles; and the removal of the last pile, which lays both memos out again.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "mainwindow.h"
+#include "viewerscreen.h"
+
+namespace {
+
+using ormolan::TVarn_FRM_Tesk1;
+
+// A shown window on the viewer, its books holding `piles` piles of the default inputs.
+struct Scene {
+    TVarn_FRM_Tesk1 window;
+    ormolan::CapacityRequest request;
+    ormolan::CapacityOutcome outcome;
+
+    explicit Scene(int piles) {
+        window.show();
+        QCoreApplication::processEvents();
+        window.controls().cbt_compute->click();  // writes the layer cells of the record
+        request = window.ReadCapacityRequest();
+        outcome = ormolan::ComputeCapacity(request);
+        for (int i = 1; i < piles; ++i) window.AddPileToBooks(request, outcome.result);
+        window.ShowScreen(TVarn_FRM_Tesk1::Screen::Viewer);
+        QCoreApplication::processEvents();
+    }
+    bool Consistent() {
+        const ormolan::ViewerScreen* viewer = window.viewerScreen();
+        return viewer->meo_jisuanjieguo_Doc->document()->blockCount() == window.books().text.size() &&
+               viewer->meo_jisuanjieguo_Xls->document()->blockCount() == window.books().table.size();
+    }
+};
+
+void BM_AddPile(benchmark::State& state) {
+    Scene scene(int(state.range(0)));
+    for (auto _ : state) {
+        scene.window.AddPileToBooks(scene.request, scene.outcome.result);
+        QCoreApplication::processEvents();  // the shown memo lays out and paints
+    }
+    if (!scene.Consistent()) state.SkipWithError("the memos do not hold the books");
+    state.counters["piles_at_end"] = scene.window.appState().PileCount;
+    state.counters["text_lines"] = double(scene.window.books().text.size());
+}
+
+void BM_RemoveLastPile(benchmark::State& state) {
+    Scene scene(int(state.range(0)));
+    QPushButton* remove = scene.window.viewerScreen()->cbt_sanchu;
+    for (auto _ : state) {
+        remove->click();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        scene.window.AddPileToBooks(scene.request, scene.outcome.result);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (!scene.Consistent()) state.SkipWithError("the memos do not hold the books");
+}
+
+}  // namespace
+
+// A fixed number of iterations, so that the books grow by the same 200 piles in both runs.
+BENCHMARK(BM_AddPile)->Arg(1)->Arg(1000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoveLastPile)->Arg(1000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

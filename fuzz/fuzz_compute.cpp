@@ -1,0 +1,64 @@
+// Any texts and selections through the compute action: it never crashes, and no text it
+// writes shows infinity or not-a-number.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "calc/capacity.h"
+
+using namespace ormolan;
+
+namespace {
+
+// Splits the input into texts at 0xFFFF code units.
+class Reader {
+  public:
+    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    int Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+    QString Text() {
+        QString out;
+        while (pos_ + 1 < size_) {
+            char16_t unit;
+            std::memcpy(&unit, data_ + pos_, 2);
+            pos_ += 2;
+            if (unit == 0xFFFF) break;
+            out += QChar(unit);
+        }
+        return out;
+    }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+bool Bad(const QString& text) {
+    return text.contains(u"INF") || text.contains(u"NAN");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Reader in(data, size);
+    CapacityRequest request;
+    request.section = SectionType(in.Byte() % 3);
+    request.mode = ResistanceMode(in.Byte() % 4);
+    request.basis = InterpolationBasis(in.Byte() % 3);
+    request.coefficientOn = in.Byte() % 2;
+    request.precision = ResultPrecision(in.Byte() % 5);
+    const int layers = 1 + in.Byte() % kMaxLayers;
+    request.sizeText1 = in.Text();
+    request.sizeText2 = in.Text();
+    request.coefficientText = in.Text();
+    request.layers.resize(std::size_t(layers));
+    for (LayerTexts& row : request.layers)
+        for (QString& cell : row) cell = in.Text();
+    const CapacityOutcome outcome = ComputeCapacity(request);
+    for (const ScreenWrite& write : outcome.writes)
+        if (Bad(write.text) || Bad(write.text2)) std::abort();
+    if (outcome.ok() && (Bad(outcome.texts.qu) || Bad(outcome.texts.ra) || Bad(outcome.texts.percent)))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,86 @@
+#include "saveflow.h"
+
+#include <QPushButton>
+
+#include "book/bookfile.h"
+#include "messagebox.h"
+#include "viewerscreen.h"
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+
+void DesktopPermissionService::RequestPermissions(const QStringList& permissions,
+                                                  const PermissionResultCallback& onResult,
+                                                  const PermissionRationaleCallback&) {
+    if (onResult) onResult(permissions, std::vector<PermissionStatus>(size_t(permissions.size())));
+}
+
+SaveFlow::SaveFlow(QWidget* window, AppState& state, const CalculationBooks& books,
+                   std::function<ViewerScreen*()> viewer)
+    : window_(window),
+      state_(state),
+      books_(books),
+      viewer_(std::move(viewer)),
+      permissions_(std::make_unique<DesktopPermissionService>()) {}
+
+void SaveFlow::SetPermissionService(std::unique_ptr<PermissionService> service) {
+    permissions_ = service ? std::move(service) : std::make_unique<DesktopPermissionService>();
+}
+
+void SaveFlow::cbt_SaveClick() {
+    const QStringList permissions = {FPermissionWriteExternalStorage};
+    permissions_->RequestPermissions(
+        permissions,
+        [this](const QStringList& asked, const std::vector<PermissionStatus>& statuses) {
+            SaveAfterPermission(asked, statuses);
+        },
+        [this](const QStringList& asked, const std::function<void()>& postRationale) {
+            DisplayRationale(asked, postRationale);
+        });
+}
+
+void SaveFlow::DisplayRationale(const QStringList& permissions, const std::function<void()>& postRationale) {
+    QString message;
+    for (const QString& permission : permissions)
+        if (permission == FPermissionWriteExternalStorage) message += u"需要存贮权限，否则计算结果不能存盘"_s;
+    ShowMessage(window_, message, postRationale);
+}
+
+void SaveFlow::SaveAfterPermission(const QStringList&, const std::vector<PermissionStatus>& statuses) {
+    if (statuses.size() != 1 || statuses.front() != PermissionStatus::Granted) {
+        ShowMessage(window_, u"无权存盘"_s);
+        return;
+    }
+    if (state_.SaveTarget == 1) {
+        if (saveOptimizationLists) saveOptimizationLists();
+        return;
+    }
+    if (state_.SaveTarget != 0) return;
+    ViewerScreen* viewer = viewer_();
+    const QString page = viewer->cbt_PageBook->text();
+    if (page == u"1"_s) {
+        if (!WriteBook(books_.text, QString::fromUtf16(kTextBookFileName))) return;
+        state_.UnsavedBooks -= 1;
+        viewer->cbt_Save->setEnabled(false);
+    } else if (page == u"2"_s) {
+        if (!WriteBook(books_.table, QString::fromUtf16(kTableBookFileName))) return;
+        state_.UnsavedBooks -= 2;
+        viewer->cbt_Save->setEnabled(false);
+    }
+}
+
+bool SaveFlow::WriteBook(const QStringList& lines, const QString& fileName) {
+    const FolderResult folder = DocumentsFolder();
+    if (!folder.ok()) {
+        ShowMessage(window_, u"无法保存文件 "_s + fileName + u"："_s + folder.error);
+        return false;
+    }
+    const WriteResult written = WriteLinesFile(FilePathIn(folder.path, fileName), lines);
+    if (!written.ok()) {
+        ShowMessage(window_, written.error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ormolan

@@ -1,0 +1,78 @@
+#pragma once
+// The save buttons ("保存" of the viewer, "存盘" of the optimization screen): ask the storage
+// permission, then write what the served screen shows into the documents folder.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "book/appstate.h"
+
+class QWidget;
+
+namespace ormolan {
+
+struct CalculationBooks;
+class ViewerScreen;
+
+// One answer per requested permission; only the first value grants.
+enum class PermissionStatus : int { Granted = 0, Denied = 1, PermanentlyDenied = 2 };
+
+using PermissionResultCallback =
+    std::function<void(const QStringList& permissions, const std::vector<PermissionStatus>& statuses)>;
+// Receives the permissions to explain and the continuation to call once the user has read it.
+using PermissionRationaleCallback =
+    std::function<void(const QStringList& permissions, const std::function<void()>& postRationale)>;
+
+class PermissionService {
+  public:
+    virtual ~PermissionService() = default;
+    virtual void RequestPermissions(const QStringList& permissions, const PermissionResultCallback& onResult,
+                                    const PermissionRationaleCallback& onRationale) = 0;
+};
+
+// A desktop has no storage permissions: everything is granted at once, inside the request,
+// and no rationale is ever asked for.
+class DesktopPermissionService : public PermissionService {
+  public:
+    void RequestPermissions(const QStringList& permissions, const PermissionResultCallback& onResult,
+                            const PermissionRationaleCallback& onRationale) override;
+};
+
+class SaveFlow {
+  public:
+    // `window` parents the message boxes; `viewer` gives the viewer screen, built on demand.
+    SaveFlow(QWidget* window, AppState& state, const CalculationBooks& books,
+             std::function<ViewerScreen*()> viewer);
+
+    void SetPermissionService(std::unique_ptr<PermissionService> service);
+
+    // The click of either save button: asks the permission; the callbacks do the rest.
+    void cbt_SaveClick();
+    // Explains why the permission is needed, then lets the platform go on.
+    void DisplayRationale(const QStringList& permissions, const std::function<void()>& postRationale);
+    // Writes the shown calculation book (SaveTarget 0) or the optimization lists (SaveTarget 1)
+    // when exactly one permission was asked and granted.
+    void SaveAfterPermission(const QStringList& permissions, const std::vector<PermissionStatus>& statuses);
+
+    // The platform's identifiers of the storage permissions; nothing assigns them on a desktop.
+    QString FPermissionWriteExternalStorage;
+    QString FPermissionReadExternalStorage;
+    // Writes the visible candidate list of the optimization screen; empty until that screen
+    // provides it.
+    std::function<void()> saveOptimizationLists;
+
+  private:
+    // Writes one book into the documents folder; false (after showing why) when it failed.
+    bool WriteBook(const QStringList& lines, const QString& fileName);
+
+    QWidget* window_;
+    AppState& state_;
+    const CalculationBooks& books_;
+    std::function<ViewerScreen*()> viewer_;
+    std::unique_ptr<PermissionService> permissions_;
+};
+
+}  // namespace ormolan
