@@ -258,6 +258,7 @@ void TVarn_FRM_Tesk1::BuildHiddenScreens() {
     const auto save = [this] { Guarded([this] { saveFlow_->cbt_SaveClick(); }); };
     connect(viewer_->cbt_Save, &QPushButton::clicked, this, save);
     connect(optimize_->cbt_YHsave, &QPushButton::clicked, this, save);
+    saveFlow_->saveOptimizationLists = [this] { optimize_->SaveVisibleList(); };
     connect(viewer_, &ViewerScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
     connect(optimize_, &OptimizeScreen::returnRequested, this, [this] {
         ShowScreen(Screen::Main);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -16,6 +15,7 @@
 #include "book/books.h"
 #include "layergrid.h"
 #include "mainwindow.h"
+#include "messagebox.h"
 #include "optimize/candidatefile.h"
 #include "optimize/candidates.h"
 #include "optimize/enumeration.h"
@@ -24,6 +24,7 @@
 #include "widgets.h"
 
 namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kExpand = QStringLiteral("展开");
@@ -385,25 +386,18 @@ void OptimizeScreen::SaveVisibleList() {
         const CandidateTableModel& list = *kind == CandidateFileKind::AllCandidates ? *full_ : *filtered_;
         const FolderResult folder = DocumentsFolder();
         if (!folder.ok()) {
-            ShowSaveError(folder.error);
+            ShowMessage(this, u"无法保存文件 "_s + CandidateFileName(*kind) + u"："_s + folder.error);
             return;
         }
         const QStringList lines =
             CandidateFileLines(list, *kind, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
         const WriteResult written = WriteLinesFile(FilePathIn(folder.path, CandidateFileName(*kind)), lines);
         if (!written.ok()) {
-            ShowSaveError(written.error);
+            ShowMessage(this, written.error);
             return;
         }
         cbt_YHsave->setEnabled(false);
     });
-}
-
-void OptimizeScreen::ShowSaveError(const QString& error) {
-    auto* box = new QMessageBox(QMessageBox::Warning, window()->windowTitle(), error, QMessageBox::Ok, this);
-    box->setObjectName("SaveErrorBox");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
 }
 
 // ---- transfer ----------------------------------------------------------------------------

@@ -106,7 +106,6 @@ class OptimizeScreen : public QWidget {
     void TransferRow(const CandidateTableModel& list, int row);
     // The last or the refused candidate onto the main screen, then its compute.
     void PutOntoMainScreen(const CapacityRequest& request);
-    void ShowSaveError(const QString& error);
 
     TVarn_FRM_Tesk1* window_ = nullptr;
     CandidateTableModel* full_ = nullptr;

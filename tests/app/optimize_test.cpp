@@ -457,7 +457,7 @@ class OptimizeSave : public Optimize {
     // The file's bytes, the last line (the time of the save) taken as one of two moments.
     void SaveAndCompare(const QString& name, QStringList lines) {
         const QString before = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-        Screen().SaveVisibleList();
+        ClickOn(Screen().cbt_YHsave);  // through the save flow, which grants the right at once
         const QString after = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
         const QByteArray bytes = Read(PathOf(name));
         QStringList early = lines, late = lines;
