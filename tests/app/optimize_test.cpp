@@ -190,6 +190,7 @@ TEST_F(Optimize, DefaultEnumerationListsEveryCandidateInOrder) {
 
     EXPECT_EQ(Info(), "计算完成，桩数：144 根");
     EXPECT_EQ(InfoColour(), kBlack);
+    for (int c = 0; c < kCandidateColumns; ++c) EXPECT_EQ(Full()->isColumnHidden(c), c >= 5) << c;
     EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
     EXPECT_EQ(window().appState().SaveTarget, 1);
     EXPECT_EQ(window().appState().PileCount, 0);
@@ -384,6 +385,7 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
     Full()->horizontalHeader()->moveSection(Full()->horizontalHeader()->visualIndex(4), 0);
     ClickHeader(Full(), 4);
     EXPECT_EQ(Info(), "Ra升序排列完成");
+    EXPECT_EQ(Full()->horizontalHeader()->visualIndex(4), 0);  // the moved column stays
     EXPECT_EQ(Header(Full(), 2), " d|a(mm)");
     EXPECT_EQ(Header(Full(), 4), "Ra(kN)▲");
     EXPECT_TRUE(std::ranges::is_sorted(column(4)));
