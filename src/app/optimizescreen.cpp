@@ -389,9 +389,11 @@ void OptimizeScreen::SaveVisibleList() {
             ShowMessage(this, u"无法保存文件 "_s + CandidateFileName(*kind) + u"："_s + folder.error);
             return;
         }
-        const QStringList lines =
-            CandidateFileLines(list, *kind, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
-        const WriteResult written = WriteLinesFile(FilePathIn(folder.path, CandidateFileName(*kind)), lines);
+        // Written line by line: a list of a million rows is never held whole as text.
+        const QString footer = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
+        const WriteResult written =
+            WriteLinesFile(FilePathIn(folder.path, CandidateFileName(*kind)), CandidateFileLineCount(list),
+                           [&](qsizetype i) { return CandidateFileLineAt(list, *kind, footer, i); });
         if (!written.ok()) {
             ShowMessage(this, written.error);
             return;

@@ -28,15 +28,13 @@ QString FilePathIn(const QString& folder, const QString& fileName) {
 }
 
 WriteResult WriteLinesFile(const QString& path, const QStringList& lines) {
+    return WriteLinesFile(path, lines.size(), [&lines](qsizetype i) { return lines.at(i); });
+}
+
+WriteResult WriteLinesFile(const QString& path, qsizetype count,
+                           const std::function<QString(qsizetype)>& lineAt) {
     QStringEncoder encoder("GBK");
     if (!encoder.isValid()) return {SaveError(path, u"系统不支持 GBK 编码"_s)};
-    QByteArray bytes;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        bytes += encoder.encode(lines.at(i));
-        if (encoder.hasError())
-            return {SaveError(path, u"第 "_s + QString::number(i + 1) + u" 行含有 GBK 编码无法表示的字符"_s)};
-        bytes += "\r\n";
-    }
 
     QSaveFile file(path);
     const auto fail = [&](const QString& fallback) {
@@ -46,8 +44,26 @@ WriteResult WriteLinesFile(const QString& path, const QStringList& lines) {
         return WriteResult{SaveError(path, reason)};
     };
     if (!file.open(QIODevice::WriteOnly)) return fail(u"无法创建文件"_s);
-    // A short write is a failure too: on a full disk Qt may report it only this way.
-    if (file.write(bytes) != bytes.size()) return fail(u"写入不完整"_s);
+    // The bytes go out in blocks; a short write is a failure too, since on a full disk Qt may
+    // report it only this way. Until commit() the old file stays as it was.
+    constexpr qsizetype kBlock = 1 << 20;
+    QByteArray bytes;
+    bytes.reserve(kBlock + 4096);
+    const auto writeOut = [&]() {
+        const bool whole = file.write(bytes) == bytes.size();
+        bytes.clear();
+        return whole;
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        bytes += encoder.encode(lineAt(i));
+        if (encoder.hasError()) {
+            file.cancelWriting();
+            return {SaveError(path, u"第 "_s + QString::number(i + 1) + u" 行含有 GBK 编码无法表示的字符"_s)};
+        }
+        bytes += "\r\n";
+        if (bytes.size() >= kBlock && !writeOut()) return fail(u"写入不完整"_s);
+    }
+    if (!bytes.isEmpty() && !writeOut()) return fail(u"写入不完整"_s);
     if (!file.flush()) return fail(u"写入失败"_s);
     if (!file.commit()) return fail(u"无法替换原文件"_s);
     return {};

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace ormolan {
 
@@ -31,5 +32,9 @@ struct WriteResult {
 // replacing the file atomically: on any failure (a character GBK cannot hold, a write or
 // flush error) the previous file stays as it was.
 WriteResult WriteLinesFile(const QString& path, const QStringList& lines);
+// The same for `count` lines made one at a time by `lineAt(0)`, ..., `lineAt(count - 1)`, so
+// that a long report is never held whole in memory, neither as texts nor as bytes.
+WriteResult WriteLinesFile(const QString& path, qsizetype count,
+                           const std::function<QString(qsizetype)>& lineAt);
 
 }  // namespace ormolan

@@ -71,15 +71,46 @@ QString CandidateFileLine(const CandidateRow& row, const CandidateListFormat& fo
     return line;
 }
 
+// Five heading lines, one line per row, four closing lines.
+qsizetype CandidateFileLineCount(const CandidateTableModel& list) {
+    return qsizetype(list.rowCount()) + 9;
+}
+
+QString CandidateFileLineAt(const CandidateTableModel& list, CandidateFileKind kind,
+                            const QString& footerTime, qsizetype index) {
+    const int n = list.rowCount();
+    if (index < 5) {
+        switch (index) {
+            case 0:
+                return Repeat(u'=', 58) + u' ' + CandidateFileTitle(kind) + u' ' + Repeat(u'=', 58);
+            case 2:
+                return kHeading1;
+            case 3:
+                return kHeading2;
+            default:
+                return Repeat(u'-', kLineWidth);
+        }
+    }
+    const qsizetype row = index - 5;
+    if (row < n) return CandidateFileLine(list.rows()[std::size_t(row)], list.format(), int(row), n);
+    switch (row - n) {
+        case 0:
+            return Repeat(u'-', kLineWidth);
+        case 1:
+            return kNote;
+        case 2:
+            return Repeat(u'=', kLineWidth);
+        default:
+            return footerTime;
+    }
+}
+
 QStringList CandidateFileLines(const CandidateTableModel& list, CandidateFileKind kind,
                                const QString& footerTime) {
-    const int n = list.rowCount();
+    const qsizetype count = CandidateFileLineCount(list);
     QStringList lines;
-    lines.reserve(n + 9);
-    lines << Repeat(u'=', 58) + u' ' + CandidateFileTitle(kind) + u' ' + Repeat(u'=', 58);
-    lines << Repeat(u'-', kLineWidth) << kHeading1 << kHeading2 << Repeat(u'-', kLineWidth);
-    for (int i = 0; i < n; ++i) lines << CandidateFileLine(list.rows()[std::size_t(i)], list.format(), i, n);
-    lines << Repeat(u'-', kLineWidth) << kNote << Repeat(u'=', kLineWidth) << footerTime;
+    lines.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) lines << CandidateFileLineAt(list, kind, footerTime, i);
     return lines;
 }
 

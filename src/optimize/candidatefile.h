@@ -29,5 +29,10 @@ QString CandidateFileLine(const CandidateRow& row, const CandidateListFormat& fo
 // present order, closing lines and `footerTime` (the "计算时间：..." line) last.
 QStringList CandidateFileLines(const CandidateTableModel& list, CandidateFileKind kind,
                                const QString& footerTime);
+// The same lines one at a time, for writing a long list without holding it whole:
+// CandidateFileLineCount(list) lines, line `index` from CandidateFileLineAt.
+qsizetype CandidateFileLineCount(const CandidateTableModel& list);
+QString CandidateFileLineAt(const CandidateTableModel& list, CandidateFileKind kind,
+                            const QString& footerTime, qsizetype index);
 
 }  // namespace ormolan

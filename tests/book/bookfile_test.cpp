@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace ormolan;
@@ -84,6 +85,28 @@ TEST(BookFile, CharacterOutsideGbkFailsAndKeepsTheOldFile) {
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, u"无法保存文件 "_s + path + u"：第 2 行含有 GBK 编码无法表示的字符"_s);
     EXPECT_EQ(ReadAll(path), QByteArray("old book\r\n"));
+}
+
+TEST(BookFile, LinesMadeOneAtATimeSpanSeveralWriteBlocks) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"long.txt"_s);
+    // About 3 MB: more than one block of bytes goes out before the file is complete.
+    const qsizetype count = 100000;
+    const auto lineAt = [](qsizetype i) { return u"第"_s + QString::number(i) + u" 行 ∑μ～ abcdefghij"_s; };
+    ASSERT_TRUE(WriteLinesFile(path, count, lineAt).ok());
+    QByteArray expected;
+    QStringEncoder gbk("GBK");
+    for (qsizetype i = 0; i < count; ++i) expected += gbk.encode(lineAt(i)) + "\r\n";
+    EXPECT_EQ(ReadAll(path), expected);
+
+    // A character GBK cannot hold far down the list: the first blocks were already written
+    // to the new file, yet the old file stays whole.
+    const auto badLine = [&](qsizetype i) { return i == count - 2 ? u"\U0001F600"_s : lineAt(i); };
+    const WriteResult failed = WriteLinesFile(path, count, badLine);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error.contains(u"第 99999 行"_s)) << failed.error.toStdString();
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"long.txt"_s});  // no leftover
 }
 
 TEST(BookFile, UnwritablePathFailsWithTheFileAndTheReason) {
