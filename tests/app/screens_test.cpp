@@ -166,6 +166,14 @@ TEST_F(AboutBox, AnEmptyAddressShowsNothingAndOpensNothing) {
     EXPECT_EQ(box->cbt_update->text(), "更新");
 }
 
+TEST_F(AboutBox, ShowsTheProgramVersion) {
+    TVarn_CZL_FRM_CopyRight* box = Open();
+    ASSERT_NE(box, nullptr);
+    auto* version = box->findChild<QLabel*>("lb_zizhi2");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("版本 " ORMOLAN_EXPECTED_VERSION));
+}
+
 // Pictures of the screens; into ORMOLAN_SCREENSHOT_DIR when it is set (make screenshots).
 TEST_F(Screens, PicturesOfEveryScreen) {
     QTemporaryDir temp;
