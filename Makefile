@@ -10,7 +10,7 @@ PREFIX     ?= /usr/local
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream
 
-.PHONY: all deps configure build run test sanitize-test bench screenshots install package clean
+.PHONY: all deps configure build run test sanitize-test fuzz bench screenshots install package clean
 
 all: build
 
