@@ -360,14 +360,26 @@ void AppendResistanceTables(QStringList& out, const PileRecord& pile) {
 namespace {
 
 // The locale's long time format without its time-zone field: a calculation time is read as
-// local time, as a desktop's clock shows it ("HH:mm:ss", "h:mm:ss AP").
+// local time, as a desktop's clock shows it ("HH:mm:ss", "h:mm:ss AP"). A field in brackets
+// ("H:mm:ss (t)") goes with its brackets.
 QString LongTimeFormatWithoutZone(const QLocale& locale) {
     const QString format = locale.timeFormat(QLocale::LongFormat);
     QString out;
     bool quoted = false;
+    bool zoneDropped = false;  // a zone field was just left out, nothing written since
     for (QChar c : format) {
         if (c == u'\'') quoted = !quoted;
-        if (!quoted && c == u't') continue;
+        if (!quoted && c == u't') {
+            zoneDropped = true;
+            continue;
+        }
+        if (!quoted && zoneDropped && !out.isEmpty() &&
+            ((c == u')' && out.back() == u'(') || (c == u']' && out.back() == u'['))) {
+            out.chop(1);
+            zoneDropped = false;
+            continue;
+        }
+        zoneDropped = false;
         out += c;
     }
     return out.simplified();

@@ -808,6 +808,11 @@ TEST(BookFooterTime, ShortDateAndLongTimeOfTheLocale) {
     const QDateTime morning(QDate(2026, 12, 22), QTime(9, 5, 7), QTimeZone::utc());
     EXPECT_EQ(BookFooterTime(morning, china), u"计算时间：2026/12/22 09:05:07"_s);
     EXPECT_EQ(BookFooterTime(morning, us), u"计算时间：12/22/26 9:05:07 AM"_s);
+    // A time-zone field in brackets goes with its brackets; quoted text stays.
+    const QLocale spain(QLocale::Spanish, QLocale::Spain);  // "H:mm:ss (t)"
+    EXPECT_EQ(BookFooterTime(morning, spain), u"计算时间：22/12/26 9:05:07"_s);
+    const QLocale canada(QLocale::French, QLocale::Canada);  // "HH 'h' mm 'min' ss 's' t"
+    EXPECT_EQ(BookFooterTime(morning, canada), u"计算时间：2026-12-22 09 h 05 min 07 s"_s);
     // Exactly midnight: the date alone; a millisecond later the time is there.
     const QDateTime midnight(QDate(2027, 1, 3), QTime(0, 0), QTimeZone::utc());
     EXPECT_EQ(BookFooterTime(midnight, china), u"计算时间：2027/1/3"_s);
