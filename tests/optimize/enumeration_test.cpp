@@ -133,6 +133,30 @@ TEST(EnumerationTest, CandidateSizesAndDepths) {
         EXPECT_EQ(RowTexts(run.full, 0).mid(1, 5),
                   (QStringList{u"矩形桩"_s, u"1500"_s, u"1000"_s, run.full.text(0, 4), u"2.00"_s}));
     }
+    // An exchange of the sides never leaks into the next candidate: every candidate is the
+    // a and b of its own loop values (a 1000 with b 2000 is 2000 by 1000, not 2000 by the
+    // 1500 that the previous exchange left in the long-side field).
+    {
+        Enumeration run(Ranges({{0, {u"3"_s, u"3"_s, u"1"_s}},
+                                {3, {u"1000"_s, u"1500"_s, u"500"_s}},
+                                {4, {u"1000"_s, u"2000"_s, u"500"_s}},
+                                {6, {u"2.0d"_s, u"2.0d"_s, u"1.0d"_s}},
+                                {7, {u"35"_s, u"35"_s, u"0"_s}}}));
+        ASSERT_EQ(run.full.rowCount(), 6);
+        const QStringList expected[6] = {
+            {u"1000"_s, u"1000"_s, u"2.00"_s}, {u"1500"_s, u"1000"_s, u"2.00"_s},
+            {u"2000"_s, u"1000"_s, u"2.00"_s}, {u"1500"_s, u"1000"_s, u"2.00"_s},
+            {u"1500"_s, u"1500"_s, u"3.00"_s}, {u"2000"_s, u"1500"_s, u"3.00"_s},
+        };
+        for (int r = 0; r < 6; ++r)
+            EXPECT_EQ((QStringList{run.full.text(r, 2), run.full.text(r, 3), run.full.text(r, 5)}),
+                      expected[r])
+                << r;
+        // 2000 by 1000 at 2.00 m: Qsr 16000, Qpr 37333, Ra 26667.
+        EXPECT_EQ(RowTexts(run.full, 2).mid(7, 5),
+                  (QStringList{u"16000"_s, u"30%"_s, u"37333"_s, u"70%"_s, u"53333"_s}));
+        EXPECT_EQ(run.full.text(2, 4), u"26667"_s);
+    }
     // Squares only: both size columns hold the side; evaluated as rectangles.
     {
         Enumeration run(Ranges({{0, {u"4"_s, u"4"_s, u"1"_s}}}));
