@@ -298,6 +298,7 @@ void OptimizeScreen::cbt_YHcomputeClick() {
 
     EnumerationResult result = EnumerateCandidates(*reading.ranges, settings);
     const EnumerationOutcome outcome = FinishEnumeration(result, *full_, *filtered_, window_->sortState());
+    if (result.previousRequest) PutOntoMainScreen(*result.previousRequest);
     if (result.lastRequest) PutOntoMainScreen(*result.lastRequest);
     ShowStatus(outcome.message, outcome.colour);
     if (outcome.disableCompute) cbt_YHcompute->setEnabled(false);

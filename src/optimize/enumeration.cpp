@@ -237,6 +237,13 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
             result.end = EnumerationResult::End::Stopped;
             result.stop = outcome.stop;
             result.lastRequest = generator.request();
+            if (number > 0) {
+                // Building requests is cheap beside evaluating them: walk a fresh generator to
+                // the last accepted candidate rather than copying every request on the way.
+                CandidateGenerator previous(ranges, settings);
+                for (quint32 i = 0; i < number; ++i) previous.next();
+                result.previousRequest = previous.request();
+            }
             return result;
         }
         result.rows.push_back(

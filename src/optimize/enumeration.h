@@ -88,6 +88,10 @@ struct EnumerationResult {
     // The last evaluated candidate (End::Completed) or the refused one (End::Stopped), to be
     // put onto the main screen once through its ordinary input-and-compute path.
     std::optional<CapacityRequest> lastRequest;
+    // End::Stopped after accepted candidates: the last accepted one. The main screen held it
+    // when the refused one was written in, and a refusal at the section checks leaves its
+    // layer results in the grid, so it goes onto the main screen first.
+    std::optional<CapacityRequest> previousRequest;
     ResultPrecision precision = ResultPrecision::Units;
 };
 

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "app_fixture.h"
+#include "calc/numbertext.h"
 #include "book/books.h"
 #include "optimize/candidates.h"
 #include "optimizescreen.h"
@@ -311,6 +312,16 @@ TEST_F(Optimize, RefusedCandidateEndsTheRunAndStaysOnTheMainScreen) {
     EXPECT_EQ(Colour("cbe_tyzd"), kRed);
     EXPECT_EQ(Index("cbb_jmlx"), 1);
     EXPECT_EQ(ButtonStates(), (Buttons{true, false, false}));
+    // The refusal came at the section checks, so the grid still holds the results of the
+    // candidate before it, the last round pile, beside the refused candidate's inputs.
+    EXPECT_EQ(Cell(0, 1), "1.00");
+    EXPECT_EQ(Cell(0, 5), "35.00");
+    const QStringList lastRound = Row(Full(), 17);
+    EXPECT_EQ(lastRound.mid(1, 3), QStringList({"圆  桩", "2000", "-"}));
+    EXPECT_EQ(FormatFixed(ParseNumberText(Cell(0, 12)), 10, 0), lastRound[11]);
+    EXPECT_EQ(FormatFixed(ParseNumberText(Cell(0, 14)), 10, 0), lastRound[7]);
+    EXPECT_EQ(Cell(0, 19), "较硬岩");
+    EXPECT_EQ(Text("edt_ra"), "");
 }
 
 TEST_F(Optimize, FilterKeepsTheRowsInTheRaWindow) {

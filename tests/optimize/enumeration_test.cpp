@@ -205,6 +205,7 @@ TEST(EnumerationTest, RefusedCandidateStopsTheRun) {
     EXPECT_EQ(run.result.lastRequest->sizeText1, u"1000"_s);
     EXPECT_EQ(run.result.lastRequest->sizeText2, u"0"_s);
     EXPECT_EQ(run.result.lastRequest->layers[0][5], u"3.00"_s);
+    EXPECT_FALSE(run.result.previousRequest);  // nothing was accepted before it
 }
 
 TEST(EnumerationTest, RowsBeforeAStopKeepPlainNumbers) {
@@ -216,6 +217,13 @@ TEST(EnumerationTest, RowsBeforeAStopKeepPlainNumbers) {
     EXPECT_EQ(run.result.stop->message, u"矩形长边尺寸数据有错"_s);
     EXPECT_EQ(run.result.lastRequest->sizeText1, u"0"_s);
     EXPECT_EQ(run.result.lastRequest->layers[0][1], u"0.00"_s);
+    // The last accepted candidate: the rectangle 3000 x 2000, depth 3.0d, frk 40.
+    ASSERT_TRUE(run.result.previousRequest);
+    EXPECT_EQ(run.result.previousRequest->section, SectionType::Rectangular);
+    EXPECT_EQ(run.result.previousRequest->sizeText1, u"3000"_s);
+    EXPECT_EQ(run.result.previousRequest->sizeText2, u"2000"_s);
+    EXPECT_EQ(run.result.previousRequest->layers[0][1], u"6.00"_s);
+    EXPECT_EQ(run.result.previousRequest->layers[0][5], u"40.00"_s);
 }
 
 TEST(EnumerationTest, CoefficientAndPrecisionOfTheMainScreen) {
