@@ -51,6 +51,20 @@ ComboEdit::ComboEdit(QWidget* parent) : QComboBox(parent) {
     setCompleter(nullptr);  // inline completion would change what the user typed
     connect(this, &QComboBox::activated, this, [this] { commit(); });
     connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { commit(); });
+    // Leaving the field commits even when the line edit itself would not report it again
+    // (it reports an edit once, and opening the list has already used that report).
+    lineEdit()->installEventFilter(this);
+}
+
+void ComboEdit::showPopup() {
+    openingList_ = true;
+    QComboBox::showPopup();
+    openingList_ = false;
+}
+
+bool ComboEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() && event->type() == QEvent::FocusOut && !openingList_) commit();
+    return QComboBox::eventFilter(watched, event);
 }
 
 QString ComboEdit::text() const {
@@ -91,6 +105,7 @@ Argb ComboEdit::fontColour() const {
 }
 
 void ComboEdit::commit() {
+    if (openingList_) return;
     const QString now = lineEdit()->text();
     if (now == committed_) return;
     committed_ = now;
