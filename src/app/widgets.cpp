@@ -1,5 +1,6 @@
 #include "widgets.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -63,7 +64,10 @@ void ComboEdit::showPopup() {
 }
 
 bool ComboEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::FocusOut && !openingList_) commit();
+    // A pop-up taking the focus (the list, the field's context menu) is no leaving.
+    if (watched == lineEdit() && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        commit();
     return QComboBox::eventFilter(watched, event);
 }
 
