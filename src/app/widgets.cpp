@@ -1,5 +1,6 @@
 #include "widgets.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -51,6 +52,23 @@ ComboEdit::ComboEdit(QWidget* parent) : QComboBox(parent) {
     setCompleter(nullptr);  // inline completion would change what the user typed
     connect(this, &QComboBox::activated, this, [this] { commit(); });
     connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { commit(); });
+    // Leaving the field commits even when the line edit itself would not report it again
+    // (it reports an edit once, and opening the list has already used that report).
+    lineEdit()->installEventFilter(this);
+}
+
+void ComboEdit::showPopup() {
+    openingList_ = true;
+    QComboBox::showPopup();
+    openingList_ = false;
+}
+
+bool ComboEdit::eventFilter(QObject* watched, QEvent* event) {
+    // A pop-up taking the focus (the list, the field's context menu) is no leaving.
+    if (watched == lineEdit() && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        commit();
+    return QComboBox::eventFilter(watched, event);
 }
 
 QString ComboEdit::text() const {
@@ -91,6 +109,7 @@ Argb ComboEdit::fontColour() const {
 }
 
 void ComboEdit::commit() {
+    if (openingList_) return;
     const QString now = lineEdit()->text();
     if (now == committed_) return;
     committed_ = now;

@@ -61,12 +61,19 @@ class ComboEdit : public QComboBox {
     void setFontColour(Argb colour);
     Argb fontColour() const;
 
+    // Opening the list is no commit, although the field hands its focus to the list.
+    void showPopup() override;
+
   signals:
     void changed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void commit();
     QString committed_;
+    bool openingList_ = false;
 };
 
 // A check box whose text wraps inside its width; a click anywhere on it toggles it.

@@ -168,6 +168,41 @@ TEST_F(Panel, ComboEditsCommitOnEnterLeavingOrChoosingOnly) {
     EXPECT_EQ(Colour("cbe_dd"), kBlack);
 }
 
+// Opening the list of a combo edit is no commit: a typed text counts only once an item is
+// chosen, Enter is pressed or the field is left.
+TEST_F(Panel, OpeningTheListOfAComboEditCommitsNothing) {
+    Click("cbt_compute");
+    ComboEdit* edit = Edit("cbe_dd");
+    QLineEdit* line = edit->lineEdit();
+    window().activateWindow();
+    line->setFocus();
+    ASSERT_TRUE(line->hasFocus());
+    for (const char* typed : {"0", "1100"}) {  // "1100" is one of the items
+        SCOPED_TRACE(typed);
+        Type("cbe_dd", typed, false);
+        edit->showPopup();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Status(), "<logo>");
+        EXPECT_TRUE(Shown("cbt_View"));  // the results stay
+        edit->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    // Chosen from the list: the item that was already committed changes nothing.
+    Type("cbe_dd", "0", false);
+    Pick("cbe_dd", 0);
+    EXPECT_EQ(Text("cbe_dd"), "1000");
+    EXPECT_EQ(Status(), "<logo>");
+    EXPECT_TRUE(Shown("cbt_View"));
+    // Typed, list opened and closed, then the field is left: that commits.
+    Type("cbe_dd", "0", false);
+    edit->showPopup();
+    edit->hidePopup();
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(line, &leave);
+    EXPECT_EQ(Status(), "桩身直径数据有错");
+    EXPECT_FALSE(Shown("cbt_View"));
+}
+
 TEST_F(Panel, SettingTheValueAlreadyHeldRunsNothing) {
     window().controls().cbb_jmlx->setCurrentIndex(0);
     window().controls().cbb_chezhuduanzhuquzhi->setCurrentIndex(1);
