@@ -16,21 +16,6 @@ namespace {
 
 constexpr Argb kLinkBlue = 0xFF0000FFu;
 
-template <typename T>
-T* Place(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    widget->setText(text);
-    return widget;
-}
-
-void SetPixelSize(QWidget* widget, int pixels) {
-    QFont font = widget->font();
-    font.setPixelSize(pixels);
-    widget->setFont(font);
-}
-
 // A rounded button whose text stands in a column, one character a line.
 class ColumnButton : public QPushButton {
   public:

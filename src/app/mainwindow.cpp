@@ -29,14 +29,6 @@ constexpr Argb kBlueViolet = 0xFF8A2BE2u;
 const QString kExpand = QStringLiteral("展开");
 const QString kCollapse = QStringLiteral("折叠");
 
-template <typename T>
-T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
     auto* label = Place<QLabel>(parent, name, x, y, w, h);
     label->setText(text);
@@ -53,12 +45,6 @@ QGroupBox* Group(QWidget* parent, const char* name, const QString& title, int x,
     auto* group = Place<QGroupBox>(parent, name, x, y, w, h);
     group->setTitle(title);
     return group;
-}
-
-void SetPixelSize(QWidget* widget, int pixels) {
-    QFont font = widget->font();
-    font.setPixelSize(pixels);
-    widget->setFont(font);
 }
 
 template <typename Enum>
@@ -215,13 +201,7 @@ void TVarn_FRM_Tesk1::FormCreate() {
 
 template <typename Handler>
 void TVarn_FRM_Tesk1::Guarded(Handler&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowStatus(QString::fromLocal8Bit(error.what()), kRed);
-    } catch (...) {
-        ShowStatus(QStringLiteral("未知错误"), kRed);
-    }
+    RunGuarded(handler, [this](const QString& error) { ShowStatus(error, kRed); });
 }
 
 void TVarn_FRM_Tesk1::ConnectHandlers() {

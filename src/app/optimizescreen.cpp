@@ -36,21 +36,6 @@ constexpr QAbstractItemView::EditTriggers kRangeEditTriggers =
     QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
     QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
-template <typename T>
-T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-template <typename T>
-T* Place(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* widget = Place<T>(parent, name, x, y, w, h);
-    widget->setText(text);
-    return widget;
-}
-
 // A candidate list: read-only rows, clickable and movable headers, the detail columns hidden.
 QTableView* CandidateList(QWidget* parent, const char* name, CandidateTableModel* model) {
     static constexpr int kWidths[kCandidateColumns - 1] = {70, 70, 80, 70, 70, 70, 70, 70, 70, 70, 70, 70};
@@ -211,13 +196,7 @@ OptimizeScreen::~OptimizeScreen() {
 
 template <typename Handler>
 void OptimizeScreen::Guarded(Handler&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowStatus(QString::fromLocal8Bit(error.what()), kRed);
-    } catch (...) {
-        ShowStatus(QStringLiteral("未知错误"), kRed);
-    }
+    RunGuarded(handler, [this](const QString& error) { ShowStatus(error, kRed); });
 }
 
 void OptimizeScreen::ConnectHandlers() {

@@ -16,14 +16,6 @@ namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 namespace {
 
-template <typename T>
-T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
 void SetFontSize(QPlainTextEdit* memo, int pixels) {
     QFont font = memo->font();
     font.setPixelSize(pixels);
@@ -152,13 +144,7 @@ ViewerScreen::ViewerScreen(AppState& state, CalculationBooks& books, QWidget* pa
 
 template <typename Handler>
 void ViewerScreen::Guarded(Handler&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowMessage(this, QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        ShowMessage(this, u"未知错误"_s);
-    }
+    RunGuarded(handler, [this](const QString& error) { ShowMessage(this, error); });
 }
 
 void ViewerScreen::ShowAddedPile(const BooksEdit& edit) {

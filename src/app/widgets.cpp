@@ -8,6 +8,12 @@
 
 namespace ormolan {
 
+void SetPixelSize(QWidget* widget, int pixels) {
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    widget->setFont(font);
+}
+
 void SetTextColour(QWidget* widget, Argb colour) {
     QPalette palette = widget->palette();
     const QColor c = ToColor(colour);

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
+#include <exception>
 
 #include "calc/capacity.h"
 
@@ -16,6 +17,39 @@ inline QColor ToColor(Argb argb) {
 }
 inline Argb ToArgb(const QColor& colour) {
     return colour.rgba();
+}
+
+// A control of `parent` with its objectName and its place (x, y, width, height).
+template <typename T>
+T* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+// The same for a control that shows a text.
+template <typename T>
+T* Place(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
+    auto* widget = Place<T>(parent, name, x, y, w, h);
+    widget->setText(text);
+    return widget;
+}
+
+// Font size in pixels, the rest of the font kept.
+void SetPixelSize(QWidget* widget, int pixels);
+
+// Runs an event handler; an exception becomes a text for `report` (the screen's status line or
+// a message box) instead of leaving the handler.
+template <typename Handler, typename Report>
+void RunGuarded(Handler&& handler, Report&& report) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        report(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        report(QStringLiteral("未知错误"));
+    }
 }
 
 // Text colour of a label, button, check box or line edit, in every colour group.
