@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QByteArray>
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +30,41 @@ inline void PrintTo(const QStringList& texts, std::ostream* os) {
 }
 
 namespace ormolan {
+
+// The documents folder inside a fresh temporary home for the life of the object; construct it
+// before the window so that every save of the test goes there.
+class TemporaryDocuments {
+  public:
+    TemporaryDocuments() : oldHome_(qgetenv("HOME")) {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("HOME", home_.path().toLocal8Bit());
+    }
+    ~TemporaryDocuments() {
+        qputenv("HOME", oldHome_);
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    bool valid() const { return home_.isValid(); }
+    QString home() const { return home_.path(); }
+
+  private:
+    QTemporaryDir home_;
+    QByteArray oldHome_;
+};
+
+// A file's bytes, or `missing` when it cannot be read.
+inline QByteArray FileBytes(const QString& path, const QByteArray& missing = "<missing>") {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
+}
+
+// The lines as a saved report holds them: GBK, CR LF after every line.
+inline QByteArray GbkFileBytes(const QStringList& lines) {
+    QStringEncoder gbk("GBK");
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += QByteArray(gbk.encode(line)) + "\r\n";
+    return bytes;
+}
+
 
 class MainWindowTest : public ::testing::Test {
   protected:

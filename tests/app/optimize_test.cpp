@@ -443,30 +443,14 @@ TEST_F(Optimize, ExpandShowsTheDetailAndNoteColumns) {
 class OptimizeSave : public Optimize {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        oldHome_ = qgetenv("HOME");
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("HOME", home_.path().toLocal8Bit());
+        ASSERT_TRUE(documents_.valid());
         Optimize::SetUp();
-    }
-    void TearDown() override {
-        Optimize::TearDown();
-        qputenv("HOME", oldHome_);
-        QStandardPaths::setTestModeEnabled(false);
     }
     QString PathOf(const QString& name) {
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + '/' + name;
     }
-    static QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-    static QByteArray Gbk(const QStringList& lines) {
-        QStringEncoder gbk("GBK");
-        QByteArray bytes;
-        for (const QString& line : lines) bytes += QByteArray(gbk.encode(line)) + "\r\n";
-        return bytes;
-    }
+    static QByteArray Read(const QString& path) { return FileBytes(path, "<unreadable>"); }
+    static QByteArray Gbk(const QStringList& lines) { return GbkFileBytes(lines); }
     // The file's bytes, the last line (the time of the save) taken as one of two moments.
     void SaveAndCompare(const QString& name, QStringList lines) {
         const QString before = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
@@ -495,8 +479,7 @@ class OptimizeSave : public Optimize {
                 QString(140, '=')};
     }
 
-    QTemporaryDir home_;
-    QByteArray oldHome_;
+    TemporaryDocuments documents_;
 };
 
 TEST_F(OptimizeSave, FilteredListIsWrittenInGbkWithCrLfAndNumberedFromOne) {

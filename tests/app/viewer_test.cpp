@@ -286,34 +286,17 @@ class ScriptedPermissions : public PermissionService {
 class Saving : public Viewer {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        oldHome_ = qgetenv("HOME");
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("HOME", home_.path().toLocal8Bit());
+        ASSERT_TRUE(documents_.valid());
         Viewer::SetUp();
     }
-    void TearDown() override {
-        Viewer::TearDown();
-        qputenv("HOME", oldHome_);
-        QStandardPaths::setTestModeEnabled(false);
-    }
-    QString Documents() const { return home_.path() + u"/Documents"_s; }
+    QString Documents() const { return documents_.home() + u"/Documents"_s; }
     QString TextFile() const { return Documents() + u'/' + QString::fromUtf16(kTextBookFileName); }
     QString TableFile() const { return Documents() + u'/' + QString::fromUtf16(kTableBookFileName); }
     QStringList SavedFiles() const {
         return QDir(Documents()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
-    static QByteArray Bytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    // The lines as a book file holds them: GBK, CR LF after every line.
-    static QByteArray Expected(const QStringList& lines) {
-        QStringEncoder gbk("GBK");
-        QByteArray bytes;
-        for (const QString& line : lines) bytes += QByteArray(gbk.encode(line)) + "\r\n";
-        return bytes;
-    }
+    static QByteArray Bytes(const QString& path) { return FileBytes(path); }
+    static QByteArray Expected(const QStringList& lines) { return GbkFileBytes(lines); }
     void Answer(std::vector<PermissionStatus> statuses, bool rationaleFirst = false) {
         window().saveFlow().SetPermissionService(
             std::make_unique<ScriptedPermissions>(std::move(statuses), rationaleFirst, &asked_));
@@ -323,8 +306,7 @@ class Saving : public Viewer {
         EXPECT_EQ(V()->cbt_Save->isEnabled(), saveEnabled);
     }
 
-    QTemporaryDir home_;
-    QByteArray oldHome_;
+    TemporaryDocuments documents_;
     QList<QStringList> asked_;
 };
 
