@@ -5,14 +5,14 @@
 
 #include <QAbstractItemView>
 #include <QByteArray>
-#include <QFile>
-#include <QStandardPaths>
-#include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <set>
@@ -64,7 +64,6 @@ inline QByteArray GbkFileBytes(const QStringList& lines) {
     for (const QString& line : lines) bytes += QByteArray(gbk.encode(line)) + "\r\n";
     return bytes;
 }
-
 
 class MainWindowTest : public ::testing::Test {
   protected:
