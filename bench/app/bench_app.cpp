@@ -1,10 +1,12 @@
-// Start-up to the first shown frame, for the main window and for an empty QWidget window (as
-// a fresh process, and again inside this one), and one click of "计算" on nine layers.
+// Start-up to the first shown frame, for the main window, an empty QWidget window and one with
+// a line of Chinese text (as a fresh process, and again inside this one), and one click of
+// "计算" on nine layers.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <cstdio>
@@ -48,6 +50,20 @@ class EmptyWindow : public QWidget {
     EmptyWindow() { resize(380, 800); }
 };
 
+// For scale: an empty window that shows one line of Chinese text, which alone makes Qt load
+// its font database and a CJK font, as any window with text must.
+class OneLabelWindow : public QWidget {
+  public:
+    OneLabelWindow() {
+        resize(380, 800);
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(12);
+        setFont(font);
+        auto* label = new QLabel(QStringLiteral("嵌岩桩承载力"), this);
+        label->move(10, 10);
+    }
+};
+
 void BM_StartupEmptyWindow(benchmark::State& state) {
     ShowUntilPainted<EmptyWindow>(state);
 }
@@ -78,6 +94,9 @@ void StartProcess(benchmark::State& state, const char* which) {
 }
 void BM_ProcessStartupEmptyWindow(benchmark::State& state) {
     StartProcess(state, "empty");
+}
+void BM_ProcessStartupOneLabelWindow(benchmark::State& state) {
+    StartProcess(state, "label");
 }
 void BM_ProcessStartupMainWindow(benchmark::State& state) {
     StartProcess(state, "main");
@@ -114,6 +133,12 @@ BENCHMARK(BM_ProcessStartupEmptyWindow)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
+BENCHMARK(BM_ProcessStartupOneLabelWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 BENCHMARK(BM_ProcessStartupMainWindow)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
@@ -130,6 +155,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], "--first-frame=empty") == 0)
         return FirstFrameProcess<EmptyWindow>(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--first-frame=label") == 0)
+        return FirstFrameProcess<OneLabelWindow>(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--first-frame=main") == 0)
         return FirstFrameProcess<ormolan::TVarn_FRM_Tesk1>(argc, argv);
     QApplication app(argc, argv);
