@@ -405,6 +405,9 @@ void OptimizeScreen::TransferRow(const CandidateTableModel& list, int row) {
     c.cbb_chazhiyiju->setCurrentIndex(static_cast<int>(InterpolationBasis::RockStrength));
     c.StringGrid_KC1->setCellText(0, 1, transfer.depthText);
     c.StringGrid_KC1->setCellText(0, 5, transfer.frkText);
+    // The written cells run no change rule, so a pile that differs from the shown one only in
+    // its depth or strength would otherwise keep the old results and hide "计算".
+    window_->ResetResults();
     emit returnRequested();
 }
 
