@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGroupBox>
@@ -548,8 +549,12 @@ void TVarn_FRM_Tesk1::cbt_CopyRightClick() {
 }
 
 void TVarn_FRM_Tesk1::cbt_tuichuClick() {
-    if (about_) about_->hide();
     close();
+}
+
+void TVarn_FRM_Tesk1::closeEvent(QCloseEvent* event) {
+    if (about_) about_->hide();
+    QWidget::closeEvent(event);
 }
 
 }  // namespace ormolan

@@ -116,6 +116,9 @@ class TVarn_FRM_Tesk1 : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // However the window is closed, the About box goes with it: a window of its own, it would
+    // keep the program running.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void BuildMainScreen();

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 
+#include "aboutbox.h"
 #include "app_fixture.h"
 #include "optimize/candidates.h"
 #include "optimizescreen.h"
@@ -78,6 +79,16 @@ TEST_F(Session, CandidateSentAfterAComputeWithdrawsTheShownResults) {
     ASSERT_EQ(table.size(), 11);
     EXPECT_TRUE(table[table.size() - 5].startsWith(u"   ZH2      圆  桩     1000 "_s))
         << qPrintable(table[table.size() - 5]);
+}
+
+// The window has no close button, but the desktop can still close it (a key of the window
+// manager): the About box, a window of its own, must not keep the program alive.
+TEST_F(Session, ClosingTheWindowFromTheDesktopAlsoHidesTheAboutBox) {
+    Click("cbt_CopyRight");
+    ASSERT_TRUE(window().aboutBox()->isVisible());
+    EXPECT_TRUE(window().close());
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(window().aboutBox()->isVisible());
 }
 
 }  // namespace
