@@ -8,6 +8,7 @@
 
 #include "aboutbox.h"
 #include "app_fixture.h"
+#include "book/bookfile.h"
 #include "optimize/candidates.h"
 #include "optimizescreen.h"
 #include "viewerscreen.h"
@@ -79,6 +80,82 @@ TEST_F(Session, CandidateSentAfterAComputeWithdrawsTheShownResults) {
     ASSERT_EQ(table.size(), 11);
     EXPECT_TRUE(table[table.size() - 5].startsWith(u"   ZH2      圆  桩     1000 "_s))
         << qPrintable(table[table.size() - 5]);
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+// A day's work with the books: a rectangle typed short side first, a precision change
+// through the chooser, both pages saved, the last pile removed, one more pile saved again.
+// The memos show the books line for line and every file holds the whole book of its save.
+TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
+    ViewerScreen& viewer = Viewer();
+    auto expectMemosShowTheBooks = [&] {
+        EXPECT_EQ(MemoLines(viewer.meo_jisuanjieguo_Xls), window().books().table);
+        EXPECT_EQ(MemoLines(viewer.meo_jisuanjieguo_Doc), window().books().text);
+    };
+    const QString textFile = PathOf(QString::fromUtf16(kTextBookFileName));
+    const QString tableFile = PathOf(QString::fromUtf16(kTableBookFileName));
+
+    Pick("cbb_jmlx", 2);
+    Type("cbe_dd", "800");
+    Type("cbe_tyzd", "1200");
+    Click("cbt_compute");
+    EXPECT_EQ(Text("cbe_dd"), "1200");
+    EXPECT_EQ(Text("cbe_tyzd"), "800");
+    EXPECT_EQ(Text("edt_ra"), "8693");
+
+    Click("cbt_JingDu");
+    Pick("popbox_jingdu", 0);
+    EXPECT_EQ(Text("edt_Quk"), "17386.67");
+    EXPECT_EQ(Text("edt_ra"), "8693.33");
+    EXPECT_EQ(Text("edt_percent"), "75.46%");
+    EXPECT_FALSE(Shown("popbox_jingdu"));
+    EXPECT_EQ(window().appState().PileCount, 2);
+
+    Pick("cbb_jmlx", 0);  // d keeps the long side, 1200
+    Pick("cbb_yanchengshu", 1);
+    EditCell(1, 1, "2");
+    EditCell(1, 5, "45");
+    Click("cbt_compute");
+    EXPECT_EQ(Text("edt_ra"), "21614.16");
+    const QStringList& table = window().books().table;
+    ASSERT_EQ(table.size(), 12);
+    EXPECT_TRUE(table[5].startsWith(u"   ZH1      矩形桩       -         -       1200       800 "_s))
+        << qPrintable(table[5]);
+    EXPECT_TRUE(table[6].startsWith(u"   ZH2      矩形桩"_s)) << qPrintable(table[6]);
+    EXPECT_TRUE(table[7].startsWith(u"   ZH3      圆  桩     1200 "_s)) << qPrintable(table[7]);
+
+    Click("cbt_View");
+    expectMemosShowTheBooks();
+    Click("cbt_Save");
+    EXPECT_EQ(FileBytes(textFile), GbkFileBytes(window().books().text));
+    Click("cbt_PageBook");
+    Click("cbt_Save");
+    EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table));
+    EXPECT_EQ(window().appState().UnsavedBooks, 0);
+
+    Click("cbt_sanchu");
+    EXPECT_EQ(window().appState().PileCount, 2);
+    EXPECT_EQ(table.size(), 11);
+    expectMemosShowTheBooks();
+    EXPECT_FALSE(Enabled("cbt_Save"));
+
+    Click("cbt_Exit");
+    Type("cbe_dd", "1500");
+    Click("cbt_compute");
+    Click("cbt_View");
+    expectMemosShowTheBooks();
+    EXPECT_EQ(Text("cbt_PageBook"), "2");
+    EXPECT_TRUE(table[7].startsWith(u"   ZH3      圆  桩     1500 "_s)) << qPrintable(table[7]);
+    Click("cbt_Save");
+    EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table));
+    Click("cbt_PageBook");
+    Click("cbt_Save");
+    EXPECT_EQ(FileBytes(textFile), GbkFileBytes(window().books().text));
+    EXPECT_EQ(window().appState().UnsavedBooks, 0);
 }
 
 // The window has no close button, but the desktop can still close it (a key of the window
