@@ -158,6 +158,54 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     EXPECT_EQ(window().appState().UnsavedBooks, 0);
 }
 
+// One candidate of each section, picked from the list sorted by d and sent to the main
+// screen, where each is computed and enters the books as the next pile.
+TEST_F(Session, CandidatesOfEverySectionEnterTheBooksInTurn) {
+    Click("cbt_CopyRight");  // the About box stays out of the way
+    Click("cbt_YouHua");
+    ClickOn(Opt().cbt_YHcompute);
+    QTableView* list = Opt().Grid2_Youhuajieguo;
+    list->horizontalHeader()->moveSection(2, 0);  // the d column first: its meaning stays
+    ClickHeader(list, 2);
+    EXPECT_EQ(Opt().lb_YHxingxi->text(), u"d升序排列完成"_s);
+    struct Case {
+        QString label;
+        int section;
+        QString d, c, listC, ra, tableRow;
+    };
+    const Case cases[] = {
+        {u"方  桩"_s, 2, "1000", "1000", "1000", "12000",
+         u"   ZH1      方  桩       -         -       1000      1000      1.00      4.00      1.00       5333      22%      18667      78%      24000     12000     合规   "_s},
+        {u"椭圆桩"_s, 1, "1000", "1000", "1000", "20091",
+         u"   ZH2      椭圆桩     1000      1000        -         -       1.79      5.14      1.00       6855      17%      33327      83%      40183     20091     合规   "_s},
+        {u"矩形桩"_s, 2, "2000", "1000", "1000", "22667",
+         u"   ZH3      矩形桩       -         -       2000      1000      2.00      6.00      1.00       8000      18%      37333      82%      45333     22667     合规   "_s},
+        {u"圆  桩"_s, 0, "1000", "0", "-", "9425",
+         u"   ZH4      圆  桩     1000        -         -         -       0.79      3.14      1.00       4189      22%      14661      78%      18850      9425     合规   "_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        int row = 0;
+        while (row < list->model()->rowCount() && Row(list, row)[1] != c.label) ++row;
+        ASSERT_LT(row, list->model()->rowCount());
+        EXPECT_EQ(Row(list, row).mid(2, 5), QStringList({c.d, c.listC, c.ra, "1.00", "35.00"}));
+        DoubleClickRow(list, row);
+        EXPECT_EQ(window().currentScreen(), TVarn_FRM_Tesk1::Screen::Main);
+        EXPECT_EQ(Find<QComboBox>("cbb_jmlx")->currentIndex(), c.section);
+        EXPECT_EQ(Text("cbe_dd"), c.d);
+        EXPECT_EQ(Text("cbe_tyzd"), c.c);
+        EXPECT_EQ(Text("edt_ra"), "");
+        Click("cbt_compute");
+        EXPECT_EQ(Text("edt_ra"), c.ra);
+        const QStringList& table = window().books().table;
+        EXPECT_EQ(table[table.size() - 5], c.tableRow);
+        Click("cbt_YouHua");
+    }
+    EXPECT_EQ(window().books().text.count(u"  4.1 桩身截面类型:                      方桩"_s), 1);
+    EXPECT_EQ(window().appState().PileCount, 4);
+    EXPECT_FALSE(window().aboutBox()->isVisible());
+}
+
 // The window has no close button, but the desktop can still close it (a key of the window
 // manager): the About box, a window of its own, must not keep the program alive.
 TEST_F(Session, ClosingTheWindowFromTheDesktopAlsoHidesTheAboutBox) {
