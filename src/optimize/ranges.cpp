@@ -1,5 +1,6 @@
 #include "ranges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -154,6 +155,14 @@ RangesReading ReadOptimizationRanges(const RangeTexts& texts) {
         RealReading reading = ReadReal(texts[7], u"岩石单轴抗压强度不能为负值"_s);
         if (!reading.range) return {std::nullopt, reading.error};
         out.rockStrength = *reading.range;
+    }
+
+    // A multiple times the largest size must stay a number: "1e308d" of 1000 mm would give an
+    // infinite depth, whose text no calculation can read.
+    if (out.socketDepthMode == SocketDepthMode::Multiples) {
+        const double multiple = std::max(std::fabs(out.socketDepth.min), std::fabs(out.socketDepth.max));
+        const double size = std::max({out.diameter.max, out.longSide.max, out.shortSide.max, out.squareSide.max});
+        if (!std::isfinite(multiple * size / 1000)) return {std::nullopt, u"嵌岩深度超出数值范围"_s};
     }
     return {out, {}};
 }

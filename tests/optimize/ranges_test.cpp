@@ -187,6 +187,8 @@ TEST(RangesTest, FaultsStopWithTheirMessage) {
         {6, {u"1.0d"_s, u"3000"_s, u"1.0d"_s}, u"“”不是有效的数值"_s},  // mixed: "3000" has no "d"
         {6, {u"1000"_s, u"3.0d"_s, u"1000"_s}, u"“3.0d”不是有效的数值"_s},
         {6, {u"1.0D"_s, u"3.0D"_s, u"1.0D"_s}, u"“1.0D”不是有效的数值"_s},  // upper case is not recognised
+        {6, {u"1e308d"_s, u"1e308d"_s, u"1.0d"_s}, u"嵌岩深度超出数值范围"_s},  // times 1000 mm: no number
+        {6, {u"-1e308d"_s, u"1.0d"_s, u"1.0d"_s}, u"嵌岩深度超出数值范围"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
