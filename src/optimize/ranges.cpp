@@ -161,7 +161,8 @@ RangesReading ReadOptimizationRanges(const RangeTexts& texts) {
     // infinite depth, whose text no calculation can read.
     if (out.socketDepthMode == SocketDepthMode::Multiples) {
         const double multiple = std::max(std::fabs(out.socketDepth.min), std::fabs(out.socketDepth.max));
-        const double size = std::max({out.diameter.max, out.longSide.max, out.shortSide.max, out.squareSide.max});
+        const double size =
+            std::max({out.diameter.max, out.longSide.max, out.shortSide.max, out.squareSide.max});
         if (!std::isfinite(multiple * size / 1000)) return {std::nullopt, u"嵌岩深度超出数值范围"_s};
     }
     return {out, {}};
