@@ -25,20 +25,22 @@ struct Digits {
 };
 
 Digits ShortestDigits(double magnitude) {
+    // The scientific text is "d[.ddd]e+XX": its exponent, "e" with a sign and two or three
+    // digits, is the last four or five characters; the digits are those before it.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+    const char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific).ptr;
+    const char* e = end[-4] == 'e' ? end - 4 : end - 5;
     Digits out;
-    const char* p = buf;
-    for (; p < res.ptr && *p != 'e'; ++p) {
-        if (*p != '.') out.d[out.n++] = *p;
+    out.d[0] = buf[0];
+    out.n = 1;
+    if (e > buf + 2) {
+        const int k = int(e - (buf + 2));
+        std::memcpy(out.d + 1, buf + 2, std::size_t(k));
+        out.n += k;
     }
-    // p at 'e': parse the exponent.
-    int e = 0;
-    bool neg = false;
-    ++p;
-    if (p < res.ptr && (*p == '+' || *p == '-')) neg = (*p++ == '-');
-    for (; p < res.ptr; ++p) e = e * 10 + (*p - '0');
-    out.exp = neg ? -e : e;
+    int x = 0;
+    for (const char* p = e + 2; p < end; ++p) x = x * 10 + (*p - '0');
+    out.exp = e[1] == '-' ? -x : x;
     return out;
 }
 
@@ -169,7 +171,10 @@ void AppendScientific(TextBuffer& s, const Digits& g) {
 
 // QString of ASCII text.
 QString Latin1(const char* s, std::size_t n) {
-    return QString::fromLatin1(s, qsizetype(n));
+    QString text(qsizetype(n), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (std::size_t i = 0; i < n; ++i) out[i] = char16_t(static_cast<unsigned char>(s[i]));
+    return text;
 }
 QString Latin1(const TextBuffer& s) {
     return Latin1(s.c, s.n);
