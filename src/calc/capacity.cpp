@@ -315,8 +315,9 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
     }
     for (int i = 0; i < n; ++i) {
         const double share = result.layers[std::size_t(i)].sideShare;
-        log.Cell(i, 16, FormatFixed(share, 7, 2, '%'));
-        log.Number(i, 17, share);
+        GeneralAndFixedTexts texts = FormatGeneralAndFixed(share, 7, 2, '%');
+        log.Cell(i, 16, std::move(texts.fixed));
+        log.Cell(i, 17, std::move(texts.general));
     }
 
     out.resultColour = ResultColour(result.beyondStandardCount, request.mode, request.basis);

@@ -25,6 +25,15 @@ struct Digits {
 };
 
 Digits ShortestDigits(double magnitude) {
+    // A whole number below 10^15 is its own shortest text: any text with fewer significant
+    // digits is at least 1 away, more than half a unit in its last place.
+    if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+        Digits out;
+        out.n = int(std::to_chars(out.d, out.d + sizeof out.d, std::uint64_t(magnitude)).ptr - out.d);
+        out.exp = out.n - 1;
+        while (out.d[out.n - 1] == '0') --out.n;
+        return out;
+    }
     // The scientific text is "d[.ddd]e+XX": its exponent, "e" with a sign and two or three
     // digits, is the last four or five characters; the digits are those before it.
     char buf[64];
@@ -355,11 +364,10 @@ std::optional<int> ParseIntegerStrict(QStringView text) {
     return int(value);
 }
 
-QString FormatGeneral(double value) {
-    if (!std::isfinite(value)) return NonFinite(value);
-    if (value == 0.0) return QStringLiteral("0");
-    const double magnitude = std::fabs(value);
-    Digits g = ShortestDigits(magnitude);
+namespace {
+
+// FormatGeneral of a finite, non-zero value from the shortest digits of its magnitude.
+QString GeneralText(double value, double magnitude, Digits g) {
     RoundFromShortest(magnitude, g, 15);
     StripTrailingZeros(g);
     TextBuffer s;
@@ -382,12 +390,8 @@ QString FormatGeneral(double value) {
     return Latin1(s);
 }
 
-QString FormatFixed(double value, int precision, int decimals, char suffix) {
-    if (!std::isfinite(value)) {
-        QString text = NonFinite(value);
-        if (suffix) text += QLatin1Char(suffix);
-        return text;
-    }
+// FormatFixed of a finite value from the shortest digits of its magnitude (not read for 0).
+QString FixedText(double value, double magnitude, Digits g, int precision, int decimals, char suffix) {
     // Limits that keep every text inside the buffer; far beyond what a report asks for.
     decimals = std::clamp(decimals, 0, 40);
     precision = std::clamp(precision, 1, 30);
@@ -403,9 +407,7 @@ QString FormatFixed(double value, int precision, int decimals, char suffix) {
         return Latin1(out, len);
     };
     if (value == 0.0) return zeroText();
-    const double magnitude = std::fabs(value);
     // Lowest decimal place kept: the coarser of the two limits.
-    Digits g = ShortestDigits(magnitude);
     const int exp = g.exp;
     const int keep = exp - std::max(exp - precision + 1, -decimals) + 1;
     if (keep < 0) return zeroText();
@@ -435,6 +437,36 @@ QString FormatFixed(double value, int precision, int decimals, char suffix) {
     }
     if (suffix) out[len++] = suffix;
     return Latin1(out, len);
+}
+
+QString FixedNonFinite(double value, char suffix) {
+    QString text = NonFinite(value);
+    if (suffix) text += QLatin1Char(suffix);
+    return text;
+}
+
+}  // namespace
+
+QString FormatGeneral(double value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    if (value == 0.0) return QStringLiteral("0");
+    const double magnitude = std::fabs(value);
+    return GeneralText(value, magnitude, ShortestDigits(magnitude));
+}
+
+QString FormatFixed(double value, int precision, int decimals, char suffix) {
+    if (!std::isfinite(value)) return FixedNonFinite(value, suffix);
+    const double magnitude = std::fabs(value);
+    return FixedText(value, magnitude, value == 0.0 ? Digits{} : ShortestDigits(magnitude), precision,
+                     decimals, suffix);
+}
+
+GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int decimals, char suffix) {
+    if (!std::isfinite(value)) return {NonFinite(value), FixedNonFinite(value, suffix)};
+    if (value == 0.0) return {QStringLiteral("0"), FixedText(value, 0.0, Digits{}, precision, decimals, suffix)};
+    const double magnitude = std::fabs(value);
+    const Digits g = ShortestDigits(magnitude);
+    return {GeneralText(value, magnitude, g), FixedText(value, magnitude, g, precision, decimals, suffix)};
 }
 
 QString FormatFixed(double value, int precision, int decimals) {
