@@ -100,7 +100,16 @@ class WriteLog {
         s.column = column;
         s.text = std::move(text);
     }
-    void Number(int row, int column, double value) { Cell(row, column, FormatGeneral(value)); }
+    // Returns the text written (shared, not copied).
+    QString Number(int row, int column, double value) {
+        Cell(row, column, FormatGeneral(value));
+        return w_.back().text;
+    }
+    // A number equal to one already written shares that text: the general text depends on
+    // the value alone.
+    void Number(int row, int column, double value, double written, const QString& writtenText) {
+        Cell(row, column, value == written ? writtenText : FormatGeneral(value));
+    }
 
   private:
     std::vector<ScreenWrite>& w_;
@@ -258,10 +267,10 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
             layer.interpolatedQsir = rule.qsir;
             layer.usedQpr = used.qpr;
             layer.usedQsir = used.qsir;
-            log.Number(i, 8, layer.interpolatedQpr);
-            log.Number(i, 9, layer.interpolatedQsir);
-            log.Number(i, 10, layer.usedQpr);
-            log.Number(i, 11, layer.usedQsir);
+            const QString interpolatedQprText = log.Number(i, 8, layer.interpolatedQpr);
+            const QString interpolatedQsirText = log.Number(i, 9, layer.interpolatedQsir);
+            log.Number(i, 10, layer.usedQpr, layer.interpolatedQpr, interpolatedQprText);
+            log.Number(i, 11, layer.usedQsir, layer.interpolatedQsir, interpolatedQsirText);
         }
 
         layer.qsir = layer.usedQsir * layer.lr * result.perimeter / 1000;
@@ -279,8 +288,8 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
         }
         log.Cell(i, 12, QString());
         log.Cell(i, 13, QString());
-        log.Number(i, 14, layer.runningQsr);
-        log.Number(i, 15, layer.qsir);
+        const QString runningText = log.Number(i, 14, layer.runningQsr);
+        log.Number(i, 15, layer.qsir, layer.runningQsr, runningText);
         if (last) {
             log.Number(i, 12, result.qu);
             log.Number(i, 13, result.qpr);
@@ -306,8 +315,9 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
     }
     for (int i = 0; i < n; ++i) {
         const double share = result.layers[std::size_t(i)].sideShare;
-        log.Cell(i, 16, FormatFixed(share, 7, 2, '%'));
-        log.Number(i, 17, share);
+        GeneralAndFixedTexts texts = FormatGeneralAndFixed(share, 7, 2, '%');
+        log.Cell(i, 16, std::move(texts.fixed));
+        log.Cell(i, 17, std::move(texts.general));
     }
 
     out.resultColour = ResultColour(result.beyondStandardCount, request.mode, request.basis);

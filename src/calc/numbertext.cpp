@@ -25,20 +25,31 @@ struct Digits {
 };
 
 Digits ShortestDigits(double magnitude) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-    Digits out;
-    const char* p = buf;
-    for (; p < res.ptr && *p != 'e'; ++p) {
-        if (*p != '.') out.d[out.n++] = *p;
+    // A whole number below 10^15 is its own shortest text: any text with fewer significant
+    // digits is at least 1 away, more than half a unit in its last place.
+    if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+        Digits out;
+        out.n = int(std::to_chars(out.d, out.d + sizeof out.d, std::uint64_t(magnitude)).ptr - out.d);
+        out.exp = out.n - 1;
+        while (out.d[out.n - 1] == '0') --out.n;
+        return out;
     }
-    // p at 'e': parse the exponent.
-    int e = 0;
-    bool neg = false;
-    ++p;
-    if (p < res.ptr && (*p == '+' || *p == '-')) neg = (*p++ == '-');
-    for (; p < res.ptr; ++p) e = e * 10 + (*p - '0');
-    out.exp = neg ? -e : e;
+    // The scientific text is "d[.ddd]e+XX": its exponent, "e" with a sign and two or three
+    // digits, is the last four or five characters; the digits are those before it.
+    char buf[64];
+    const char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific).ptr;
+    const char* e = end[-4] == 'e' ? end - 4 : end - 5;
+    Digits out;
+    out.d[0] = buf[0];
+    out.n = 1;
+    if (e > buf + 2) {
+        const int k = int(e - (buf + 2));
+        std::memcpy(out.d + 1, buf + 2, std::size_t(k));
+        out.n += k;
+    }
+    int x = 0;
+    for (const char* p = e + 2; p < end; ++p) x = x * 10 + (*p - '0');
+    out.exp = e[1] == '-' ? -x : x;
     return out;
 }
 
@@ -169,7 +180,10 @@ void AppendScientific(TextBuffer& s, const Digits& g) {
 
 // QString of ASCII text.
 QString Latin1(const char* s, std::size_t n) {
-    return QString::fromLatin1(s, qsizetype(n));
+    QString text(qsizetype(n), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (std::size_t i = 0; i < n; ++i) out[i] = char16_t(static_cast<unsigned char>(s[i]));
+    return text;
 }
 QString Latin1(const TextBuffer& s) {
     return Latin1(s.c, s.n);
@@ -350,11 +364,10 @@ std::optional<int> ParseIntegerStrict(QStringView text) {
     return int(value);
 }
 
-QString FormatGeneral(double value) {
-    if (!std::isfinite(value)) return NonFinite(value);
-    if (value == 0.0) return QStringLiteral("0");
-    const double magnitude = std::fabs(value);
-    Digits g = ShortestDigits(magnitude);
+namespace {
+
+// FormatGeneral of a finite, non-zero value from the shortest digits of its magnitude.
+QString GeneralText(double value, double magnitude, Digits g) {
     RoundFromShortest(magnitude, g, 15);
     StripTrailingZeros(g);
     TextBuffer s;
@@ -377,12 +390,8 @@ QString FormatGeneral(double value) {
     return Latin1(s);
 }
 
-QString FormatFixed(double value, int precision, int decimals, char suffix) {
-    if (!std::isfinite(value)) {
-        QString text = NonFinite(value);
-        if (suffix) text += QLatin1Char(suffix);
-        return text;
-    }
+// FormatFixed of a finite value from the shortest digits of its magnitude (not read for 0).
+QString FixedText(double value, double magnitude, Digits g, int precision, int decimals, char suffix) {
     // Limits that keep every text inside the buffer; far beyond what a report asks for.
     decimals = std::clamp(decimals, 0, 40);
     precision = std::clamp(precision, 1, 30);
@@ -398,9 +407,7 @@ QString FormatFixed(double value, int precision, int decimals, char suffix) {
         return Latin1(out, len);
     };
     if (value == 0.0) return zeroText();
-    const double magnitude = std::fabs(value);
     // Lowest decimal place kept: the coarser of the two limits.
-    Digits g = ShortestDigits(magnitude);
     const int exp = g.exp;
     const int keep = exp - std::max(exp - precision + 1, -decimals) + 1;
     if (keep < 0) return zeroText();
@@ -430,6 +437,36 @@ QString FormatFixed(double value, int precision, int decimals, char suffix) {
     }
     if (suffix) out[len++] = suffix;
     return Latin1(out, len);
+}
+
+QString FixedNonFinite(double value, char suffix) {
+    QString text = NonFinite(value);
+    if (suffix) text += QLatin1Char(suffix);
+    return text;
+}
+
+}  // namespace
+
+QString FormatGeneral(double value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    if (value == 0.0) return QStringLiteral("0");
+    const double magnitude = std::fabs(value);
+    return GeneralText(value, magnitude, ShortestDigits(magnitude));
+}
+
+QString FormatFixed(double value, int precision, int decimals, char suffix) {
+    if (!std::isfinite(value)) return FixedNonFinite(value, suffix);
+    const double magnitude = std::fabs(value);
+    return FixedText(value, magnitude, value == 0.0 ? Digits{} : ShortestDigits(magnitude), precision,
+                     decimals, suffix);
+}
+
+GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int decimals, char suffix) {
+    if (!std::isfinite(value)) return {NonFinite(value), FixedNonFinite(value, suffix)};
+    if (value == 0.0) return {QStringLiteral("0"), FixedText(value, 0.0, Digits{}, precision, decimals, suffix)};
+    const double magnitude = std::fabs(value);
+    const Digits g = ShortestDigits(magnitude);
+    return {GeneralText(value, magnitude, g), FixedText(value, magnitude, g, precision, decimals, suffix)};
 }
 
 QString FormatFixed(double value, int precision, int decimals) {

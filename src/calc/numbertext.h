@@ -35,6 +35,14 @@ QString FormatFixed(double value, int precision, int decimals);
 // The same text followed by one ASCII character (none when it is 0), such as "26.23%".
 QString FormatFixed(double value, int precision, int decimals, char suffix);
 
+// FormatGeneral(value) and FormatFixed(value, precision, decimals, suffix) of one number,
+// its digits found once.
+struct GeneralAndFixedTexts {
+    QString general;
+    QString fixed;
+};
+GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int decimals, char suffix);
+
 // Both formats round the exact binary value of the double; a value exactly halfway goes
 // away from zero (2.5 -> 3). 0.785 is stored a little above 0.785 and gives 0.79; 1.005 is
 // stored a little below and gives 1.00, as in printf.

@@ -159,3 +159,29 @@ TEST(FormatFixed, SuffixFollowsEveryForm) {
     EXPECT_EQ(FormatFixed(12345678, 7, 0, '%'), "1.234568E7%");
     EXPECT_EQ(FormatFixed(73.77, 7, 1, 0), "73.8");
 }
+
+TEST(FormatGeneralAndFixed, GivesTheTextsOfBothFormats) {
+    struct Case {
+        double value;
+        int precision, decimals;
+        char suffix;
+        const char* general;
+        const char* fixed;
+    };
+    const Case cases[] = {
+        {26.229508196721312, 7, 2, '%', "26.2295081967213", "26.23%"},
+        {-0.0, 7, 2, '%', "0", "0.00%"},
+        {std::nan(""), 7, 2, '%', "NAN", "NAN%"},
+        {-std::numeric_limits<double>::infinity(), 7, 0, 0, "-INF", "-INF"},
+        {12345678, 7, 0, 0, "12345678", "1.234568E7"},
+        {-999999999999999, 7, 2, '%', "-999999999999999", "-1E15%"},  // the largest plain whole number
+        {1e15, 7, 2, 0, "1E15", "1E15"},
+        {2.675, 10, 2, 0, "2.675", "2.67"},  // stored below the half
+        {0.00001234, 7, 2, '%', "1.234E-5", "0.00%"},
+    };
+    for (const Case& c : cases) {
+        const GeneralAndFixedTexts texts = FormatGeneralAndFixed(c.value, c.precision, c.decimals, c.suffix);
+        EXPECT_EQ(texts.general.toStdString(), c.general) << c.value;
+        EXPECT_EQ(texts.fixed.toStdString(), c.fixed) << c.value;
+    }
+}
