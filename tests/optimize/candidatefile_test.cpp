@@ -8,6 +8,7 @@
 
 #include "book/bookfile.h"
 #include "book/textcolumns.h"
+#include "candidate_fixture.h"
 #include "qstringprint.h"
 
 namespace ormolan {
@@ -15,27 +16,12 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-CandidateRow Candidate(CandidateSection section, double size1, double size2, quint32 number) {
-    CandidateRow row;
-    row.section = section;
-    row.size1 = size1;
-    row.size2 = size2;
-    row.depth = 1.0;
-    row.frk = 35.0;
-    row.qsr = 4188.79020478639;
-    row.qpr = 14660.7657167524;
-    row.qu = 18849.5559215388;
-    row.ra = 9424.77796076938;
-    row.number = number;
-    return row;
-}
-
 const QString kFooter = u"计算时间：2026年12月22日 01:02:03"_s;
 
 TEST(CandidateFileTest, FullListLayout) {
     CandidateTableModel list;
     std::vector<CandidateRow> rows;
-    for (quint32 i = 1; i <= 144; ++i) rows.push_back(Candidate(CandidateSection::Round, 1000, 0, i));
+    for (quint32 i = 1; i <= 144; ++i) rows.push_back(DefaultCandidate(CandidateSection::Round, 1000, 0, i));
     list.setRows(rows, {ResultPrecision::Units, 3});
     const QStringList lines = CandidateFileLines(list, CandidateFileKind::AllCandidates, kFooter);
     ASSERT_EQ(lines.size(), 5 + 144 + 4);
@@ -62,7 +48,7 @@ TEST(CandidateFileTest, FullListLayout) {
 TEST(CandidateFileTest, NumbersFollowTheLinePosition) {
     // A filtered list of one row that was ZH-002 on screen.
     CandidateTableModel list;
-    list.setRows({Candidate(CandidateSection::Round, 1000, 0, 2)}, {ResultPrecision::Units, 3});
+    list.setRows({DefaultCandidate(CandidateSection::Round, 1000, 0, 2)}, {ResultPrecision::Units, 3});
     const QStringList lines = CandidateFileLines(list, CandidateFileKind::FilteredCandidates, kFooter);
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[0], QString(58, u'=') + u" 嵌岩桩优化计算筛选结果 "_s + QString(58, u'='));
@@ -81,7 +67,7 @@ TEST(CandidateFileTest, SizeFieldsBySection) {
         {CandidateSection::Square, u"    -         -       1000      1500    "_s},
     };
     for (const Case& c : cases) {
-        const QString line = CandidateFileLine(Candidate(c.section, 1000, 1500, 1), {}, 0, 1);
+        const QString line = CandidateFileLine(DefaultCandidate(c.section, 1000, 1500, 1), {}, 0, 1);
         const QString label = CandidateSectionLabel(c.section);
         EXPECT_EQ(line.mid(line.indexOf(label) + label.size() + 3, 40), c.sizes);
         EXPECT_EQ(DisplayWidth(line), 140);
@@ -90,8 +76,8 @@ TEST(CandidateFileTest, SizeFieldsBySection) {
 
 TEST(CandidateFileTest, WrittenInGbkEveryFullLineIs140Bytes) {
     CandidateTableModel list;
-    list.setRows({Candidate(CandidateSection::Elliptical, 1000, 1500, 1),
-                  Candidate(CandidateSection::Square, 2000, 2000, 2)},
+    list.setRows({DefaultCandidate(CandidateSection::Elliptical, 1000, 1500, 1),
+                  DefaultCandidate(CandidateSection::Square, 2000, 2000, 2)},
                  {ResultPrecision::Units, 1});
     const QStringList lines = CandidateFileLines(list, CandidateFileKind::AllCandidates, kFooter);
     QTemporaryDir dir;

@@ -2,28 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "candidate_fixture.h"
 #include "qstringprint.h"
 
 namespace ormolan {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-// The first default candidate: round, d 1000, hr 1.00, frk 35.00.
-CandidateRow FirstDefault() {
-    CandidateRow row;
-    row.section = CandidateSection::Round;
-    row.size1 = 1000;
-    row.size2 = 0;
-    row.depth = 1.0;
-    row.frk = 35.0;
-    row.qsr = 4188.79020478639;
-    row.qpr = 14660.7657167524;
-    row.qu = 18849.5559215388;
-    row.ra = 9424.77796076938;
-    row.number = 1;
-    return row;
-}
 
 QStringList Texts(const CandidateRow& row, const CandidateListFormat& format) {
     QStringList texts;
@@ -35,11 +20,11 @@ TEST(CandidateRowTest, TextsOfTheFirstDefaultCandidate) {
     const QStringList expected{u"ZH-001"_s, u"圆  桩"_s, u"1000"_s, u"-"_s,   u"9425"_s,
                                u"1.00"_s,   u"35.00"_s,  u"4189"_s, u"22%"_s, u"14661"_s,
                                u"78%"_s,    u"18850"_s,  QString()};
-    EXPECT_EQ(Texts(FirstDefault(), {ResultPrecision::Units, 3}), expected);
+    EXPECT_EQ(Texts(DefaultCandidate(), {ResultPrecision::Units, 3}), expected);
 }
 
 TEST(CandidateRowTest, NumberColumnAndSections) {
-    CandidateRow row = FirstDefault();
+    CandidateRow row = DefaultCandidate();
     row.number = 7;
     EXPECT_EQ(CandidateCellText(row, 0, {ResultPrecision::Units, 0}), u"7"_s);  // stopped run
     EXPECT_EQ(CandidateCellText(row, 0, {ResultPrecision::Units, 1}), u"ZH-7"_s);
@@ -66,7 +51,7 @@ TEST(CandidateRowTest, NumberColumnAndSections) {
 }
 
 TEST(CandidateRowTest, RaFollowsTheListPrecision) {
-    CandidateRow row = FirstDefault();
+    CandidateRow row = DefaultCandidate();
     row.ra = 10680.6;
     EXPECT_EQ(CandidateCellText(row, 4, {ResultPrecision::TwoDecimals, 0}), u"10680.60"_s);
     EXPECT_EQ(CandidateCellText(row, 4, {ResultPrecision::OneDecimal, 0}), u"10680.6"_s);
@@ -76,7 +61,7 @@ TEST(CandidateRowTest, RaFollowsTheListPrecision) {
 }
 
 TEST(CandidateRowTest, ZeroTotalHasZeroShares) {
-    CandidateRow row = FirstDefault();
+    CandidateRow row = DefaultCandidate();
     row.qsr = row.qpr = row.qu = row.ra = 0;
     EXPECT_EQ(CandidateCellText(row, 8, {}), u"0%"_s);
     EXPECT_EQ(CandidateCellText(row, 10, {}), u"0%"_s);
@@ -95,7 +80,7 @@ TEST(CandidateRowTest, TransferToTheMainScreen) {
         {CandidateSection::Square, SectionType::Rectangular, u"1500"_s},
     };
     for (const Case& c : cases) {
-        CandidateRow row = FirstDefault();
+        CandidateRow row = DefaultCandidate();
         row.section = c.section;
         row.size1 = 2000;
         row.size2 = 1500;
@@ -133,7 +118,7 @@ TEST(CandidateTableModelTest, HeadersAndArrows) {
 
 TEST(CandidateTableModelTest, DataFormatsOnDemand) {
     CandidateTableModel model;
-    std::vector<CandidateRow> rows(3, FirstDefault());
+    std::vector<CandidateRow> rows(3, DefaultCandidate());
     rows[1].number = 2;
     rows[1].frk = 40;
     rows[2].number = 3;
