@@ -53,6 +53,23 @@ Digits ShortestDigits(double magnitude) {
     return out;
 }
 
+// Keeps the first n digits of g, one unit of the last kept place added when `up`
+// (999 becomes 1 one place higher).
+void KeepDigits(Digits& g, int n, bool up) {
+    g.n = n;
+    if (!up) return;
+    int i = n - 1;
+    while (i >= 0 && g.d[i] == '9') --i;
+    if (i < 0) {
+        g.d[0] = '1';
+        g.n = 1;
+        g.exp += 1;
+        return;
+    }
+    g.d[i] += 1;
+    g.n = i + 1;
+}
+
 // The first n significant digits of a finite magnitude > 0, rounded half away from zero on
 // its exact binary value (n >= 0; with n = 0 the result is either no digit or "1" one place
 // higher). Three guard digits, correctly rounded, decide the direction; only when they read
@@ -95,18 +112,7 @@ Digits RoundedDigits(double magnitude, int n) {
             ++idx;
         }
     }
-    g.n = n;
-    if (!up) return g;
-    int i = n - 1;
-    while (i >= 0 && g.d[i] == '9') --i;
-    if (i < 0) {
-        g.d[0] = '1';
-        g.n = 1;
-        g.exp += 1;
-        return g;
-    }
-    g.d[i] += 1;
-    g.n = i + 1;
+    KeepDigits(g, n, up);
     return g;
 }
 
@@ -133,18 +139,7 @@ void RoundFromShortest(double magnitude, Digits& g, int n) {
         g = RoundedDigits(magnitude, n);
         return;
     }
-    g.n = n;
-    if (!up) return;
-    int i = n - 1;
-    while (i >= 0 && g.d[i] == '9') --i;
-    if (i < 0) {
-        g.d[0] = '1';
-        g.n = 1;
-        g.exp += 1;
-        return;
-    }
-    g.d[i] += 1;
-    g.n = i + 1;
+    KeepDigits(g, n, up);
 }
 
 void StripTrailingZeros(Digits& g) {
