@@ -35,7 +35,22 @@ WriteResult WriteLinesFile(const QString& path, qsizetype count,
                            const std::function<QString(qsizetype)>& lineAt) {
     QStringEncoder encoder("GBK");
     if (!encoder.isValid()) return {SaveError(path, u"系统不支持 GBK 编码"_s)};
+    constexpr qsizetype kBlock = 1 << 20;
+    qsizetype i = 0;
+    return WriteFileSafely(path, [&](QByteArray& block, QString& error) {
+        for (; i < count && block.size() < kBlock; ++i) {
+            block += encoder.encode(lineAt(i));
+            if (encoder.hasError()) {
+                error = u"第 "_s + QString::number(i + 1) + u" 行含有 GBK 编码无法表示的字符"_s;
+                return false;
+            }
+            block += "\r\n";
+        }
+        return i < count;
+    });
+}
 
+WriteResult WriteFileSafely(const QString& path, const FillBlock& fill) {
     QSaveFile file(path);
     const auto fail = [&](const QString& fallback) {
         QString reason = file.errorString();
@@ -46,27 +61,27 @@ WriteResult WriteLinesFile(const QString& path, qsizetype count,
     if (!file.open(QIODevice::WriteOnly)) return fail(u"无法创建文件"_s);
     // The bytes go out in blocks; a short write is a failure too, since on a full disk Qt may
     // report it only this way. Until commit() the old file stays as it was.
-    constexpr qsizetype kBlock = 1 << 20;
-    QByteArray bytes;
-    bytes.reserve(kBlock + 4096);
-    const auto writeOut = [&]() {
-        const bool whole = file.write(bytes) == bytes.size();
-        bytes.clear();
-        return whole;
-    };
-    for (qsizetype i = 0; i < count; ++i) {
-        bytes += encoder.encode(lineAt(i));
-        if (encoder.hasError()) {
+    QByteArray block;
+    for (bool more = true; more;) {
+        QString error;
+        block.clear();
+        more = fill(block, error);
+        if (!error.isEmpty()) {
             file.cancelWriting();
-            return {SaveError(path, u"第 "_s + QString::number(i + 1) + u" 行含有 GBK 编码无法表示的字符"_s)};
+            return {SaveError(path, error)};
         }
-        bytes += "\r\n";
-        if (bytes.size() >= kBlock && !writeOut()) return fail(u"写入不完整"_s);
+        if (!block.isEmpty() && file.write(block) != block.size()) return fail(u"写入不完整"_s);
     }
-    if (!bytes.isEmpty() && !writeOut()) return fail(u"写入不完整"_s);
     if (!file.flush()) return fail(u"写入失败"_s);
     if (!file.commit()) return fail(u"无法替换原文件"_s);
     return {};
+}
+
+WriteResult WriteFileSafely(const QString& path, const QByteArray& bytes) {
+    return WriteFileSafely(path, [&bytes](QByteArray& block, QString&) {
+        block = bytes;
+        return false;
+    });
 }
 
 }  // namespace ormolan

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a report (a list of lines) into a text file of the documents folder.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,5 +37,14 @@ WriteResult WriteLinesFile(const QString& path, const QStringList& lines);
 // that a long report is never held whole in memory, neither as texts nor as bytes.
 WriteResult WriteLinesFile(const QString& path, qsizetype count,
                            const std::function<QString(qsizetype)>& lineAt);
+
+// The safe save every file of the program goes through: the bytes that `fill` appends, block
+// after block, replace the file at `path` only when every byte is written. `fill` appends the
+// next bytes to `block` and returns true while more may follow, false when it is done; on a
+// failure of its own it sets `error` to the reason (the message then names the file).
+using FillBlock = std::function<bool(QByteArray& block, QString& error)>;
+WriteResult WriteFileSafely(const QString& path, const FillBlock& fill);
+// The same for bytes held whole.
+WriteResult WriteFileSafely(const QString& path, const QByteArray& bytes);
 
 }  // namespace ormolan
