@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 #include "calc/numbertext.h"
 
@@ -71,13 +72,16 @@ QString TooManyCandidatesMessage(qint64 count) {
            QString::number(kMaxCandidates) + u" 根），请缩小优化范围"_s;
 }
 
-CandidateGenerator::CandidateGenerator(const OptimizationRanges& ranges, const MainScreenSettings& settings)
-    : codes_(SectionCodes(ranges.sections)), depthMode_(ranges.socketDepthMode) {
+CandidateGenerator::CandidateGenerator(const OptimizationRanges& ranges, const MainScreenSettings& settings) {
+    auto tables = std::make_shared<Tables>();
+    Tables& t = *tables;
+    t.codes = SectionCodes(ranges.sections);
+    t.depthMode = ranges.socketDepthMode;
     const OptimizationRange* sizes[5] = {&ranges.diameter, &ranges.straight, &ranges.longSide,
                                          &ranges.shortSide, &ranges.squareSide};
     // Only the ranges of the sections taken are expanded.
     bool used[5] = {};
-    for (int code : codes_) {
+    for (int code : t.codes) {
         if (code == 1 || code == 2) used[kDiameter] = true;
         if (code == 2) used[kStraight] = true;
         if (code == 3) used[kLongSide] = used[kShortSide] = true;
@@ -85,21 +89,22 @@ CandidateGenerator::CandidateGenerator(const OptimizationRanges& ranges, const M
     }
     for (int s = 0; s < 5; ++s) {
         if (!used[s]) continue;
-        sizeValues_[s] = RangeValues(*sizes[s]);
-        sizeTexts_[s].reserve(sizeValues_[s].size());
-        for (double v : sizeValues_[s]) sizeTexts_[s].push_back(FormatGeneral(v));
+        t.sizeValues[s] = RangeValues(*sizes[s]);
+        t.sizeTexts[s].reserve(t.sizeValues[s].size());
+        for (double v : t.sizeValues[s]) t.sizeTexts[s].push_back(FormatGeneral(v));
     }
-    depthValues_ = RangeValues(ranges.socketDepth);
-    if (depthMode_ == SocketDepthMode::Millimetres) {
-        for (double k : depthValues_) {
-            depthTexts_.push_back(DepthText(k / 1000));
-            depthTextValues_.push_back(ParseNumberText(depthTexts_.back()));
+    t.depthValues = RangeValues(ranges.socketDepth);
+    if (t.depthMode == SocketDepthMode::Millimetres) {
+        for (double k : t.depthValues) {
+            t.depthTexts.push_back(DepthText(k / 1000));
+            t.depthTextValues.push_back(ParseNumberText(t.depthTexts.back()));
         }
     }
     for (double f : RangeValues(ranges.rockStrength)) {
-        frkTexts_.push_back(FormatFixed(f, 10, 2));
-        frkTextValues_.push_back(ParseNumberText(frkTexts_.back()));
+        t.frkTexts.push_back(FormatFixed(f, 10, 2));
+        t.frkTextValues.push_back(ParseNumberText(t.frkTexts.back()));
     }
+    tables_ = std::move(tables);
     request_.mode = ResistanceMode::Interpolated;
     request_.basis = InterpolationBasis::RockStrength;
     request_.coefficientOn = settings.coefficientOn;
@@ -109,7 +114,8 @@ CandidateGenerator::CandidateGenerator(const OptimizationRanges& ranges, const M
 }
 
 void CandidateGenerator::startSection() {
-    const int code = codes_[codeIndex_];
+    const Tables& t = *tables_;
+    const int code = t.codes[codeIndex_];
     section_ = CandidateSection(code);
     switch (section_) {
         case CandidateSection::Round:
@@ -130,57 +136,60 @@ void CandidateGenerator::startSection() {
             break;
     }
     std::fill(std::begin(indices_), std::end(indices_), 0);
-    limits_[0] = sizeValues_[outer_].size();
-    limits_[1] = inner_ < 0 ? 1 : sizeValues_[inner_].size();
-    limits_[2] = depthValues_.size();
-    limits_[3] = frkTexts_.size();
+    limits_[0] = t.sizeValues[outer_].size();
+    limits_[1] = inner_ < 0 ? 1 : t.sizeValues[inner_].size();
+    limits_[2] = t.depthValues.size();
+    limits_[3] = t.frkTexts.size();
     setSizes();
     setDepth();
     setStrength();
 }
 
 void CandidateGenerator::setSizes() {
-    request_.sizeText1 = sizeTexts_[outer_][indices_[0]];
+    const Tables& t = *tables_;
+    request_.sizeText1 = t.sizeTexts[outer_][indices_[0]];
     if (section_ == CandidateSection::Round)
         request_.sizeText2 = u"0"_s;
     else if (inner_ < 0)
         request_.sizeText2 = request_.sizeText1;
     else
-        request_.sizeText2 = sizeTexts_[inner_][indices_[1]];
+        request_.sizeText2 = t.sizeTexts[inner_][indices_[1]];
 }
 
 void CandidateGenerator::setDepth() {
+    const Tables& t = *tables_;
     QString text;
-    if (depthMode_ == SocketDepthMode::Millimetres) {
-        text = depthTexts_[indices_[2]];
-        depthValue_ = depthTextValues_[indices_[2]];
+    if (t.depthMode == SocketDepthMode::Millimetres) {
+        text = t.depthTexts[indices_[2]];
+        depthValue_ = t.depthTextValues[indices_[2]];
     } else {
         // Multiples of d, of the shorter side of a rectangle, or of the square's side.
-        double s = sizeValues_[outer_][indices_[0]];
-        if (section_ == CandidateSection::Rectangular) s = std::min(s, sizeValues_[inner_][indices_[1]]);
-        text = DepthText(depthValues_[indices_[2]] * s / 1000);
+        double s = t.sizeValues[outer_][indices_[0]];
+        if (section_ == CandidateSection::Rectangular) s = std::min(s, t.sizeValues[inner_][indices_[1]]);
+        text = DepthText(t.depthValues[indices_[2]] * s / 1000);
         depthValue_ = ParseNumberText(text);
     }
     request_.layers[0][1] = text;
 }
 
 void CandidateGenerator::setStrength() {
-    request_.layers[0][5] = frkTexts_[indices_[3]];
+    request_.layers[0][5] = tables_->frkTexts[indices_[3]];
 }
 
 bool CandidateGenerator::next() {
+    const Tables& t = *tables_;
     if (!started_) {
         started_ = true;
         // Every normalised range has at least one value.
-        if (codes_.empty() || depthValues_.empty() || frkTexts_.empty()) {
-            codeIndex_ = codes_.size();
+        if (t.codes.empty() || t.depthValues.empty() || t.frkTexts.empty()) {
+            codeIndex_ = t.codes.size();
             return false;
         }
         codeIndex_ = 0;
         startSection();
         return true;
     }
-    if (codeIndex_ >= codes_.size()) return false;
+    if (codeIndex_ >= t.codes.size()) return false;
     if (++indices_[3] < limits_[3]) {
         setStrength();
         return true;
@@ -198,9 +207,37 @@ bool CandidateGenerator::next() {
         setStrength();
         return true;
     }
-    if (++codeIndex_ >= codes_.size()) return false;
+    if (++codeIndex_ >= t.codes.size()) return false;
     startSection();
     return true;
+}
+
+bool CandidateGenerator::seek(qint64 index) {
+    const Tables& t = *tables_;
+    started_ = true;
+    codeIndex_ = t.codes.size();
+    if (index < 0 || t.depthValues.empty() || t.frkTexts.empty()) return false;
+    for (std::size_t c = 0; c < t.codes.size(); ++c) {
+        codeIndex_ = c;
+        startSection();
+        const qint64 inSection = qint64(limits_[0] * limits_[1] * limits_[2] * limits_[3]);
+        if (index >= inSection) {
+            index -= inSection;
+            continue;
+        }
+        qint64 rest = index;
+        for (int level = 3; level >= 1; --level) {
+            indices_[level] = std::size_t(rest % qint64(limits_[level]));
+            rest /= qint64(limits_[level]);
+        }
+        indices_[0] = std::size_t(rest);
+        setSizes();
+        setDepth();
+        setStrength();
+        return true;
+    }
+    codeIndex_ = t.codes.size();
+    return false;
 }
 
 CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection section, double depth,
@@ -253,6 +290,95 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
     return result;
 }
 
+EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges,
+                                                const MainScreenSettings& settings, JobControl* control,
+                                                int workers, qint64 blockSize) {
+    EnumerationResult result;
+    result.precision = settings.precision;
+    result.candidateCount = CountCandidates(ranges);
+    if (control) control->start(std::min(result.candidateCount, kMaxCandidates));
+    if (result.candidateCount > kMaxCandidates) {
+        result.end = EnumerationResult::End::TooMany;
+        return result;
+    }
+    const qint64 count = result.candidateCount;
+    blockSize = std::max<qint64>(1, blockSize);
+    const CandidateGenerator prototype(ranges, settings);
+    // Every row has its place in advance; each block fills its own places.
+    std::vector<CandidateRow> rows(static_cast<std::size_t>(count));
+    std::vector<quint8> blockEnded(std::size_t(BlockCount(count, blockSize)), 0);
+    // The first refused candidate found so far, and its stop.
+    std::atomic<qint64> firstRefused{count};
+    std::mutex refusalMutex;
+    std::optional<CapacityStop> refusal;
+
+    RunInBlocks(
+        count, blockSize, workers,
+        [&](qint64 begin, qint64 end) {
+            CandidateGenerator generator = prototype;
+            generator.seek(begin);
+            qint64 i = begin;
+            for (; i < end; ++i, generator.next()) {
+                if (i > firstRefused.load(std::memory_order_relaxed)) break;  // dropped anyway
+                if ((i & 63) == 0 && control && control->stopRequested()) break;
+                const CapacityOutcome outcome = ComputeCapacity(generator.request());
+                if (!outcome.ok()) {
+                    const std::lock_guard lock(refusalMutex);
+                    if (i < firstRefused.load(std::memory_order_relaxed)) {
+                        firstRefused.store(i, std::memory_order_relaxed);
+                        refusal = outcome.stop;
+                    }
+                    break;
+                }
+                rows[std::size_t(i)] = CandidateRowFrom(outcome, generator.section(), generator.depth(),
+                                                        generator.frk(), quint32(i + 1));
+            }
+            if (control) control->add(i - begin);
+            if (i == end) blockEnded[std::size_t(begin / blockSize)] = 1;
+            return i == end;
+        },
+        control);
+
+    // The outcome is known when every block before the first refusal (or every block) ended.
+    const qint64 accepted = firstRefused.load();
+    const bool known =
+        std::all_of(blockEnded.begin(), blockEnded.begin() + std::ptrdiff_t(accepted / blockSize),
+                    [](quint8 ended) { return ended != 0; }) &&
+        (accepted == count || refusal.has_value());
+    if (!known) {
+        result.end = EnumerationResult::End::Cancelled;
+        return result;
+    }
+    rows.resize(std::size_t(accepted));
+    result.rows = std::move(rows);
+    if (accepted < count) {
+        result.end = EnumerationResult::End::Stopped;
+        result.stop = refusal;
+        CandidateGenerator refused = prototype;
+        refused.seek(accepted);
+        result.lastRequest = refused.request();
+        if (accepted > 0) {
+            CandidateGenerator previous = prototype;
+            previous.seek(accepted - 1);
+            result.previousRequest = previous.request();
+        }
+    } else if (count > 0) {
+        CandidateGenerator last = prototype;
+        last.seek(count - 1);
+        result.lastRequest = last.request();
+    }
+    return result;
+}
+
+QString EnumerationProgressText(qint64 done, qint64 total) {
+    const auto grouped = [](qint64 n) {
+        QString digits = QString::number(n);
+        for (qsizetype at = digits.size() - 3; at > (n < 0 ? 1 : 0); at -= 3) digits.insert(at, u',');
+        return digits;
+    };
+    return u"已计算 "_s + grouped(done) + u" / "_s + grouped(total);
+}
+
 EnumerationOutcome FinishEnumeration(EnumerationResult& result, CandidateTableModel& full,
                                      CandidateTableModel& filtered, SortState& state) {
     EnumerationOutcome out;
@@ -267,6 +393,9 @@ EnumerationOutcome FinishEnumeration(EnumerationResult& result, CandidateTableMo
             full.setRows(std::move(result.rows), {result.precision, 0});
             out.message = kStopNotice;
             out.colour = kRed;
+            return out;
+        case EnumerationResult::End::Cancelled:
+            out.message = QString::fromUtf16(kEnumerationCancelledText);
             return out;
         case EnumerationResult::End::Completed:
             break;

@@ -2,6 +2,7 @@
 // Enumerating and evaluating the candidates of the optimization ranges.
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "calc/capacity.h"
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
+#include "optimize/workers.h"
 
 namespace ormolan {
 
@@ -42,10 +44,14 @@ class CandidateGenerator {
 
     // Moves to the next candidate; false when there is none left. Call it before the first.
     bool next();
+    // Makes candidate `index` (from 0, in enumeration order) the present one, as if next()
+    // had been called index + 1 times; false when there is no such candidate. Copies of a
+    // generator share its tables, so a copy per block of candidates is cheap.
+    bool seek(qint64 index);
     const CapacityRequest& request() const { return request_; }
     CandidateSection section() const { return section_; }
     double depth() const { return depthValue_; }  // value of the depth text, m
-    double frk() const { return frkTextValues_[indices_[3]]; }
+    double frk() const { return tables_->frkTextValues[indices_[3]]; }
 
   private:
     void startSection();
@@ -53,24 +59,28 @@ class CandidateGenerator {
     void setDepth();
     void setStrength();
 
-    std::vector<int> codes_;
+    // The expanded ranges, read-only once built.
+    struct Tables {
+        std::vector<int> codes;
+        SocketDepthMode depthMode;
+        // Values and texts of d, c, a, b, side; depth values; frk values and texts.
+        std::vector<double> sizeValues[5];
+        std::vector<QString> sizeTexts[5];
+        std::vector<double> depthValues;
+        std::vector<QString> depthTexts;  // millimetre mode only: the text of each depth
+        std::vector<double> depthTextValues;
+        std::vector<double> frkTextValues;
+        std::vector<QString> frkTexts;
+    };
+    std::shared_ptr<const Tables> tables_;
     std::size_t codeIndex_ = 0;
     bool started_ = false;
-    SocketDepthMode depthMode_;
     CandidateSection section_ = CandidateSection::Round;
-    // Values and texts of d, c, a, b, side; depth values; frk values and texts.
-    std::vector<double> sizeValues_[5];
-    std::vector<QString> sizeTexts_[5];
-    std::vector<double> depthValues_;
-    std::vector<QString> depthTexts_;  // millimetre mode only: the text of each depth
-    std::vector<double> depthTextValues_;
-    std::vector<double> frkTextValues_;
-    std::vector<QString> frkTexts_;
     // Odometer: outer size, inner size, depth, strength (the inner size unused for round
     // and square).
     std::size_t indices_[4] = {};
     std::size_t limits_[4] = {};
-    int outer_ = 0, inner_ = -1;  // index into sizeValues_, inner -1 for none
+    int outer_ = 0, inner_ = -1;  // index into sizeValues, inner -1 for none
     double depthValue_ = 0;
     CapacityRequest request_;
 };
@@ -80,7 +90,9 @@ CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection s
                               double frk, quint32 number);
 
 struct EnumerationResult {
-    enum class End { Completed, Stopped, TooMany };
+    // Stopped: a candidate was refused. Cancelled: the run was asked to stop (JobControl)
+    // before it ended; it has no rows and no requests.
+    enum class End { Completed, Stopped, TooMany, Cancelled };
     End end = End::Completed;
     qint64 candidateCount = 0;
     std::vector<CandidateRow> rows;    // the accepted candidates, in order
@@ -95,8 +107,27 @@ struct EnumerationResult {
     ResultPrecision precision = ResultPrecision::Units;
 };
 
-// Evaluates every candidate with ComputeCapacity; a refused candidate ends the run.
+// Evaluates every candidate with ComputeCapacity, one after the other; a refused candidate
+// ends the run.
 EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const MainScreenSettings& settings);
+
+// Candidates per block of the parallel run: a few milliseconds of work.
+inline constexpr qint64 kEnumerationBlock = 4096;
+
+// The same result as EnumerateCandidates, the candidates evaluated on `workers` threads in
+// blocks of consecutive candidates. When a candidate is refused the blocks after it are
+// abandoned and their rows dropped. Meant for a background thread: `control` (may be null)
+// counts the evaluated candidates against CountCandidates, and a stop request ends the run
+// within a few milliseconds as End::Cancelled.
+EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges,
+                                                const MainScreenSettings& settings,
+                                                JobControl* control = nullptr, int workers = WorkerCount(),
+                                                qint64 blockSize = kEnumerationBlock);
+
+// The status line while a run goes on: "已计算 1,234,567 / 5,000,000".
+QString EnumerationProgressText(qint64 done, qint64 total);
+// The status line after a run the user stopped.
+inline constexpr char16_t kEnumerationCancelledText[] = u"计算已停止";
 
 // What the end of an enumeration shows and enables.
 struct EnumerationOutcome {
@@ -107,7 +138,8 @@ struct EnumerationOutcome {
 };
 
 // Moves the rows into the full list (numbered "ZH-..." when the run completed, plain
-// running numbers when it stopped) and, when the run completed, resets SortState and the
+// running numbers when it stopped; a cancelled run lists nothing and changes nothing but
+// the status line) and, when the run completed, resets SortState and the
 // Ra headers of both lists. The caller has emptied both lists and set SaveTarget before
 // reading the ranges. result.lastRequest is left in place.
 EnumerationOutcome FinishEnumeration(EnumerationResult& result, CandidateTableModel& full,

@@ -1,0 +1,270 @@
+// The enumeration on several workers against the one-thread run, and stopping it.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <chrono>
+#include <thread>
+
+#include "optimize/enumeration.h"
+#include "optimize/workers.h"
+#include "qstringprint.h"
+
+namespace ormolan {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+MainScreenSettings DefaultScreen() {
+    MainScreenSettings s;
+    s.row0 = {u"1"_s, u"1.00"_s, u"中风化"_s, u"较完整"_s, u"0.65"_s, u"25.00"_s, u"9000.00"_s, u"800.00"_s};
+    s.coefficientText = u"1.1"_s;
+    return s;
+}
+
+OptimizationRanges Ranges(const std::vector<std::pair<int, RangeRowTexts>>& changes) {
+    RangeTexts texts = RangeTextsOf(RangeGridDefaults());
+    for (const auto& [row, cells] : changes) texts[std::size_t(row)] = cells;
+    const RangesReading reading = ReadOptimizationRanges(texts);
+    EXPECT_TRUE(reading.ok()) << reading.error.toStdString();
+    return reading.ranges.value_or(OptimizationRanges{});
+}
+
+// Every field of a request, for comparing and printing.
+QStringList RequestTexts(const std::optional<CapacityRequest>& r) {
+    if (!r) return {u"none"_s};
+    QStringList texts{QString::number(int(r->section)),
+                      r->sizeText1,
+                      r->sizeText2,
+                      QString::number(int(r->mode)),
+                      QString::number(int(r->basis)),
+                      QString::number(r->coefficientOn),
+                      r->coefficientText,
+                      QString::number(int(r->precision))};
+    for (const LayerTexts& layer : r->layers)
+        for (const QString& cell : layer) texts << cell;
+    return texts;
+}
+
+void ExpectSameRows(const std::vector<CandidateRow>& a, const std::vector<CandidateRow>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const CandidateRow &x = a[i], &y = b[i];
+        const bool same = x.section == y.section && x.size1 == y.size1 && x.size2 == y.size2 &&
+                          x.depth == y.depth && x.frk == y.frk && x.qsr == y.qsr && x.qpr == y.qpr &&
+                          x.qu == y.qu && x.ra == y.ra && x.number == y.number;
+        ASSERT_TRUE(same) << "row " << i;
+    }
+}
+
+struct Finished {
+    EnumerationResult result;
+    EnumerationOutcome outcome;
+    QStringList lastRow;  // the texts of the full list's last row
+    int rowCount = 0;
+    SortState state{SortOrder::Ascending, SortOrder::Unsorted};
+    QString raHeader;
+
+    explicit Finished(EnumerationResult r) : result(std::move(r)) {
+        CandidateTableModel full, filtered;
+        full.setSortHeaders(state);
+        EnumerationResult moved = result;
+        outcome = FinishEnumeration(moved, full, filtered, state);
+        rowCount = full.rowCount();
+        for (int c = 0; c < kCandidateColumns; ++c) lastRow << full.text(rowCount - 1, c);
+        raHeader = full.headerText(2);
+    }
+};
+
+void ExpectSameRun(const Finished& one, const Finished& many) {
+    EXPECT_EQ(many.result.end, one.result.end);
+    EXPECT_EQ(many.result.candidateCount, one.result.candidateCount);
+    ExpectSameRows(many.result.rows, one.result.rows);
+    EXPECT_EQ(many.result.stop.has_value(), one.result.stop.has_value());
+    if (one.result.stop && many.result.stop) {
+        EXPECT_EQ(many.result.stop->message, one.result.stop->message);
+        EXPECT_EQ(many.result.stop->input, one.result.stop->input);
+    }
+    EXPECT_EQ(RequestTexts(many.result.lastRequest), RequestTexts(one.result.lastRequest));
+    EXPECT_EQ(RequestTexts(many.result.previousRequest), RequestTexts(one.result.previousRequest));
+    EXPECT_EQ(many.outcome.message, one.outcome.message);
+    EXPECT_EQ(many.outcome.colour, one.outcome.colour);
+    EXPECT_EQ(many.outcome.disableCompute, one.outcome.disableCompute);
+    EXPECT_EQ(many.outcome.enableFilterAndSave, one.outcome.enableFilterAndSave);
+    EXPECT_EQ(many.rowCount, one.rowCount);
+    EXPECT_EQ(many.lastRow, one.lastRow);
+    EXPECT_EQ(many.state.dOrder, one.state.dOrder);
+    EXPECT_EQ(many.raHeader, one.raHeader);
+}
+
+struct RangeCase {
+    const char* name;
+    std::vector<std::pair<int, RangeRowTexts>> changes;
+    qint64 blockSize;
+    qint64 refusedAt;  // index of the first refused candidate, -1 for none
+};
+
+TEST(ParallelEnumerationTest, SameAsTheOneThreadRun) {
+    const std::vector<RangeCase> cases = {
+        {"defaults, blocks of 10", {}, 10, -1},
+        {"defaults, one candidate a block", {}, 1, -1},
+        {"defaults, one block", {}, 4096, -1},
+        // Squares of side 0 are refused after 126 good candidates: 126 = 12 * 10 + 6 lies in the
+        // middle of a block of 10, begins a block of 7, and lies in the last block of 50.
+        {"refusal in the middle of a block", {{5, {u"0"_s, u"0"_s, u"0"_s}}}, 10, 126},
+        {"refusal at the start of a block", {{5, {u"0"_s, u"0"_s, u"0"_s}}}, 7, 126},
+        {"refusal in the last block", {{5, {u"0"_s, u"0"_s, u"0"_s}}}, 50, 126},
+        {"refusal of the first candidate", {{7, {u"3"_s, u"40"_s, u"5"_s}}}, 4, 0},
+        // 20,000 round piles, millimetre depths, in many blocks.
+        {"many blocks",
+         {{0, {u"1"_s, u"1"_s, u"1"_s}},
+          {1, {u"800"_s, u"2799"_s, u"1"_s}},
+          {6, {u"1000"_s, u"5500"_s, u"500"_s}},
+          {7, {u"35"_s, u"35"_s, u"0"_s}}},
+         97,
+         -1},
+        // 390 strengths and depths a size: the squares of side 0 are refused after 8,190 of
+        // 9,360 candidates, in block 127 of 147.
+        {"refusal late in a long run",
+         {{5, {u"0"_s, u"0"_s, u"0"_s}},
+          {6, {u"1.0d"_s, u"8.0d"_s, u"0.5d"_s}},
+          {7, {u"35"_s, u"60"_s, u"1"_s}}},
+         64,
+         8190},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OptimizationRanges ranges = Ranges(c.changes);
+        const Finished one(EnumerateCandidates(ranges, DefaultScreen()));
+        if (c.refusedAt >= 0) {
+            ASSERT_EQ(one.result.end, EnumerationResult::End::Stopped);
+            EXPECT_EQ(qint64(one.result.rows.size()), c.refusedAt);
+        } else if (c.refusedAt == -1) {
+            ASSERT_EQ(one.result.end, EnumerationResult::End::Completed);
+        }
+        for (int workers : {1, 2, 3, 8}) {
+            SCOPED_TRACE(workers);
+            JobControl control;
+            const Finished many(
+                EnumerateCandidatesInParallel(ranges, DefaultScreen(), &control, workers, c.blockSize));
+            ExpectSameRun(one, many);
+            EXPECT_EQ(control.total(), one.result.candidateCount);
+            if (one.result.end == EnumerationResult::End::Completed) {
+                EXPECT_EQ(control.done(), control.total());
+            }
+        }
+    }
+}
+
+TEST(ParallelEnumerationTest, TooManyCandidates) {
+    const OptimizationRanges ranges = Ranges({{1, {u"1000"_s, u"1999"_s, u"1"_s}},
+                                              {6, {u"1.0d"_s, u"50.0d"_s, u"0.1d"_s}},
+                                              {7, {u"5"_s, u"100"_s, u"1"_s}}});
+    const Finished one(EnumerateCandidates(ranges, DefaultScreen()));
+    const Finished many(EnumerateCandidatesInParallel(ranges, DefaultScreen(), nullptr, 4));
+    ASSERT_EQ(many.result.end, EnumerationResult::End::TooMany);
+    ExpectSameRun(one, many);
+}
+
+// A million round piles: long enough to be stopped in the middle.
+OptimizationRanges MillionRanges() {
+    return Ranges({{0, {u"1"_s, u"1"_s, u"1"_s}},
+                   {1, {u"1000"_s, u"1999"_s, u"1"_s}},
+                   {6, {u"1.0d"_s, u"5.5d"_s, u"0.5d"_s}},
+                   {7, {u"35"_s, u"59.75"_s, u"0.25"_s}}});
+}
+
+TEST(ParallelEnumerationTest, StopDuringARun) {
+    const OptimizationRanges ranges = MillionRanges();
+    for (int workers : {1, 3}) {
+        SCOPED_TRACE(workers);
+        JobControl control;
+        EnumerationResult result;
+        std::thread run(
+            [&] { result = EnumerateCandidatesInParallel(ranges, DefaultScreen(), &control, workers); });
+        while (control.done() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto asked = std::chrono::steady_clock::now();
+        control.requestStop();
+        run.join();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        EXPECT_LT(seconds, 0.1);
+        ASSERT_EQ(result.end, EnumerationResult::End::Cancelled);
+        EXPECT_TRUE(result.rows.empty());
+        EXPECT_FALSE(result.lastRequest);
+        EXPECT_FALSE(result.previousRequest);
+        EXPECT_LT(control.done(), control.total());
+        EXPECT_EQ(control.total(), 1000000);
+
+        // The lists stay empty, the sort state and headers as they were.
+        CandidateTableModel full, filtered;
+        SortState state{SortOrder::Ascending, SortOrder::Unsorted};
+        full.setSortHeaders(state);
+        const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, state);
+        EXPECT_EQ(outcome.message, u"计算已停止"_s);
+        EXPECT_EQ(outcome.colour, kBlack);
+        EXPECT_FALSE(outcome.disableCompute);
+        EXPECT_FALSE(outcome.enableFilterAndSave);
+        EXPECT_EQ(full.rowCount(), 0);
+        EXPECT_EQ(state.dOrder, SortOrder::Ascending);
+        EXPECT_EQ(full.headerText(2), u"d|a(mm)▲"_s);
+    }
+}
+
+TEST(ParallelEnumerationTest, ProgressText) {
+    EXPECT_EQ(EnumerationProgressText(1234567, 5000000), u"已计算 1,234,567 / 5,000,000"_s);
+    EXPECT_EQ(EnumerationProgressText(0, 144), u"已计算 0 / 144"_s);
+    EXPECT_EQ(EnumerationProgressText(999, 1000), u"已计算 999 / 1,000"_s);
+}
+
+TEST(WorkersTest, WorkerCountFromTheSetting) {
+    EXPECT_EQ(WorkerCountFor(nullptr, 6), 6);
+    EXPECT_EQ(WorkerCountFor("1", 6), 1);
+    EXPECT_EQ(WorkerCountFor("12", 6), 12);
+    for (const char* wrong : {"", "0", "-2", "3x", " 3", "100000"})
+        EXPECT_EQ(WorkerCountFor(wrong, 6), 6) << wrong;
+    EXPECT_EQ(WorkerCountFor(nullptr, 0), 1);
+    EXPECT_GE(AvailableCores(), 1);
+}
+
+TEST(WorkersTest, BlocksInOrderAndStop) {
+    // Every index once, results at their block's place.
+    const std::vector<qint64> sums = MapBlocks<qint64>(1000, 64, 5, [](qint64 begin, qint64 end) {
+        qint64 s = 0;
+        for (qint64 i = begin; i < end; ++i) s += i;
+        return s;
+    });
+    ASSERT_EQ(sums.size(), 16u);
+    EXPECT_EQ(sums[0], 63 * 64 / 2);
+    EXPECT_EQ(sums[15], (960 + 999) * 40 / 2);
+    qint64 total = 0;
+    for (qint64 s : sums) total += s;
+    EXPECT_EQ(total, 999 * 1000 / 2);
+
+    // A body that returns false: no later block begins.
+    std::atomic<qint64> highest{-1};
+    RunInBlocks(100, 10, 1, [&](qint64 begin, qint64) {
+        highest = begin;
+        return begin < 30;
+    });
+    EXPECT_EQ(highest.load(), 30);
+
+    // A stop before the start: nothing runs.
+    JobControl control;
+    control.requestStop();
+    std::atomic<int> calls{0};
+    RunInBlocks(
+        100, 10, 4, [&](qint64, qint64) { return ++calls > 0; }, &control);
+    EXPECT_EQ(calls.load(), 0);
+
+    // A failure in a worker reaches the caller.
+    EXPECT_THROW(RunInBlocks(100, 10, 3,
+                             [](qint64 begin, qint64) -> bool {
+                                 if (begin == 50) throw std::runtime_error("block 5");
+                                 return true;
+                             }),
+                 std::runtime_error);
+}
+
+}  // namespace
+}  // namespace ormolan
