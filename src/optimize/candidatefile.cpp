@@ -1,5 +1,10 @@
 #include "candidatefile.h"
 
+#include <QStringEncoder>
+#include <array>
+#include <future>
+
+#include "book/bookfile.h"
 #include "book/textcolumns.h"
 
 namespace ormolan {
@@ -26,6 +31,55 @@ QString Centre(const QString& text) {
 }
 QString Absent() {
     return Centre(u"-"_s);
+}
+
+QByteArray Gbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+// The fixed pieces of a data line, encoded once.
+struct LinePieces {
+    std::array<QByteArray, 5> section;  // Centre(label) by section code
+    QByteArray absent = Absent().toLatin1();
+    LinePieces() {
+        for (int code = 1; code <= 4; ++code)
+            section[std::size_t(code)] = Gbk(Centre(CandidateSectionLabel(CandidateSection(code))));
+    }
+};
+const LinePieces& Pieces() {
+    static const LinePieces pieces;
+    return pieces;
+}
+
+// Appends the ASCII text `text`; false when it holds any other character.
+bool AppendAscii(QByteArray& out, QStringView text) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* p = out.data() + at;
+    char16_t all = 0;
+    for (QChar c : text) {
+        all |= c.unicode();
+        *p++ = char(c.unicode());
+    }
+    return all < 0x80;
+}
+void AppendSpaces(QByteArray& out, qsizetype n) {
+    if (n > 0) out.append(n, ' ');
+}
+// Right(text, width, gap) and Centre(text) of an ASCII text.
+bool AppendRight(QByteArray& out, const QString& text, int width, int gap) {
+    AppendSpaces(out, width - text.size());
+    const bool ascii = AppendAscii(out, text);
+    AppendSpaces(out, gap);
+    return ascii;
+}
+void AppendCentre(QByteArray& out, QByteArrayView text) {
+    const qsizetype n = 8 - text.size();
+    const qsizetype right = n > 0 ? n / 2 : 0;
+    AppendSpaces(out, n - right);
+    out += text;
+    AppendSpaces(out, right + 2);
 }
 
 }  // namespace
@@ -76,33 +130,181 @@ qsizetype CandidateFileLineCount(const CandidateTableModel& list) {
     return qsizetype(list.rowCount()) + 9;
 }
 
-QString CandidateFileLineAt(const CandidateTableModel& list, CandidateFileKind kind,
-                            const QString& footerTime, qsizetype index) {
-    const int n = list.rowCount();
-    if (index < 5) {
-        switch (index) {
-            case 0:
-                return Repeat(u'=', 58) + u' ' + CandidateFileTitle(kind) + u' ' + Repeat(u'=', 58);
-            case 2:
-                return kHeading1;
-            case 3:
-                return kHeading2;
-            default:
-                return Repeat(u'-', kLineWidth);
-        }
-    }
-    const qsizetype row = index - 5;
-    if (row < n) return CandidateFileLine(list.rows()[std::size_t(row)], list.format(), int(row), n);
-    switch (row - n) {
+namespace {
+
+// Line `which` of the lines without rows: 0 to 4 the title and headings, 5 to 8 the closing
+// lines and the footer.
+QString FixedLine(CandidateFileKind kind, const QString& footerTime, qsizetype which) {
+    switch (which) {
         case 0:
-            return Repeat(u'-', kLineWidth);
-        case 1:
-            return kNote;
+            return Repeat(u'=', 58) + u' ' + CandidateFileTitle(kind) + u' ' + Repeat(u'=', 58);
         case 2:
+            return kHeading1;
+        case 3:
+            return kHeading2;
+        case 1:
+        case 4:
+        case 5:
+            return Repeat(u'-', kLineWidth);
+        case 6:
+            return kNote;
+        case 7:
             return Repeat(u'=', kLineWidth);
         default:
             return footerTime;
     }
+}
+
+}  // namespace
+
+QString CandidateFileLineAt(const CandidateTableModel& list, CandidateFileKind kind,
+                            const QString& footerTime, qsizetype index) {
+    const int n = list.rowCount();
+    if (index < 5) return FixedLine(kind, footerTime, index);
+    const qsizetype row = index - 5;
+    if (row < n) return CandidateFileLine(list.rows()[std::size_t(row)], list.format(), int(row), n);
+    return FixedLine(kind, footerTime, 5 + (row - n));
+}
+
+void AppendCandidateFileRows(QByteArray& out, std::span<const CandidateRow> rows,
+                             const CandidateListFormat& format, qsizetype first, qsizetype count) {
+    const LinePieces& pieces = Pieces();
+    const int digits = DecimalDigits(quint64(count > 0 ? count : 0));
+    char number[32] = "ZH-";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const CandidateRow& row = rows[r];
+        const qsizetype lineStart = out.size();
+        const auto cell = [&](int column) { return CandidateCellText(row, column, format); };
+        // "ZH-" and the line's place, zero-filled.
+        qint64 place = first + qint64(r) + 1;
+        int length = DecimalDigits(quint64(place));
+        const int width = std::max(length, digits);
+        for (int i = 0; i < width; ++i, place /= 10) number[3 + width - 1 - i] = char('0' + place % 10);
+        length = 3 + width;
+        bool ascii = true;
+        out += ' ';
+        AppendCentre(out, QByteArrayView(number, length));
+        out += pieces.section[std::size_t(row.section)];
+        switch (row.section) {
+            case CandidateSection::Round:
+                ascii &= AppendRight(out, cell(2), 6, 4);
+                out += pieces.absent;
+                out += pieces.absent;
+                out += pieces.absent;
+                break;
+            case CandidateSection::Elliptical:
+                ascii &= AppendRight(out, cell(2), 6, 4);
+                ascii &= AppendRight(out, cell(3), 6, 4);
+                out += pieces.absent;
+                out += pieces.absent;
+                break;
+            case CandidateSection::Rectangular:
+            case CandidateSection::Square:
+                out += pieces.absent;
+                out += pieces.absent;
+                ascii &= AppendRight(out, cell(2), 6, 4);
+                ascii &= AppendRight(out, cell(3), 6, 4);
+                break;
+        }
+        ascii &= AppendRight(out, cell(5), 6, 4);
+        ascii &= AppendRight(out, cell(6), 6, 4);
+        ascii &= AppendRight(out, cell(7), 7, 3);
+        ascii &= AppendRight(out, cell(8), 6, 4);
+        ascii &= AppendRight(out, cell(9), 7, 3);
+        ascii &= AppendRight(out, cell(10), 6, 4);
+        ascii &= AppendRight(out, cell(11), 7, 3);
+        ascii &= AppendRight(out, cell(4), 7, 2);
+        if (!ascii) {
+            // A text beyond ASCII (none is expected): the line as the text path makes it.
+            out.truncate(lineStart);
+            out += Gbk(CandidateFileLine(row, format, int(first + qint64(r)), int(count)));
+        }
+        out += "\r\n";
+    }
+}
+
+CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const CandidateRow> rows,
+                                      const CandidateListFormat& format, CandidateFileKind kind,
+                                      const QString& footerTime, JobControl* control, int workers) {
+    const qsizetype n = qsizetype(rows.size());
+    if (control) control->start(n);
+    // Rows per block, and blocks formatted together while the previous ones are written.
+    constexpr qsizetype kBlockRows = 4096;
+    const qsizetype batchRows = kBlockRows * std::max(1, workers);
+    const auto formatBatch = [&](qsizetype begin) {
+        const qsizetype end = std::min(n, begin + batchRows);
+        std::vector<QByteArray> blocks = MapBlocks<QByteArray>(
+            end - begin, kBlockRows, workers,
+            [&](qint64 b, qint64 e) {
+                QByteArray bytes;
+                bytes.reserve((e - b) * 150);
+                AppendCandidateFileRows(bytes, rows.subspan(std::size_t(begin + b), std::size_t(e - b)),
+                                        format, begin + b, n);
+                return bytes;
+            },
+            control);
+        QByteArray batch;
+        qsizetype size = 0;
+        for (const QByteArray& b : blocks) size += b.size();
+        batch.reserve(size);
+        for (const QByteArray& b : blocks) batch += b;
+        return batch;
+    };
+
+    // The heading lines, then the rows batch after batch, then the closing lines.
+    const auto fixedLines = [&](qsizetype from, qsizetype to, QByteArray& block, QString& error) {
+        QStringEncoder encoder("GBK");
+        for (qsizetype i = from; i < to; ++i) {
+            const qsizetype index = i < 5 ? i : i + n;  // the line's place in the file
+            block += encoder.encode(FixedLine(kind, footerTime, i));
+            if (encoder.hasError()) {
+                error = u"第 "_s + QString::number(index + 1) + u" 行含有 GBK 编码无法表示的字符"_s;
+                return false;
+            }
+            block += "\r\n";
+        }
+        return true;
+    };
+    bool stopped = false, started = false;
+    qsizetype next = 0, pendingRows = 0;  // first row of the next batch, rows of the pending one
+    std::future<QByteArray> pending;
+    const auto startBatch = [&] {
+        pendingRows = std::min(n, next + batchRows) - next;
+        pending = std::async(std::launch::async, formatBatch, next);
+        next += pendingRows;
+    };
+    const auto stopHere = [&](QString& error) {
+        if (!control || !control->stopRequested()) return false;
+        stopped = true;
+        error = u"已停止"_s;
+        return true;
+    };
+    const WriteResult written = WriteFileSafely(path, [&](QByteArray& block, QString& error) {
+        if (stopHere(error)) return false;
+        if (!started) {
+            started = true;
+            if (!fixedLines(0, 5, block, error)) return false;
+            if (n == 0) {
+                fixedLines(5, 9, block, error);
+                return false;
+            }
+            startBatch();
+            return true;
+        }
+        block = pending.get();
+        if (stopHere(error)) return false;
+        if (control) control->add(pendingRows);
+        if (next < n) {
+            startBatch();
+            return true;
+        }
+        fixedLines(5, 9, block, error);
+        return false;
+    });
+    if (pending.valid()) pending.wait();
+    if (stopped) return {CandidateSaveResult::End::Stopped, {}};
+    if (!written.ok()) return {CandidateSaveResult::End::Failed, written.error};
+    return {};
 }
 
 QStringList CandidateFileLines(const CandidateTableModel& list, CandidateFileKind kind,

@@ -1,11 +1,14 @@
 #pragma once
 // The candidate table files: the visible candidate list as fixed-width text lines.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 #include "optimize/candidates.h"
+#include "optimize/workers.h"
 
 namespace ormolan {
 
@@ -34,5 +37,28 @@ QStringList CandidateFileLines(const CandidateTableModel& list, CandidateFileKin
 qsizetype CandidateFileLineCount(const CandidateTableModel& list);
 QString CandidateFileLineAt(const CandidateTableModel& list, CandidateFileKind kind,
                             const QString& footerTime, qsizetype index);
+
+// The GBK bytes of the data lines of rows [first, first + rows.size()) of a list of `count`
+// rows, each followed by CR LF: the bytes CandidateFileLine gives, made without encoding
+// (the cell texts are ASCII, the section names are encoded once).
+void AppendCandidateFileRows(QByteArray& out, std::span<const CandidateRow> rows,
+                             const CandidateListFormat& format, qsizetype first, qsizetype count);
+
+// How a save of a candidate list ended.
+struct CandidateSaveResult {
+    enum class End { Saved, Stopped, Failed };
+    End end = End::Saved;
+    QString error;  // End::Failed: names the file and the reason, as WriteLinesFile does
+};
+
+// Writes the candidate file of `rows` (a list's rows in its present order, not changed until
+// the save returns) through WriteFileSafely: the same bytes as CandidateFileLines in GBK with
+// CR LF, the rows formatted on `workers` threads while the previous bytes are written. Meant
+// for a background thread: `control` (may be null) counts the rows written, and a stop
+// request ends the save as End::Stopped within a few milliseconds, the previous file whole.
+CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const CandidateRow> rows,
+                                      const CandidateListFormat& format, CandidateFileKind kind,
+                                      const QString& footerTime, JobControl* control = nullptr,
+                                      int workers = WorkerCount());
 
 }  // namespace ormolan
