@@ -3,6 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 WERROR     ?= OFF
 SANITIZE   ?= OFF
+TSAN       ?= OFF
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
@@ -10,7 +11,7 @@ PREFIX     ?= /usr/local
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream
 
-.PHONY: all deps configure build run test sanitize-test fuzz bench screenshots install package clean
+.PHONY: all deps configure build run test sanitize-test tsan-test fuzz bench screenshots install package clean
 
 all: build
 
@@ -31,7 +32,7 @@ deps:
 
 configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DORMOLAN_WERROR=$(WERROR) -DORMOLAN_SANITIZE=$(SANITIZE) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	  -DORMOLAN_WERROR=$(WERROR) -DORMOLAN_SANITIZE=$(SANITIZE) -DORMOLAN_TSAN=$(TSAN) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -45,6 +46,15 @@ test: build
 # Every test under AddressSanitizer and UBSan, in a build folder of its own.
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
+
+# The core suites, the worker pool's users among them, under ThreadSanitizer in a build folder
+# of their own; any report fails the run.
+TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests
+tsan-test:
+	$(MAKE) configure BUILD=build-tsan BUILD_TYPE=RelWithDebInfo TSAN=ON
+	cmake --build build-tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES))
+	@for t in $(TSAN_SUITES); do echo "== $$t"; \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/$$t --gtest_brief=1 || exit 1; done
 
 # The number readers and the compute action under libFuzzer (clang), FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
@@ -72,4 +82,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

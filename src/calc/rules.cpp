@@ -143,6 +143,8 @@ Argb ResultColour(int beyondStandardCount, ResistanceMode mode, InterpolationBas
 
 ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, double endShare) {
     ResultTexts t;
+    t.qu = ResultForceText(precision, qu);
+    t.ra = ResultForceText(precision, ra);
     switch (precision) {
         case ResultPrecision::TwoDecimals:
         case ResultPrecision::OneDecimal:
@@ -150,21 +152,31 @@ ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, doub
             const int decimals = precision == ResultPrecision::TwoDecimals  ? 2
                                  : precision == ResultPrecision::OneDecimal ? 1
                                                                             : 0;
-            t.qu = FormatFixed(qu, 7, decimals);
-            t.ra = FormatFixed(ra, 7, decimals);
             t.percent = FormatFixed(endShare, 7, decimals, '%');
             break;
         }
         case ResultPrecision::Tens:
-        case ResultPrecision::Hundreds: {
-            const double step = precision == ResultPrecision::Tens ? 10 : 100;
-            t.qu = FormatFixed(std::trunc(qu / step) * step, 7, 0);
-            t.ra = FormatFixed(std::trunc(ra / step) * step, 7, 0);
+        case ResultPrecision::Hundreds:
             t.percent = FormatFixed(std::trunc(endShare), 7, 0, '%');
             break;
-        }
     }
     return t;
+}
+
+QString ResultForceText(ResultPrecision precision, double force) {
+    switch (precision) {
+        case ResultPrecision::TwoDecimals:
+            return FormatFixed(force, 7, 2);
+        case ResultPrecision::OneDecimal:
+            return FormatFixed(force, 7, 1);
+        case ResultPrecision::Units:
+            break;
+        case ResultPrecision::Tens:
+            return FormatFixed(std::trunc(force / 10) * 10, 7, 0);
+        case ResultPrecision::Hundreds:
+            return FormatFixed(std::trunc(force / 100) * 100, 7, 0);
+    }
+    return FormatFixed(force, 7, 0);
 }
 
 }  // namespace ormolan

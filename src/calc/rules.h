@@ -60,5 +60,7 @@ InputVerdict ModeStatus(ResistanceMode mode);
 Argb ResultColour(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis);
 // Texts of edt_Quk, edt_ra, edt_percent at a precision.
 ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, double endShare);
+// A force as ResultTextsFor writes qu and ra.
+QString ResultForceText(ResultPrecision precision, double force);
 
 }  // namespace ormolan

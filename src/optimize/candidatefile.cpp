@@ -2,6 +2,7 @@
 
 #include <QStringEncoder>
 #include <array>
+#include <cstring>
 #include <future>
 
 #include "book/bookfile.h"
@@ -81,6 +82,30 @@ void AppendCentre(QByteArray& out, QByteArrayView text) {
     out += text;
     AppendSpaces(out, right + 2);
 }
+
+// The texts of a column whose values repeat from row to row (sizes, depth, strength), kept
+// by value and by the one switch that changes the text (a round pile's second size).
+class CellCache {
+  public:
+    template <class Make>
+    const QString& get(double value, bool round, Make make) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Entry& e = entries_[std::size_t(((bits ^ quint64(round)) * 0x9E3779B97F4A7C15ull) >> 56)];
+        if (!e.used || e.bits != bits || e.round != round) {
+            e = {bits, true, round, make()};
+        }
+        return e.text;
+    }
+
+  private:
+    struct Entry {
+        quint64 bits = 0;
+        bool used = false, round = false;
+        QString text;
+    };
+    std::array<Entry, 256> entries_;
+};
 
 }  // namespace
 
@@ -171,10 +196,25 @@ void AppendCandidateFileRows(QByteArray& out, std::span<const CandidateRow> rows
     const LinePieces& pieces = Pieces();
     const int digits = DecimalDigits(quint64(count > 0 ? count : 0));
     char number[32] = "ZH-";
+    CellCache caches[4];  // columns 2, 3, 5, 6
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const CandidateRow& row = rows[r];
         const qsizetype lineStart = out.size();
-        const auto cell = [&](int column) { return CandidateCellText(row, column, format); };
+        const auto cell = [&](int column) -> QString {
+            const auto make = [&] { return CandidateCellText(row, column, format); };
+            switch (column) {
+                case 2:
+                    return caches[0].get(row.size1, false, make);
+                case 3:
+                    return caches[1].get(row.size2, row.section == CandidateSection::Round, make);
+                case 5:
+                    return caches[2].get(row.depth, false, make);
+                case 6:
+                    return caches[3].get(row.frk, false, make);
+                default:
+                    return make();
+            }
+        };
         // "ZH-" and the line's place, zero-filled.
         qint64 place = first + qint64(r) + 1;
         int length = DecimalDigits(quint64(place));
@@ -230,7 +270,7 @@ CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const Candi
     if (control) control->start(n);
     // Rows per block, and blocks formatted together while the previous ones are written.
     constexpr qsizetype kBlockRows = 4096;
-    const qsizetype batchRows = kBlockRows * std::max(1, workers);
+    const qsizetype batchRows = kBlockRows * 4 * std::max(1, workers);
     const auto formatBatch = [&](qsizetype begin) {
         const qsizetype end = std::min(n, begin + batchRows);
         std::vector<QByteArray> blocks = MapBlocks<QByteArray>(

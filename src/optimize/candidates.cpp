@@ -66,7 +66,7 @@ QString CandidateCellText(const CandidateRow& row, int column, const CandidateLi
         case 3:
             return row.section == CandidateSection::Round ? u"-"_s : FormatGeneral(row.size2);
         case 4:
-            return ResultTextsFor(format.precision, row.qu, row.ra, 0).ra;
+            return ResultForceText(format.precision, row.ra);
         case 5:
             return FormatFixed(row.depth, 10, 2);
         case 6:

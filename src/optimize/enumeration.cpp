@@ -145,15 +145,29 @@ void CandidateGenerator::startSection() {
     setStrength();
 }
 
+namespace {
+// Copies the characters, so that a detached text stays of its own.
+void SetText(QString& to, const QString& from) {
+    to.setUnicode(from.constData(), from.size());
+}
+}  // namespace
+
+void CandidateGenerator::detach() {
+    for (QString* text : {&request_.sizeText1, &request_.sizeText2, &request_.coefficientText})
+        *text = QString(text->constData(), text->size());
+    for (LayerTexts& layer : request_.layers)
+        for (QString& text : layer) text = QString(text.constData(), text.size());
+}
+
 void CandidateGenerator::setSizes() {
     const Tables& t = *tables_;
-    request_.sizeText1 = t.sizeTexts[outer_][indices_[0]];
+    SetText(request_.sizeText1, t.sizeTexts[outer_][indices_[0]]);
     if (section_ == CandidateSection::Round)
-        request_.sizeText2 = u"0"_s;
+        SetText(request_.sizeText2, u"0"_s);
     else if (inner_ < 0)
-        request_.sizeText2 = request_.sizeText1;
+        SetText(request_.sizeText2, request_.sizeText1);
     else
-        request_.sizeText2 = t.sizeTexts[inner_][indices_[1]];
+        SetText(request_.sizeText2, t.sizeTexts[inner_][indices_[1]]);
 }
 
 void CandidateGenerator::setDepth() {
@@ -169,11 +183,11 @@ void CandidateGenerator::setDepth() {
         text = DepthText(t.depthValues[indices_[2]] * s / 1000);
         depthValue_ = ParseNumberText(text);
     }
-    request_.layers[0][1] = text;
+    SetText(request_.layers[0][1], text);
 }
 
 void CandidateGenerator::setStrength() {
-    request_.layers[0][5] = tables_->frkTexts[indices_[3]];
+    SetText(request_.layers[0][5], tables_->frkTexts[indices_[3]]);
 }
 
 bool CandidateGenerator::next() {
@@ -304,52 +318,65 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     const qint64 count = result.candidateCount;
     blockSize = std::max<qint64>(1, blockSize);
     const CandidateGenerator prototype(ranges, settings);
-    // Every row has its place in advance; each block fills its own places.
-    std::vector<CandidateRow> rows(static_cast<std::size_t>(count));
-    std::vector<quint8> blockEnded(std::size_t(BlockCount(count, blockSize)), 0);
     // The first refused candidate found so far, and its stop.
     std::atomic<qint64> firstRefused{count};
-    std::mutex refusalMutex;
     std::optional<CapacityStop> refusal;
+    // The blocks' rows join the result in order as the blocks end, each copied once into
+    // room reserved but not yet touched; a refused candidate's block is the last to join.
+    std::mutex mutex;  // guards what follows
+    std::vector<CandidateRow> rows;
+    rows.reserve(std::size_t(count));
+    std::vector<std::optional<std::vector<CandidateRow>>> waiting(std::size_t(BlockCount(count, blockSize)));
+    std::size_t nextToJoin = 0;
+    bool joinedLast = false;
 
     RunInBlocks(
         count, blockSize, workers,
         [&](qint64 begin, qint64 end) {
             CandidateGenerator generator = prototype;
             generator.seek(begin);
+            generator.detach();
+            std::vector<CandidateRow> block;
+            block.reserve(std::size_t(end - begin));
             qint64 i = begin;
+            bool refused = false;
             for (; i < end; ++i, generator.next()) {
                 if (i > firstRefused.load(std::memory_order_relaxed)) break;  // dropped anyway
                 if ((i & 63) == 0 && control && control->stopRequested()) break;
                 const CapacityOutcome outcome = ComputeCapacity(generator.request());
                 if (!outcome.ok()) {
-                    const std::lock_guard lock(refusalMutex);
+                    const std::lock_guard lock(mutex);
                     if (i < firstRefused.load(std::memory_order_relaxed)) {
                         firstRefused.store(i, std::memory_order_relaxed);
                         refusal = outcome.stop;
                     }
+                    refused = true;
                     break;
                 }
-                rows[std::size_t(i)] = CandidateRowFrom(outcome, generator.section(), generator.depth(),
-                                                        generator.frk(), quint32(i + 1));
+                block.push_back(CandidateRowFrom(outcome, generator.section(), generator.depth(),
+                                                 generator.frk(), quint32(i + 1)));
             }
             if (control) control->add(i - begin);
-            if (i == end) blockEnded[std::size_t(begin / blockSize)] = 1;
-            return i == end;
+            if (i < end && !refused) return false;  // stopped, or after a refusal
+            const std::lock_guard lock(mutex);
+            waiting[std::size_t(begin / blockSize)] = std::move(block);
+            while (!joinedLast && nextToJoin < waiting.size() && waiting[nextToJoin]) {
+                rows.insert(rows.end(), waiting[nextToJoin]->begin(), waiting[nextToJoin]->end());
+                waiting[nextToJoin].reset();
+                joinedLast = qint64(rows.size()) == firstRefused.load(std::memory_order_relaxed);
+                ++nextToJoin;
+            }
+            return !refused;
         },
         control);
 
-    // The outcome is known when every block before the first refusal (or every block) ended.
+    // The outcome is known when every candidate before the first refusal (or every one) was
+    // accepted and joined.
     const qint64 accepted = firstRefused.load();
-    const bool known =
-        std::all_of(blockEnded.begin(), blockEnded.begin() + std::ptrdiff_t(accepted / blockSize),
-                    [](quint8 ended) { return ended != 0; }) &&
-        (accepted == count || refusal.has_value());
-    if (!known) {
+    if (qint64(rows.size()) != accepted || (accepted < count && !refusal)) {
         result.end = EnumerationResult::End::Cancelled;
         return result;
     }
-    rows.resize(std::size_t(accepted));
     result.rows = std::move(rows);
     if (accepted < count) {
         result.end = EnumerationResult::End::Stopped;

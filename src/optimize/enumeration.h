@@ -48,6 +48,9 @@ class CandidateGenerator {
     // had been called index + 1 times; false when there is no such candidate. Copies of a
     // generator share its tables, so a copy per block of candidates is cheap.
     bool seek(qint64 index);
+    // Gives the present request texts of their own, so that the threads evaluating copies
+    // of one generator do not count references to the same texts.
+    void detach();
     const CapacityRequest& request() const { return request_; }
     CandidateSection section() const { return section_; }
     double depth() const { return depthValue_; }  // value of the depth text, m

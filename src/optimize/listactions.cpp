@@ -167,7 +167,43 @@ std::vector<quint32> ExchangeSortOrder(std::span<const double> keys) {
     return order;
 }
 
+namespace {
+constexpr qint64 kListBlock = 16384;  // rows a block when reading keys
+}  // namespace
+
+bool SortNeedsOrder(const CandidateTableModel& list, int column, const SortState& state) {
+    if (list.rowCount() < 2 || (column != 2 && column != 4)) return false;
+    return (column == 2 ? state.dOrder : state.raOrder) == SortOrder::Unsorted;
+}
+
+std::vector<quint32> CandidateSortOrder(std::span<const CandidateRow> rows, const CandidateListFormat& format,
+                                        int column, JobControl* control, int workers) {
+    const qint64 n = qint64(rows.size());
+    if (control) control->start(n);
+    // Keys are read once, from the texts the list shows.
+    std::vector<double> keys(rows.size());
+    RunInBlocks(
+        n, kListBlock, workers,
+        [&](qint64 begin, qint64 end) {
+            for (qint64 r = begin; r < end; ++r)
+                keys[std::size_t(r)] =
+                    ParseNumberText(CandidateCellText(rows[std::size_t(r)], column, format));
+            if (control) control->add(end - begin);
+            return true;
+        },
+        control);
+    if (control && control->stopRequested()) return {};
+    return ExchangeSortOrder(keys);
+}
+
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state) {
+    std::vector<quint32> order;
+    if (SortNeedsOrder(list, column, state)) order = CandidateSortOrder(list.rows(), list.format(), column);
+    return SortCandidateList(list, column, state, order);
+}
+
+ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
+                                    const std::vector<quint32>& order) {
     ListActionOutcome out;
     const int n = list.rowCount();
     if (n < 2) {
@@ -182,10 +218,8 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
     SortOrder& moved = column == 2 ? state.dOrder : state.raOrder;
     SortOrder& other = column == 2 ? state.raOrder : state.dOrder;
     if (moved == SortOrder::Unsorted) {
-        // Keys are read once, from the texts the list shows.
-        std::vector<double> keys(static_cast<std::size_t>(n));
-        for (int r = 0; r < n; ++r) keys[std::size_t(r)] = ParseNumberText(list.text(r, column));
-        list.permuteRows(ExchangeSortOrder(keys));
+        if (order.size() != std::size_t(n)) return {};  // a stopped sort changes nothing
+        list.permuteRows(order);
         moved = SortOrder::Ascending;
     } else {
         list.reverseRows();
@@ -205,20 +239,51 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
                                       const QString& maxText, CandidateTableModel& filtered, SortState& state,
                                       AppState& app) {
-    ListActionOutcome out;
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (!reading.ok()) {
+        ListActionOutcome out;
         out.message = reading.error;
         out.colour = kRed;
         return out;
     }
-    const RaWindow window = *reading.window;
-    std::vector<CandidateRow> kept;
-    const int n = full.rowCount();
-    for (int r = 0; r < n; ++r) {
-        const double ra = ParseNumberText(full.text(r, 4));
-        if (window.lo <= ra && ra <= window.hi) kept.push_back(full.rows()[std::size_t(r)]);
-    }
+    return FinishFilter(full, *RowsInRaWindow(full.rows(), full.format(), *reading.window), filtered, state,
+                        app);
+}
+
+std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const CandidateRow> rows,
+                                                        const CandidateListFormat& format,
+                                                        const RaWindow& window, JobControl* control,
+                                                        int workers) {
+    const qint64 n = qint64(rows.size());
+    if (control) control->start(n);
+    std::vector<quint8> keep(rows.size());
+    std::atomic<qint64> kept{0};
+    RunInBlocks(
+        n, kListBlock, workers,
+        [&](qint64 begin, qint64 end) {
+            qint64 count = 0;
+            for (qint64 r = begin; r < end; ++r) {
+                const double ra = ParseNumberText(CandidateCellText(rows[std::size_t(r)], 4, format));
+                const bool in = window.lo <= ra && ra <= window.hi;
+                keep[std::size_t(r)] = in;
+                count += in;
+            }
+            kept += count;
+            if (control) control->add(end - begin);
+            return true;
+        },
+        control);
+    if (control && control->stopRequested()) return std::nullopt;
+    std::vector<CandidateRow> out;
+    out.reserve(std::size_t(kept.load()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (keep[r]) out.push_back(rows[r]);
+    return out;
+}
+
+ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<CandidateRow> kept,
+                               CandidateTableModel& filtered, SortState& state, AppState& app) {
+    ListActionOutcome out;
     const std::size_t count = kept.size();
     filtered.setRows(std::move(kept), full.format());
     out.showFiltered = true;

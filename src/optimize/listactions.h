@@ -2,12 +2,15 @@
 // Sorting and filtering the candidate lists.
 
 #include <QString>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "book/appstate.h"
 #include "calc/capacity.h"
 #include "optimize/candidates.h"
+#include "optimize/ranges.h"
+#include "optimize/workers.h"
 
 namespace ormolan {
 
@@ -33,10 +36,34 @@ struct ListActionOutcome {
 // A click on the header of `column` (its index at creation) of `list`.
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state);
 
+// The long part of a sort, for a background thread. SortNeedsOrder: the click asks for a
+// new order (an unsorted column 2 or 4 of two rows or more) rather than a reverse or a
+// message alone. CandidateSortOrder: that order, the keys read on `workers` threads with
+// `control` (may be null) counting the rows read; empty when stopped. The list must not
+// change meanwhile. SortCandidateList with `order` then does the rest on the GUI thread;
+// with an order of another size (a stopped sort) it changes nothing and says nothing.
+bool SortNeedsOrder(const CandidateTableModel& list, int column, const SortState& state);
+std::vector<quint32> CandidateSortOrder(std::span<const CandidateRow> rows, const CandidateListFormat& format,
+                                        int column, JobControl* control = nullptr,
+                                        int workers = WorkerCount());
+ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
+                                    const std::vector<quint32>& order);
+
 // A click of cbt_YHsaixuan: reads the Ra window from cells (1,9) and (2,9), and copies the
 // rows of `full` whose Ra lies in it, in their present order, into `filtered`.
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
                                       const QString& maxText, CandidateTableModel& filtered, SortState& state,
                                       AppState& app);
+
+// The long part of a filter, for a background thread: the rows whose shown Ra lies in
+// `window` (ReadRaWindow of the two cells, read first on the GUI thread), in order, read on
+// `workers` threads with `control` (may be null) counting the rows read; nullopt when
+// stopped. FinishFilter then does the rest of FilterCandidateList on the GUI thread.
+std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const CandidateRow> rows,
+                                                        const CandidateListFormat& format,
+                                                        const RaWindow& window, JobControl* control = nullptr,
+                                                        int workers = WorkerCount());
+ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<CandidateRow> kept,
+                               CandidateTableModel& filtered, SortState& state, AppState& app);
 
 }  // namespace ormolan

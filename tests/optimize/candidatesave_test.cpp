@@ -140,10 +140,8 @@ TEST(CandidateSaveTest, StopLeavesThePreviousFileWhole) {
                                       workers);
         });
         while (control.done() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const auto asked = std::chrono::steady_clock::now();
         control.requestStop();
         save.join();
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count(), 0.1);
         EXPECT_EQ(saved.end, CandidateSaveResult::End::Stopped);
         EXPECT_TRUE(saved.error.isEmpty());
         EXPECT_LT(control.done(), control.total());

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <thread>
 
+#include "calc/numbertext.h"
 #include "optimize/enumeration.h"
+#include "optimize/listactions.h"
 #include "optimize/workers.h"
 #include "qstringprint.h"
 
@@ -215,6 +217,76 @@ TEST(ParallelEnumerationTest, ProgressText) {
     EXPECT_EQ(EnumerationProgressText(1234567, 5000000), u"已计算 1,234,567 / 5,000,000"_s);
     EXPECT_EQ(EnumerationProgressText(0, 144), u"已计算 0 / 144"_s);
     EXPECT_EQ(EnumerationProgressText(999, 1000), u"已计算 999 / 1,000"_s);
+}
+
+// 45,360 rows of every section, Ra and d with many equal keys: the exchange order of ties
+// shows whether the keys were read right.
+CandidateTableModel& LongList() {
+    static CandidateTableModel list;
+    if (list.rowCount() == 0) {
+        const OptimizationRanges ranges =
+            Ranges({{6, {u"1.0d"_s, u"8.0d"_s, u"0.5d"_s}}, {7, {u"35"_s, u"60"_s, u"0.2"_s}}});
+        EnumerationResult result = EnumerateCandidates(ranges, DefaultScreen());
+        CandidateTableModel filtered;
+        SortState state;
+        FinishEnumeration(result, list, filtered, state);
+        // Tens: more ties in Ra.
+        list.setRows(std::vector<CandidateRow>(list.rows()),
+                     {ResultPrecision::Tens, list.format().numberWidth});
+    }
+    return list;
+}
+
+std::vector<quint32> Numbers(const std::vector<CandidateRow>& rows) {
+    std::vector<quint32> numbers;
+    for (const CandidateRow& row : rows) numbers.push_back(row.number);
+    return numbers;
+}
+
+TEST(ParallelListTest, SortAndFilterAsOnOneThread) {
+    const CandidateTableModel& list = LongList();
+    ASSERT_EQ(list.rowCount(), 24 * 15 * 126);
+    for (int column : {2, 4}) {
+        SCOPED_TRACE(column);
+        const std::vector<quint32> one = CandidateSortOrder(list.rows(), list.format(), column, nullptr, 1);
+        ASSERT_EQ(one.size(), std::size_t(list.rowCount()));
+        for (int workers : {2, 3, 8})
+            EXPECT_EQ(CandidateSortOrder(list.rows(), list.format(), column, nullptr, workers), one);
+        // The order is the exchange order of the shown texts' values.
+        std::vector<double> keys;
+        for (int r = 0; r < list.rowCount(); ++r) keys.push_back(ParseNumberText(list.text(r, column)));
+        EXPECT_EQ(one, ExchangeSortOrder(keys));
+    }
+    const RaWindow window{30000, 90000};
+    const std::vector<CandidateRow> one = *RowsInRaWindow(list.rows(), list.format(), window, nullptr, 1);
+    ASSERT_GT(one.size(), 1000u);
+    ASSERT_LT(one.size(), std::size_t(list.rowCount()));
+    for (int workers : {2, 3, 8})
+        EXPECT_EQ(Numbers(*RowsInRaWindow(list.rows(), list.format(), window, nullptr, workers)),
+                  Numbers(one));
+    for (const CandidateRow& row : one) {
+        const double ra = ParseNumberText(CandidateCellText(row, 4, list.format()));
+        ASSERT_TRUE(ra >= 30000 && ra <= 90000) << ra;
+    }
+}
+
+TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
+    CandidateTableModel list;
+    list.setRows(std::vector<CandidateRow>(LongList().rows()), LongList().format());
+    JobControl control;
+    control.requestStop();
+    const std::vector<quint32> order = CandidateSortOrder(list.rows(), list.format(), 4, &control, 3);
+    EXPECT_TRUE(order.empty());
+    EXPECT_FALSE(RowsInRaWindow(list.rows(), list.format(), RaWindow{}, &control, 3).has_value());
+
+    SortState state;
+    const std::vector<quint32> before = Numbers(list.rows());
+    const ListActionOutcome out = SortCandidateList(list, 4, state, order);
+    EXPECT_EQ(out.message, QString());
+    EXPECT_FALSE(out.enableSave);
+    EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
+    EXPECT_EQ(Numbers(list.rows()), before);
+    EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
 }
 
 TEST(WorkersTest, WorkerCountFromTheSetting) {
