@@ -5,6 +5,7 @@
 //   bench_parallel --scaling   the enumeration alone on 1, 2, 4, 8, ... workers
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <thread>
 
+#include "book/bookfile.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
@@ -163,24 +165,37 @@ int main(int argc, char** argv) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     }
-    const auto write = [&] {
+    // A plain write in 1 MB blocks; with `sync` also fsync, as the safe save's commit does.
+    const auto write = [&](bool sync) {
         const auto start = Clock::now();
         QFile file(plain);
         if (file.open(QIODevice::WriteOnly))
             for (qsizetype at = 0; at < bytes.size(); at += 1 << 20)
                 file.write(bytes.constData() + at, std::min<qsizetype>(1 << 20, bytes.size() - at));
         file.flush();
+        if (sync) fsync(file.handle());
         file.close();
         return Seconds(start);
     };
-    start = Clock::now();
-    double plainSeconds = write();
+    double plainSeconds = write(false), syncedSeconds = write(true);
     const double saveSeconds = save();
-    plainSeconds = (plainSeconds + write()) / 2;
+    plainSeconds = (plainSeconds + write(false)) / 2;
+    syncedSeconds = (syncedSeconds + write(true)) / 2;
     const double mb = double(bytes.size()) / 1e6;
-    std::printf("save %.0f MB: %.3f s = %.0f MB/s; plain write %.3f s = %.0f MB/s; ratio %.2f (target 0.5)\n",
-                mb, saveSeconds, mb / saveSeconds, plainSeconds, mb / plainSeconds,
-                plainSeconds / saveSeconds);
+    std::printf("save %.0f MB: %.3f s = %.0f MB/s\n", mb, saveSeconds, mb / saveSeconds);
+    std::printf("plain write with fsync %.3f s = %.0f MB/s: ratio %.2f (target 0.5)\n", syncedSeconds,
+                mb / syncedSeconds, syncedSeconds / saveSeconds);
+    std::printf("plain write into the page cache %.3f s = %.0f MB/s: ratio %.2f\n", plainSeconds,
+                mb / plainSeconds, plainSeconds / saveSeconds);
+    // The same bytes through the program's safe save, in blocks as the save hands them.
+    start = Clock::now();
+    qsizetype at = 0;
+    WriteFileSafely(plain, [&](QByteArray& block, QString&) {
+        block = bytes.mid(at, 600000);
+        at += 600000;
+        return at < bytes.size();
+    });
+    std::printf("the same bytes through WriteFileSafely: %.0f MB/s\n", mb / Seconds(start));
     QFile::remove(path);
     QFile::remove(plain);
     // Formatting alone, one thread, on a million rows.
@@ -198,6 +213,20 @@ int main(int argc, char** argv) {
     const double formatSeconds = Seconds(start);
     std::printf("formatting alone on one thread: %.0f MB/s (%.2f us a row)\n\n",
                 formatted / 1e6 / formatSeconds, formatSeconds / 1e6 * 1e6);
+    // Formatting alone on every worker, no writing.
+    start = Clock::now();
+    std::atomic<qint64> formattedMany{0};
+    RunInBlocks(count, 4096, workers, [&](qint64 b, qint64 e) {
+        QByteArray buffer;
+        AppendCandidateFileRows(
+            buffer, std::span<const CandidateRow>(full.rows()).subspan(std::size_t(b), std::size_t(e - b)),
+            full.format(), b, count);
+        formattedMany += buffer.size();
+        return true;
+    });
+    std::printf("formatting alone on %d workers: %.0f MB/s\n\n", workers,
+                formattedMany / 1e6 / Seconds(start));
+
     // 5. Filter and sort.
     AppState app;
     start = Clock::now();

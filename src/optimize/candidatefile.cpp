@@ -2,8 +2,11 @@
 
 #include <QStringEncoder>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
-#include <future>
+#include <mutex>
+#include <thread>
 
 #include "book/bookfile.h"
 #include "book/textcolumns.h"
@@ -268,27 +271,44 @@ CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const Candi
                                       const QString& footerTime, JobControl* control, int workers) {
     const qsizetype n = qsizetype(rows.size());
     if (control) control->start(n);
-    // Rows per block, and blocks formatted together while the previous ones are written.
+    // The workers format blocks of rows, in order, into a ring of buffers; the writer takes
+    // them in order. A buffer is formatted again only once the writer has released it, so
+    // the memory stays the same whatever the number of rows.
     constexpr qsizetype kBlockRows = 4096;
-    const qsizetype batchRows = kBlockRows * 4 * std::max(1, workers);
-    const auto formatBatch = [&](qsizetype begin) {
-        const qsizetype end = std::min(n, begin + batchRows);
-        std::vector<QByteArray> blocks = MapBlocks<QByteArray>(
-            end - begin, kBlockRows, workers,
-            [&](qint64 b, qint64 e) {
-                QByteArray bytes;
-                bytes.reserve((e - b) * 150);
-                AppendCandidateFileRows(bytes, rows.subspan(std::size_t(begin + b), std::size_t(e - b)),
-                                        format, begin + b, n);
-                return bytes;
-            },
-            control);
-        QByteArray batch;
-        qsizetype size = 0;
-        for (const QByteArray& b : blocks) size += b.size();
-        batch.reserve(size);
-        for (const QByteArray& b : blocks) batch += b;
-        return batch;
+    const qint64 blocks = BlockCount(n, kBlockRows);
+    const qint64 ring = 8 * qint64(std::max(1, workers));
+    std::vector<QByteArray> buffers(static_cast<std::size_t>(ring));
+    std::vector<quint8> ready(static_cast<std::size_t>(ring), 0);
+    std::mutex mutex;  // guards ready, released, abandoned, failed
+    std::condition_variable bufferFree, blockReady;
+    qint64 released = 0;  // blocks 0 .. released - 1 are written: their buffers are free
+    bool abandoned = false, failed = false;
+    const auto formatBlock = [&](qint64 b, qint64 e) {
+        const qint64 k = b / kBlockRows;
+        {
+            std::unique_lock lock(mutex);
+            bufferFree.wait(lock, [&] { return abandoned || k < released + ring; });
+            if (abandoned) return false;
+        }
+        QByteArray& bytes = buffers[std::size_t(k % ring)];
+        bytes.resize(0);  // keeps the room
+        bytes.reserve((e - b) * 150);
+        AppendCandidateFileRows(bytes, rows.subspan(std::size_t(b), std::size_t(e - b)), format, b, n);
+        {
+            const std::lock_guard lock(mutex);
+            ready[std::size_t(k % ring)] = 1;
+        }
+        blockReady.notify_all();
+        return true;
+    };
+    std::thread producer;
+    const auto abandon = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            abandoned = true;
+        }
+        bufferFree.notify_all();
+        if (producer.joinable()) producer.join();
     };
 
     // The heading lines, then the rows batch after batch, then the closing lines.
@@ -306,13 +326,7 @@ CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const Candi
         return true;
     };
     bool stopped = false, started = false;
-    qsizetype next = 0, pendingRows = 0;  // first row of the next batch, rows of the pending one
-    std::future<QByteArray> pending;
-    const auto startBatch = [&] {
-        pendingRows = std::min(n, next + batchRows) - next;
-        pending = std::async(std::launch::async, formatBatch, next);
-        next += pendingRows;
-    };
+    qint64 nextBlock = 0;  // the next block to write
     const auto stopHere = [&](QString& error) {
         if (!control || !control->stopRequested()) return false;
         stopped = true;
@@ -328,20 +342,42 @@ CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const Candi
                 fixedLines(5, 9, block, error);
                 return false;
             }
-            startBatch();
+            producer = std::thread([&] {
+                try {
+                    RunInBlocks(n, kBlockRows, workers, formatBlock, control);
+                } catch (...) {
+                    {
+                        const std::lock_guard lock(mutex);
+                        failed = true;
+                    }
+                    blockReady.notify_all();
+                }
+            });
             return true;
         }
-        block = pending.get();
+        // The block written last is released (the writer has let go of it).
+        const std::size_t slot = std::size_t(nextBlock % ring);
+        {
+            std::unique_lock lock(mutex);
+            released = nextBlock;
+            bufferFree.notify_all();
+            while (!blockReady.wait_for(lock, std::chrono::milliseconds(10),
+                                        [&] { return ready[slot] || failed; }))
+                if (stopHere(error)) return false;
+            if (failed) {
+                error = u"内存不足"_s;
+                return false;
+            }
+            ready[slot] = 0;
+        }
         if (stopHere(error)) return false;
-        if (control) control->add(pendingRows);
-        if (next < n) {
-            startBatch();
-            return true;
-        }
+        block = buffers[slot];
+        if (control) control->add(std::min<qint64>(kBlockRows, n - nextBlock * kBlockRows));
+        if (++nextBlock < blocks) return true;
         fixedLines(5, 9, block, error);
         return false;
     });
-    if (pending.valid()) pending.wait();
+    abandon();
     if (stopped) return {CandidateSaveResult::End::Stopped, {}};
     if (!written.ok()) return {CandidateSaveResult::End::Failed, written.error};
     return {};
