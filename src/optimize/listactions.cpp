@@ -86,7 +86,7 @@ class SequenceTreap {
         split(t, k, a, b);
         return merge(b, a);
     }
-    void appendInOrder(int t, std::vector<quint32>& out) const {
+    void writeInOrder(int t, quint32* out) const {
         // Iterative in-order walk.
         std::vector<int> stack;
         while (t >= 0 || !stack.empty()) {
@@ -96,7 +96,7 @@ class SequenceTreap {
             }
             t = stack.back();
             stack.pop_back();
-            out.push_back(nodes_[std::size_t(t)].value);
+            *out++ = nodes_[std::size_t(t)].value;
             t = nodes_[std::size_t(t)].right;
         }
     }
@@ -118,12 +118,32 @@ class SequenceTreap {
 
 }  // namespace
 
-std::vector<quint32> ExchangeSortOrder(std::span<const double> keys) {
+std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers) {
     const std::size_t n = keys.size();
-    // Rows by ascending key, equal keys in list order; the class of each row.
+    workers = std::max(1, workers);
+    // Rows by ascending key, equal keys in list order: stable sorts of pieces, then stable
+    // merges of neighbouring pieces, each step on the workers.
     std::vector<quint32> byKey(n);
     std::iota(byKey.begin(), byKey.end(), quint32(0));
-    std::stable_sort(byKey.begin(), byKey.end(), [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
+    const auto less = [&](quint32 a, quint32 b) { return keys[a] < keys[b]; };
+    const qint64 pieces = n < 65536 ? 1 : workers;
+    const qint64 piece = qint64(n + std::size_t(pieces) - 1) / pieces;
+    if (n > 0) {
+        RunInBlocks(qint64(n), piece, workers, [&](qint64 begin, qint64 end) {
+            std::stable_sort(byKey.begin() + begin, byKey.begin() + end, less);
+            return true;
+        });
+        std::vector<quint32> merged(n);
+        for (qint64 width = piece; width < qint64(n); width *= 2) {
+            RunInBlocks(qint64(n), 2 * width, workers, [&](qint64 begin, qint64 end) {
+                const qint64 middle = std::min(end, begin + width);
+                std::merge(byKey.begin() + begin, byKey.begin() + middle, byKey.begin() + middle,
+                           byKey.begin() + end, merged.begin() + begin, less);
+                return true;
+            });
+            byKey.swap(merged);
+        }
+    }
     std::vector<quint32> classOf(n);
     std::vector<std::size_t> classStart;  // first index in byKey of each class
     for (std::size_t i = 0; i < n; ++i) {
@@ -144,26 +164,33 @@ std::vector<quint32> ExchangeSortOrder(std::span<const double> keys) {
         }
     }
 
-    std::vector<quint32> order;
-    order.reserve(n);
-    SequenceTreap treap(n);
-    for (std::size_t c = 0; c + 1 < classStart.size(); ++c) {
-        const std::size_t begin = classStart[c], end = classStart[c + 1];
-        if (end - begin == 1) {
-            order.push_back(byKey[begin]);
-            continue;
-        }
-        int queue = -1;
-        qint64 joined = 0;  // pass at which the previous row joined
-        for (std::size_t i = begin; i < end; ++i) {
-            const quint32 row = byKey[i];
-            queue = treap.rotate(queue, qint64(smallerBefore[row]) - joined);
-            joined = smallerBefore[row];
-            queue = treap.merge(queue, treap.makeNode(row));
-        }
-        queue = treap.rotate(queue, qint64(begin) - joined);  // begin = rows with a smaller key
-        treap.appendInOrder(queue, order);
-    }
+    // Each class fills its own places of the order (the rows with smaller keys come first),
+    // so blocks of classes go to the workers.
+    std::vector<quint32> order(n);
+    const qint64 classes = qint64(classStart.size()) - 1;
+    RunInBlocks(
+        classes, std::max<qint64>(1, classes / (8 * qint64(workers))), workers,
+        [&](qint64 firstClass, qint64 endClass) {
+            SequenceTreap treap(classStart[std::size_t(endClass)] - classStart[std::size_t(firstClass)]);
+            for (qint64 c = firstClass; c < endClass; ++c) {
+                const std::size_t begin = classStart[std::size_t(c)], end = classStart[std::size_t(c) + 1];
+                if (end - begin == 1) {
+                    order[begin] = byKey[begin];
+                    continue;
+                }
+                int queue = -1;
+                qint64 joined = 0;  // pass at which the previous row joined
+                for (std::size_t i = begin; i < end; ++i) {
+                    const quint32 row = byKey[i];
+                    queue = treap.rotate(queue, qint64(smallerBefore[row]) - joined);
+                    joined = smallerBefore[row];
+                    queue = treap.merge(queue, treap.makeNode(row));
+                }
+                queue = treap.rotate(queue, qint64(begin) - joined);  // begin = rows with a smaller key
+                treap.writeInOrder(queue, order.data() + begin);
+            }
+            return true;
+        });
     return order;
 }
 
@@ -193,7 +220,7 @@ std::vector<quint32> CandidateSortOrder(std::span<const CandidateRow> rows, cons
         },
         control);
     if (control && control->stopRequested()) return {};
-    return ExchangeSortOrder(keys);
+    return ExchangeSortOrder(keys, workers);
 }
 
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state) {

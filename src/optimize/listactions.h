@@ -19,8 +19,8 @@ namespace ormolan {
 // is not stable: keys 2, 1, 2, 1 in rows A, B, C, D end as B, D, C, A. Returns the
 // permutation: position i of the result holds the row that was at order[i]. Computed in
 // O(n log n) without running the quadratic method (see the source for why it is the same
-// order).
-std::vector<quint32> ExchangeSortOrder(std::span<const double> keys);
+// order), on `workers` threads.
+std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers = 1);
 
 // What a list action shows in lb_YHxingxi and does to the buttons.
 struct ListActionOutcome {

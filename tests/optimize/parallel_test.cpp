@@ -270,6 +270,23 @@ TEST(ParallelListTest, SortAndFilterAsOnOneThread) {
     }
 }
 
+TEST(ParallelListTest, ExchangeOrderOfManyKeysOnSeveralWorkers) {
+    // Beyond 65,536 keys the sort goes in pieces, merged; classes go to the workers.
+    std::vector<double> few(200000), alternating(100001), pairs(150000);
+    quint32 seed = 12345;
+    for (double& k : few) {
+        seed = seed * 1103515245u + 12345u;
+        k = double((seed >> 16) % 50);
+    }
+    for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = double(1 - i % 2);
+    for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = double((pairs.size() - i) / 2);
+    for (const std::vector<double>* keys : {&few, &alternating, &pairs}) {
+        const std::vector<quint32> one = ExchangeSortOrder(*keys);
+        for (std::size_t i = 1; i < one.size(); ++i) ASSERT_LE((*keys)[one[i - 1]], (*keys)[one[i]]);
+        for (int workers : {2, 3, 8}) EXPECT_EQ(ExchangeSortOrder(*keys, workers), one) << workers;
+    }
+}
+
 TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     CandidateTableModel list;
     list.setRows(std::vector<CandidateRow>(LongList().rows()), LongList().format());
