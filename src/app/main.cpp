@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ormolan");
-    ormolan::TVarn_FRM_Tesk1 window;
+    ormolan::MainWindow window;
     window.show();
     return QApplication::exec();
 }

@@ -102,8 +102,8 @@ void ToFirstLine(QPlainTextEdit* memo) {
     memo->horizontalScrollBar()->setValue(memo->horizontalScrollBar()->minimum());
 }
 
-ViewerScreen::ViewerScreen(AppState& state, CalculationBooks& books, QWidget* parent)
-    : QWidget(parent), state_(state), books_(books) {
+ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), state_(workspace.appState()), books_(workspace.books()) {
     setObjectName("JieGuo_DocLayer");
     lb_jisuanjieguo = Place<QLabel>(this, "lb_jisuanjieguo", 80, 10, 210, 33);
     lb_jisuanjieguo->setText("计算结果");
@@ -168,35 +168,22 @@ void ViewerScreen::RelayoutMemos() {
 }
 
 void ViewerScreen::cbt_PageBookClick() {
-    const QString page = cbt_PageBook->text();
-    QPlainTextEdit* shown = nullptr;
-    QPlainTextEdit* hidden = nullptr;
-    int bookBit = 0;
-    QString next;
-    if (page == u"1"_s) {
-        shown = meo_jisuanjieguo_Xls;
-        hidden = meo_jisuanjieguo_Doc;
-        bookBit = 2;
-        next = u"2"_s;
-    } else if (page == u"2"_s) {
-        shown = meo_jisuanjieguo_Doc;
-        hidden = meo_jisuanjieguo_Xls;
-        bookBit = 1;
-        next = u"1"_s;
-    } else {
-        return;
-    }
+    const bool toTable = page_ == Page::TextBook;
+    QPlainTextEdit* shown = toTable ? meo_jisuanjieguo_Xls : meo_jisuanjieguo_Doc;
+    QPlainTextEdit* hidden = toTable ? meo_jisuanjieguo_Doc : meo_jisuanjieguo_Xls;
+    const int bookBit = toTable ? 2 : 1;
     shown->show();
     hidden->hide();
     if (state_.UnsavedBooks >= 0 && state_.UnsavedBooks <= 3)
         cbt_Save->setEnabled((state_.UnsavedBooks & bookBit) != 0);
-    cbt_PageBook->setText(next);
+    page_ = toTable ? Page::TableBook : Page::TextBook;
+    cbt_PageBook->setText(toTable ? u"2"_s : u"1"_s);
 }
 
 void ViewerScreen::cbt_sanchuClick() {
     const qsizetype tableBefore = books_.table.size();
     const qsizetype textBefore = books_.text.size();
-    const RemoveOutcome outcome = RemoveLastPile(state_, books_.table, books_.text);
+    const RemoveOutcome outcome = workspace_.removeLastPile();
     if (outcome.booksEmptied) {
         cbt_Save->setEnabled(false);
         cbt_sanchu->setEnabled(false);

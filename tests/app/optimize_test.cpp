@@ -15,8 +15,8 @@
 #include <map>
 
 #include "app_fixture.h"
-#include "calc/numbertext.h"
 #include "book/books.h"
+#include "calc/numbertext.h"
 #include "optimize/candidates.h"
 #include "optimizescreen.h"
 
@@ -559,7 +559,7 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
     // The first square: side 1000 at 1.0d and 35 MPa.
     ASSERT_EQ(Row(Full(), 126).mid(0, 2), QStringList({"ZH-127", "方  桩"}));
     DoubleClickRow(Full(), 126);
-    EXPECT_EQ(window().currentScreen(), TVarn_FRM_Tesk1::Screen::Main);
+    EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
     EXPECT_EQ(window().appState().SaveTarget, 0);
     EXPECT_EQ(Index("cbb_jmlx"), 2);
     EXPECT_EQ(Text("cbe_dd"), "1000");
@@ -577,7 +577,7 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
     Click("cbt_YouHua");
     Filter();
     DoubleClickRow(Filtered(), 0);
-    EXPECT_EQ(window().currentScreen(), TVarn_FRM_Tesk1::Screen::Main);
+    EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
     EXPECT_EQ(Index("cbb_jmlx"), 0);
     EXPECT_EQ(Text("cbe_dd"), "1000");
     EXPECT_EQ(Text("cbe_tyzd"), "0");

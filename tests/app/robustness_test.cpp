@@ -47,8 +47,8 @@ TEST_F(Robustness, RandomInputsAndClicksKeepTheScreenConsistent) {
                 QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
                 break;
             default:
-                if (window().currentScreen() != TVarn_FRM_Tesk1::Screen::Main)
-                    window().ShowScreen(TVarn_FRM_Tesk1::Screen::Main);
+                if (window().currentScreen() != MainWindow::Screen::Main)
+                    window().ShowScreen(MainWindow::Screen::Main);
                 window().appState().SaveTarget = 0;
                 break;
         }

@@ -180,7 +180,8 @@ TEST_F(StartState, GridHasOneDefaultRowAndThreeColumns) {
                                  "侧阻占比图例",
                                  "       备        注",
                                  ""};
-    for (int c = 0; c < 20; ++c) EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), headers[c]) << c;
+    for (int c = 0; c < 20; ++c)
+        EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), headers[c]) << c;
     const int widths[] = {40, 70, 70, 70, 78, 80, 120, 120, 120, 120, 120, 120, 80, 80, 80, 80, 80};
     grid->setVisibleColumns(std::bitset<20>().set());
     for (int c = 0; c < 17; ++c) EXPECT_EQ(grid->columnWidth(c), widths[c]) << c;

@@ -177,14 +177,15 @@ TEST_F(Viewer, PageButtonSwitchesBooksAndEnablesSaveForAnUnsavedShownBook) {
         EXPECT_FALSE(V()->meo_jisuanjieguo_Xls->isVisible());
         EXPECT_EQ(V()->cbt_Save->isEnabled(), c.saveOnText);
     }
-    // Any other text changes nothing.
+    // The page is the viewer's own state, not the button's label: a label written from
+    // outside neither stops the switch nor changes which book it goes to.
     V()->cbt_PageBook->setText(u"3"_s);
     window().appState().UnsavedBooks = 3;
     V()->cbt_Save->setEnabled(false);
     Click("cbt_PageBook");
-    EXPECT_EQ(Text("cbt_PageBook"), u"3"_s);
-    EXPECT_TRUE(V()->meo_jisuanjieguo_Doc->isVisible());
-    EXPECT_FALSE(V()->cbt_Save->isEnabled());
+    EXPECT_EQ(Text("cbt_PageBook"), u"2"_s);
+    EXPECT_TRUE(V()->meo_jisuanjieguo_Xls->isVisible());
+    EXPECT_TRUE(V()->cbt_Save->isEnabled());
 }
 
 TEST_F(Viewer, RemovingTheOnlyPileEmptiesBothBooks) {
@@ -461,7 +462,7 @@ TEST_F(Saving, TheOptimizationScreenSavesItsListsAndNeverTheBooks) {
 
     // The optimization runs the main compute: no pile enters the books.
     Type("cbe_dd", u"1800"_s);
-    window().cbt_computeClick();
+    window().mainScreen()->compute();
     EXPECT_FALSE(Text("edt_ra").isEmpty());
     EXPECT_EQ(window().appState().PileCount, 1);
     EXPECT_EQ(Table(), table);
