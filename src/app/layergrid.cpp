@@ -134,6 +134,11 @@ void LayerGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 // ---- the model ---------------------------------------------------------------------------
 
+bool LayerGridModel::IsCell(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && index.row() < rowCount() &&
+           index.column() < kLayerColumnCount;
+}
+
 int LayerGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -143,13 +148,13 @@ int LayerGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LayerGridModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    if (!IsCell(index)) return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
 }
 
 bool LayerGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole) return false;
+    if (!IsCell(index) || role != Qt::EditRole) return false;
     const QString text = value.toString();
     QString& cell = rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
     if (cell != text) {
@@ -168,7 +173,7 @@ QVariant LayerGridModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 Qt::ItemFlags LayerGridModel::flags(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
+    if (!IsCell(index)) return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 

@@ -28,18 +28,6 @@ QString DepthText(double metres) {
     return FormatFixed(metres, 10, 2);
 }
 
-// The last text written into row 0, `column` of the rock-layer grid.
-const QString* LastCellText(const CapacityOutcome& outcome, int column) {
-    for (auto it = outcome.writes.rbegin(); it != outcome.writes.rend(); ++it)
-        if (it->kind == ScreenWrite::Kind::Cell && it->row == 0 && it->column == column) return &it->text;
-    return nullptr;
-}
-
-double CellNumber(const CapacityOutcome& outcome, int column) {
-    const QString* text = LastCellText(outcome, column);
-    return text ? ParseNumberText(*text) : 0;
-}
-
 }  // namespace
 
 qint64 CountCandidates(const OptimizationRanges& ranges) {
@@ -212,9 +200,9 @@ CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection s
     row.size2 = ParseNumberText(outcome.result.sizeText2);
     row.depth = depth;
     row.frk = frk;
-    row.qsr = CellNumber(outcome, 14);
-    row.qpr = CellNumber(outcome, 13);
-    row.qu = CellNumber(outcome, 12);
+    row.qsr = outcome.result.qsr;
+    row.qpr = outcome.result.qpr;
+    row.qu = outcome.result.qu;
     row.ra = outcome.result.ra;
     row.number = number;
     return row;
