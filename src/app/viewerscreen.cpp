@@ -122,7 +122,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     cbt_Exit->setText("返回");
     cbt_Save = Place<QPushButton>(this, "cbt_Save", 224, 732, 100, 33);
     cbt_Save->setText("保存");
-    cbt_Save->setEnabled((state_.UnsavedBooks & 1) != 0);  // the text book is shown first
+    cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(Book::Text));  // the text book is shown first
     cbt_sanchu = Place<QPushButton>(this, "cbt_sanchu", 350, 730, 16, 16);
     cbt_sanchu->setText("x");
     cbt_sanchu->setToolTip("删除最末数据");
@@ -171,11 +171,12 @@ void ViewerScreen::cbt_PageBookClick() {
     const bool toTable = page_ == Page::TextBook;
     QPlainTextEdit* shown = toTable ? meo_jisuanjieguo_Xls : meo_jisuanjieguo_Doc;
     QPlainTextEdit* hidden = toTable ? meo_jisuanjieguo_Doc : meo_jisuanjieguo_Xls;
-    const int bookBit = toTable ? 2 : 1;
+    const Book book = toTable ? Book::Table : Book::Text;
     shown->show();
     hidden->hide();
-    if (state_.UnsavedBooks >= 0 && state_.UnsavedBooks <= 3)
-        cbt_Save->setEnabled((state_.UnsavedBooks & bookBit) != 0);
+    // A set with members beyond the two books is not one this program makes: left as it is.
+    if ((state_.UnsavedBooks.toInt() & ~(Book::Text | Book::Table).toInt()) == 0)
+        cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(book));
     page_ = toTable ? Page::TableBook : Page::TextBook;
     cbt_PageBook->setText(toTable ? u"2"_s : u"1"_s);
 }

@@ -482,12 +482,12 @@ BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const Q
 BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& textBook, PileRecord pile,
                          const QString& timeText) {
     BooksEdit edit;
-    if (state.SaveTarget != 0) return edit;
+    if (state.saveTarget != SaveTarget::Books) return edit;
     pile.pileNumber = ++state.PileCount;
     edit.added = true;
     edit.table = AppendPileToTableBook(tableBook, pile, timeText);
     edit.text = AppendPileToTextBook(textBook, pile, timeText);
-    state.UnsavedBooks = 3;
+    state.UnsavedBooks = Book::Text | Book::Table;
     return edit;
 }
 
@@ -496,7 +496,7 @@ RemoveOutcome RemoveLastPile(AppState& state, QStringList& tableBook, QStringLis
         state.PileCount = 0;
         tableBook.clear();
         textBook.clear();
-        state.UnsavedBooks = 0;
+        state.UnsavedBooks = {};
         return {true};
     }
     --state.PileCount;

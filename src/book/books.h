@@ -41,9 +41,9 @@ struct BooksEdit {
     BookEdit text;
 };
 
-// A successful compute entering the books: only when SaveTarget is 0. Raises PileCount,
+// A successful compute entering the books: only while the books are the save target. Raises PileCount,
 // numbers the pile with it, appends it to both books with the same time text and marks
-// both books unsaved (UnsavedBooks = 3).
+// both books unsaved (UnsavedBooks = Text | Table).
 BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& textBook, PileRecord pile,
                          const QString& timeText);
 

@@ -229,7 +229,7 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
     } else {
         out.message = u"筛选完成，桩数："_s + QString::number(count) + u" 根"_s;
         out.enableSave = true;
-        app.SaveTarget = 1;
+        app.saveTarget = SaveTarget::OptimizationLists;
     }
     state = SortState{};
     filtered.resetRaHeader();

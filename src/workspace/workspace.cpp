@@ -23,11 +23,11 @@ RemoveOutcome Workspace::removeLastPile() {
 }
 
 void Workspace::markTextBookSaved() {
-    appState_.UnsavedBooks -= 1;
+    appState_.UnsavedBooks.setFlag(Book::Text, false);
 }
 
 void Workspace::markTableBookSaved() {
-    appState_.UnsavedBooks -= 2;
+    appState_.UnsavedBooks.setFlag(Book::Table, false);
 }
 
 }  // namespace ormolan

@@ -18,10 +18,6 @@ struct CalculationBooks {
     QStringList text;
 };
 
-// What the save buttons write: the calculation books (main screen and viewer) or the
-// candidate lists (optimization screen).
-enum class SaveTarget : int { Books = 0, OptimizationLists = 1 };
-
 class Workspace : public QObject {
     Q_OBJECT
   public:
@@ -33,8 +29,8 @@ class Workspace : public QObject {
     SortState& sortState() { return sortState_; }
     const CalculationBooks& books() const { return books_; }
 
-    SaveTarget saveTarget() const { return static_cast<SaveTarget>(appState_.SaveTarget); }
-    void setSaveTarget(SaveTarget target) { appState_.SaveTarget = static_cast<int>(target); }
+    SaveTarget saveTarget() const { return appState_.saveTarget; }
+    void setSaveTarget(SaveTarget target) { appState_.saveTarget = target; }
     int pileCount() const { return appState_.PileCount; }
 
     // Start-up: no piles, nothing unsaved, the books served, the lists unsorted.

@@ -294,13 +294,13 @@ TEST_F(Compute, InputChangesWithdrawTheResultsButTheViewDoesNot) {
 
 TEST_F(Compute, OptimizationTargetKeepsTheComputeButton) {
     Click("cbt_YouHua");
-    EXPECT_EQ(window().appState().SaveTarget, 1);
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::OptimizationLists);
     window().mainScreen()->compute();
     EXPECT_EQ(Text("edt_Quk"), "14085");
     EXPECT_FALSE(window().controls().cbt_View->isVisibleTo(window().mainScreen()));
     EXPECT_TRUE(window().controls().cbt_compute->isVisibleTo(window().mainScreen()));
     QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
-    EXPECT_EQ(window().appState().SaveTarget, 0);
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
 }
 

@@ -135,7 +135,7 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     Click("cbt_PageBook");
     Click("cbt_Save");
     EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table));
-    EXPECT_EQ(window().appState().UnsavedBooks, 0);
+    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
 
     Click("cbt_sanchu");
     EXPECT_EQ(window().appState().PileCount, 2);
@@ -155,7 +155,7 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     Click("cbt_PageBook");
     Click("cbt_Save");
     EXPECT_EQ(FileBytes(textFile), GbkFileBytes(window().books().text));
-    EXPECT_EQ(window().appState().UnsavedBooks, 0);
+    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
 }
 
 // One candidate of each section, picked from the list sorted by d and sent to the main

@@ -713,7 +713,7 @@ const QString kClosing(50, u'=');
 TEST(AddPileToBooks, NumbersPilesAndMarksBothBooksUnsaved) {
     ThreePiles books;
     EXPECT_EQ(books.state.PileCount, 3);
-    EXPECT_EQ(books.state.UnsavedBooks, 3);
+    EXPECT_EQ(books.state.UnsavedBooks, Book::Text | Book::Table);
     ASSERT_EQ(books.table.size(), 12);
     EXPECT_TRUE(books.table[5].startsWith(u"   ZH1 "_s));
     EXPECT_TRUE(books.table[6].startsWith(u"   ZH2 "_s));
@@ -745,13 +745,13 @@ TEST(AddPileToBooks, ReturnsTheEditsOfBothBooks) {
 
 TEST(AddPileToBooks, OptimizationComputesAddNothing) {
     ThreePiles books;
-    books.state.SaveTarget = 1;
-    books.state.UnsavedBooks = 0;
+    books.state.saveTarget = SaveTarget::OptimizationLists;
+    books.state.UnsavedBooks = {};
     const QStringList table = books.table, text = books.text;
     const BooksEdit edit = AddPileToBooks(books.state, books.table, books.text, RoundPile(), kTime2);
     EXPECT_FALSE(edit.added);
     EXPECT_EQ(books.state.PileCount, 3);
-    EXPECT_EQ(books.state.UnsavedBooks, 0);
+    EXPECT_EQ(books.state.UnsavedBooks, BookSet());
     EXPECT_EQ(books.table, table);
     EXPECT_EQ(books.text, text);
 }
@@ -763,7 +763,7 @@ TEST(RemoveLastPile, TheOnlyPileEmptiesBothBooks) {
     const RemoveOutcome outcome = RemoveLastPile(state, table, text);
     EXPECT_TRUE(outcome.booksEmptied);
     EXPECT_EQ(state.PileCount, 0);
-    EXPECT_EQ(state.UnsavedBooks, 0);
+    EXPECT_EQ(state.UnsavedBooks, BookSet());
     EXPECT_TRUE(table.isEmpty());
     EXPECT_TRUE(text.isEmpty());
     // The next compute starts both books again with a heading and ZH1.
@@ -779,12 +779,12 @@ TEST(RemoveLastPile, OfThreeRemovesTheLastRowAndReport) {
     QStringList twoTable, twoText;
     AddPileToBooks(twoState, twoTable, twoText, RoundPile(), kTime1);
     AddPileToBooks(twoState, twoTable, twoText, EllipticalPile(), kTime1);
-    books.state.UnsavedBooks = 0;  // both books saved
+    books.state.UnsavedBooks = {};  // both books saved
 
     const RemoveOutcome outcome = RemoveLastPile(books.state, books.table, books.text);
     EXPECT_FALSE(outcome.booksEmptied);
     EXPECT_EQ(books.state.PileCount, 2);
-    EXPECT_EQ(books.state.UnsavedBooks, 0);
+    EXPECT_EQ(books.state.UnsavedBooks, BookSet());
     // The books of two piles, with the footers of the third compute.
     twoTable.last() = kTime2;
     twoText.last() = kTime2;

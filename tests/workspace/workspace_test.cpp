@@ -37,7 +37,7 @@ TEST(Workspace, APileEntersOnlyWhileTheBooksAreServed) {
     workspace.addPile(StartPile(), "计算时间：");
     EXPECT_EQ(added, 2);
     EXPECT_EQ(workspace.pileCount(), 2);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, 3);
+    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
     EXPECT_FALSE(workspace.books().text.isEmpty());
 }
 
@@ -46,9 +46,9 @@ TEST(Workspace, SavingAndRemovingAreRecorded) {
     workspace.addPile(StartPile(), "计算时间：");
     workspace.addPile(StartPile(), "计算时间：");
     workspace.markTextBookSaved();
-    EXPECT_EQ(workspace.appState().UnsavedBooks, 2);
+    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet(Book::Table));
     workspace.markTableBookSaved();
-    EXPECT_EQ(workspace.appState().UnsavedBooks, 0);
+    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet());
 
     int removed = 0;
     bool emptied = true;
