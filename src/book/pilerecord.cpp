@@ -7,7 +7,7 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     PileRecord pile;
     const bool rectangular =
         request.section == SectionType::Rectangular || request.section == SectionType::Square;
-    pile.sectionIndex = rectangular ? 2 : static_cast<int>(request.section);
+    pile.section = rectangular ? SectionType::Rectangular : request.section;
     pile.square = rectangular && result.size1 == result.size2;
     pile.sizeText1 = result.sizeText1;
     pile.sizeText2 = result.sizeText2;
@@ -19,12 +19,12 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     pile.qu = result.qu;
     pile.ra = result.ra;
     pile.beyondStandardCount = result.beyondStandardCount;
-    pile.precisionIndex = static_cast<int>(request.precision);
+    pile.precision = request.precision;
     pile.layerCountText = QString::number(request.layers.size());
-    pile.modeIndex = static_cast<int>(request.mode);
-    pile.modeText = ModeItems().value(pile.modeIndex);
-    pile.basisIndex = static_cast<int>(request.basis);
-    pile.basisText = BasisItems().value(pile.basisIndex);
+    pile.mode = request.mode;
+    pile.modeText = ModeItems().value(static_cast<int>(request.mode));
+    pile.basis = request.basis;
+    pile.basisText = BasisItems().value(static_cast<int>(request.basis));
     pile.thinSediment = request.coefficientOn;
     pile.coefficientText = request.coefficientText;
     pile.layers.reserve(gridRows.size());

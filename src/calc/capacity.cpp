@@ -38,18 +38,6 @@ const QStringList& PrecisionItems() {
     return items;
 }
 
-RockLayerInput ReadLayerInput(const LayerTexts& cells) {
-    RockLayerInput in;
-    in.lr = ParseNumberText(cells[1]);
-    in.weathering = cells[2];
-    in.integrity = cells[3];
-    in.kv = ParseNumberText(cells[4]);
-    in.frk = ParseNumberText(cells[5]);
-    in.specifiedQpr = ParseNumberText(cells[6]);
-    in.specifiedQsir = ParseNumberText(cells[7]);
-    return in;
-}
-
 namespace {
 
 const QString kZeroCapacity = QStringLiteral("单桩极限承载力为0，请检查输入数据");

@@ -39,7 +39,7 @@ PileRecord Pile(int number, int section, bool square, const QString& size1, cons
                 int basis, std::vector<PileLayerRecord> layers) {
     PileRecord p;
     p.pileNumber = number;
-    p.sectionIndex = section;
+    p.section = SectionType(section);
     p.square = square;
     p.sizeText1 = size1;
     p.sizeText2 = size2;
@@ -51,11 +51,11 @@ PileRecord Pile(int number, int section, bool square, const QString& size1, cons
     p.qu = qsr + qpr;
     p.ra = p.qu / 2;
     p.beyondStandardCount = beyond;
-    p.precisionIndex = precision;
+    p.precision = ResultPrecision(precision);
     p.layerCountText = QString::number(layers.size());
-    p.modeIndex = mode;
+    p.mode = ResistanceMode(mode);
     p.modeText = kModeTexts[mode];
-    p.basisIndex = basis;
+    p.basis = InterpolationBasis(basis);
     p.basisText = kBasisTexts[basis];
     p.coefficientText = u"1.2"_s;
     p.layers = std::move(layers);
@@ -581,9 +581,9 @@ TEST(TextBook, RockParameterBlocks) {
     };
     for (const Case& c : cases) {
         PileRecord pile = c.mode == 1 && c.basis == 0 ? EllipticalPile() : RoundPile();
-        pile.modeIndex = c.mode;
+        pile.mode = ResistanceMode(c.mode);
         pile.modeText = kModeTexts[c.mode];
-        pile.basisIndex = c.basis;
+        pile.basis = InterpolationBasis(c.basis);
         pile.basisText = kBasisTexts[c.basis];
         pile.thinSediment = c.thin;
         pile.coefficientText = u"1.0"_s;
@@ -601,7 +601,7 @@ TEST(TextBook, RockParameterBlocks) {
 // Qu and Qpr.
 TEST(TextBook, ResistanceTablesOfThreeLayers) {
     PileRecord pile = RoundPile();
-    pile.modeIndex = 1;
+    pile.mode = ResistanceMode::Interpolated;
     pile.modeText = kModeTexts[1];
     pile.layers = ThreeLayers();
     pile.layerCountText = u"3"_s;
@@ -667,7 +667,7 @@ TEST(TextBook, EllipticalAndRectangularSectionLines) {
     for (const Case& c : cases) {
         const QStringList entry = PileBookEntry(c.pile);
         const qsizetype calc = entry.indexOf(u"4.承载力计算"_s);
-        const qsizetype tail = c.pile.sectionIndex == 2 ? 3 : 1;
+        const qsizetype tail = c.pile.section == SectionType::Rectangular ? 3 : 1;
         const qsizetype summaryRow = entry.size() - 13;
         QStringList got = Slice(entry, 4, 7) + Slice(entry, calc + 1, calc + 4) +
                           Slice(entry, summaryRow + 1 - tail, summaryRow + 1);

@@ -98,7 +98,7 @@ TEST(PileRecord, RectangleSidesSquareFlagAndStrengthRanges) {
     CapacityOutcome outcome = ComputeCapacity(request);
     ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.stop->message);
     PileRecord pile = MakePileRecord(request, outcome.result, GridAfter(request, outcome));
-    EXPECT_EQ(pile.sectionIndex, 2);
+    EXPECT_EQ(pile.section, SectionType::Rectangular);
     EXPECT_FALSE(pile.square);
     EXPECT_EQ(pile.sizeText1, u"1200"_s);
     EXPECT_EQ(pile.sizeText2, u"800"_s);
@@ -107,7 +107,7 @@ TEST(PileRecord, RectangleSidesSquareFlagAndStrengthRanges) {
     EXPECT_EQ(pile.basisText, u"岩石风化程度+岩体完整性指数(超规)"_s);
     EXPECT_TRUE(pile.thinSediment);
     EXPECT_EQ(pile.coefficientText, u"1.1"_s);
-    EXPECT_EQ(pile.precisionIndex, 4);
+    EXPECT_EQ(pile.precision, ResultPrecision::Hundreds);
     ASSERT_EQ(pile.layers.size(), 2u);
     EXPECT_EQ(pile.layers[0].strengthRange, u"(5～15]"_s);
     EXPECT_EQ(pile.layers[1].strengthRange, u"(15～30]"_s);
