@@ -1,4 +1,6 @@
 # Ormolan: `make run` and `make test` set up everything they need on Debian 12.
+# A thin wrapper over CMakePresets.json (dev, ci, asan, fuzz): the variables below override
+# the preset's folder and cache values.
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 WERROR     ?= OFF
@@ -7,10 +9,10 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
 # Debian packages the build, the tests and the program need.
-PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+PACKAGES := cmake ninja-build g++ make pkg-config clang-format qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream
 
-.PHONY: all deps configure build run test sanitize-test fuzz bench screenshots install package clean
+.PHONY: all deps configure build run test sanitize-test format-check fuzz bench screenshots install package clean
 
 all: build
 
@@ -30,7 +32,7 @@ deps:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	cmake --preset dev -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	  -DORMOLAN_WERROR=$(WERROR) -DORMOLAN_SANITIZE=$(SANITIZE) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 build: configure
@@ -45,6 +47,12 @@ test: build
 # Every test under AddressSanitizer and UBSan, in a build folder of its own.
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
+
+# The sources as .clang-format wants them (nothing is changed; a difference fails).
+FORMAT_DIRS := src tests bench fuzz
+format-check: deps
+	@files=$$(find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' | sort); \
+	clang-format --dry-run --Werror $$files && echo "clang-format: $$(echo $$files | wc -w) files formatted"
 
 # The number readers and the compute action under libFuzzer (clang), FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60

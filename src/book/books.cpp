@@ -492,23 +492,41 @@ BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& t
 }
 
 RemoveOutcome RemoveLastPile(AppState& state, QStringList& tableBook, QStringList& textBook) {
+    RemoveOutcome outcome;
     if (state.PileCount < 2) {
+        outcome.booksEmptied = true;
+        outcome.table.removedTailLines = int(tableBook.size());
+        outcome.text.removedTailLines = int(textBook.size());
         state.PileCount = 0;
         tableBook.clear();
         textBook.clear();
         state.UnsavedBooks = {};
-        return {true};
+        return outcome;
     }
     --state.PileCount;
     // The last row sits above the 4 footer lines.
-    if (tableBook.size() >= 5) tableBook.removeAt(tableBook.size() - 5);
+    if (tableBook.size() >= 5) {
+        tableBook.removeAt(tableBook.size() - 5);
+        outcome.table.removedTailLines = 5;
+        outcome.table.appendedLines = tableBook.mid(tableBook.size() - 4);
+    }
     // The last report ends with its 50 "=" line just above the time line; take that line,
     // then every line above it up to the previous report's closing line.
     const QString closing = Repeated(u'=', kEntryClosingWidth);
-    if (textBook.size() >= 2) textBook.removeAt(textBook.size() - 2);
-    while (textBook.size() >= 2 && textBook.at(textBook.size() - 2) != closing)
+    int removed = 0;
+    if (textBook.size() >= 2) {
         textBook.removeAt(textBook.size() - 2);
-    return {false};
+        ++removed;
+    }
+    while (textBook.size() >= 2 && textBook.at(textBook.size() - 2) != closing) {
+        textBook.removeAt(textBook.size() - 2);
+        ++removed;
+    }
+    if (removed > 0) {
+        outcome.text.removedTailLines = removed + 1;
+        outcome.text.appendedLines = {textBook.last()};
+    }
+    return outcome;
 }
 
 }  // namespace ormolan

@@ -49,6 +49,10 @@ BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& t
 
 struct RemoveOutcome {
     bool booksEmptied = false;  // the last remaining pile went: disable cbt_Save and cbt_sanchu
+    // The edits to the ends of the books, as AddPileToBooks gives them: the removed pile's
+    // lines and everything below them go, the lines that followed them come back.
+    BookEdit table;
+    BookEdit text;
 };
 
 // Removes the last pile from both books. With fewer than two piles both books are emptied

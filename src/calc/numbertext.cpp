@@ -458,7 +458,8 @@ QString FormatFixed(double value, int precision, int decimals, char suffix) {
 
 GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int decimals, char suffix) {
     if (!std::isfinite(value)) return {NonFinite(value), FixedNonFinite(value, suffix)};
-    if (value == 0.0) return {QStringLiteral("0"), FixedText(value, 0.0, Digits{}, precision, decimals, suffix)};
+    if (value == 0.0)
+        return {QStringLiteral("0"), FixedText(value, 0.0, Digits{}, precision, decimals, suffix)};
     const double magnitude = std::fabs(value);
     const Digits g = ShortestDigits(magnitude);
     return {GeneralText(value, magnitude, g), FixedText(value, magnitude, g, precision, decimals, suffix)};

@@ -756,12 +756,21 @@ TEST(AddPileToBooks, OptimizationComputesAddNothing) {
     EXPECT_EQ(books.text, text);
 }
 
+// A book after an edit of its end.
+static QStringList Edited(QStringList book, const BookEdit& edit) {
+    book.resize(book.size() - edit.removedTailLines);
+    return book + edit.appendedLines;
+}
+
 TEST(RemoveLastPile, TheOnlyPileEmptiesBothBooks) {
     AppState state;
     QStringList table, text;
     AddPileToBooks(state, table, text, RoundPile(), kTime1);
+    const QStringList tableBefore = table, textBefore = text;
     const RemoveOutcome outcome = RemoveLastPile(state, table, text);
     EXPECT_TRUE(outcome.booksEmptied);
+    EXPECT_EQ(Edited(tableBefore, outcome.table), table);
+    EXPECT_EQ(Edited(textBefore, outcome.text), text);
     EXPECT_EQ(state.PileCount, 0);
     EXPECT_EQ(state.UnsavedBooks, BookSet());
     EXPECT_TRUE(table.isEmpty());
@@ -781,8 +790,14 @@ TEST(RemoveLastPile, OfThreeRemovesTheLastRowAndReport) {
     AddPileToBooks(twoState, twoTable, twoText, EllipticalPile(), kTime1);
     books.state.UnsavedBooks = {};  // both books saved
 
+    const QStringList tableBefore = books.table, textBefore = books.text;
     const RemoveOutcome outcome = RemoveLastPile(books.state, books.table, books.text);
     EXPECT_FALSE(outcome.booksEmptied);
+    // The edits lead from the books before to the books after, touching only their ends.
+    EXPECT_EQ(Edited(tableBefore, outcome.table), books.table);
+    EXPECT_EQ(Edited(textBefore, outcome.text), books.text);
+    EXPECT_EQ(outcome.table.removedTailLines, 5);
+    EXPECT_EQ(outcome.text.appendedLines, QStringList{kTime2});
     EXPECT_EQ(books.state.PileCount, 2);
     EXPECT_EQ(books.state.UnsavedBooks, BookSet());
     // The books of two piles, with the footers of the third compute.
