@@ -295,7 +295,6 @@ std::bitset<kGridColumns> LayerGrid::visibleColumns() const {
 void LayerGrid::onCurrentChanged(const QModelIndex& current) {
     if (!current.isValid()) return;
     setEditTriggers(IsInputColumn(current.column()) ? kEditTriggers : QAbstractItemView::NoEditTriggers);
-    emit cellSelected(current.row(), current.column());
 }
 
 void LayerGrid::resizeEvent(QResizeEvent* event) {

@@ -90,7 +90,6 @@ class LayerGrid : public QTableView {
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   signals:
-    void cellSelected(int row, int column);
     void editingDone(int row, int column);
     void cellWritten(int row, int column, const QString& text);
 

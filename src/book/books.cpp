@@ -216,8 +216,8 @@ BookEdit AppendLines(QStringList& book, BookEdit edit) {
 // ---------------------------------------------------------------------------------------
 // Text book
 
-const QString& Cell(const PileLayerRecord& layer, int column) {
-    return layer.cells[size_t(column)];
+const QString& Cell(const PileLayerRecord& layer, LayerColumn column) {
+    return layer.cells[ColumnSlot(column)];
 }
 
 void AppendSizeLines(QStringList& out, const PileRecord& pile) {
@@ -258,8 +258,10 @@ void AppendRockParameters(QStringList& out, const PileRecord& pile) {
     if (pile.mode == ResistanceMode::Specified) {
         out << kLayerParams.toString() << RuleA();
         AppendLayerTable(out, pile, kM0Head1, kM0Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 4) + Left(Cell(l, 7), 8, 2) +
-                   Left(Cell(l, 6), 8);
+            return Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                   Left(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                   Left(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
+                   Left(Cell(l, LayerColumn::SpecifiedQpr), 8);
         });
         return;
     }
@@ -269,19 +271,24 @@ void AppendRockParameters(QStringList& out, const PileRecord& pile) {
         if (!weathering) {
             out << RuleB();
             AppendLayerTable(out, pile, kM1B0Head1, kM1B0Head2, RuleB(), [](const PileLayerRecord& l) {
-                return Spaces(15) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 4) + Left(Cell(l, 5), 6, 2);
+                return Spaces(15) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                       Left(Cell(l, LayerColumn::SocketLength), 6, 4) + Left(Cell(l, LayerColumn::Frk), 6, 2);
             });
         } else if (pile.basis == InterpolationBasis::WeatheringAndDegree) {
             out << RuleC();
             AppendLayerTable(out, pile, kM1B1Head1, kM1B1Head2, RuleC(), [](const PileLayerRecord& l) {
-                return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 3) +
-                       Center(Cell(l, 2), 8, 1) + Center(Cell(l, 3), 8, 1) + Left(l.strengthRange, 7);
+                return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                       Left(Cell(l, LayerColumn::SocketLength), 6, 3) +
+                       Center(Cell(l, LayerColumn::Weathering), 8, 1) +
+                       Center(Cell(l, LayerColumn::Integrity), 8, 1) + Left(l.strengthRange, 7);
             });
         } else {
             out << RuleC();
             AppendLayerTable(out, pile, kM1B2Head1, kM1B2Head2, RuleC(), [](const PileLayerRecord& l) {
-                return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 3) +
-                       Center(Cell(l, 2), 8, 1) + Left(Cell(l, 4), 6, 3) + Left(l.strengthRange, 7);
+                return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                       Left(Cell(l, LayerColumn::SocketLength), 6, 3) +
+                       Center(Cell(l, LayerColumn::Weathering), 8, 1) +
+                       Left(Cell(l, LayerColumn::IntegrityIndex), 6, 3) + Left(l.strengthRange, 7);
             });
         }
         return;
@@ -290,28 +297,35 @@ void AppendRockParameters(QStringList& out, const PileRecord& pile) {
     if (!weathering) {
         out << RuleC();
         AppendLayerTable(out, pile, kM23B0Head1, kM23B0Head2, RuleC(), [](const PileLayerRecord& l) {
-            return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 3) + Left(Cell(l, 5), 6, 3) +
-                   Left(Cell(l, 7), 8, 1) + Left(Cell(l, 6), 8);
+            return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                   Left(Cell(l, LayerColumn::SocketLength), 6, 3) + Left(Cell(l, LayerColumn::Frk), 6, 3) +
+                   Left(Cell(l, LayerColumn::SpecifiedQsir), 8, 1) +
+                   Left(Cell(l, LayerColumn::SpecifiedQpr), 8);
         });
         return;
     }
     out << RuleA();
     if (pile.basis == InterpolationBasis::WeatheringAndDegree) {
         AppendLayerTable(out, pile, kM23B1Head1, kM23B1Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 4) + Center(Cell(l, 2), 8, 2) +
-                   Center(Cell(l, 3), 8);
+            return Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                   Left(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                   Center(Cell(l, LayerColumn::Weathering), 8, 2) +
+                   Center(Cell(l, LayerColumn::Integrity), 8);
         });
     } else {
         AppendLayerTable(out, pile, kM23B2Head1, kM23B2Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 4) + Center(Cell(l, 2), 8, 2) +
-                   Left(Cell(l, 4), 6, 2);
+            return Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                   Left(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                   Center(Cell(l, LayerColumn::Weathering), 8, 2) +
+                   Left(Cell(l, LayerColumn::IntegrityIndex), 6, 2);
         });
     }
     // Second table: strength range and the specified values, a rule after every row.
     out << kSecondHead1.toString() << kSecondHead2.toString() << RuleA();
     for (const PileLayerRecord& l : pile.layers) {
-        out << Spaces(10) + Left(Cell(l, 0), 2, 2) + Left(l.strengthRange, 7, 2) + Left(Cell(l, 7), 8, 2) +
-                   Left(Cell(l, 6), 8)
+        out << Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) + Left(l.strengthRange, 7, 2) +
+                   Left(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
+                   Left(Cell(l, LayerColumn::SpecifiedQpr), 8)
             << RuleA();
     }
 }
@@ -335,23 +349,29 @@ void AppendResistanceTables(QStringList& out, const PileRecord& pile) {
     const bool weathering = pile.basis != InterpolationBasis::RockStrength;
     out << RuleC();
     AppendLayerTable(out, pile, kRes1Head1, kRes1Head2, RuleC(), [&](const PileLayerRecord& l) {
-        QString row = Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 3);
+        QString row = Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                      Left(Cell(l, LayerColumn::SocketLength), 6, 3);
         if (mode == ResistanceMode::Specified) {
             row += Center(u"-"_s, 8, 1) + Center(u"-"_s, 8, 1) + Center(u"-"_s, 8);
         } else {
-            row += weathering ? Left(l.strengthRange, 7, 1) : Left(Cell(l, 5), 6, 3);
-            row += Left(CellNumber(Cell(l, 9), 8), 8, 1) + Left(CellNumber(Cell(l, 8), 8), 8);
+            row += weathering ? Left(l.strengthRange, 7, 1) : Left(Cell(l, LayerColumn::Frk), 6, 3);
+            row += Left(CellNumber(Cell(l, LayerColumn::InterpolatedQsir), 8), 8, 1) +
+                   Left(CellNumber(Cell(l, LayerColumn::InterpolatedQpr), 8), 8);
         }
         return row;
     });
     AppendLayerTable(out, pile, kRes2Head1, kRes2Head2, RuleC(), [](const PileLayerRecord& l) {
-        return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(CellNumber(Cell(l, 11), 8), 8, 1) +
-               Left(CellNumber(Cell(l, 10), 8), 8, 1) + TwoCellDashOrNumber(Cell(l, 12)) + Spaces(1) +
-               TwoCellDashOrNumber(Cell(l, 13));
+        return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+               Left(CellNumber(Cell(l, LayerColumn::UsedQsir), 8), 8, 1) +
+               Left(CellNumber(Cell(l, LayerColumn::UsedQpr), 8), 8, 1) +
+               TwoCellDashOrNumber(Cell(l, LayerColumn::Qu)) + Spaces(1) +
+               TwoCellDashOrNumber(Cell(l, LayerColumn::Qrk));
     });
     AppendLayerTable(out, pile, kRes3Head1, kRes3Head2, RuleC(), [](const PileLayerRecord& l) {
-        return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(CellNumber(Cell(l, 14), 9), 8, 1) +
-               Left(CellNumber(Cell(l, 15), 9), 8, 1) + Left(Cell(l, 16), 7, 2) + Center(Cell(l, 19), 8);
+        return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+               Left(CellNumber(Cell(l, LayerColumn::RunningQsr), 9), 8, 1) +
+               Left(CellNumber(Cell(l, LayerColumn::Qsir), 9), 8, 1) +
+               Left(Cell(l, LayerColumn::SideShare), 7, 2) + Center(Cell(l, LayerColumn::HardnessClass), 8);
     });
 }
 

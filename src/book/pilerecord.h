@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/capacity.h"
+#include "calc/layercolumn.h"
 
 namespace ormolan {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "calc/layercolumn.h"
 #include "calc/numbertext.h"
 
 namespace ormolan {
@@ -149,11 +150,11 @@ void CandidateGenerator::setDepth() {
         text = DepthText(depthValues_[indices_[2]] * s / 1000);
         depthValue_ = ParseNumberText(text);
     }
-    request_.layers[0][1] = text;
+    request_.layers[0][ColumnSlot(LayerColumn::SocketLength)] = text;
 }
 
 void CandidateGenerator::setStrength() {
-    request_.layers[0][5] = frkTexts_[indices_[3]];
+    request_.layers[0][ColumnSlot(LayerColumn::Frk)] = frkTexts_[indices_[3]];
 }
 
 bool CandidateGenerator::next() {
