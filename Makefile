@@ -47,14 +47,26 @@ test: build
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
-# The number readers and the compute action under libFuzzer (clang), FUZZ_SECONDS each.
-FUZZ_SECONDS ?= 60
+# Each fuzz target under libFuzzer (clang) for FUZZ_SECONDS, starting from its kept corpus in
+# fuzz/corpus/<target>/; the inputs that reach new code are then merged into that corpus
+# (only those, so it stays small). `make test` replays every kept input.
+FUZZ_SECONDS ?= 120
+FUZZ_TARGETS := fuzz_numbertext fuzz_compute fuzz_optimize
+FUZZ_MAX_LEN_fuzz_numbertext := 20000
+FUZZ_MAX_LEN_fuzz_compute := 4000
+FUZZ_MAX_LEN_fuzz_optimize := 4000
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORMOLAN_SANITIZE=ON \
 	  -DORMOLAN_FUZZ=ON -DORMOLAN_BUILD_TESTS=OFF -DORMOLAN_BUILD_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_numbertext fuzz_compute
-	build-fuzz/fuzz/fuzz_numbertext -max_total_time=$(FUZZ_SECONDS) -max_len=20000
-	build-fuzz/fuzz/fuzz_compute -max_total_time=$(FUZZ_SECONDS) -max_len=4000
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  work=build-fuzz/corpus/$$t; mkdir -p $$work fuzz/corpus/$$t; \
+	  echo "== $$t for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN_$$t) -print_final_stats=1 \
+	    $$work fuzz/corpus/$$t; \
+	  build-fuzz/fuzz/$$t -merge=1 -max_len=$(FUZZ_MAX_LEN_$$t) fuzz/corpus/$$t $$work; \
+	  echo "== $$t: $$(ls fuzz/corpus/$$t | wc -l) kept inputs"; \
+	done
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && QT_QPA_PLATFORM=offscreen "$$b"; done

@@ -20,7 +20,9 @@ void CheckRoundTrip(double value) {
     // 15 significant digits: the text is within half a unit of its last digit. Near the
     // largest double the rounded text lies beyond the range and reads as 0, as any number
     // too large does.
-    if (std::fabs(value) < 1.7e308 && std::fabs(back - value) > std::fabs(value) * 1e-14 + 1e-300 && general != u"0") std::abort();
+    if (std::fabs(value) < 1.7e308 && std::fabs(back - value) > std::fabs(value) * 1e-14 + 1e-300 &&
+        general != u"0")
+        std::abort();
     for (int decimals : {0, 1, 2}) {
         const QString fixed = FormatFixed(value, 10, decimals);
         if (fixed.isEmpty()) std::abort();
