@@ -93,10 +93,14 @@ WriteResult WriteFileSafely(const QString& path, const FillBlock& fill) {
     if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return {SaveError(path, refusal)};
     QSaveFile file(path);
     const QString folder = QFileInfo(path).absolutePath();
-    // The reason comes from the system's error number of the failing call when there is one;
-    // a short write without one is a full disk when the disk has no room left.
+    // The reason comes from the system's error number of the failing call when Qt saw an
+    // error (after a short write without one the number is stale); a short write is a full
+    // disk when the disk has no room left, and a folder that is not there says so.
     const auto fail = [&](int errorNumber, const QString& fallback) {
-        if (errorNumber == 0 && file.isOpen()) {
+        if (file.error() == QFileDevice::NoError) errorNumber = 0;
+        if (!QFileInfo(folder).isDir()) {
+            errorNumber = ENOENT;
+        } else if (errorNumber == 0 && file.isOpen()) {
             const QStorageInfo storage(folder);
             if (storage.isValid() && storage.bytesAvailable() < 65536) errorNumber = ENOSPC;
         }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -154,6 +158,15 @@ TEST(BookFile, TargetsThatAreNotRegularFilesAreRefusedAndLeftUntouched) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString folder = dir.filePath(u"folder"_s);
     ASSERT_TRUE(QDir().mkpath(folder + u"/inside"_s));
+    const QString socketPath = dir.filePath(u"socket"_s);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(std::size_t(socketName.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketName.constData(), std::size_t(socketName.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     const struct {
         QString name;
         QString linkTarget;  // empty: `name` itself is the thing
@@ -162,6 +175,7 @@ TEST(BookFile, TargetsThatAreNotRegularFilesAreRefusedAndLeftUntouched) {
         {u"null.txt"_s, u"/dev/null"_s, u"链接目标不是普通文件"_s},
         {u"pipe"_s, QString(), u"不是普通文件"_s},
         {u"pipe.txt"_s, fifo, u"链接目标不是普通文件"_s},
+        {u"socket"_s, QString(), u"不是普通文件"_s},
         {u"folder"_s, QString(), u"是一个文件夹"_s},
         {u"folder.txt"_s, folder, u"链接目标是一个文件夹"_s},
         {u"dangling.txt"_s, dir.filePath(u"gone/book.txt"_s), u"链接目标不存在"_s},
@@ -184,6 +198,9 @@ TEST(BookFile, TargetsThatAreNotRegularFilesAreRefusedAndLeftUntouched) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(socketName.constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    ::close(sock);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"inside"_s});
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"gone.txt"_s)));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"gone"_s)));
