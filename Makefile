@@ -55,6 +55,8 @@ FUZZ_TARGETS := fuzz_numbertext fuzz_compute fuzz_optimize
 FUZZ_MAX_LEN_fuzz_numbertext := 20000
 FUZZ_MAX_LEN_fuzz_compute := 4000
 FUZZ_MAX_LEN_fuzz_optimize := 4000
+# The fuzz build alone needs clang (target-specific, so `deps` installs it only for `make fuzz`).
+fuzz: PACKAGES += clang
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORMOLAN_SANITIZE=ON \
 	  -DORMOLAN_FUZZ=ON -DORMOLAN_BUILD_TESTS=OFF -DORMOLAN_BUILD_BENCH=OFF
