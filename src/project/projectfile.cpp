@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -149,15 +150,16 @@ class Reader {
         if (!value.isArray()) wrongType(key, u"数组");
         return value.toArray();
     }
-    // A text inside an array: "第 2 层第 4 列".
-    QString cell(const QJsonValue& value, const QString& where) {
+    // A text inside an array; `where()` names its place ("第 2 层第 4 列") when it is wrong.
+    template <typename Where>
+    QString cell(const QJsonValue& value, const Where& where) {
         if (failed()) return {};
         if (!value.isString()) {
-            fail(where + u"应为文字"_s);
+            fail(where() + u"应为文字"_s);
             return {};
         }
         QString out = value.toString();
-        if (HasControlCharacter(out)) fail(where + u"的文字含有控制字符"_s);
+        if (HasControlCharacter(out)) fail(where() + u"的文字含有控制字符"_s);
         return out;
     }
 
@@ -196,7 +198,7 @@ void ReadRequest(Reader& r, CapacityRequest& request) {
         }
         for (qsizetype column = 0; column < kInputColumns; ++column)
             request.layers[std::size_t(row)][std::size_t(column)] =
-                r.cell(cells.at(column), LayerCellPlace(row, column));
+                r.cell(cells.at(column), [&] { return LayerCellPlace(row, column); });
     }
 }
 
@@ -208,6 +210,239 @@ QString ParseFailure(const QByteArray& bytes, const QJsonParseError& error) {
     if (error.offset >= end) return u"文件不完整（在第 "_s + QString::number(end) + u" 个字节处中断）"_s;
     return u"文件不是有效的 JSON（第 "_s + QString::number(std::max<qsizetype>(error.offset, 1)) +
            u" 个字节附近有错）"_s;
+}
+
+// ---- the file's text ---------------------------------------------------------------------
+
+// Writes the file's JSON directly (QJsonObject would sort the keys and costs several times
+// more): the fields in a fixed order, a layer row on one line. `indent` 0 writes it compact.
+class JsonText {
+  public:
+    explicit JsonText(int indent) : indent_(indent) {}
+
+    void Open(QChar bracket) {
+        out_ += bracket;
+        ++depth_;
+        first_ = true;
+    }
+    void Close(QChar bracket) {
+        --depth_;
+        if (!first_) Break();
+        out_ += bracket;
+        first_ = false;
+    }
+    void Key(QLatin1StringView key) {
+        Next();
+        out_ += u'"';
+        out_ += key;
+        out_ += indent_ > 0 ? u"\": "_s : u"\":"_s;
+    }
+    void Next() {
+        if (!first_) out_ += u',';
+        Break();
+        first_ = false;
+    }
+    void Text(const QString& text) {
+        out_ += u'"';
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == u'"' || u == u'\\') {
+                out_ += u'\\';
+                out_ += c;
+            } else if (u < 0x20) {
+                out_ += u"\\u00"_s + QString::number(u, 16).rightJustified(2, u'0');
+            } else {
+                out_ += c;
+            }
+        }
+        out_ += u'"';
+    }
+    void Raw(const QString& text) { out_ += text; }
+    void Field(QLatin1StringView key, const QString& text) {
+        Key(key);
+        Text(text);
+    }
+    void Field(QLatin1StringView key, int value) {
+        Key(key);
+        out_ += QString::number(value);
+    }
+    void Field(QLatin1StringView key, bool value) {
+        Key(key);
+        out_ += value ? u"true"_s : u"false"_s;
+    }
+    // An array of texts on one line.
+    template <typename Texts>
+    void Row(const Texts& texts) {
+        Next();
+        out_ += u'[';
+        bool first = true;
+        for (const QString& text : texts) {
+            if (!first) out_ += indent_ > 0 ? u", "_s : u","_s;
+            first = false;
+            Text(text);
+        }
+        out_ += u']';
+    }
+    QByteArray Bytes() {
+        if (indent_ > 0) out_ += u'\n';
+        return out_.toUtf8();
+    }
+
+  private:
+    void Break() {
+        if (indent_ == 0) return;
+        out_ += u'\n';
+        out_ += QString(depth_ * indent_, u' ');
+    }
+
+    QString out_;
+    int indent_;
+    int depth_ = 0;
+    bool first_ = true;
+};
+
+void WriteRequest(JsonText& json, const CapacityRequest& request) {
+    json.Field(QLatin1StringView("section"), static_cast<int>(request.section));
+    json.Field(QLatin1StringView("size1"), request.sizeText1);
+    json.Field(QLatin1StringView("size2"), request.sizeText2);
+    json.Field(QLatin1StringView("mode"), static_cast<int>(request.mode));
+    json.Field(QLatin1StringView("basis"), static_cast<int>(request.basis));
+    json.Field(QLatin1StringView("coefficientOn"), request.coefficientOn);
+    json.Field(QLatin1StringView("coefficient"), request.coefficientText);
+    json.Field(QLatin1StringView("precision"), static_cast<int>(request.precision));
+}
+
+void WriteLayers(JsonText& json, const std::vector<LayerTexts>& layers) {
+    json.Key(QLatin1StringView("layers"));
+    json.Open(u'[');
+    for (const LayerTexts& row : layers) json.Row(row);
+    json.Close(u']');
+}
+
+// A JSON value as compact text.
+QString CompactValue(const QJsonValue& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QByteArray DocumentText(const ProjectDocument& document, int indent) {
+    JsonText json(indent);
+    json.Open(u'{');
+    json.Field(QLatin1StringView("format"), QString::fromLatin1(kProjectFormat));
+    json.Field(QLatin1StringView("version"), kProjectVersion);
+
+    json.Key(QLatin1StringView("screen"));
+    json.Open(u'{');
+    WriteRequest(json, document.screen.request);
+    json.Field(QLatin1StringView("expanded"), document.screen.expanded);
+    WriteLayers(json, document.screen.request.layers);
+    json.Close(u'}');
+
+    json.Key(QLatin1StringView("books"));
+    json.Open(u'{');
+    json.Field(QLatin1StringView("footerTime"), document.footerTime);
+    json.Field(QLatin1StringView("unsaved"), document.unsavedBooks);
+    json.Key(QLatin1StringView("piles"));
+    json.Open(u'[');
+    for (const BookPile& pile : document.piles) {
+        json.Next();
+        json.Open(u'{');
+        WriteRequest(json, pile.request);
+        json.Field(QLatin1StringView("time"), pile.timeText);
+        WriteLayers(json, pile.request.layers);
+        json.Close(u'}');
+    }
+    json.Close(u']');
+    json.Close(u'}');
+
+    json.Key(QLatin1StringView("optimization"));
+    json.Open(u'{');
+    json.Key(QLatin1StringView("ranges"));
+    json.Open(u'[');
+    for (const RangeRowTexts& row : document.optimization.ranges) json.Row(row);
+    json.Close(u']');
+    json.Field(QLatin1StringView("raMin"), document.optimization.raMinText);
+    json.Field(QLatin1StringView("raMax"), document.optimization.raMaxText);
+    json.Close(u'}');
+
+    json.Key(QLatin1StringView("projectInfo"));
+    json.Open(u'{');
+    for (const InfoField& field : kInfoFields) json.Field(field.key, document.info.*field.member);
+    for (auto it = document.otherInfo.constBegin(); it != document.otherInfo.constEnd(); ++it) {
+        const QString key = it.key();
+        if (std::any_of(kInfoFields.begin(), kInfoFields.end(),
+                        [&](const InfoField& field) { return key == field.key; }))
+            continue;
+        json.Next();
+        json.Text(key);
+        json.Raw(indent > 0 ? u": "_s : u":"_s);
+        json.Raw(CompactValue(it.value()));
+    }
+    json.Close(u'}');
+    json.Close(u'}');
+    return json.Bytes();
+}
+
+// ---- the checks the writer makes -----------------------------------------------------------
+
+// The first text or number of the document that the reader would refuse, as the reader
+// words it; empty when there is none.
+QString RangeFault(const QString& context, QLatin1StringView key, int value, int lo, int hi) {
+    if (value >= lo && value <= hi) return {};
+    return context + u"的字段 "_s + key + u" 的值 "_s + QString::number(value) + u" 超出范围 "_s +
+           QString::number(lo) + u"～"_s + QString::number(hi);
+}
+QString TextFault(const QString& context, QLatin1StringView key, const QString& text) {
+    return HasControlCharacter(text) ? context + u"的字段 "_s + key + u" 含有控制字符"_s : QString();
+}
+
+QString RequestFault(const QString& context, const CapacityRequest& r) {
+    for (QString fault :
+         {RangeFault(context, QLatin1StringView("section"), static_cast<int>(r.section), 0, 2),
+          TextFault(context, QLatin1StringView("size1"), r.sizeText1),
+          TextFault(context, QLatin1StringView("size2"), r.sizeText2),
+          RangeFault(context, QLatin1StringView("mode"), static_cast<int>(r.mode), 0, 3),
+          RangeFault(context, QLatin1StringView("basis"), static_cast<int>(r.basis), 0, 2),
+          TextFault(context, QLatin1StringView("coefficient"), r.coefficientText),
+          RangeFault(context, QLatin1StringView("precision"), static_cast<int>(r.precision), 0, 4)})
+        if (!fault.isEmpty()) return fault;
+    if (r.layers.empty() || r.layers.size() > std::size_t(kMaxLayers))
+        return context + u"的岩层数 "_s + QString::number(r.layers.size()) + u" 不在 1～9 之间"_s;
+    for (std::size_t row = 0; row < r.layers.size(); ++row)
+        for (std::size_t column = 0; column < std::size_t(kInputColumns); ++column)
+            if (HasControlCharacter(r.layers[row][column]))
+                return context + LayerCellPlace(qsizetype(row), qsizetype(column)) + u"的文字含有控制字符"_s;
+    return {};
+}
+
+QString DocumentFault(const ProjectDocument& d) {
+    if (QString fault = RequestFault(kScreenContext, d.screen.request); !fault.isEmpty()) return fault;
+    if (QString fault = TextFault(kBooksContext, QLatin1StringView("footerTime"), d.footerTime);
+        !fault.isEmpty())
+        return fault;
+    if (QString fault = RangeFault(kBooksContext, QLatin1StringView("unsaved"), d.unsavedBooks, 0, 3);
+        !fault.isEmpty())
+        return fault;
+    for (std::size_t i = 0; i < d.piles.size(); ++i) {
+        const QString context = PileContext(qsizetype(i));
+        if (QString fault = RequestFault(context, d.piles[i].request); !fault.isEmpty()) return fault;
+        if (QString fault = TextFault(context, QLatin1StringView("time"), d.piles[i].timeText);
+            !fault.isEmpty())
+            return fault;
+    }
+    for (std::size_t row = 0; row < d.optimization.ranges.size(); ++row)
+        for (std::size_t column = 0; column < 3; ++column)
+            if (HasControlCharacter(d.optimization.ranges[row][column]))
+                return kOptimizationContext + u"第 "_s + QString::number(row + 1) + u" 行第 "_s +
+                       QString::number(column + 1) + u" 列的文字含有控制字符"_s;
+    for (QString fault :
+         {TextFault(kOptimizationContext, QLatin1StringView("raMin"), d.optimization.raMinText),
+          TextFault(kOptimizationContext, QLatin1StringView("raMax"), d.optimization.raMaxText)})
+        if (!fault.isEmpty()) return fault;
+    for (const InfoField& field : kInfoFields)
+        if (QString fault = TextFault(kInfoContext, field.key, d.info.*field.member); !fault.isEmpty())
+            return fault;
+    return {};
 }
 
 }  // namespace
@@ -316,22 +551,15 @@ QJsonObject ProjectToJson(const ProjectDocument& document) {
 }
 
 QByteArray ProjectFileBytes(const ProjectDocument& document) {
-    // QJsonObject sorts its keys: "format" and "version" are written first by hand, then
-    // every other member indented one level.
-    const QJsonObject object = ProjectToJson(document);
-    QByteArray out = "{\n    \"format\": \"" + QByteArray(kProjectFormat) +
-                     "\",\n    \"version\": " + QByteArray::number(kProjectVersion);
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (it.key() == u"format"_s || it.key() == u"version"_s) continue;
-        const QJsonValue value = it.value();
-        QByteArray member = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented)
-                                            : QJsonDocument(value.toObject()).toJson(QJsonDocument::Indented);
-        member.chop(1);  // the final line break
-        member.replace('\n', "\n    ");
-        out += ",\n    \"" + it.key().toUtf8() + "\": " + member;
-    }
-    out += "\n}\n";
-    return out;
+    return DocumentText(document, 4);
+}
+
+QByteArray CompactProjectText(const ProjectDocument& document) {
+    return DocumentText(document, 0);
+}
+
+QString ProjectFault(const ProjectDocument& document) {
+    return DocumentFault(document);
 }
 
 ProjectReading ProjectFromJson(const QJsonObject& source) {
@@ -409,8 +637,10 @@ ProjectReading ProjectFromJson(const QJsonObject& source) {
             }
             for (qsizetype column = 0; column < 3; ++column)
                 document.optimization.ranges[std::size_t(row)][std::size_t(column)] =
-                    r.cell(cells.at(column), u"第 "_s + QString::number(row + 1) + u" 行第 "_s +
-                                                 QString::number(column + 1) + u" 列"_s);
+                    r.cell(cells.at(column), [&] {
+                        return u"第 "_s + QString::number(row + 1) + u" 行第 "_s +
+                               QString::number(column + 1) + u" 列"_s;
+                    });
         }
         document.optimization.raMinText = r.text(QLatin1StringView("raMin"));
         document.optimization.raMaxText = r.text(QLatin1StringView("raMax"));
@@ -481,8 +711,8 @@ ProjectReading ReadProjectFile(const QString& path) {
 
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document) {
     // Only what can be opened again is written: a text the reader would refuse stops the save.
-    const ProjectReading check = ProjectFromJson(ProjectToJson(document));
-    if (!check.ok()) return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + check.error};
+    if (const QString fault = DocumentFault(document); !fault.isEmpty())
+        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + fault};
     return WriteFileSafely(path, ProjectFileBytes(document));
 }
 

@@ -96,10 +96,15 @@ QJsonObject PileToJson(const BookPile& pile);
 QJsonObject OptimizationToJson(const OptimizationInputs& optimization);
 QJsonObject InfoToJson(const ProjectInfo& info, const QJsonObject& otherInfo);
 
-// The document as the JSON object of the file, and the file's bytes (UTF-8, indented, with
-// "format" and "version" first).
+// The document as the JSON object of the file, and the file's bytes: UTF-8, "format" and
+// "version" first, indented (a layer row on one line), or compact on one line.
 QJsonObject ProjectToJson(const ProjectDocument& document);
 QByteArray ProjectFileBytes(const ProjectDocument& document);
+QByteArray CompactProjectText(const ProjectDocument& document);
+
+// The first text or index of the document that reading the file would refuse, worded as
+// the reader words it ("第 2 根桩第 1 层第 2 列的文字含有控制字符"); empty when there is none.
+QString ProjectFault(const ProjectDocument& document);
 
 // Either a valid document (with its books, when read from bytes), or one message saying
 // what is wrong.

@@ -65,8 +65,9 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
 
 WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, const QString& projectPath) {
     QJsonObject header{{u"format"_s, QLatin1StringView(kRecoveryFormat)}, {u"version"_s, kRecoveryVersion}};
-    QJsonObject snapshot{{u"snapshot"_s, ProjectToJson(document)}, {u"projectPath"_s, projectPath}};
-    const QByteArray bytes = Line(header) + Line(snapshot);
+    const QByteArray path = QJsonDocument(QJsonArray{projectPath}).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = Line(header) + "{\"projectPath\":" + path.mid(1, path.size() - 2) +
+                             ",\"snapshot\":" + CompactProjectText(document) + "}\n";
     WriteResult result = WriteFileSafely(path_, bytes);
     started_ = result.ok();
     if (started_) {

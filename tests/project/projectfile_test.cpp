@@ -371,3 +371,36 @@ TEST(ProjectFile, TheDocumentedExampleIsWhatTheWriterWrites) {
     ASSERT_GT(end, start);
     EXPECT_EQ(text.mid(start + 8, end - start - 8).toStdString(), bytes.toStdString());
 }
+
+// The writer's own check words a fault as the reader does, for what a screen can hold.
+TEST(ProjectFile, TheWriterRefusesWhatTheReaderRefusesInTheSameWords) {
+    struct Case {
+        const char* name;
+        std::function<void(ProjectDocument&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no layer", [](ProjectDocument& d) { d.screen.request.layers.clear(); },
+         u"主界面的岩层数 0 不在 1～9 之间"_s},
+        {"square on the main screen",
+         [](ProjectDocument& d) { d.screen.request.section = SectionType::Square; },
+         u"主界面的字段 section 的值 3 超出范围 0～2"_s},
+        {"a line break in a time", [](ProjectDocument& d) { d.piles[1].timeText += u'\n'; },
+         u"第 2 根桩的字段 time 含有控制字符"_s},
+        {"a tab in a range", [](ProjectDocument& d) { d.optimization.ranges[6][2] = u"1.0d\t"_s; },
+         u"优化设置第 7 行第 3 列的文字含有控制字符"_s},
+        {"an escape in the designer", [](ProjectDocument& d) { d.info.designer = u"王\x1b工"_s; },
+         u"项目信息的字段 designer 含有控制字符"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectBooks books;
+        books.Compute(Request(SectionType::Round, 1), kTime1);
+        books.Compute(Request(SectionType::Round, 2), kTime2);
+        ProjectDocument document = books.document;
+        c.change(document);
+        EXPECT_EQ(ProjectFault(document).toStdString(), c.message.toStdString());
+        EXPECT_EQ(ParseProjectFile(QJsonDocument(ProjectToJson(document)).toJson()).error.toStdString(),
+                  c.message.toStdString());
+    }
+}
