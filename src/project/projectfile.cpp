@@ -464,6 +464,20 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
            optimization == other.optimization && info == other.info && otherInfo == other.otherInfo;
 }
 
+void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
+                   const AppState& state) {
+    document.piles.push_back({request, timeText});
+    document.footerTime = timeText;
+    document.unsavedBooks = state.UnsavedBooks;
+}
+
+void NoteLastPileRemoved(ProjectDocument& document, const AppState& state) {
+    // The footers keep their time while a pile is left; an emptied book has none.
+    if (!document.piles.empty()) document.piles.pop_back();
+    if (document.piles.empty()) document.footerTime.clear();
+    document.unsavedBooks = state.UnsavedBooks;
+}
+
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome) {
     std::vector<GridRowTexts> rows(request.layers.size());
     for (std::size_t row = 0; row < rows.size(); ++row)
@@ -663,14 +677,16 @@ ProjectReading ProjectFromJson(const QJsonObject& source) {
 
 ProjectReading ParseProjectFile(const QByteArray& bytes) {
     ProjectReading reading;
-    if (bytes.trimmed().isEmpty()) {
+    // A byte-order mark, as some editors write one, is no part of the text.
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    if (text.trimmed().isEmpty()) {
         reading.error = u"文件是空的"_s;
         return reading;
     }
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        reading.error = ParseFailure(bytes, parseError);
+        reading.error = ParseFailure(text, parseError);
         return reading;
     }
     if (!json.isObject()) {

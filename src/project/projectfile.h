@@ -75,6 +75,13 @@ struct ProjectDocument {
 
 bool SameRequest(const CapacityRequest& a, const CapacityRequest& b);
 
+// Keep the document's books in step with the window's: after AddPileToBooks added the pile
+// computed from `request` with `timeText`, and after RemoveLastPile. `state` is the books'
+// state after the change.
+void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
+                   const AppState& state);
+void NoteLastPileRemoved(ProjectDocument& document, const AppState& state);
+
 // The book record of a successful compute of `request`: the grid rows are the request's
 // input texts with the outcome's writes applied, as the main screen's grid holds them.
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome);

@@ -56,7 +56,7 @@ inline std::vector<GridRowTexts> ScreenGridAfter(const CapacityRequest& request,
     return grid;
 }
 
-// Books built the way "计算" builds them, kept beside the document the shell would save.
+// Books built the way "计算" and "删除最末数据" build them, with the document kept in step.
 struct DirectBooks {
     AppState state;
     QStringList table, text;
@@ -67,15 +67,11 @@ struct DirectBooks {
         ASSERT_TRUE(outcome.ok()) << (outcome.stop ? outcome.stop->message.toStdString() : "");
         AddPileToBooks(state, table, text,
                        MakePileRecord(request, outcome.result, ScreenGridAfter(request, outcome)), time);
-        document.piles.push_back({request, time});
-        document.footerTime = time;
-        document.unsavedBooks = state.UnsavedBooks;
+        NotePileAdded(document, request, time, state);
     }
     void RemoveLast() {
         RemoveLastPile(state, table, text);
-        document.piles.pop_back();
-        if (document.piles.empty()) document.footerTime.clear();
-        document.unsavedBooks = state.UnsavedBooks;
+        NoteLastPileRemoved(document, state);
     }
 };
 

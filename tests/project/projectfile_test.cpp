@@ -111,6 +111,10 @@ TEST(ProjectFile, RoundTripKeepsEveryTextAndRebuildsBothBooksByteForByte) {
         ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
         ExpectSameDocument(*reading.document, document);
         EXPECT_EQ(reading.document->screen.request.sizeText1, c.request.sizeText1);
+        // An editor's byte-order mark changes nothing.
+        const ProjectReading marked = ParseProjectFile("\xEF\xBB\xBF" + ProjectFileBytes(document));
+        ASSERT_TRUE(marked.ok()) << marked.error.toStdString();
+        EXPECT_TRUE(*marked.document == document);
         EXPECT_EQ(reading.books.table, books.table);
         EXPECT_EQ(reading.books.text, books.text);
         EXPECT_EQ(reading.books.state.PileCount, 3);
