@@ -727,8 +727,14 @@ ProjectReading ReadProjectFile(const QString& path) {
 
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document) {
     // Only what can be opened again is written: a text the reader would refuse stops the save.
-    if (const QString fault = DocumentFault(document); !fault.isEmpty())
-        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + fault};
+    const auto refused = [&](const QString& reason) {
+        return WriteResult{u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
+    };
+    // The safe save would rename over whatever the path names: a folder, a device or a FIFO
+    // is refused here (a link is followed to its target).
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) return refused(u"这不是一个文件"_s);
+    if (const QString fault = DocumentFault(document); !fault.isEmpty()) return refused(fault);
     return WriteFileSafely(path, ProjectFileBytes(document));
 }
 

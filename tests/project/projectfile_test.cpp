@@ -4,6 +4,7 @@
 #include "project/projectfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -346,6 +347,14 @@ TEST(ProjectFile, ATextTheReaderWouldRefuseIsNeverSaved) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+
+    // A FIFO at the path is no file to replace.
+    const QString fifo = dir.filePath(u"fifo.ormolan"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(WriteProjectFile(fifo, ProjectDocument{}).error,
+              u"无法保存文件 "_s + QDir::toNativeSeparators(fifo) + u"：这不是一个文件"_s);
+    EXPECT_EQ(ReadProjectFile(fifo).error,
+              u"无法打开文件 "_s + QDir::toNativeSeparators(fifo) + u"：这不是一个文件"_s);
 }
 
 // docs/project-file.md shows what the writer writes for this document.
