@@ -9,7 +9,7 @@ PREFIX     ?= /usr/local
 # Debian packages the build, the tests and the program need.
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream \
-            qt6-translations-l10n
+            qt6-translations-l10n shared-mime-info
 
 .PHONY: all deps configure build run test sanitize-test fuzz bench screenshots install package clean
 
