@@ -97,13 +97,13 @@ class Renderer {
                     DrawTitlePage(size);
                     break;
                 case ReportPageKind::Text:
-                    DrawLines(textFont_, size, books_.textBook, page.first, page.count);
+                    DrawLines(textFont_, books_.textBook, page.first, page.count);
                     break;
                 case ReportPageKind::Table: {
                     const qsizetype heading =
                         std::min<qsizetype>(kTableBookHeadingLines, books_.tableBook.size());
-                    const double y = DrawLines(tableFont_, size, books_.tableBook, 0, heading);
-                    DrawLines(tableFont_, size, books_.tableBook, page.first, page.count, y);
+                    const double y = DrawLines(tableFont_, books_.tableBook, 0, heading);
+                    DrawLines(tableFont_, books_.tableBook, page.first, page.count, y);
                     break;
                 }
             }
@@ -187,8 +187,8 @@ class Renderer {
 
     // Draws lines first .. first + count - 1 from `top` (the body's top when negative); returns
     // the top of the next line.
-    double DrawLines(const QFont& font, const QSizeF&, const QStringList& lines, qsizetype first,
-                     qsizetype count, double top = -1) {
+    double DrawLines(const QFont& font, const QStringList& lines, qsizetype first, qsizetype count,
+                     double top = -1) {
         painter_->setFont(font);
         const QFontMetricsF metrics(font, &device_);
         const double height = LineHeight(font);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
@@ -363,4 +364,28 @@ TEST(PdfPictures, TitlePageAndABookPage) {
                                 QDir(folder).filePath(p.name)});
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(p.name + u".png"_s)));
     }
+}
+
+// For a printer, whose sheet cannot turn between pages, the table pages come turned by a
+// quarter on portrait sheets: the same pages, the same text.
+TEST(PdfPrinted, TablePagesTurnedOnPortraitSheets) {
+    QTemporaryDir dir;
+    const ReportBooks books = sample::Books(12);
+    const QString own = dir.filePath(u"own.pdf"_s), turned = dir.filePath(u"turned.pdf"_s);
+    ASSERT_TRUE(WriteBooksPdf(own, books, kInfo).ok());
+    {
+        QPdfWriter writer(turned);
+        writer.setResolution(1200);
+        ASSERT_TRUE(RenderBooks(writer, books, kInfo, LandscapePages::RotatedOnPortrait).ok());
+    }
+    const int pages = PageCount(own);
+    ASSERT_EQ(PageCount(turned), pages);
+    for (const QSizeF& size : PageSizes(turned, pages)) EXPECT_EQ(size, kA4Portrait);
+    QStringList table;
+    const QString text =
+        RunTool(u"pdftotext"_s, {u"-layout"_s, u"-f"_s, QString::number(pages), turned, u"-"_s});
+    for (const QString& line : text.split(u'\n'))
+        if (!line.trimmed().isEmpty()) table << WithoutSpaces(line);
+    for (const QString& line : books.tableBook.mid(kTableBookHeadingLines, 12))
+        EXPECT_TRUE(table.contains(WithoutSpaces(line))) << qPrintable(line);
 }

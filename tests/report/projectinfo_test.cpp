@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -175,10 +177,12 @@ TEST(ReportFlows, PdfExportAsksForTheNameAndShowsAFailure) {
 
 // "打印": the preview shows the same pages as the PDF.
 TEST(ReportFlows, PrintPreviewShowsEveryPage) {
-    QTemporaryDir dir;
     const ReportBooks books = sample::Books(2);
-    const QString pdf = dir.filePath(u"b.pdf"_s);
-    ASSERT_TRUE(WriteBooksPdf(pdf, books, kTyped).ok());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    const RenderResult pdf = RenderBooks(writer, books, kTyped);
+    ASSERT_TRUE(pdf.ok());
     int previewPages = -1;
     QString name;
     WhenShown<QDialog>([&](QDialog* d) {
@@ -188,6 +192,6 @@ TEST(ReportFlows, PrintPreviewShowsEveryPage) {
     });
     RunPrint(nullptr, books, kTyped);
     EXPECT_EQ(name, u"dlg_PrintPreview"_s);
-    // title + two pages for each of the two piles + one table page
-    EXPECT_EQ(previewPages, 6);
+    EXPECT_EQ(previewPages, pdf.pages);
+    EXPECT_GE(previewPages, 4);  // the title page, a page for each pile at least, the table
 }
