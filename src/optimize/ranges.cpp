@@ -27,7 +27,7 @@ void Normalise(OptimizationRange& r) {
         r.count = 2;
         return;
     }
-    const double quotient = std::trunc(span / r.step + 0.5);
+    const double quotient = TruncateToMultiple(span / r.step + 0.5, 1);
     // A tiny step can give a quotient beyond 64 bits (or infinity): saturate.
     r.count = quotient >= 9.0e18 ? kSaturated : qint64(quotient) + 1;
 }
