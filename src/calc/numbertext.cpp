@@ -313,12 +313,12 @@ char16_t AsciiFormOf(char16_t c) {
 class ReaderText {
   public:
     explicit ReaderText(QStringView text) {
-        for (QChar c : text) {
-            if (c.unicode() >= 0x80) {
-                normalized_ = NormalizeNumberText(text.toString());
-                text = normalized_;
-                break;
-            }
+        const char16_t* units = text.utf16();
+        char16_t all = 0;  // the bits of every code unit: below 0x80 for an ASCII text
+        for (qsizetype i = 0; i < text.size(); ++i) all |= units[i];
+        if (all >= 0x80) {
+            normalized_ = NormalizeNumberText(text.toString());
+            text = normalized_;
         }
         qsizetype begin = 0;
         qsizetype end = text.size();

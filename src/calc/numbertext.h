@@ -30,10 +30,11 @@ struct NumberReading {
 };
 NumberReading ReadNumberText(QStringView text);
 
-// Permissive reading of the texts the program writes itself: optional leading blanks, optional sign,
-// digits with an optional fraction, optional exponent. The longest leading part of the
-// text that has this form is read ("12abc" reads 12, "1,5" reads 1); a text without a
-// digit there, the empty text, and a number too large for a double all read as 0.
+// Permissive reading of the texts the program writes itself (result cells, candidate rows):
+// optional sign, digits with an optional fraction, optional exponent. The longest leading
+// part of the text that has this form is read ("12abc" reads 12, "1,5" reads 1); a text
+// without a digit there, the empty text, and a number too large for a double all read as 0.
+// The compute action reads its inputs with ReadNumberText, which refuses such texts.
 double ParseNumberText(QStringView text);
 
 // Strict reading used by the input rules and the optimization screen: the whole text,
