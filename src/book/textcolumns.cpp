@@ -51,8 +51,8 @@ QString ReportValueText(double value, int precisionIndex) {
     switch (precisionIndex) {
         case 0: return FormatFixed(value, 10, 2);
         case 1: return FormatFixed(value, 10, 1);
-        case 3: return FormatFixed(std::trunc(value / 10) * 10, 10, 0);
-        case 4: return FormatFixed(std::trunc(value / 100) * 100, 10, 0);
+        case 3: return FormatFixed(TruncateToMultiple(value, 10), 10, 0);
+        case 4: return FormatFixed(TruncateToMultiple(value, 100), 10, 0);
         default: return FormatFixed(value, 10, 0);
     }
 }

@@ -158,9 +158,9 @@ ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, doub
         case ResultPrecision::Tens:
         case ResultPrecision::Hundreds: {
             const double step = precision == ResultPrecision::Tens ? 10 : 100;
-            t.qu = FormatFixed(std::trunc(qu / step) * step, 7, 0);
-            t.ra = FormatFixed(std::trunc(ra / step) * step, 7, 0);
-            t.percent = FormatFixed(std::trunc(endShare), 7, 0, '%');
+            t.qu = FormatFixed(TruncateToMultiple(qu, step), 7, 0);
+            t.ra = FormatFixed(TruncateToMultiple(ra, step), 7, 0);
+            t.percent = FormatFixed(TruncateToMultiple(endShare, 1), 7, 0, '%');
             break;
         }
     }
