@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
 # Debian packages the build, the tests and the program need.
-PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream
 
 .PHONY: all deps configure build run test sanitize-test fuzz bench screenshots install package clean
