@@ -62,6 +62,8 @@ bench: build
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen'
+	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
+	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart'
 
 # Installs the program, its icon, menu entry and metadata under PREFIX (default /usr/local).
 install: build

@@ -22,7 +22,7 @@ class CandidateScatter : public QWidget {
   public:
     // Markers closer than this many pixels are drawn as one: a million candidates draw as the
     // few thousand points the screen can show.
-    static constexpr int kCellPixels = 3;
+    static constexpr int kCellPixels = 5;
     // A click reaches the nearest drawn point within this many pixels.
     static constexpr int kClickPixels = 10;
 
