@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -39,6 +40,15 @@ void SetUpAxis(QValueAxis* axis, const QString& title, double lo, double hi, con
     axis->setLabelsFont(ChartFont(11));
 }
 
+namespace {
+
+// The message of a failed export, as the safe save words its own.
+WriteResult ExportError(const QString& path, const QString& reason) {
+    return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
+}
+
+}  // namespace
+
 WriteResult ExportChart(QChartView* view, const QString& path, const std::function<QByteArray()>& csv) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     QByteArray bytes;
@@ -60,7 +70,7 @@ WriteResult ExportChart(QChartView* view, const QString& path, const std::functi
         view->render(&painter);
         painter.end();
     } else {
-        return {u"不能导出为此类文件（请用 .png、.svg 或 .csv）："_s + QFileInfo(path).fileName()};
+        return ExportError(path, u"只能导出 .png、.svg 或 .csv 文件"_s);
     }
     return WriteFileSafely(path, bytes);
 }

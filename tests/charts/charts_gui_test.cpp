@@ -188,11 +188,11 @@ TEST_F(ChartScreenTest, ExportFailuresNameTheFile) {
     ASSERT_TRUE(WriteFileSafely(Saved("plain"), QByteArray("x")).ok());
     AnswerFileDialog(Saved("plain/curve.csv"));  // under a regular file
     QTest::mouseClick(screen_.cbt_ChartExport, Qt::LeftButton);
-    EXPECT_TRUE(OpenMessage().contains("curve.csv"));
+    EXPECT_TRUE(OpenMessage().startsWith("无法保存文件 " + Saved("plain/curve.csv") + "："));
 
     AnswerFileDialog(Saved("curve.txt"));
     QTest::mouseClick(screen_.cbt_ChartExport, Qt::LeftButton);
-    EXPECT_EQ(OpenMessage(), "不能导出为此类文件（请用 .png、.svg 或 .csv）：curve.txt");
+    EXPECT_EQ(OpenMessage(), "无法保存文件 " + Saved("curve.txt") + "：只能导出 .png、.svg 或 .csv 文件");
     EXPECT_FALSE(QFile::exists(Saved("curve.txt")));
 }
 
@@ -263,6 +263,7 @@ TEST(CandidateScatter, ExportsTheCandidatesAsCsv) {
     list.setRows(rows, {});
     CandidateScatter scatter;
     scatter.ShowCandidates(&list);
+    EXPECT_EQ(Names(scatter.YHchartView->chart()), QStringList{"圆桩"});  // no window, no band
     const QString path = documents.home() + "/Documents/candidates.csv";
     AnswerFileDialog(path);
     QTest::mouseClick(scatter.cbt_YHchartExport, Qt::LeftButton);

@@ -47,6 +47,14 @@ std::vector<PileCase> PileTable() {
         for (const ResistanceMode mode : modes)
             for (const auto* layers : {&one, &three})
                 cases.push_back({Pile(s.section, s.first, s.second, mode, *layers)});
+    // The weathering bases.
+    CapacityRequest degree = Pile(SectionType::Round, "1000", "0", ResistanceMode::Interpolated,
+                                  {LayerTexts{"1", "1", "中风化", "较破碎", "0.3", "", "", ""},
+                                   LayerTexts{"2", "2", "微风化", "较完整", "0.6", "", "", ""}});
+    degree.basis = InterpolationBasis::WeatheringAndDegree;
+    cases.push_back({degree});
+    degree.basis = InterpolationBasis::WeatheringAndIndex;
+    cases.push_back({degree});
     return cases;
 }
 
