@@ -132,6 +132,8 @@ void CandidateScatter::Redraw() {
             upper->append({QPointF(xMin_, hi), QPointF(xMax_, hi)});
             lower->append({QPointF(xMin_, lo), QPointF(xMax_, lo)});
             auto* band = new QAreaSeries(upper, lower);
+            upper->setParent(band);  // the area series does not own its bounds
+            lower->setParent(band);
             band->setName(u"筛选 Ra(kN)"_s);
             band->setColor(QColor(0xFF, 0xD0, 0x40, 0x60));
             band->setBorderColor(QColor(0xC0, 0x90, 0x00));
