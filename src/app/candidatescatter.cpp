@@ -142,7 +142,8 @@ void CandidateScatter::Redraw() {
     }
 
     // One drawn point per cell of kCellPixels: the first row that falls into it.
-    const QSize area = YHchartView->viewport()->size();
+    // The view's own size: its viewport has none before it is first shown.
+    const QSize area = YHchartView->size();
     const int columns = std::max(40, (area.width() - 100) / kCellPixels);
     const int lines = std::max(40, (area.height() - 160) / kCellPixels);
     const double xScale = columns / (xMax_ - xMin_), yScale = lines / (yMax_ - yMin_);

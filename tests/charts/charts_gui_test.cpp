@@ -320,3 +320,34 @@ TEST(ChartPictures, PicturesOfEveryChart) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
     save(&scatter, "candidate-scatter.png");
 }
+
+// Markers closer than a few pixels merge, as finely before the first show as after it.
+TEST(CandidateScatter, NearbyPointsMergeWhetherShownOrNot) {
+    std::vector<CandidateRow> rows;
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 200; ++j) {
+            CandidateRow row;
+            row.size1 = 600 + 10 * i;
+            row.ra = 1000 + 100 * j;
+            row.number = quint32(rows.size() + 1);
+            rows.push_back(row);
+        }
+    CandidateTableModel list;
+    list.setRows(rows, {});
+    CandidateScatter scatter;
+    auto drawnPoints = [&] {
+        std::size_t points = 0;
+        for (const auto& drawn : scatter.drawn()) points += drawn.rows.size();
+        return points;
+    };
+    scatter.ShowCandidates(&list);
+    const std::size_t hidden = drawnPoints();
+    scatter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
+    scatter.ShowCandidates(&list);
+    EXPECT_EQ(drawnPoints(), hidden);
+    // About 280 x 480 pixels of plot in cells of 5 (56 x 96 cells, the data on part of them): far
+    // fewer than the 40,000 candidates, more than the 1,600 of a coarse 40 x 40 grid.
+    EXPECT_LT(hidden, 5376u);
+    EXPECT_GT(hidden, 2000u);
+}
