@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
 # Debian packages the build, the tests and the program need.
-PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream \
             qt6-translations-l10n shared-mime-info poppler-utils
 
@@ -74,12 +74,14 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && QT_QPA_PLATFORM=offscreen "$$b"; done
 
 # Pictures of every screen into docs/, taken from the real window on the offscreen platform,
-# and of the PDF report's pages.
+# of the PDF report's pages and of the charts.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
+	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
+	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart'
 
 # Installs the program, its icon, menu entry and metadata under PREFIX (default /usr/local).
 install: build
