@@ -26,13 +26,27 @@ bool NeedsQuotes(QStringView text) {
     return false;
 }
 
-// The first character (a whole surrogate pair) of `text` that `encoding` cannot hold.
+// Whether the bytes have the form of GBK text: single bytes 0x00..0x80, or a lead byte
+// 0x81..0xFE with a trail byte 0x40..0x7E or 0x80..0xFE. (The system's GBK decoder maps
+// malformed bytes without reporting them.)
+bool IsGbkForm(QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b <= 0x80) continue;
+        if (b == 0xFF || i + 1 == bytes.size()) return false;
+        const auto t = static_cast<unsigned char>(bytes[++i]);
+        if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
+    }
+    return true;
+}
+
+// The first character (a whole surrogate pair) of `text` that GBK cannot hold.
 QString FirstUnencodable(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, length);
         QStringEncoder encoder("GBK");
-        (void)encoder.encode(character);
+        const QByteArray encoded = encoder.encode(character);  // converts only when taken
         if (encoder.hasError()) return character;
         i += length - 1;
     }
@@ -55,7 +69,8 @@ CsvReading ParseCsv(const QByteArray& bytes) {
         if (utf8.hasError()) {
             QStringDecoder gbk("GBK");
             text = gbk.decode(bytes);
-            if (!gbk.isValid() || gbk.hasError()) return Failure(u"不是 UTF-8 或 GBK 编码的文本"_s);
+            if (!gbk.isValid() || gbk.hasError() || !IsGbkForm(bytes))
+                return Failure(u"不是 UTF-8 或 GBK 编码的文本"_s);
             out.encoding = TextEncoding::Gbk;
         }
     }
