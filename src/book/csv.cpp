@@ -78,9 +78,11 @@ CsvReading ParseCsv(const QByteArray& bytes) {
     const QChar* p = text.constData();
     const QChar* const end = p + text.size();
     int line = 1;
+    qsizetype fieldsBefore = 0;
     while (p < end) {
         CsvRecord record;
         record.line = line;
+        record.fields.reserve(fieldsBefore);
         QString field;
         bool recordDone = false;
         while (!recordDone) {
@@ -107,12 +109,12 @@ CsvReading ParseCsv(const QByteArray& bytes) {
                 }
                 if (p < end && *p != u',' && *p != u'\n' && *p != u'\r')
                     return Failure(u"引号之后应是逗号或行尾"_s, line);
+                record.fields.append(field);
             } else {
                 const QChar* start = p;
                 while (p < end && *p != u',' && *p != u'\n' && *p != u'\r') ++p;
-                field = QString(start, p - start);
+                record.fields.append(p > start ? QString(start, p - start) : QString());
             }
-            record.fields.append(field);
             if (p == end) {
                 recordDone = true;
             } else if (*p == u',') {
@@ -124,6 +126,7 @@ CsvReading ParseCsv(const QByteArray& bytes) {
                 recordDone = true;
             }
         }
+        fieldsBefore = record.fields.size();
         out.records.push_back(std::move(record));
     }
     return out;

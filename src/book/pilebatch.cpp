@@ -94,8 +94,8 @@ class PileBuilder {
         }
         r.sizeText1 = cell(row, kD);
         // A round pile's straight length is disabled and holds what the section rule sets.
-        r.sizeText2 = r.section == SectionType::Round ? SectionInputsFor(SectionType::Round).straightText
-                                                      : cell(row, kC);
+        static const QString roundStraightText = SectionInputsFor(SectionType::Round).straightText;
+        r.sizeText2 = r.section == SectionType::Round ? roundStraightText : cell(row, kC);
         if (!item(row, kMode, u"mode"_s, ModeItems(), r.mode)) return;
         if (!item(row, kBasis, u"basis"_s, BasisItems(), r.basis)) return;
         if (!item(row, kPrecision, u"precision"_s, PrecisionItems(), r.precision)) return;

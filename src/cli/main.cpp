@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLocale>
 #include <cstdio>
+#include <cstdlib>
 
 #include "book/bookfile.h"
 #include "book/books.h"
@@ -40,6 +41,15 @@ void Error(const QString& text) {
 // "FILE: message" or "FILE:LINE: message".
 QString Located(const QString& file, int line, const QString& message) {
     return line > 0 ? file + u':' + QString::number(line) + u": "_s + message : file + u": "_s + message;
+}
+
+// Ends the program once its files are complete and closed. A large list leaves millions of
+// small texts behind, and freeing them one by one would take a quarter of the run: the
+// process ends at once instead and the system takes the memory back.
+[[noreturn]] void Finish(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 bool StderrIsTerminal() {
@@ -102,7 +112,7 @@ int Compute(const Options& o) {
         o.encoding);
     if (!written.ok()) {
         Error(written.error);
-        return kUsageOrFile;
+        Finish(kUsageOrFile);
     }
 
     if (!o.books.isEmpty()) {
@@ -112,7 +122,7 @@ int Compute(const Options& o) {
         } else {
             if (!QDir().mkpath(o.books)) {
                 Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books));
-                return kUsageOrFile;
+                Finish(kUsageOrFile);
             }
             for (const auto& [name, lines] :
                  {std::pair{kTextBookFileName, &books.text}, std::pair{kTableBookFileName, &books.table}}) {
@@ -120,12 +130,12 @@ int Compute(const Options& o) {
                     WriteLinesFile(FilePathIn(o.books, QString::fromUtf16(name)), *lines);
                 if (!book.ok()) {
                     Error(book.error);
-                    return kUsageOrFile;
+                    Finish(kUsageOrFile);
                 }
             }
         }
     }
-    return refused > 0 ? kSomeRefused : kAllComputed;
+    Finish(refused > 0 ? kSomeRefused : kAllComputed);
 }
 
 int Optimize(const Options& o) {
@@ -180,7 +190,7 @@ int Optimize(const Options& o) {
                 FilterCandidateList(full, filterMin, filterMax, filtered, sort, app);
             if (!filter.showFiltered) {
                 Error(u"--filter: "_s + filter.message);
-                return kUsageOrFile;
+                Finish(kUsageOrFile);
             }
             filteredShown = true;
             Error(filter.message);
@@ -192,7 +202,7 @@ int Optimize(const Options& o) {
         o.encoding);
     if (!written.ok()) {
         Error(written.error);
-        return kUsageOrFile;
+        Finish(kUsageOrFile);
     }
     if (!o.textFile.isEmpty()) {
         const std::optional<CandidateFileKind> kind =
@@ -206,11 +216,11 @@ int Optimize(const Options& o) {
                                [&](qsizetype i) { return CandidateFileLineAt(visible, *kind, footer, i); });
             if (!text.ok()) {
                 Error(text.error);
-                return kUsageOrFile;
+                Finish(kUsageOrFile);
             }
         }
     }
-    return stopped ? kSomeRefused : kAllComputed;
+    Finish(stopped ? kSomeRefused : kAllComputed);
 }
 
 }  // namespace
