@@ -381,4 +381,10 @@ std::vector<QStringList> TableBookCsvRows(const QStringList& tableBook) {
     return rows;
 }
 
+WriteResult WriteTableBookCsv(const QString& path, const QStringList& tableBook, TextEncoding encoding) {
+    const std::vector<QStringList> rows = TableBookCsvRows(tableBook);
+    return WriteCsvFile(
+        path, qsizetype(rows.size()), [&rows](qsizetype i) { return rows[size_t(i)]; }, encoding);
+}
+
 }  // namespace ormolan

@@ -89,5 +89,8 @@ CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const 
 // The table book as CSV rows: a header of its column names, then one row per pile with the
 // texts of its row in the book.
 std::vector<QStringList> TableBookCsvRows(const QStringList& tableBook);
+// "导出CSV" of the table book: those rows written with WriteCsvFile.
+WriteResult WriteTableBookCsv(const QString& path, const QStringList& tableBook,
+                              TextEncoding encoding = TextEncoding::Utf8);
 
 }  // namespace ormolan

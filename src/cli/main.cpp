@@ -197,9 +197,7 @@ int Optimize(const Options& o) {
         }
     }
     const CandidateTableModel& visible = filteredShown ? filtered : full;
-    const WriteResult written = WriteCsvFile(
-        o.output, CandidateCsvRowCount(visible), [&](qsizetype i) { return CandidateCsvRow(visible, i); },
-        o.encoding);
+    const WriteResult written = WriteCandidateListCsv(o.output, visible, o.encoding);
     if (!written.ok()) {
         Error(written.error);
         Finish(kUsageOrFile);

@@ -73,4 +73,11 @@ QStringList CandidateCsvRow(const CandidateTableModel& list, qsizetype index) {
     return row;
 }
 
+WriteResult WriteCandidateListCsv(const QString& path, const CandidateTableModel& list,
+                                  TextEncoding encoding) {
+    return WriteCsvFile(
+        path, CandidateCsvRowCount(list), [&list](qsizetype i) { return CandidateCsvRow(list, i); },
+        encoding);
+}
+
 }  // namespace ormolan

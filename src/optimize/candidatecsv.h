@@ -34,5 +34,8 @@ RangesFileReading ReadRangesCsv(const std::vector<CsvRecord>& records);
 // padding and the sort arrows), row i + 1 the texts of the list's row i.
 qsizetype CandidateCsvRowCount(const CandidateTableModel& list);
 QStringList CandidateCsvRow(const CandidateTableModel& list, qsizetype index);
+// "导出CSV" of a candidate list: those rows written with WriteCsvFile.
+WriteResult WriteCandidateListCsv(const QString& path, const CandidateTableModel& list,
+                                  TextEncoding encoding = TextEncoding::Utf8);
 
 }  // namespace ormolan
