@@ -46,14 +46,15 @@ test: build
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
-# The number readers and the compute action under libFuzzer (clang), FUZZ_SECONDS each.
+# The number readers, the compute action and the CSV pile lists under libFuzzer (clang), FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORMOLAN_SANITIZE=ON \
 	  -DORMOLAN_FUZZ=ON -DORMOLAN_BUILD_TESTS=OFF -DORMOLAN_BUILD_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_numbertext fuzz_compute
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_numbertext fuzz_compute fuzz_csv
 	build-fuzz/fuzz/fuzz_numbertext -max_total_time=$(FUZZ_SECONDS) -max_len=20000
 	build-fuzz/fuzz/fuzz_compute -max_total_time=$(FUZZ_SECONDS) -max_len=4000
+	build-fuzz/fuzz/fuzz_csv -max_total_time=$(FUZZ_SECONDS) -max_len=4000
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && QT_QPA_PLATFORM=offscreen "$$b"; done
