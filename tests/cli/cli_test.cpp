@@ -415,6 +415,18 @@ TEST_F(CliTest, BadInputs) {
          u"PILES:3: d 列与本桩第一行（第 2 行）不同"_s,
          {{u"Z1"_s, {}, {}, {}, {}, u"d 列与本桩第一行（第 2 行）不同"_s}, goodRow}},
         {"header only", header, 0, {}, std::vector<QStringList>{}},
+        {"columns in another order and a column of notes",
+         "note,qsir,qpr,frk,kv,integrity,weathering,lr,layer,precision,coefficient,basis,mode,c,d,section,"
+         "pile\n"
+         "x,800,9000,,,,,1,1,个位取整,,,人工指定,,1000,圆桩,Z9\n",
+         0,
+         {},
+         {goodRow}},
+        {"a layer number out of place",
+         header + "Z1,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n,,,,,,,,3,1,,,,,9000,800\n" + good,
+         1,
+         u"PILES:3: layer 列应为 2（本桩第 2 层），而不是“3”"_s,
+         {{u"Z1"_s, {}, {}, {}, {}, u"layer 列应为 2（本桩第 2 层），而不是“3”"_s}, goodRow}},
     };
     int n = 0;
     for (const Case& c : cases) {
