@@ -1,6 +1,7 @@
 #include "bookfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -51,6 +52,10 @@ WriteResult WriteLinesFile(const QString& path, qsizetype count,
 }
 
 WriteResult WriteFileSafely(const QString& path, const FillBlock& fill) {
+    // The new file is renamed over the old one: a device or a pipe given as the target
+    // (such as /dev/null) would be replaced, so only a regular file, or none, is written.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) return {SaveError(path, u"不是普通文件"_s)};
     QSaveFile file(path);
     const auto fail = [&](const QString& fallback) {
         QString reason = file.errorString();

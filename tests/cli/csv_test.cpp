@@ -3,7 +3,9 @@
 #include "book/csv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -121,4 +123,18 @@ TEST(CsvWrite, GbkRefusesACharacterItCannotHoldAndKeepsTheOldFile) {
         path, 3, [&](qsizetype i) { return bad[size_t(i)]; }, TextEncoding::Gbk);
     EXPECT_TRUE(r.error.endsWith(u"第 3 行的“\U0001F600”无法用 GBK 编码写出"_s)) << r.error.toStdString();
     EXPECT_EQ(FileBytes(path), "pile\r\n" + Gbk(u"圆桩"_s) + "\r\n");
+}
+
+// A pipe or a device is never replaced by the file (the save renames a new file over it).
+TEST(CsvWrite, RefusesATargetThatIsNotARegularFile) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"pipe"_s);
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const WriteResult r = WriteCsvFile(fifo, 1, [](qsizetype) { return QStringList{u"a"_s}; });
+    EXPECT_EQ(r.error, u"无法保存文件 "_s + fifo + u"：不是普通文件"_s);
+    struct stat info {};
+    ASSERT_EQ(stat(fifo.toLocal8Bit().constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{u"pipe"_s});
 }
