@@ -83,6 +83,11 @@ int Compute(const Options& o) {
         return kUsageOrFile;
     }
 
+    if (!o.books.isEmpty() && !QDir().mkpath(o.books)) {
+        Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books));
+        return kUsageOrFile;
+    }
+
     PileBatchOptions batch;
     batch.keepRecords = !o.books.isEmpty();
     batch.threads = o.threads;
@@ -120,10 +125,6 @@ int Compute(const Options& o) {
         if (books.pileCount == 0) {
             Error(u"没有算出的桩，计算书未写出"_s);
         } else {
-            if (!QDir().mkpath(o.books)) {
-                Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books));
-                Finish(kUsageOrFile);
-            }
             for (const auto& [name, lines] :
                  {std::pair{kTextBookFileName, &books.text}, std::pair{kTableBookFileName, &books.table}}) {
                 const WriteResult book =

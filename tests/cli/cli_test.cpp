@@ -467,6 +467,8 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
         {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"gbk"_s},
          u"无法保存文件 "_s + output + u"：第 2 行的“😀”无法用 GBK 编码写出\n"_s},
         {{u"compute"_s, input, u"-o"_s, dir_.path()}, u"无法保存文件 "_s + dir_.path()},
+        {{u"compute"_s, input, u"-o"_s, output, u"--books"_s, input + u"/books"_s},
+         u"无法创建文件夹 "_s + input + u"/books\n"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
