@@ -264,7 +264,7 @@ int main(int argc, char* argv[]) {
         return kUsageOrFile;
     };
     if (!parser.parse(QCoreApplication::arguments())) return usage(parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(helpOption) || parser.isSet(u"help-all"_s)) {
         Print(stdout, parser.helpText());
         return 0;
     }
