@@ -16,7 +16,7 @@
 #include "calc/numbertext.h"
 #include "chartscreen.h"
 #include "messagebox.h"
-#include "optimize/candidatecsv.h"
+#include "optimize/scattercsv.h"
 #include "widgets.h"
 
 namespace ormolan {

@@ -45,7 +45,9 @@ QString PadCenter(const QString& text, QStringView fill, int width) {
     return Repeat(fill, n - right) + text + Repeat(fill, right);
 }
 
-QString Spaces(int count) { return Repeat(u" ", count); }
+QString Spaces(int count) {
+    return Repeat(u" ", count);
+}
 
 QString ReportValueText(double value, int precisionIndex) {
     switch (precisionIndex) {
@@ -59,9 +61,12 @@ QString ReportValueText(double value, int precisionIndex) {
 
 QString ReportShareText(double share, int precisionIndex) {
     switch (precisionIndex) {
-        case 0: return FormatFixed(share, 10, 2);
-        case 1: return FormatFixed(share, 10, 1);
-        default: return FormatFixed(share, 10, 0);
+        case 0:
+            return FormatFixed(share, 10, 2);
+        case 1:
+            return FormatFixed(share, 10, 1);
+        default:
+            return FormatFixed(share, 10, 0);
     }
 }
 

@@ -38,6 +38,18 @@ const QStringList& RectangleShortItems() {
 
 }  // namespace
 
+const QStringList& WeatheringItems() {
+    static const QStringList items = {QStringLiteral("微风化"), QStringLiteral("中风化")};
+    return items;
+}
+
+const QStringList& IntegrityItems() {
+    static const QStringList items = {QStringLiteral("完整"), QStringLiteral("较完整"),
+                                      QStringLiteral("较破碎"), QStringLiteral("破碎"),
+                                      QStringLiteral("极破碎")};
+    return items;
+}
+
 ColumnSet BasisColumns(InterpolationBasis basis) {
     switch (basis) {
         case InterpolationBasis::RockStrength:

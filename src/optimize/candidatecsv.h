@@ -1,21 +1,41 @@
 #pragma once
-// The candidates of a list as CSV for a spreadsheet: number, section, d|a and Ra of each row.
+// The optimization screen's inputs and lists as spreadsheet rows: the ranges grid read from
+// a CSV file, the main screen's start state that every candidate is built on, and a
+// candidate list written as CSV.
 
-#include <QByteArray>
 #include <QString>
-#include <span>
+#include <QStringList>
+#include <vector>
 
+#include "book/csv.h"
 #include "optimize/candidates.h"
+#include "optimize/enumeration.h"
+#include "optimize/ranges.h"
 
 namespace ormolan {
 
-// UTF-8 with a byte-order mark, comma separated, CR LF after every line; numbers as the
-// shortest texts that read back as the same double. Header "编号,截面,d|a(mm),Ra(kN)"; one line
-// per row in the list's order, such as "17,矩形桩,1200,5321.5".
-inline constexpr char kCandidateCsvHeader[] = "\xEF\xBB\xBF编号,截面,d|a(mm),Ra(kN)\r\n";
-// Appends one line per row to `csv`.
-void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows);
-// The whole text, header first.
-QByteArray CandidateCsv(std::span<const CandidateRow> rows);
+// What the main screen holds when the window starts: row 0 of StringGrid_KC1
+// ("1", "1.00", "中风化", "较完整", "0.65", "25.00", "9000.00", "800.00"), the coefficient
+// switch off with "1.1", whole units.
+MainScreenSettings StartMainScreenSettings();
+
+// The ranges file: a header "option,min,max,step" (names as written), then one row per row
+// of the ranges grid, named by its option text ("桩身截面类型", ..., "岩石强度 frk(MPa)")
+// or its row index 0..7, in any order. Rows 0..7 must all be there.
+struct RangesFileReading {
+    RangeTexts texts;
+    QString error;
+    int errorLine = 0;
+    bool ok() const { return error.isEmpty(); }
+};
+RangesFileReading ReadRangesCsv(const std::vector<CsvRecord>& records);
+
+// Row 0 of the CSV of a list is its column headers (as the list shows them, without the
+// padding and the sort arrows), row i + 1 the texts of the list's row i.
+qsizetype CandidateCsvRowCount(const CandidateTableModel& list);
+QStringList CandidateCsvRow(const CandidateTableModel& list, qsizetype index);
+// "导出CSV" of a candidate list: those rows written with WriteCsvFile.
+WriteResult WriteCandidateListCsv(const QString& path, const CandidateTableModel& list,
+                                  TextEncoding encoding = TextEncoding::Utf8);
 
 }  // namespace ormolan

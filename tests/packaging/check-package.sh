@@ -16,6 +16,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 # The file list.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
 for f in /usr/bin/ormolan \
+         /usr/bin/ormolan-cli \
          /usr/share/applications/org.ormolan.Ormolan.desktop \
          /usr/share/mime/packages/org.ormolan.Ormolan.xml \
          /usr/share/metainfo/org.ormolan.Ormolan.metainfo.xml \
@@ -54,4 +55,8 @@ if [ "$status" -ne 124 ]; then
   cat "$work/run.log"
   fail "the installed program ended with status $status instead of running"
 fi
+# The command-line program runs without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/ormolan-cli" --version >"$work/cli.log" 2>&1 \
+  || { cat "$work/cli.log"; fail "ormolan-cli --version failed"; }
+grep -qx "ormolan-cli $version" "$work/cli.log" || fail "ormolan-cli --version printed: $(cat "$work/cli.log")"
 echo "ok"
