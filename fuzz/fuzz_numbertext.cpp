@@ -38,10 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double permissive = ParseNumberText(text);
     if (!std::isfinite(permissive)) std::abort();
     CheckRoundTrip(permissive);
-    if (const auto strict = ParseNumberStrict(text)) {
+    const auto strict = ParseNumberStrict(text);
+    if (strict) {
         if (!std::isfinite(*strict)) std::abort();
         CheckRoundTrip(*strict);
     }
+    // The compute action's reading agrees with the strict one on every whole number.
+    const NumberReading reading = ReadNumberText(text);
+    if (strict && (reading.kind != NumberTextKind::Number || reading.value != *strict)) std::abort();
+    // Without a strict reading only a number too small for a double (read as 0) is a number.
+    if (!strict && reading.kind == NumberTextKind::Number && reading.value != 0.0) std::abort();
+    (void)NormalizeNumberText(text.toString());
     (void)ParseIntegerStrict(text);
     if (size >= 8) {
         double raw;

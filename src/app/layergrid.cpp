@@ -75,7 +75,9 @@ QWidget* LayerGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
     }
     auto* edit = new QLineEdit(parent);
     edit->setAlignment(Qt::AlignCenter);
-    static const QRegularExpression number(R"([+-]?[0-9]*\.?[0-9]*([eE][+-]?[0-9]*)?)");
+    // ASCII or full-width (as an input method types them); committed in ASCII.
+    static const QRegularExpression number(
+        QStringLiteral("[+\\-＋－]?[0-9０-９]*[.．]?[0-9０-９]*([eEｅＥ][+\\-＋－]?[0-9０-９]*)?"));
     edit->setValidator(new QRegularExpressionValidator(number, edit));
     return edit;
 }
@@ -95,7 +97,7 @@ void LayerGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         if (box->currentIndex() >= 0) model->setData(index, box->currentText(), Qt::EditRole);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        model->setData(index, edit->text(), Qt::EditRole);
+        model->setData(index, NormalizeNumberText(edit->text()), Qt::EditRole);
     }
 }
 

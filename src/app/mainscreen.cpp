@@ -298,7 +298,7 @@ ComputeRun MainScreen::compute() {
     return run;
 }
 
-void MainScreen::load(const PileInput& pile) {
+void MainScreen::load(const CandidatePile& pile) {
     act([&] { Load(state_, pile); });
 }
 

@@ -81,7 +81,7 @@ class MainScreen : public QWidget {
     // the books and "结果" takes the place of "计算". Returns the run.
     ComputeRun compute();
     // A pile from outside put onto the screen, every change through its rule.
-    void load(const PileInput& pile);
+    void load(const CandidatePile& pile);
     // Withdraws the shown results.
     void resetResults();
     // The enumeration's start: the status line shown, one layer interpolated on the rock

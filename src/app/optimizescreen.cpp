@@ -283,7 +283,7 @@ void OptimizeScreen::cbt_YHcomputeClick() {
 }
 
 void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
-    PileInput pile;
+    CandidatePile pile;
     pile.section = request.section;
     pile.sizeText1 = request.sizeText1;
     pile.sizeText2 = request.sizeText2;
@@ -386,7 +386,7 @@ void OptimizeScreen::Grid3_YouhuasaixuanCellDblClick(const QModelIndex& index) {
 void OptimizeScreen::TransferRow(const CandidateTableModel& list, int row) {
     if (row < 0 || row >= list.rowCount()) return;
     const CandidateTransfer transfer = TransferOf(list.rows()[std::size_t(row)], list.format());
-    PileInput pile;
+    CandidatePile pile;
     pile.section = transfer.section;
     pile.sizeText1 = transfer.sizeText1;
     pile.sizeText2 = transfer.sizeText2;

@@ -491,6 +491,13 @@ QStringList PileBookEntry(const PileRecord& pile) {
     return out;
 }
 
+std::vector<qsizetype> TextBookPileStarts(const QStringList& textBook) {
+    std::vector<qsizetype> starts;
+    for (qsizetype i = 0; i < textBook.size(); ++i)
+        if (textBook.at(i) == kEntryTitle) starts.push_back(i);
+    return starts;
+}
+
 BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const QString& timeText) {
     BookEdit edit;
     if (pile.pileNumber != 1) edit.removedTailLines = RemoveTail(book, 1);

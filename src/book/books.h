@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "book/appstate.h"
 #include "book/pilerecord.h"
@@ -34,6 +35,12 @@ BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const Q
 
 // The lines of one pile's report in the text book, without the closing time line.
 QStringList PileBookEntry(const PileRecord& pile);
+
+// The table book's heading: its title line, a rule, the two column heading lines and a rule.
+inline constexpr int kTableBookHeadingLines = 5;
+
+// Where each pile's report starts in the text book (the index of its title line), in order.
+std::vector<qsizetype> TextBookPileStarts(const QStringList& textBook);
 
 struct BooksEdit {
     bool added = false;  // false: the compute served the optimization screen, nothing changed

@@ -56,9 +56,9 @@ QString ReportValueText(double value, int precisionIndex) {
         case 1:
             return FormatFixed(value, 10, 1);
         case 3:
-            return FormatFixed(std::trunc(value / 10) * 10, 10, 0);
+            return FormatFixed(TruncateToMultiple(value, 10), 10, 0);
         case 4:
-            return FormatFixed(std::trunc(value / 100) * 100, 10, 0);
+            return FormatFixed(TruncateToMultiple(value, 100), 10, 0);
         default:
             return FormatFixed(value, 10, 0);
     }

@@ -38,6 +38,18 @@ const QStringList& RectangleShortItems() {
 
 }  // namespace
 
+const QStringList& WeatheringItems() {
+    static const QStringList items = {QStringLiteral("微风化"), QStringLiteral("中风化")};
+    return items;
+}
+
+const QStringList& IntegrityItems() {
+    static const QStringList items = {QStringLiteral("完整"), QStringLiteral("较完整"),
+                                      QStringLiteral("较破碎"), QStringLiteral("破碎"),
+                                      QStringLiteral("极破碎")};
+    return items;
+}
+
 ColumnSet BasisColumns(InterpolationBasis basis) {
     switch (basis) {
         case InterpolationBasis::RockStrength:
@@ -158,9 +170,9 @@ ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, doub
         case ResultPrecision::Tens:
         case ResultPrecision::Hundreds: {
             const double step = precision == ResultPrecision::Tens ? 10 : 100;
-            t.qu = FormatFixed(std::trunc(qu / step) * step, 7, 0);
-            t.ra = FormatFixed(std::trunc(ra / step) * step, 7, 0);
-            t.percent = FormatFixed(std::trunc(endShare), 7, 0, '%');
+            t.qu = FormatFixed(TruncateToMultiple(qu, step), 7, 0);
+            t.ra = FormatFixed(TruncateToMultiple(ra, step), 7, 0);
+            t.percent = FormatFixed(TruncateToMultiple(endShare, 1), 7, 0, '%');
             break;
         }
     }

@@ -257,7 +257,7 @@ void ShowResultsEntered(MainScreenState& state) {
     state.precisionChooserShown = false;
 }
 
-void Load(MainScreenState& state, const PileInput& pile) {
+void Load(MainScreenState& state, const CandidatePile& pile) {
     ChangeSection(state, pile.section);
     CommitDiameterText(state, pile.sizeText1);
     CommitStraightText(state, pile.sizeText2);

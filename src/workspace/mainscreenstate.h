@@ -119,11 +119,11 @@ void ShowResultsEntered(MainScreenState& state);
 // A pile put onto the main screen from outside (an optimization candidate): the section
 // first (its rule resets the second size), the sizes, one layer interpolated on the rock
 // strength, and the depth and strength of row 0. Every change runs its rule.
-struct PileInput {
+struct CandidatePile {
     SectionType section = SectionType::Round;
     QString sizeText1, sizeText2;
     QString depthText, frkText;  // columns 1 and 5 of row 0
 };
-void Load(MainScreenState& state, const PileInput& pile);
+void Load(MainScreenState& state, const CandidatePile& pile);
 
 }  // namespace ormolan

@@ -10,6 +10,9 @@
 #include <QTableView>
 
 #include "app_fixture.h"
+#include "calc/rules.h"
+#include "layergrid.h"
+#include "optimize/candidatecsv.h"
 #include "optimizescreen.h"
 #include "viewerscreen.h"
 
@@ -48,6 +51,20 @@ TEST_F(StartState, OnlyTheMainScreenIsShown) {
     EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_EQ(window().sortState().dOrder, SortOrder::Unsorted);
     EXPECT_EQ(window().sortState().raOrder, SortOrder::Unsorted);
+}
+
+// The command line builds its piles and candidates on the window's start state and pick
+// lists: they must stay the same.
+TEST_F(StartState, CommandLineStartsFromTheSameInputs) {
+    const CapacityRequest screen = RequestOf(window().mainScreen()->state());
+    const MainScreenSettings start = StartMainScreenSettings();
+    ASSERT_EQ(screen.layers.size(), 1u);
+    EXPECT_EQ(screen.layers[0], start.row0);
+    EXPECT_EQ(screen.coefficientOn, start.coefficientOn);
+    EXPECT_EQ(screen.coefficientText, start.coefficientText);
+    EXPECT_EQ(screen.precision, start.precision);
+    EXPECT_EQ(LayerGrid::WeatheringItems(), WeatheringItems());
+    EXPECT_EQ(LayerGrid::IntegrityItems(), IntegrityItems());
 }
 
 TEST_F(StartState, ControlsHoldTheirTextsAndPlaces) {
