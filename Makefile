@@ -1,4 +1,6 @@
 # Ormolan: `make run` and `make test` set up everything they need on Debian 12.
+# A thin wrapper over CMakePresets.json (dev, ci, asan, fuzz): the variables below override
+# the preset's folder and cache values.
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 WERROR     ?= OFF
@@ -8,10 +10,11 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
 # Debian packages the build, the tests and the program need.
-PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream
+PACKAGES := cmake ninja-build g++ make pkg-config clang-format qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream \
+            qt6-translations-l10n shared-mime-info poppler-utils
 
-.PHONY: all deps configure build run test sanitize-test tsan-test fuzz bench screenshots install package clean
+.PHONY: all deps configure build run test sanitize-test tsan-test format-check fuzz bench screenshots install package clean
 
 all: build
 
@@ -31,7 +34,7 @@ deps:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	cmake --preset dev -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	  -DORMOLAN_WERROR=$(WERROR) -DORMOLAN_SANITIZE=$(SANITIZE) -DORMOLAN_TSAN=$(TSAN) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 build: configure
@@ -56,22 +59,48 @@ tsan-test:
 	@for t in $(TSAN_SUITES); do echo "== $$t"; \
 	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/$$t --gtest_brief=1 || exit 1; done
 
-# The number readers and the compute action under libFuzzer (clang), FUZZ_SECONDS each.
-FUZZ_SECONDS ?= 60
+# The sources as .clang-format wants them (nothing is changed; a difference fails).
+FORMAT_DIRS := src tests bench fuzz
+format-check: deps
+	@files=$$(find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' | sort); \
+	clang-format --dry-run --Werror $$files && echo "clang-format: $$(echo $$files | wc -w) files formatted"
+
+# Each fuzz target under libFuzzer (clang) for FUZZ_SECONDS, starting from its kept corpus in
+# fuzz/corpus/<target>/; the inputs that reach new code are then merged into that corpus
+# (only those, so it stays small). `make test` replays every kept input.
+FUZZ_SECONDS ?= 120
+FUZZ_TARGETS := fuzz_numbertext fuzz_compute fuzz_optimize fuzz_csv
+FUZZ_MAX_LEN_fuzz_numbertext := 20000
+FUZZ_MAX_LEN_fuzz_compute := 4000
+FUZZ_MAX_LEN_fuzz_optimize := 4000
+FUZZ_MAX_LEN_fuzz_csv := 4000
+# The fuzz build alone needs clang (target-specific, so `deps` installs it only for `make fuzz`).
+fuzz: PACKAGES += clang
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORMOLAN_SANITIZE=ON \
 	  -DORMOLAN_FUZZ=ON -DORMOLAN_BUILD_TESTS=OFF -DORMOLAN_BUILD_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_numbertext fuzz_compute
-	build-fuzz/fuzz/fuzz_numbertext -max_total_time=$(FUZZ_SECONDS) -max_len=20000
-	build-fuzz/fuzz/fuzz_compute -max_total_time=$(FUZZ_SECONDS) -max_len=4000
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  work=build-fuzz/corpus/$$t; mkdir -p $$work fuzz/corpus/$$t; \
+	  echo "== $$t for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN_$$t) -print_final_stats=1 \
+	    $$work fuzz/corpus/$$t; \
+	  build-fuzz/fuzz/$$t -merge=1 -max_len=$(FUZZ_MAX_LEN_$$t) fuzz/corpus/$$t $$work; \
+	  echo "== $$t: $$(ls fuzz/corpus/$$t | wc -l) kept inputs"; \
+	done
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && QT_QPA_PLATFORM=offscreen "$$b"; done
 
-# Pictures of every screen into docs/, taken from the real window on the offscreen platform.
+# Pictures of every screen into docs/, taken from the real window on the offscreen platform,
+# of the PDF report's pages and of the charts.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen'
+	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
+	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
+	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
+	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart'
 
 # Installs the program, its icon, menu entry and metadata under PREFIX (default /usr/local).
 install: build

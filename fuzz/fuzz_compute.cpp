@@ -3,36 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "calc/capacity.h"
+#include "fuzz_reader.h"
 
 using namespace ormolan;
 
 namespace {
 
-// Splits the input into texts at 0xFFFF code units.
-class Reader {
-  public:
-    Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    int Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    QString Text() {
-        QString out;
-        while (pos_ + 1 < size_) {
-            char16_t unit;
-            std::memcpy(&unit, data_ + pos_, 2);
-            pos_ += 2;
-            if (unit == 0xFFFF) break;
-            out += QChar(unit);
-        }
-        return out;
-    }
-
-  private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using fuzz::Reader;
 
 bool Bad(const QString& text) {
     return text.contains(u"INF") || text.contains(u"NAN");

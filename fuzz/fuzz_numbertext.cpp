@@ -20,7 +20,9 @@ void CheckRoundTrip(double value) {
     // 15 significant digits: the text is within half a unit of its last digit. Near the
     // largest double the rounded text lies beyond the range and reads as 0, as any number
     // too large does.
-    if (std::fabs(value) < 1.7e308 && std::fabs(back - value) > std::fabs(value) * 1e-14 + 1e-300 && general != u"0") std::abort();
+    if (std::fabs(value) < 1.7e308 && std::fabs(back - value) > std::fabs(value) * 1e-14 + 1e-300 &&
+        general != u"0")
+        std::abort();
     for (int decimals : {0, 1, 2}) {
         const QString fixed = FormatFixed(value, 10, decimals);
         if (fixed.isEmpty()) std::abort();
@@ -36,10 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double permissive = ParseNumberText(text);
     if (!std::isfinite(permissive)) std::abort();
     CheckRoundTrip(permissive);
-    if (const auto strict = ParseNumberStrict(text)) {
+    const auto strict = ParseNumberStrict(text);
+    if (strict) {
         if (!std::isfinite(*strict)) std::abort();
         CheckRoundTrip(*strict);
     }
+    // The compute action's reading agrees with the strict one on every whole number.
+    const NumberReading reading = ReadNumberText(text);
+    if (strict && (reading.kind != NumberTextKind::Number || reading.value != *strict)) std::abort();
+    // Without a strict reading only a number too small for a double (read as 0) is a number.
+    if (!strict && reading.kind == NumberTextKind::Number && reading.value != 0.0) std::abort();
+    (void)NormalizeNumberText(text.toString());
     (void)ParseIntegerStrict(text);
     if (size >= 8) {
         double raw;

@@ -68,7 +68,7 @@ void BM_StartupEmptyWindow(benchmark::State& state) {
     ShowUntilPainted<EmptyWindow>(state);
 }
 void BM_StartupMainWindow(benchmark::State& state) {
-    ShowUntilPainted<ormolan::TVarn_FRM_Tesk1>(state);
+    ShowUntilPainted<ormolan::MainWindow>(state);
 }
 
 // The whole program start: a fresh process that creates the application and one window and
@@ -103,7 +103,7 @@ void BM_ProcessStartupMainWindow(benchmark::State& state) {
 }
 
 void BM_ComputeClickNineLayers(benchmark::State& state) {
-    ormolan::TVarn_FRM_Tesk1 window;
+    ormolan::MainWindow window;
     window.show();
     QCoreApplication::processEvents();
     const auto& c = window.controls();
@@ -119,7 +119,7 @@ void BM_ComputeClickNineLayers(benchmark::State& state) {
         c.cbt_compute->click();
         state.PauseTiming();
         if (!c.cbt_View->isVisibleTo(window.mainScreen())) state.SkipWithError("the compute did not succeed");
-        window.ResetResults();  // "计算" clickable again, as after an edit
+        window.mainScreen()->resetResults();  // "计算" clickable again, as after an edit
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "--first-frame=label") == 0)
         return FirstFrameProcess<OneLabelWindow>(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--first-frame=main") == 0)
-        return FirstFrameProcess<ormolan::TVarn_FRM_Tesk1>(argc, argv);
+        return FirstFrameProcess<ormolan::MainWindow>(argc, argv);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

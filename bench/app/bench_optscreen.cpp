@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
 
-    TVarn_FRM_Tesk1 window;
+    MainWindow window;
     window.show();
     QCoreApplication::processEvents();
     window.controls().cbt_YouHua->click();

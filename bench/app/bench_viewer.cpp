@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -12,11 +14,11 @@
 
 namespace {
 
-using ormolan::TVarn_FRM_Tesk1;
+using ormolan::MainWindow;
 
 // A shown window on the viewer, its books holding `piles` piles of the default inputs.
 struct Scene {
-    TVarn_FRM_Tesk1 window;
+    MainWindow window;
     ormolan::CapacityRequest request;
     ormolan::CapacityOutcome outcome;
 
@@ -24,11 +26,17 @@ struct Scene {
         window.show();
         QCoreApplication::processEvents();
         window.controls().cbt_compute->click();  // writes the layer cells of the record
-        request = window.ReadCapacityRequest();
+        request = ormolan::RequestOf(window.mainScreen()->state());
         outcome = ormolan::ComputeCapacity(request);
-        for (int i = 1; i < piles; ++i) window.AddPileToBooks(request, outcome.result);
-        window.ShowScreen(TVarn_FRM_Tesk1::Screen::Viewer);
+        for (int i = 1; i < piles; ++i) AddPile();
+        window.ShowScreen(MainWindow::Screen::Viewer);
         QCoreApplication::processEvents();
+    }
+    // The pile of the main screen entering the books again.
+    void AddPile() {
+        window.workspace().addPile(
+            ormolan::MakePileRecord(request, outcome.result, window.mainScreen()->state().rows),
+            ormolan::BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
     }
     bool Consistent() {
         const ormolan::ViewerScreen* viewer = window.viewerScreen();
@@ -40,7 +48,7 @@ struct Scene {
 void BM_AddPile(benchmark::State& state) {
     Scene scene(int(state.range(0)));
     for (auto _ : state) {
-        scene.window.AddPileToBooks(scene.request, scene.outcome.result);
+        scene.AddPile();
         QCoreApplication::processEvents();  // the shown memo lays out and paints
     }
     if (!scene.Consistent()) state.SkipWithError("the memos do not hold the books");
@@ -55,7 +63,7 @@ void BM_RemoveLastPile(benchmark::State& state) {
         remove->click();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        scene.window.AddPileToBooks(scene.request, scene.outcome.result);
+        scene.AddPile();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }

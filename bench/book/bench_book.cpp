@@ -14,7 +14,7 @@ namespace {
 
 PileRecord ThreeLayerPile() {
     PileRecord p;
-    p.sectionIndex = 1;
+    p.section = SectionType::Elliptical;
     p.sizeText1 = u"1000"_s;
     p.sizeText2 = u"500"_s;
     p.area = std::numbers::pi * 500 * 500 + 1000 * 500;
@@ -24,11 +24,11 @@ PileRecord ThreeLayerPile() {
     p.qpr = 12000.5;
     p.qu = p.qsr + p.qpr;
     p.ra = p.qu / 2;
-    p.precisionIndex = 2;
+    p.precision = ResultPrecision::Units;
     p.layerCountText = u"3"_s;
-    p.modeIndex = 2;
+    p.mode = ResistanceMode::LargerOfBoth;
     p.modeText = u"自动插值与人工指定取大值"_s;
-    p.basisIndex = 1;
+    p.basis = InterpolationBasis::WeatheringAndDegree;
     p.basisText = u"岩石风化程度+岩体完整程度(超规)"_s;
     p.thinSediment = true;
     p.coefficientText = u"1.1"_s;

@@ -55,7 +55,7 @@ const MakerInfo& OrmolanMaker() {
     return maker;
 }
 
-TVarn_CZL_FRM_CopyRight::TVarn_CZL_FRM_CopyRight(const MakerInfo& maker, QWidget* parent)
+AboutBox::AboutBox(const MakerInfo& maker, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), maker_(maker) {
     setObjectName("TVarn_CZL_FRM_CopyRight");
     setWindowTitle("关于");
@@ -119,16 +119,16 @@ TVarn_CZL_FRM_CopyRight::TVarn_CZL_FRM_CopyRight(const MakerInfo& maker, QWidget
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TVarn_CZL_FRM_CopyRight::~TVarn_CZL_FRM_CopyRight() {
+AboutBox::~AboutBox() {
     qApp->removeEventFilter(this);
 }
 
-void TVarn_CZL_FRM_CopyRight::Open(const QString& address) {
+void AboutBox::Open(const QString& address) {
     if (address.isEmpty() || !opener_) return;
     opener_(QUrl(address));
 }
 
-void TVarn_CZL_FRM_CopyRight::Hover(ClickLabel* label, bool on, quint32 leaveColour) {
+void AboutBox::Hover(ClickLabel* label, bool on, quint32 leaveColour) {
     QFont font = label->font();
     font.setBold(on);
     font.setUnderline(on);
@@ -136,7 +136,7 @@ void TVarn_CZL_FRM_CopyRight::Hover(ClickLabel* label, bool on, quint32 leaveCol
     SetTextColour(label, on ? kRed : leaveColour);
 }
 
-void TVarn_CZL_FRM_CopyRight::paintEvent(QPaintEvent*) {
+void AboutBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, QColor::fromRgba(0xFFF48D72u));
@@ -146,17 +146,17 @@ void TVarn_CZL_FRM_CopyRight::paintEvent(QPaintEvent*) {
 }
 
 // Like a pop-up: a click into another window of the program hides the box.
-void TVarn_CZL_FRM_CopyRight::showEvent(QShowEvent* event) {
+void AboutBox::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     qApp->installEventFilter(this);
 }
 
-void TVarn_CZL_FRM_CopyRight::hideEvent(QHideEvent* event) {
+void AboutBox::hideEvent(QHideEvent* event) {
     qApp->removeEventFilter(this);
     QWidget::hideEvent(event);
 }
 
-bool TVarn_CZL_FRM_CopyRight::eventFilter(QObject* watched, QEvent* event) {
+bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         const QWidget* target = static_cast<QWidget*>(watched);
         if (target->window() != this) hide();

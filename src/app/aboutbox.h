@@ -1,5 +1,5 @@
 #pragma once
-// The About box TVarn_CZL_FRM_CopyRight: the program's title, the maker's details and links
+// The About box (TVarn_CZL_FRM_CopyRight): the program's title, the maker's details and links
 // that hand their addresses to the desktop's default program.
 
 #include <QUrl>
@@ -27,13 +27,13 @@ struct MakerInfo {
 };
 const MakerInfo& OrmolanMaker();
 
-class TVarn_CZL_FRM_CopyRight : public QWidget {
+class AboutBox : public QWidget {
     Q_OBJECT
   public:
     using UrlOpener = std::function<void(const QUrl&)>;
 
-    explicit TVarn_CZL_FRM_CopyRight(const MakerInfo& maker = OrmolanMaker(), QWidget* parent = nullptr);
-    ~TVarn_CZL_FRM_CopyRight() override;
+    explicit AboutBox(const MakerInfo& maker = OrmolanMaker(), QWidget* parent = nullptr);
+    ~AboutBox() override;
 
     // How an address is opened; QDesktopServices::openUrl unless replaced.
     void setUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }

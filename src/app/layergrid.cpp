@@ -23,7 +23,7 @@ constexpr QAbstractItemView::EditTriggers kEditTriggers =
     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
 bool IsPickColumn(int column) {
-    return column == 2 || column == 3;
+    return IsPickList(static_cast<LayerColumn>(column));
 }
 
 }  // namespace
@@ -68,12 +68,16 @@ QWidget* LayerGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
     if (!LayerGrid::IsInputColumn(column)) return nullptr;
     if (IsPickColumn(column)) {
         auto* box = new QComboBox(parent);
-        box->addItems(column == 2 ? LayerGrid::WeatheringItems() : LayerGrid::IntegrityItems());
+        box->addItems(static_cast<LayerColumn>(column) == LayerColumn::Weathering
+                          ? LayerGrid::WeatheringItems()
+                          : LayerGrid::IntegrityItems());
         return box;
     }
     auto* edit = new QLineEdit(parent);
     edit->setAlignment(Qt::AlignCenter);
-    static const QRegularExpression number(R"([+-]?[0-9]*\.?[0-9]*([eE][+-]?[0-9]*)?)");
+    // ASCII or full-width (as an input method types them); committed in ASCII.
+    static const QRegularExpression number(
+        QStringLiteral("[+\\-＋－]?[0-9０-９]*[.．]?[0-9０-９]*([eEｅＥ][+\\-＋－]?[0-9０-９]*)?"));
     edit->setValidator(new QRegularExpressionValidator(number, edit));
     return edit;
 }
@@ -93,14 +97,15 @@ void LayerGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         if (box->currentIndex() >= 0) model->setData(index, box->currentText(), Qt::EditRole);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        model->setData(index, edit->text(), Qt::EditRole);
+        model->setData(index, NormalizeNumberText(edit->text()), Qt::EditRole);
     }
 }
 
 void LayerGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     const int column = index.column();
-    option->displayAlignment = column >= 18 ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
+    option->displayAlignment =
+        column >= ColumnIndex(LayerColumn::Remark) ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
 }
 
 void LayerGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -129,10 +134,89 @@ void LayerGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     style->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
 }
 
-LayerGrid::LayerGrid(QWidget* parent) : QTableWidget(1, kGridColumns, parent) {
+// ---- the model ---------------------------------------------------------------------------
+
+bool LayerGridModel::IsCell(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && index.row() < rowCount() &&
+           index.column() < kLayerColumnCount;
+}
+
+int LayerGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int LayerGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kLayerColumnCount;
+}
+
+QVariant LayerGridModel::data(const QModelIndex& index, int role) const {
+    if (!IsCell(index)) return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+}
+
+bool LayerGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!IsCell(index) || role != Qt::EditRole) return false;
+    const QString text = value.toString();
+    QString& cell = rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    if (cell != text) {
+        cell = text;
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    }
+    emit cellWritten(index.row(), index.column(), text);
+    return true;
+}
+
+QVariant LayerGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= kLayerColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return LayerGrid::Headers()[section];
+}
+
+Qt::ItemFlags LayerGridModel::flags(const QModelIndex& index) const {
+    if (!IsCell(index)) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+void LayerGridModel::showRows(const std::vector<GridRowTexts>& rows) {
+    const int before = rowCount();
+    const int after = static_cast<int>(rows.size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        rows_.resize(rows.size());
+        endRemoveRows();
+    }
+    // Changed cells of the rows that stay, one report per changed row.
+    for (int row = 0; row < std::min(before, after); ++row) {
+        GridRowTexts& mine = rows_[static_cast<std::size_t>(row)];
+        const GridRowTexts& theirs = rows[static_cast<std::size_t>(row)];
+        if (mine == theirs) continue;
+        int first = kLayerColumnCount, last = -1;
+        for (int column = 0; column < kLayerColumnCount; ++column)
+            if (mine[static_cast<std::size_t>(column)] != theirs[static_cast<std::size_t>(column)]) {
+                first = std::min(first, column);
+                last = column;
+            }
+        mine = theirs;
+        emit dataChanged(index(row, first), index(row, last), {Qt::DisplayRole, Qt::EditRole});
+    }
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        rows_.insert(rows_.end(), rows.begin() + before, rows.end());
+        endInsertRows();
+    }
+}
+
+// ---- the view ----------------------------------------------------------------------------
+
+LayerGrid::LayerGrid(QWidget* parent) : QTableView(parent) {
+    model_ = new LayerGridModel(this);
+    model_->showRows(std::vector<GridRowTexts>(1));
+    setModel(model_);
+    connect(model_, &LayerGridModel::cellWritten, this, &LayerGrid::cellWritten);
     delegate_ = new LayerGridDelegate(this);
     setItemDelegate(delegate_);
-    setHorizontalHeaderLabels(Headers());
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setSectionsMovable(false);
@@ -192,21 +276,12 @@ LayerGrid::~LayerGrid() {
 }
 
 QString LayerGrid::cellText(int row, int column) const {
-    const QTableWidgetItem* cell = item(row, column);
-    return cell ? cell->text() : QString();
+    return model_->index(row, column).data().toString();
 }
 
 void LayerGrid::setCellText(int row, int column, const QString& text) {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
-    if (QTableWidgetItem* cell = item(row, column)) {
-        cell->setText(text);
-    } else if (!text.isEmpty()) {
-        setItem(row, column, new QTableWidgetItem(text));
-    }
-}
-
-void LayerGrid::setLayerCount(int n) {
-    setRowCount(std::max(n, 0));
+    const QModelIndex index = model_->index(row, column);
+    if (index.isValid()) model_->setData(index, text, Qt::EditRole);
 }
 
 void LayerGrid::setVisibleColumns(const std::bitset<kGridColumns>& columns) {
@@ -222,16 +297,15 @@ std::bitset<kGridColumns> LayerGrid::visibleColumns() const {
 void LayerGrid::onCurrentChanged(const QModelIndex& current) {
     if (!current.isValid()) return;
     setEditTriggers(IsInputColumn(current.column()) ? kEditTriggers : QAbstractItemView::NoEditTriggers);
-    emit cellSelected(current.row(), current.column());
 }
 
 void LayerGrid::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
+    QTableView::resizeEvent(event);
     updateFrozenGeometry();
 }
 
 QModelIndex LayerGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
-    QModelIndex current = QTableWidget::moveCursor(cursorAction, modifiers);
+    QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     if (cursorAction == MoveLeft && current.column() > 0 &&
         visualRect(current).topLeft().x() < frozen_->columnWidth(0)) {
         const int newValue =
@@ -242,7 +316,7 @@ QModelIndex LayerGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 }
 
 void LayerGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    if (index.column() > 0) QTableWidget::scrollTo(index, hint);
+    if (index.column() > 0) QTableView::scrollTo(index, hint);
 }
 
 void LayerGrid::updateFrozenGeometry() {

@@ -1,15 +1,17 @@
 #pragma once
-// The rock-layer grid StringGrid_KC1: twenty typed columns, one row per layer, the layer
-// number frozen at the left edge, pick lists and number editors in the input columns and the
-// side-resistance share drawn as a bar.
+// The rock-layer grid StringGrid_KC1: a view over the main screen's layer rows, twenty typed
+// columns, one row per layer, the layer number frozen at the left edge, pick lists and number
+// editors in the input columns and the side-resistance share drawn as a bar.
 
+#include <QAbstractTableModel>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <bitset>
+#include <vector>
 
+#include "book/pilerecord.h"
 #include "calc/capacity.h"
-
-class QTableView;
+#include "calc/layercolumn.h"
 
 namespace ormolan {
 
@@ -29,22 +31,56 @@ class LayerGridDelegate : public QStyledItemDelegate {
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-class LayerGrid : public QTableWidget {
+// The layer rows as a table model. It mirrors the rows the main screen's state holds: the
+// screen shows its state with showRows, and a cell written through setData (an editor's
+// commit, or code) is reported with cellWritten for the screen to put into its state.
+class LayerGridModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    static constexpr int kShareBarColumn = 17;
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const std::vector<GridRowTexts>& rows() const { return rows_; }
+    // Takes the rows of the state: rows go or come at the end, changed cells are reported.
+    void showRows(const std::vector<GridRowTexts>& rows);
+
+  signals:
+    void cellWritten(int row, int column, const QString& text);
+
+  private:
+    bool IsCell(const QModelIndex& index) const;
+    std::vector<GridRowTexts> rows_;
+};
+
+class LayerGrid : public QTableView {
+    Q_OBJECT
+  public:
+    static constexpr int kShareBarColumn = ColumnIndex(LayerColumn::SideShareBar);
     static const QStringList& Headers();
     static const QStringList& WeatheringItems();  // column 2
     static const QStringList& IntegrityItems();   // column 3
-    static bool IsInputColumn(int column) { return column >= 1 && column < kInputColumns; }
+    static bool IsInputColumn(int column) { return IsLayerInput(static_cast<LayerColumn>(column)); }
 
     explicit LayerGrid(QWidget* parent = nullptr);
     ~LayerGrid() override;
 
+    LayerGridModel* layerModel() const { return model_; }
+    int rowCount() const { return model_->rowCount(); }
+    int columnCount() const { return model_->columnCount(); }
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    void setCurrentCell(int row, int column) { setCurrentIndex(model_->index(row, column)); }
     QString cellText(int row, int column) const;
+    // Writes a cell as code does: no change rule runs, the main screen's state takes the text.
     void setCellText(int row, int column, const QString& text);
-    // Row count n; rows beyond n go with their cells, added rows are empty.
-    void setLayerCount(int n);
+    // Shows the rows of the main screen's state.
+    void showRows(const std::vector<GridRowTexts>& rows) { model_->showRows(rows); }
     void setVisibleColumns(const std::bitset<kGridColumns>& columns);
     std::bitset<kGridColumns> visibleColumns() const;
     // Editable while the current cell is in an input column.
@@ -54,8 +90,8 @@ class LayerGrid : public QTableWidget {
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   signals:
-    void cellSelected(int row, int column);
     void editingDone(int row, int column);
+    void cellWritten(int row, int column, const QString& text);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -65,6 +101,7 @@ class LayerGrid : public QTableWidget {
     void updateFrozenGeometry();
     void onCurrentChanged(const QModelIndex& current);
 
+    LayerGridModel* model_ = nullptr;
     QTableView* frozen_ = nullptr;
     LayerGridDelegate* delegate_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mainwindow.h"
+#include "qttranslation.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Ormolan");
-    ormolan::TVarn_FRM_Tesk1 window;
+    ormolan::LoadQtTranslation(app);  // without it Qt's own buttons and dialogs stay English
+    ormolan::MainWindow window;
     window.show();
     return QApplication::exec();
 }

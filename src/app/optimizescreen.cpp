@@ -14,7 +14,7 @@
 #include "book/bookfile.h"
 #include "book/books.h"
 #include "layergrid.h"
-#include "mainwindow.h"
+#include "mainscreen.h"
 #include "messagebox.h"
 #include "optimize/candidatefile.h"
 #include "optimize/candidates.h"
@@ -22,6 +22,7 @@
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
 #include "widgets.h"
+#include "workspace/workspace.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -144,7 +145,8 @@ void RangeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 
 // ---- the screen --------------------------------------------------------------------------
 
-OptimizeScreen::OptimizeScreen(TVarn_FRM_Tesk1* window) : QWidget(window), window_(window) {
+OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), main_(mainScreen) {
     setObjectName("YouHuaFormLayer");
     resize(380, 800);
     lb_youhuabiaoti = Place<QLabel>(this, "lb_youhuabiaoti", "嵌岩桩优化设计", 48, 12, 280, 33);
@@ -237,7 +239,7 @@ void OptimizeScreen::cbt_YHcomputeClick() {
     Grid2_Youhuajieguo->show();
     Grid3_Youhuasaixuan->hide();
     lb_YHxingxi->clear();
-    window_->appState().SaveTarget = 1;
+    workspace_.setSaveTarget(SaveTarget::OptimizationLists);
 
     RangeGridTexts texts;
     for (int row = 0; row < kRangeGridRows; ++row)
@@ -256,19 +258,12 @@ void OptimizeScreen::cbt_YHcomputeClick() {
 
     // The main screen shows its messages from now on, and computes one rock layer by
     // automatic interpolation on the uniaxial strength; its change rules run as usual.
-    const MainScreenControls& c = window_->controls();
-    c.img_logo->hide();
-    c.lb_shuoming->show();
     pb_YH_jingdu->setRange(0, 100);
     pb_YH_jingdu->setValue(0);
     pb_YH_jingdu->hide();
-    c.cbb_yanchengshu->setCurrentIndex(0);
-    c.cbb_chezhuduanzhuquzhi->setCurrentIndex(static_cast<int>(ResistanceMode::Interpolated));
-    c.cbb_chazhiyiju->setCurrentIndex(static_cast<int>(InterpolationBasis::RockStrength));
-
     // Every candidate is the main screen as it stands now, with the candidate's section,
     // sizes, depth and strength written into it.
-    const CapacityRequest screen = window_->ReadCapacityRequest();
+    const CapacityRequest screen = main_.prepareForCandidates();
     MainScreenSettings settings;
     if (!screen.layers.empty()) settings.row0 = screen.layers.front();
     settings.coefficientOn = screen.coefficientOn;
@@ -276,7 +271,7 @@ void OptimizeScreen::cbt_YHcomputeClick() {
     settings.precision = screen.precision;
 
     EnumerationResult result = EnumerateCandidates(*reading.ranges, settings);
-    const EnumerationOutcome outcome = FinishEnumeration(result, *full_, *filtered_, window_->sortState());
+    const EnumerationOutcome outcome = FinishEnumeration(result, *full_, *filtered_, workspace_.sortState());
     if (result.previousRequest) PutOntoMainScreen(*result.previousRequest);
     if (result.lastRequest) PutOntoMainScreen(*result.lastRequest);
     ShowStatus(outcome.message, outcome.colour);
@@ -288,16 +283,16 @@ void OptimizeScreen::cbt_YHcomputeClick() {
 }
 
 void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
-    const MainScreenControls& c = window_->controls();
-    // The section first: its rule resets the second size.
-    c.cbb_jmlx->setCurrentIndex(static_cast<int>(request.section));
-    c.cbe_dd->setText(request.sizeText1);
-    c.cbe_tyzd->setText(request.sizeText2);
+    CandidatePile pile;
+    pile.section = request.section;
+    pile.sizeText1 = request.sizeText1;
+    pile.sizeText2 = request.sizeText2;
     if (!request.layers.empty()) {
-        c.StringGrid_KC1->setCellText(0, 1, request.layers.front()[1]);
-        c.StringGrid_KC1->setCellText(0, 5, request.layers.front()[5]);
+        pile.depthText = request.layers.front()[ColumnSlot(LayerColumn::SocketLength)];
+        pile.frkText = request.layers.front()[ColumnSlot(LayerColumn::Frk)];
     }
-    window_->cbt_computeClick();
+    main_.load(pile);
+    main_.compute();
 }
 
 // ---- filter, sort, expand ----------------------------------------------------------------
@@ -306,7 +301,7 @@ void OptimizeScreen::cbt_YHsaixuanClick() {
     const ListActionOutcome out =
         FilterCandidateList(*full_, Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1),
                             Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2), *filtered_,
-                            window_->sortState(), window_->appState());
+                            workspace_.sortState(), workspace_.appState());
     if (out.showFiltered) {
         Grid3_Youhuasaixuan->show();
         Grid2_Youhuajieguo->hide();
@@ -327,7 +322,7 @@ void OptimizeScreen::Grid3_YouhuasaixuanHeaderClick(int column) {
 
 // `column` is the logical index, the column's place at creation, wherever it is shown now.
 void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int column) {
-    const ListActionOutcome out = SortCandidateList(*list, column, window_->sortState());
+    const ListActionOutcome out = SortCandidateList(*list, column, workspace_.sortState());
     ShowStatus(out.message, out.colour);
     if (out.enableSave) cbt_YHsave->setEnabled(true);
     if (out.disableSave) cbt_YHsave->setEnabled(false);
@@ -335,17 +330,12 @@ void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int c
 }
 
 void OptimizeScreen::cbt_zhangkaiClick() {
-    const QString text = cbt_zhangkai->text();
-    bool show = false;
-    if (text == kExpand)
-        show = true;
-    else if (text != kCollapse)
-        return;
-    Grid1_Youhuaxuanxiang->setColumnHidden(RangeGrid::kNoteColumn, !show);
+    expanded_ = !expanded_;
+    Grid1_Youhuaxuanxiang->setColumnHidden(RangeGrid::kNoteColumn, !expanded_);
     for (QTableView* view : {Grid2_Youhuajieguo, Grid3_Youhuasaixuan})
         for (int c = 0; c < kCandidateColumns; ++c)
-            view->setColumnHidden(c, c >= kFirstDetailColumn && !show);
-    cbt_zhangkai->setText(show ? kCollapse : kExpand);
+            view->setColumnHidden(c, c >= kFirstDetailColumn && !expanded_);
+    cbt_zhangkai->setText(expanded_ ? kCollapse : kExpand);
 }
 
 void OptimizeScreen::Grid1_YouhuaxuanxiangEditingDone(int row, int column) {
@@ -396,18 +386,16 @@ void OptimizeScreen::Grid3_YouhuasaixuanCellDblClick(const QModelIndex& index) {
 void OptimizeScreen::TransferRow(const CandidateTableModel& list, int row) {
     if (row < 0 || row >= list.rowCount()) return;
     const CandidateTransfer transfer = TransferOf(list.rows()[std::size_t(row)], list.format());
-    const MainScreenControls& c = window_->controls();
-    c.cbb_jmlx->setCurrentIndex(static_cast<int>(transfer.section));
-    c.cbe_dd->setText(transfer.sizeText1);
-    c.cbe_tyzd->setText(transfer.sizeText2);
-    c.cbb_yanchengshu->setCurrentIndex(0);
-    c.cbb_chezhuduanzhuquzhi->setCurrentIndex(static_cast<int>(ResistanceMode::Interpolated));
-    c.cbb_chazhiyiju->setCurrentIndex(static_cast<int>(InterpolationBasis::RockStrength));
-    c.StringGrid_KC1->setCellText(0, 1, transfer.depthText);
-    c.StringGrid_KC1->setCellText(0, 5, transfer.frkText);
+    CandidatePile pile;
+    pile.section = transfer.section;
+    pile.sizeText1 = transfer.sizeText1;
+    pile.sizeText2 = transfer.sizeText2;
+    pile.depthText = transfer.depthText;
+    pile.frkText = transfer.frkText;
+    main_.load(pile);
     // The written cells run no change rule, so a pile that differs from the shown one only in
     // its depth or strength would otherwise keep the old results and hide "计算".
-    window_->ResetResults();
+    main_.resetResults();
     emit returnRequested();
 }
 

@@ -17,7 +17,8 @@ class QTableView;
 namespace ormolan {
 
 class CandidateTableModel;
-class TVarn_FRM_Tesk1;
+class MainScreen;
+class Workspace;
 
 // The ranges grid Grid1_Youhuaxuanxiang: ten rows of option, minimum, maximum, step and note.
 // Only the range cells can be edited; the editor opens as soon as such a cell becomes the
@@ -56,8 +57,9 @@ class RangeGrid : public QTableWidget {
 class OptimizeScreen : public QWidget {
     Q_OBJECT
   public:
-    // `window` holds the main screen that the enumeration and the transfer write into.
-    explicit OptimizeScreen(TVarn_FRM_Tesk1* window);
+    // The enumeration and the transfer put their candidates onto `mainScreen` through its
+    // load and compute; the lists' sort state and the save target live in `workspace`.
+    OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWidget* parent = nullptr);
     ~OptimizeScreen() override;
 
     // The status line lb_YHxingxi.
@@ -107,7 +109,9 @@ class OptimizeScreen : public QWidget {
     // The last or the refused candidate onto the main screen, then its compute.
     void PutOntoMainScreen(const CapacityRequest& request);
 
-    TVarn_FRM_Tesk1* window_ = nullptr;
+    Workspace& workspace_;
+    MainScreen& main_;
+    bool expanded_ = false;  // the detail columns and the notes shown ("折叠" on cbt_zhangkai)
     CandidateTableModel* full_ = nullptr;
     CandidateTableModel* filtered_ = nullptr;
 };

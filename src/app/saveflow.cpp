@@ -15,11 +15,9 @@ void DesktopPermissionService::RequestPermissions(const QStringList& permissions
     if (onResult) onResult(permissions, std::vector<PermissionStatus>(size_t(permissions.size())));
 }
 
-SaveFlow::SaveFlow(QWidget* window, AppState& state, const CalculationBooks& books,
-                   std::function<ViewerScreen*()> viewer)
+SaveFlow::SaveFlow(QWidget* window, Workspace& workspace, std::function<ViewerScreen*()> viewer)
     : window_(window),
-      state_(state),
-      books_(books),
+      workspace_(workspace),
       viewer_(std::move(viewer)),
       permissions_(std::make_unique<DesktopPermissionService>()) {}
 
@@ -51,22 +49,20 @@ void SaveFlow::SaveAfterPermission(const QStringList&, const std::vector<Permiss
         ShowMessage(window_, u"无权存盘"_s);
         return;
     }
-    if (state_.SaveTarget == 1) {
+    if (workspace_.saveTarget() == SaveTarget::OptimizationLists) {
         if (saveOptimizationLists) saveOptimizationLists();
         return;
     }
-    if (state_.SaveTarget != 0) return;
+    if (workspace_.saveTarget() != SaveTarget::Books) return;
     ViewerScreen* viewer = viewer_();
-    const QString page = viewer->cbt_PageBook->text();
-    if (page == u"1"_s) {
-        if (!WriteBook(books_.text, QString::fromUtf16(kTextBookFileName))) return;
-        state_.UnsavedBooks -= 1;
-        viewer->cbt_Save->setEnabled(false);
-    } else if (page == u"2"_s) {
-        if (!WriteBook(books_.table, QString::fromUtf16(kTableBookFileName))) return;
-        state_.UnsavedBooks -= 2;
-        viewer->cbt_Save->setEnabled(false);
+    if (viewer->page() == ViewerScreen::Page::TextBook) {
+        if (!WriteBook(workspace_.books().text, QString::fromUtf16(kTextBookFileName))) return;
+        workspace_.markTextBookSaved();
+    } else {
+        if (!WriteBook(workspace_.books().table, QString::fromUtf16(kTableBookFileName))) return;
+        workspace_.markTableBookSaved();
     }
+    viewer->cbt_Save->setEnabled(false);
 }
 
 bool SaveFlow::WriteBook(const QStringList& lines, const QString& fileName) {

@@ -8,13 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "book/appstate.h"
+#include "workspace/workspace.h"
 
 class QWidget;
 
 namespace ormolan {
 
-struct CalculationBooks;
 class ViewerScreen;
 
 // One answer per requested permission; only the first value grants.
@@ -44,8 +43,7 @@ class DesktopPermissionService : public PermissionService {
 class SaveFlow {
   public:
     // `window` parents the message boxes; `viewer` gives the viewer screen, built on demand.
-    SaveFlow(QWidget* window, AppState& state, const CalculationBooks& books,
-             std::function<ViewerScreen*()> viewer);
+    SaveFlow(QWidget* window, Workspace& workspace, std::function<ViewerScreen*()> viewer);
 
     void SetPermissionService(std::unique_ptr<PermissionService> service);
 
@@ -53,7 +51,7 @@ class SaveFlow {
     void cbt_SaveClick();
     // Explains why the permission is needed, then lets the platform go on.
     void DisplayRationale(const QStringList& permissions, const std::function<void()>& postRationale);
-    // Writes the shown calculation book (SaveTarget 0) or the optimization lists (SaveTarget 1)
+    // Writes the shown calculation book or the optimization lists, by the save target,
     // when exactly one permission was asked and granted.
     void SaveAfterPermission(const QStringList& permissions, const std::vector<PermissionStatus>& statuses);
 
@@ -69,8 +67,7 @@ class SaveFlow {
     bool WriteBook(const QStringList& lines, const QString& fileName);
 
     QWidget* window_;
-    AppState& state_;
-    const CalculationBooks& books_;
+    Workspace& workspace_;
     std::function<ViewerScreen*()> viewer_;
     std::unique_ptr<PermissionService> permissions_;
 };

@@ -102,8 +102,8 @@ void ToFirstLine(QPlainTextEdit* memo) {
     memo->horizontalScrollBar()->setValue(memo->horizontalScrollBar()->minimum());
 }
 
-ViewerScreen::ViewerScreen(AppState& state, CalculationBooks& books, QWidget* parent)
-    : QWidget(parent), state_(state), books_(books) {
+ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), state_(workspace.appState()), books_(workspace.books()) {
     setObjectName("JieGuo_DocLayer");
     lb_jisuanjieguo = Place<QLabel>(this, "lb_jisuanjieguo", 80, 10, 210, 33);
     lb_jisuanjieguo->setText("计算结果");
@@ -122,7 +122,7 @@ ViewerScreen::ViewerScreen(AppState& state, CalculationBooks& books, QWidget* pa
     cbt_Exit->setText("返回");
     cbt_Save = Place<QPushButton>(this, "cbt_Save", 224, 732, 100, 33);
     cbt_Save->setText("保存");
-    cbt_Save->setEnabled((state_.UnsavedBooks & 1) != 0);  // the text book is shown first
+    cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(Book::Text));  // the text book is shown first
     cbt_sanchu = Place<QPushButton>(this, "cbt_sanchu", 350, 730, 16, 16);
     cbt_sanchu->setText("x");
     cbt_sanchu->setToolTip("删除最末数据");
@@ -168,35 +168,23 @@ void ViewerScreen::RelayoutMemos() {
 }
 
 void ViewerScreen::cbt_PageBookClick() {
-    const QString page = cbt_PageBook->text();
-    QPlainTextEdit* shown = nullptr;
-    QPlainTextEdit* hidden = nullptr;
-    int bookBit = 0;
-    QString next;
-    if (page == u"1"_s) {
-        shown = meo_jisuanjieguo_Xls;
-        hidden = meo_jisuanjieguo_Doc;
-        bookBit = 2;
-        next = u"2"_s;
-    } else if (page == u"2"_s) {
-        shown = meo_jisuanjieguo_Doc;
-        hidden = meo_jisuanjieguo_Xls;
-        bookBit = 1;
-        next = u"1"_s;
-    } else {
-        return;
-    }
+    const bool toTable = page_ == Page::TextBook;
+    QPlainTextEdit* shown = toTable ? meo_jisuanjieguo_Xls : meo_jisuanjieguo_Doc;
+    QPlainTextEdit* hidden = toTable ? meo_jisuanjieguo_Doc : meo_jisuanjieguo_Xls;
+    const Book book = toTable ? Book::Table : Book::Text;
     shown->show();
     hidden->hide();
-    if (state_.UnsavedBooks >= 0 && state_.UnsavedBooks <= 3)
-        cbt_Save->setEnabled((state_.UnsavedBooks & bookBit) != 0);
-    cbt_PageBook->setText(next);
+    // A set with members beyond the two books is not one this program makes: left as it is.
+    if ((state_.UnsavedBooks.toInt() & ~(Book::Text | Book::Table).toInt()) == 0)
+        cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(book));
+    page_ = toTable ? Page::TableBook : Page::TextBook;
+    cbt_PageBook->setText(toTable ? u"2"_s : u"1"_s);
 }
 
 void ViewerScreen::cbt_sanchuClick() {
     const qsizetype tableBefore = books_.table.size();
     const qsizetype textBefore = books_.text.size();
-    const RemoveOutcome outcome = RemoveLastPile(state_, books_.table, books_.text);
+    const RemoveOutcome outcome = workspace_.removeLastPile();
     if (outcome.booksEmptied) {
         cbt_Save->setEnabled(false);
         cbt_sanchu->setEnabled(false);

@@ -7,6 +7,7 @@
 
 #include "book/appstate.h"
 #include "book/books.h"
+#include "workspace/workspace.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,12 +15,6 @@ class QPushButton;
 class QSlider;
 
 namespace ormolan {
-
-// The two calculation books, owned by the main window; the memos show them line for line.
-struct CalculationBooks {
-    QStringList table;
-    QStringList text;
-};
 
 // Shows `lines` in a memo, replacing what it held.
 void ShowLines(QPlainTextEdit* memo, const QStringList& lines);
@@ -33,7 +28,12 @@ void ToFirstLine(QPlainTextEdit* memo);
 class ViewerScreen : public QWidget {
     Q_OBJECT
   public:
-    ViewerScreen(AppState& state, CalculationBooks& books, QWidget* parent = nullptr);
+    // Which book the viewer shows: the text book (page "1") or the table book (page "2").
+    enum class Page { TextBook, TableBook };
+
+    explicit ViewerScreen(Workspace& workspace, QWidget* parent = nullptr);
+
+    Page page() const { return page_; }
 
     // A pile entered the books (PileCount is its number): both memos follow, back at their
     // first line unless it is the first pile; saving and removal become possible.
@@ -62,8 +62,10 @@ class ViewerScreen : public QWidget {
     template <typename Handler>
     void Guarded(Handler&& handler);
 
+    Workspace& workspace_;
     AppState& state_;
-    CalculationBooks& books_;
+    const CalculationBooks& books_;
+    Page page_ = Page::TextBook;
 };
 
 }  // namespace ormolan

@@ -6,6 +6,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "calc/numbertext.h"
+
 namespace ormolan {
 
 void SetPixelSize(QWidget* widget, int pixels) {
@@ -116,7 +118,9 @@ Argb ComboEdit::fontColour() const {
 
 void ComboEdit::commit() {
     if (openingList_) return;
-    const QString now = lineEdit()->text();
+    // A committed number is shown in ASCII (full-width digits from an input method).
+    const QString now = NormalizeNumberText(lineEdit()->text());
+    if (now != lineEdit()->text()) lineEdit()->setText(now);
     if (now == committed_) return;
     committed_ = now;
     emit changed();

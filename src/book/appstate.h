@@ -1,12 +1,23 @@
 #pragma once
-// The two program-wide records. Plain data, owned by the main window and passed in.
+// The two program-wide records. Plain data, owned by the Workspace and passed in.
+
+#include <QFlags>
 
 namespace ormolan {
 
+// One calculation book, as a member of the set of unsaved books.
+enum class Book : int { Text = 1, Table = 2 };
+Q_DECLARE_FLAGS(BookSet, Book)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BookSet)
+
+// What the save buttons write: the calculation books (main screen and viewer) or the
+// candidate lists (optimization screen).
+enum class SaveTarget : int { Books = 0, OptimizationLists = 1 };
+
 struct AppState {
     int PileCount = 0;     // piles in the calculation books; also the number of the last pile
-    int UnsavedBooks = 0;  // bit 1: text book unsaved, bit 2: table book unsaved
-    int SaveTarget = 0;    // 0: main screen (the books), 1: optimization screen (the lists)
+    BookSet UnsavedBooks;  // the books changed since they were last saved
+    SaveTarget saveTarget = SaveTarget::Books;
 };
 
 enum class SortOrder : int { Unsorted = 0, Ascending = 1, Descending = 2 };

@@ -47,4 +47,14 @@ WriteResult WriteFileSafely(const QString& path, const FillBlock& fill);
 // The same for bytes held whole.
 WriteResult WriteFileSafely(const QString& path, const QByteArray& bytes);
 
+// Why the file at `path` may not be replaced, or empty when it may: it does not exist yet,
+// or it is a regular file, or a link to one (the link's target is then replaced and the link
+// stays). A folder, a device, a pipe or a socket, directly or as a link's target, and a link
+// whose target does not exist are refused and left untouched.
+QString TargetRefusal(const QString& path);
+
+// The reason shown for a write that failed with the system's error number `errorNumber`
+// ("磁盘空间不足", "没有写入权限", "文件夹不存在", ...), or `fallback` for any other number.
+QString WriteFailureReason(int errorNumber, const QString& fallback);
+
 }  // namespace ormolan

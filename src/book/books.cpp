@@ -120,10 +120,10 @@ QString PileName(int number) {
 
 // Section names of the table row and the summary.
 QString SectionCellText(const PileRecord& pile) {
-    switch (pile.sectionIndex) {
-        case 0:
+    switch (pile.section) {
+        case SectionType::Round:
             return u"圆  桩"_s;
-        case 1:
+        case SectionType::Elliptical:
             return u"椭圆桩"_s;
         default:
             return pile.square ? u"方  桩"_s : u"矩形桩"_s;
@@ -164,12 +164,12 @@ QString CellNumber(const QString& cell, int precision) {
 // Table book
 
 QString TableRow(const PileRecord& pile) {
-    const bool wholeNumbers = pile.precisionIndex >= 2;
+    const bool wholeNumbers = pile.precision >= ResultPrecision::Units;
     const int w1 = wholeNumbers ? 7 : 8;
     const int w2 = wholeNumbers ? 6 : 7;
     const QString dash = Center(u"-"_s, 8, 2);
-    const bool round = pile.sectionIndex == 0;
-    const bool elliptical = pile.sectionIndex == 1;
+    const bool round = pile.section == SectionType::Round;
+    const bool elliptical = pile.section == SectionType::Elliptical;
     const bool rectangular = !round && !elliptical;
 
     QString row = Spaces(3);
@@ -182,12 +182,12 @@ QString TableRow(const PileRecord& pile) {
     row += Left(FormatFixed(pile.area / 1000000, 6, 2), 6, 4);
     row += Left(FormatFixed(pile.perimeter / 1000, 6, 2), 6, 4);
     row += Left(FormatFixed(pile.hr, 6, 2), 6, 4);
-    row += Left(ReportValueText(pile.qsr, pile.precisionIndex), w1, 10 - w1);
-    row += Left(ReportShareText(SideShare(pile), pile.precisionIndex) + u'%', w2, 10 - w2);
-    row += Left(ReportValueText(pile.qpr, pile.precisionIndex), w1, 10 - w1);
-    row += Left(ReportShareText(EndShare(pile), pile.precisionIndex) + u'%', w2, 10 - w2);
-    row += Left(ReportValueText(pile.qu, pile.precisionIndex), w1, 10 - w1);
-    row += Left(ReportValueText(pile.ra, pile.precisionIndex), w1, 10 - w1);
+    row += Left(ReportValueText(pile.qsr, static_cast<int>(pile.precision)), w1, 10 - w1);
+    row += Left(ReportShareText(SideShare(pile), static_cast<int>(pile.precision)) + u'%', w2, 10 - w2);
+    row += Left(ReportValueText(pile.qpr, static_cast<int>(pile.precision)), w1, 10 - w1);
+    row += Left(ReportShareText(EndShare(pile), static_cast<int>(pile.precision)) + u'%', w2, 10 - w2);
+    row += Left(ReportValueText(pile.qu, static_cast<int>(pile.precision)), w1, 10 - w1);
+    row += Left(ReportValueText(pile.ra, static_cast<int>(pile.precision)), w1, 10 - w1);
     row += Center(VerdictText(pile.beyondStandardCount), 8, 1);
     return row;
 }
@@ -216,18 +216,18 @@ BookEdit AppendLines(QStringList& book, BookEdit edit) {
 // ---------------------------------------------------------------------------------------
 // Text book
 
-const QString& Cell(const PileLayerRecord& layer, int column) {
-    return layer.cells[size_t(column)];
+const QString& Cell(const PileLayerRecord& layer, LayerColumn column) {
+    return layer.cells[ColumnSlot(column)];
 }
 
 void AppendSizeLines(QStringList& out, const PileRecord& pile) {
     const QString size1 = Left(pile.sizeText1, 10) + u" mm"_s;
     const QString size2 = Left(pile.sizeText2, 10) + u" mm"_s;
-    switch (pile.sectionIndex) {
-        case 0:
+    switch (pile.section) {
+        case SectionType::Round:
             out << kDLabel.toString() + size1;
             break;
-        case 1:
+        case SectionType::Elliptical:
             out << kDLabel.toString() + size1 << kCLabel.toString() + size2;
             break;
         default:
@@ -237,7 +237,7 @@ void AppendSizeLines(QStringList& out, const PileRecord& pile) {
 }
 
 void AppendBasisLines(QStringList& out, const PileRecord& pile) {
-    if (pile.basisIndex == 0) {
+    if (pile.basis == InterpolationBasis::RockStrength) {
         out << kBasisLabel.toString() + Left(pile.basisText, 26);
     } else {
         out << kBasisLabel.toString() << Left(pile.basisText, 45);
@@ -254,34 +254,41 @@ void AppendLayerTable(QStringList& out, const PileRecord& pile, QStringView head
 }
 
 void AppendRockParameters(QStringList& out, const PileRecord& pile) {
-    const bool weathering = pile.basisIndex != 0;
-    if (pile.modeIndex == 0) {
+    const bool weathering = pile.basis != InterpolationBasis::RockStrength;
+    if (pile.mode == ResistanceMode::Specified) {
         out << kLayerParams.toString() << RuleA();
         AppendLayerTable(out, pile, kM0Head1, kM0Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 4) + Left(Cell(l, 7), 8, 2) +
-                   Left(Cell(l, 6), 8);
+            return Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                   Left(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                   Left(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
+                   Left(Cell(l, LayerColumn::SpecifiedQpr), 8);
         });
         return;
     }
     AppendBasisLines(out, pile);
     out << kLayerParams.toString();
-    if (pile.modeIndex == 1) {
+    if (pile.mode == ResistanceMode::Interpolated) {
         if (!weathering) {
             out << RuleB();
             AppendLayerTable(out, pile, kM1B0Head1, kM1B0Head2, RuleB(), [](const PileLayerRecord& l) {
-                return Spaces(15) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 4) + Left(Cell(l, 5), 6, 2);
+                return Spaces(15) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                       Left(Cell(l, LayerColumn::SocketLength), 6, 4) + Left(Cell(l, LayerColumn::Frk), 6, 2);
             });
-        } else if (pile.basisIndex == 1) {
+        } else if (pile.basis == InterpolationBasis::WeatheringAndDegree) {
             out << RuleC();
             AppendLayerTable(out, pile, kM1B1Head1, kM1B1Head2, RuleC(), [](const PileLayerRecord& l) {
-                return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 3) +
-                       Center(Cell(l, 2), 8, 1) + Center(Cell(l, 3), 8, 1) + Left(l.strengthRange, 7);
+                return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                       Left(Cell(l, LayerColumn::SocketLength), 6, 3) +
+                       Center(Cell(l, LayerColumn::Weathering), 8, 1) +
+                       Center(Cell(l, LayerColumn::Integrity), 8, 1) + Left(l.strengthRange, 7);
             });
         } else {
             out << RuleC();
             AppendLayerTable(out, pile, kM1B2Head1, kM1B2Head2, RuleC(), [](const PileLayerRecord& l) {
-                return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 3) +
-                       Center(Cell(l, 2), 8, 1) + Left(Cell(l, 4), 6, 3) + Left(l.strengthRange, 7);
+                return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                       Left(Cell(l, LayerColumn::SocketLength), 6, 3) +
+                       Center(Cell(l, LayerColumn::Weathering), 8, 1) +
+                       Left(Cell(l, LayerColumn::IntegrityIndex), 6, 3) + Left(l.strengthRange, 7);
             });
         }
         return;
@@ -290,34 +297,41 @@ void AppendRockParameters(QStringList& out, const PileRecord& pile) {
     if (!weathering) {
         out << RuleC();
         AppendLayerTable(out, pile, kM23B0Head1, kM23B0Head2, RuleC(), [](const PileLayerRecord& l) {
-            return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 3) + Left(Cell(l, 5), 6, 3) +
-                   Left(Cell(l, 7), 8, 1) + Left(Cell(l, 6), 8);
+            return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                   Left(Cell(l, LayerColumn::SocketLength), 6, 3) + Left(Cell(l, LayerColumn::Frk), 6, 3) +
+                   Left(Cell(l, LayerColumn::SpecifiedQsir), 8, 1) +
+                   Left(Cell(l, LayerColumn::SpecifiedQpr), 8);
         });
         return;
     }
     out << RuleA();
-    if (pile.basisIndex == 1) {
+    if (pile.basis == InterpolationBasis::WeatheringAndDegree) {
         AppendLayerTable(out, pile, kM23B1Head1, kM23B1Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 4) + Center(Cell(l, 2), 8, 2) +
-                   Center(Cell(l, 3), 8);
+            return Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                   Left(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                   Center(Cell(l, LayerColumn::Weathering), 8, 2) +
+                   Center(Cell(l, LayerColumn::Integrity), 8);
         });
     } else {
         AppendLayerTable(out, pile, kM23B2Head1, kM23B2Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 4) + Center(Cell(l, 2), 8, 2) +
-                   Left(Cell(l, 4), 6, 2);
+            return Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                   Left(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                   Center(Cell(l, LayerColumn::Weathering), 8, 2) +
+                   Left(Cell(l, LayerColumn::IntegrityIndex), 6, 2);
         });
     }
     // Second table: strength range and the specified values, a rule after every row.
     out << kSecondHead1.toString() << kSecondHead2.toString() << RuleA();
     for (const PileLayerRecord& l : pile.layers) {
-        out << Spaces(10) + Left(Cell(l, 0), 2, 2) + Left(l.strengthRange, 7, 2) + Left(Cell(l, 7), 8, 2) +
-                   Left(Cell(l, 6), 8)
+        out << Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) + Left(l.strengthRange, 7, 2) +
+                   Left(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
+                   Left(Cell(l, LayerColumn::SpecifiedQpr), 8)
             << RuleA();
     }
 }
 
 void AppendThinSedimentLines(QStringList& out, const PileRecord& pile) {
-    if (pile.modeIndex == 0) return;
+    if (pile.mode == ResistanceMode::Specified) return;
     if (pile.thinSediment) {
         out << kThinYes1.toString() << kThinYes2.toString()
             << kCoefficientLabel.toString() + Left(pile.coefficientText, 10);
@@ -331,27 +345,33 @@ QString TwoCellDashOrNumber(const QString& cell) {
 }
 
 void AppendResistanceTables(QStringList& out, const PileRecord& pile) {
-    const int mode = pile.modeIndex;
-    const bool weathering = pile.basisIndex != 0;
+    const ResistanceMode mode = pile.mode;
+    const bool weathering = pile.basis != InterpolationBasis::RockStrength;
     out << RuleC();
     AppendLayerTable(out, pile, kRes1Head1, kRes1Head2, RuleC(), [&](const PileLayerRecord& l) {
-        QString row = Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(Cell(l, 1), 6, 3);
-        if (mode == 0) {
+        QString row = Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+                      Left(Cell(l, LayerColumn::SocketLength), 6, 3);
+        if (mode == ResistanceMode::Specified) {
             row += Center(u"-"_s, 8, 1) + Center(u"-"_s, 8, 1) + Center(u"-"_s, 8);
         } else {
-            row += weathering ? Left(l.strengthRange, 7, 1) : Left(Cell(l, 5), 6, 3);
-            row += Left(CellNumber(Cell(l, 9), 8), 8, 1) + Left(CellNumber(Cell(l, 8), 8), 8);
+            row += weathering ? Left(l.strengthRange, 7, 1) : Left(Cell(l, LayerColumn::Frk), 6, 3);
+            row += Left(CellNumber(Cell(l, LayerColumn::InterpolatedQsir), 8), 8, 1) +
+                   Left(CellNumber(Cell(l, LayerColumn::InterpolatedQpr), 8), 8);
         }
         return row;
     });
     AppendLayerTable(out, pile, kRes2Head1, kRes2Head2, RuleC(), [](const PileLayerRecord& l) {
-        return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(CellNumber(Cell(l, 11), 8), 8, 1) +
-               Left(CellNumber(Cell(l, 10), 8), 8, 1) + TwoCellDashOrNumber(Cell(l, 12)) + Spaces(1) +
-               TwoCellDashOrNumber(Cell(l, 13));
+        return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+               Left(CellNumber(Cell(l, LayerColumn::UsedQsir), 8), 8, 1) +
+               Left(CellNumber(Cell(l, LayerColumn::UsedQpr), 8), 8, 1) +
+               TwoCellDashOrNumber(Cell(l, LayerColumn::Qu)) + Spaces(1) +
+               TwoCellDashOrNumber(Cell(l, LayerColumn::Qrk));
     });
     AppendLayerTable(out, pile, kRes3Head1, kRes3Head2, RuleC(), [](const PileLayerRecord& l) {
-        return Spaces(6) + Left(Cell(l, 0), 2, 2) + Left(CellNumber(Cell(l, 14), 9), 8, 1) +
-               Left(CellNumber(Cell(l, 15), 9), 8, 1) + Left(Cell(l, 16), 7, 2) + Center(Cell(l, 19), 8);
+        return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
+               Left(CellNumber(Cell(l, LayerColumn::RunningQsr), 9), 8, 1) +
+               Left(CellNumber(Cell(l, LayerColumn::Qsir), 9), 8, 1) +
+               Left(Cell(l, LayerColumn::SideShare), 7, 2) + Center(Cell(l, LayerColumn::HardnessClass), 8);
     });
 }
 
@@ -409,8 +429,8 @@ BookEdit AppendPileToTableBook(QStringList& book, const PileRecord& pile, const 
 QStringList PileBookEntry(const PileRecord& pile) {
     QStringList out;
     out.reserve(48 + 6 * qsizetype(pile.layers.size()));
-    const bool round = pile.sectionIndex == 0;
-    const bool elliptical = pile.sectionIndex == 1;
+    const bool round = pile.section == SectionType::Round;
+    const bool elliptical = pile.section == SectionType::Elliptical;
 
     // Title and input data.
     out << kEntryTitle.toString() << kPileNumberLabel.toString() + QString::number(pile.pileNumber);
@@ -449,7 +469,7 @@ QStringList PileBookEntry(const PileRecord& pile) {
     out << kSoilLine.toString() << kn(kQuLabel, pile.qu) << kSafetyLine.toString() << kn(kRaLabel, pile.ra);
 
     // Summary of the main data, at the result precision.
-    const int p = pile.precisionIndex;
+    const int p = static_cast<int>(pile.precision);
     out << kSummaryHeading.toString() << RuleC();
     if (round || elliptical) {
         out << kSumRoundHead1.toString() << kSumRoundHead2.toString();
@@ -471,6 +491,13 @@ QStringList PileBookEntry(const PileRecord& pile) {
     return out;
 }
 
+std::vector<qsizetype> TextBookPileStarts(const QStringList& textBook) {
+    std::vector<qsizetype> starts;
+    for (qsizetype i = 0; i < textBook.size(); ++i)
+        if (textBook.at(i) == kEntryTitle) starts.push_back(i);
+    return starts;
+}
+
 BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const QString& timeText) {
     BookEdit edit;
     if (pile.pileNumber != 1) edit.removedTailLines = RemoveTail(book, 1);
@@ -482,33 +509,51 @@ BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const Q
 BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& textBook, PileRecord pile,
                          const QString& timeText) {
     BooksEdit edit;
-    if (state.SaveTarget != 0) return edit;
+    if (state.saveTarget != SaveTarget::Books) return edit;
     pile.pileNumber = ++state.PileCount;
     edit.added = true;
     edit.table = AppendPileToTableBook(tableBook, pile, timeText);
     edit.text = AppendPileToTextBook(textBook, pile, timeText);
-    state.UnsavedBooks = 3;
+    state.UnsavedBooks = Book::Text | Book::Table;
     return edit;
 }
 
 RemoveOutcome RemoveLastPile(AppState& state, QStringList& tableBook, QStringList& textBook) {
+    RemoveOutcome outcome;
     if (state.PileCount < 2) {
+        outcome.booksEmptied = true;
+        outcome.table.removedTailLines = int(tableBook.size());
+        outcome.text.removedTailLines = int(textBook.size());
         state.PileCount = 0;
         tableBook.clear();
         textBook.clear();
-        state.UnsavedBooks = 0;
-        return {true};
+        state.UnsavedBooks = {};
+        return outcome;
     }
     --state.PileCount;
     // The last row sits above the 4 footer lines.
-    if (tableBook.size() >= 5) tableBook.removeAt(tableBook.size() - 5);
+    if (tableBook.size() >= 5) {
+        tableBook.removeAt(tableBook.size() - 5);
+        outcome.table.removedTailLines = 5;
+        outcome.table.appendedLines = tableBook.mid(tableBook.size() - 4);
+    }
     // The last report ends with its 50 "=" line just above the time line; take that line,
     // then every line above it up to the previous report's closing line.
     const QString closing = Repeated(u'=', kEntryClosingWidth);
-    if (textBook.size() >= 2) textBook.removeAt(textBook.size() - 2);
-    while (textBook.size() >= 2 && textBook.at(textBook.size() - 2) != closing)
+    int removed = 0;
+    if (textBook.size() >= 2) {
         textBook.removeAt(textBook.size() - 2);
-    return {false};
+        ++removed;
+    }
+    while (textBook.size() >= 2 && textBook.at(textBook.size() - 2) != closing) {
+        textBook.removeAt(textBook.size() - 2);
+        ++removed;
+    }
+    if (removed > 0) {
+        outcome.text.removedTailLines = removed + 1;
+        outcome.text.appendedLines = {textBook.last()};
+    }
+    return outcome;
 }
 
 }  // namespace ormolan

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "book/appstate.h"
 #include "book/pilerecord.h"
@@ -35,20 +36,30 @@ BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const Q
 // The lines of one pile's report in the text book, without the closing time line.
 QStringList PileBookEntry(const PileRecord& pile);
 
+// The table book's heading: its title line, a rule, the two column heading lines and a rule.
+inline constexpr int kTableBookHeadingLines = 5;
+
+// Where each pile's report starts in the text book (the index of its title line), in order.
+std::vector<qsizetype> TextBookPileStarts(const QStringList& textBook);
+
 struct BooksEdit {
     bool added = false;  // false: the compute served the optimization screen, nothing changed
     BookEdit table;
     BookEdit text;
 };
 
-// A successful compute entering the books: only when SaveTarget is 0. Raises PileCount,
+// A successful compute entering the books: only while the books are the save target. Raises PileCount,
 // numbers the pile with it, appends it to both books with the same time text and marks
-// both books unsaved (UnsavedBooks = 3).
+// both books unsaved (UnsavedBooks = Text | Table).
 BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& textBook, PileRecord pile,
                          const QString& timeText);
 
 struct RemoveOutcome {
     bool booksEmptied = false;  // the last remaining pile went: disable cbt_Save and cbt_sanchu
+    // The edits to the ends of the books, as AddPileToBooks gives them: the removed pile's
+    // lines and everything below them go, the lines that followed them come back.
+    BookEdit table;
+    BookEdit text;
 };
 
 // Removes the last pile from both books. With fewer than two piles both books are emptied

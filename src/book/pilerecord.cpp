@@ -1,5 +1,7 @@
 #include "pilerecord.h"
 
+#include "calc/numbertext.h"
+
 namespace ormolan {
 
 PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& result,
@@ -7,10 +9,11 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     PileRecord pile;
     const bool rectangular =
         request.section == SectionType::Rectangular || request.section == SectionType::Square;
-    pile.sectionIndex = rectangular ? 2 : static_cast<int>(request.section);
+    pile.section = rectangular ? SectionType::Rectangular : request.section;
     pile.square = rectangular && result.size1 == result.size2;
-    pile.sizeText1 = result.sizeText1;
-    pile.sizeText2 = result.sizeText2;
+    // The input texts as the screen shows them once committed (full-width forms in ASCII).
+    pile.sizeText1 = NormalizeNumberText(result.sizeText1);
+    pile.sizeText2 = NormalizeNumberText(result.sizeText2);
     pile.area = result.area;
     pile.perimeter = result.perimeter;
     pile.hr = result.hr;
@@ -19,18 +22,20 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     pile.qu = result.qu;
     pile.ra = result.ra;
     pile.beyondStandardCount = result.beyondStandardCount;
-    pile.precisionIndex = static_cast<int>(request.precision);
+    pile.precision = request.precision;
     pile.layerCountText = QString::number(request.layers.size());
-    pile.modeIndex = static_cast<int>(request.mode);
-    pile.modeText = ModeItems().value(pile.modeIndex);
-    pile.basisIndex = static_cast<int>(request.basis);
-    pile.basisText = BasisItems().value(pile.basisIndex);
+    pile.mode = request.mode;
+    pile.modeText = ModeItems().value(static_cast<int>(request.mode));
+    pile.basis = request.basis;
+    pile.basisText = BasisItems().value(static_cast<int>(request.basis));
     pile.thinSediment = request.coefficientOn;
-    pile.coefficientText = request.coefficientText;
+    pile.coefficientText = NormalizeNumberText(request.coefficientText);
     pile.layers.reserve(gridRows.size());
     for (size_t i = 0; i < gridRows.size(); ++i) {
         PileLayerRecord layer;
         layer.cells = gridRows[i];
+        for (int column = 1; column < kInputColumns; ++column)
+            layer.cells[size_t(column)] = NormalizeNumberText(layer.cells[size_t(column)]);
         if (i < result.layers.size()) layer.strengthRange = result.layers[i].strengthRange;
         pile.layers.push_back(std::move(layer));
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/capacity.h"
+#include "calc/layercolumn.h"
 
 namespace ormolan {
 
@@ -19,21 +20,21 @@ struct PileLayerRecord {
 };
 
 struct PileRecord {
-    int pileNumber = 0;                       // printed as ZH<n>; set when the pile enters the books
-    int sectionIndex = 0;                     // item index of cbb_jmlx: 0 round, 1 elliptical, 2 rectangular
-    bool square = false;                      // rectangular with equal sides
-    QString sizeText1;                        // cbe_dd after the calculation: d, or the long side a
-    QString sizeText2;                        // cbe_tyzd after the calculation: c, or the short side b
-    double area = 0;                          // Ap, mm^2
-    double perimeter = 0;                     // mu_r, mm
-    double hr = 0;                            // total socket length, m
-    double qsr = 0, qpr = 0, qu = 0, ra = 0;  // kN
+    int pileNumber = 0;                        // printed as ZH<n>; set when the pile enters the books
+    SectionType section = SectionType::Round;  // Round, Elliptical or Rectangular (a square is Rectangular)
+    bool square = false;                       // rectangular with equal sides
+    QString sizeText1;                         // cbe_dd after the calculation: d, or the long side a
+    QString sizeText2;                         // cbe_tyzd after the calculation: c, or the short side b
+    double area = 0;                           // Ap, mm^2
+    double perimeter = 0;                      // mu_r, mm
+    double hr = 0;                             // total socket length, m
+    double qsr = 0, qpr = 0, qu = 0, ra = 0;   // kN
     int beyondStandardCount = 0;
-    int precisionIndex = 2;  // item index of popbox_jingdu
+    ResultPrecision precision = ResultPrecision::Units;
     QString layerCountText;  // item text of cbb_yanchengshu
-    int modeIndex = 1;       // item index of cbb_chezhuduanzhuquzhi
+    ResistanceMode mode = ResistanceMode::Interpolated;
     QString modeText;
-    int basisIndex = 0;  // item index of cbb_chazhiyiju
+    InterpolationBasis basis = InterpolationBasis::RockStrength;
     QString basisText;
     bool thinSediment = false;  // ckb_duanzhuxishu ticked
     QString coefficientText;    // cbe_duanzhuxishu

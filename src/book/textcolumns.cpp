@@ -45,23 +45,33 @@ QString PadCenter(const QString& text, QStringView fill, int width) {
     return Repeat(fill, n - right) + text + Repeat(fill, right);
 }
 
-QString Spaces(int count) { return Repeat(u" ", count); }
+QString Spaces(int count) {
+    return Repeat(u" ", count);
+}
 
 QString ReportValueText(double value, int precisionIndex) {
     switch (precisionIndex) {
-        case 0: return FormatFixed(value, 10, 2);
-        case 1: return FormatFixed(value, 10, 1);
-        case 3: return FormatFixed(std::trunc(value / 10) * 10, 10, 0);
-        case 4: return FormatFixed(std::trunc(value / 100) * 100, 10, 0);
-        default: return FormatFixed(value, 10, 0);
+        case 0:
+            return FormatFixed(value, 10, 2);
+        case 1:
+            return FormatFixed(value, 10, 1);
+        case 3:
+            return FormatFixed(TruncateToMultiple(value, 10), 10, 0);
+        case 4:
+            return FormatFixed(TruncateToMultiple(value, 100), 10, 0);
+        default:
+            return FormatFixed(value, 10, 0);
     }
 }
 
 QString ReportShareText(double share, int precisionIndex) {
     switch (precisionIndex) {
-        case 0: return FormatFixed(share, 10, 2);
-        case 1: return FormatFixed(share, 10, 1);
-        default: return FormatFixed(share, 10, 0);
+        case 0:
+            return FormatFixed(share, 10, 2);
+        case 1:
+            return FormatFixed(share, 10, 1);
+        default:
+            return FormatFixed(share, 10, 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "inputcheck.h"
 #include "numbertext.h"
 #include "resistance.h"
 #include "rules.h"
@@ -38,22 +39,9 @@ const QStringList& PrecisionItems() {
     return items;
 }
 
-RockLayerInput ReadLayerInput(const LayerTexts& cells) {
-    RockLayerInput in;
-    in.lr = ParseNumberText(cells[1]);
-    in.weathering = cells[2];
-    in.integrity = cells[3];
-    in.kv = ParseNumberText(cells[4]);
-    in.frk = ParseNumberText(cells[5]);
-    in.specifiedQpr = ParseNumberText(cells[6]);
-    in.specifiedQsir = ParseNumberText(cells[7]);
-    return in;
-}
-
 namespace {
 
 const QString kZeroCapacity = QStringLiteral("单桩极限承载力为0，请检查输入数据");
-const QString kOutOfRange = QStringLiteral("计算结果超出数值范围，请检查输入数据");
 
 QString LayerMessage(int layerNumber, QStringView tail) {
     QString s;
@@ -130,6 +118,14 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
     auto stop = [&out](QString message, ScreenInput input = ScreenInput::None) {
         out.stop = CapacityStop{std::move(message), input};
     };
+    // Reads an input text where the action uses it; nothing when the text is refused.
+    auto read = [&out](QStringView text, InputField field, int layer = 0,
+                       ScreenInput input = ScreenInput::None) -> std::optional<double> {
+        InputNumber number = ReadInputNumber(text, field, layer, input);
+        if (!number.stop) return number.value;
+        out.stop = std::move(number.stop);
+        return std::nullopt;
+    };
 
     CapacityResult& result = out.result;
     result.section = request.section;
@@ -137,8 +133,10 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
     result.sizeText2 = request.sizeText2;
     const bool rectangle =
         request.section == SectionType::Rectangular || request.section == SectionType::Square;
-    double first = ParseNumberText(request.sizeText1);
-    double second = request.section == SectionType::Round ? 0.0 : ParseNumberText(request.sizeText2);
+    const std::optional<double> firstRead = read(
+        request.sizeText1, rectangle ? InputField::LongSide : InputField::Diameter, 0, ScreenInput::Diameter);
+    if (!firstRead) return out;
+    double first = *firstRead;
 
     // Section checks: each that passes empties the status and shows its input in black.
     if (first <= 0) {
@@ -148,6 +146,18 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
     }
     log.EmptyStatus();
     log.InputColour(ScreenInput::Diameter, kBlack);
+    const InputField secondField = rectangle ? InputField::ShortSide : InputField::StraightLength;
+    double second = 0;
+    if (request.section == SectionType::Round) {
+        // Not read, but printed in the books.
+        out.stop = CheckInputCharacters(request.sizeText2, secondField, 0, ScreenInput::StraightLength);
+        if (out.stop) return out;
+    } else {
+        const std::optional<double> secondRead =
+            read(request.sizeText2, secondField, 0, ScreenInput::StraightLength);
+        if (!secondRead) return out;
+        second = *secondRead;
+    }
     if (request.section == SectionType::Elliptical && second <= 0) {
         stop(QStringLiteral("椭圆直段长度数据有错"), ScreenInput::StraightLength);
         return out;
@@ -181,7 +191,10 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
     // Socket lengths, all layers before any resistance.
     result.layers.resize(std::size_t(n));
     for (int i = 0; i < n; ++i) {
-        const double lr = ParseNumberText(request.layers[std::size_t(i)][1]);
+        const std::optional<double> lrRead =
+            read(request.layers[std::size_t(i)][1], InputField::SocketLength, i + 1);
+        if (!lrRead) return out;
+        const double lr = *lrRead;
         if (lr < 0) {
             stop(LayerMessage(i + 1, u"层岩石嵌岩深度<0"));
             return out;
@@ -192,13 +205,27 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
 
     const bool interpolating = request.mode != ResistanceMode::Specified;
     const bool usesSpecified = request.mode != ResistanceMode::Interpolated;
-    const double k = request.coefficientOn && interpolating ? ParseNumberText(request.coefficientText) : 1.0;
+    double k = 1.0;
+    if (request.coefficientOn && interpolating) {
+        const std::optional<double> kRead =
+            read(request.coefficientText, InputField::Coefficient, 0, ScreenInput::Coefficient);
+        if (!kRead) return out;
+        k = *kRead;
+    }
     double qsr = 0;
     for (int i = 0; i < n; ++i) {
         // Only the cells that the mode and basis use are read.
         const LayerTexts& cells = request.layers[std::size_t(i)];
-        const double specifiedQpr = usesSpecified ? ParseNumberText(cells[6]) : 0.0;
-        const double specifiedQsir = usesSpecified ? ParseNumberText(cells[7]) : 0.0;
+        std::optional<double> specifiedQprRead = 0.0;
+        std::optional<double> specifiedQsirRead = 0.0;
+        if (usesSpecified) {
+            specifiedQprRead = read(cells[6], InputField::SpecifiedQpr, i + 1);
+            if (!specifiedQprRead) return out;
+            specifiedQsirRead = read(cells[7], InputField::SpecifiedQsir, i + 1);
+            if (!specifiedQsirRead) return out;
+        }
+        const double specifiedQpr = *specifiedQprRead;
+        const double specifiedQsir = *specifiedQsirRead;
         LayerResult& layer = result.layers[std::size_t(i)];
         if (!interpolating) {
             if (specifiedQpr < 0) {
@@ -219,15 +246,21 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
         } else {
             LayerResistances rule;
             switch (request.basis) {
-                case InterpolationBasis::RockStrength:
-                    rule = ResistancesByStrength(ParseNumberText(cells[5]));
+                case InterpolationBasis::RockStrength: {
+                    const std::optional<double> frk = read(cells[5], InputField::RockStrength, i + 1);
+                    if (!frk) return out;
+                    rule = ResistancesByStrength(*frk);
                     break;
+                }
                 case InterpolationBasis::WeatheringAndDegree:
                     rule = ResistancesByDegree(cells[2], cells[3], i + 1);
                     break;
-                case InterpolationBasis::WeatheringAndIndex:
-                    rule = ResistancesByIndex(cells[2], ParseNumberText(cells[4]), i + 1);
+                case InterpolationBasis::WeatheringAndIndex: {
+                    const std::optional<double> kv = read(cells[4], InputField::IntegrityIndex, i + 1);
+                    if (!kv) return out;
+                    rule = ResistancesByIndex(cells[2], *kv, i + 1);
                     break;
+                }
             }
             if (!rule.ok()) {
                 out.stop = std::move(rule.stop);

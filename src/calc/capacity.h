@@ -57,18 +57,6 @@ struct CapacityRequest {
     std::vector<LayerTexts> layers;  // rows 0..n-1, the top layer of the socket first (n = 1..9)
 };
 
-// One row read with the permissive conversion.
-struct RockLayerInput {
-    double lr = 0;  // socket length in the layer, m
-    QString weathering;
-    QString integrity;
-    double kv = 0;             // integrity index
-    double frk = 0;            // MPa
-    double specifiedQpr = 0;   // kPa
-    double specifiedQsir = 0;  // kPa
-};
-RockLayerInput ReadLayerInput(const LayerTexts& cells);
-
 struct LayerResult {
     double lr = 0;
     bool interpolated = false;   // false in mode Specified

@@ -276,7 +276,7 @@ bool ConvertAscii(const AsciiNumber& s, double& value) {
 // The common short form "digits[.digits]" with at most 15 digits and no exponent: the
 // digits as a whole number and a power of ten are both exact doubles, so one division
 // rounds correctly. Anything else (an exponent, more digits) is left to the full reading.
-std::optional<double> QuickDecimal(QStringView text, qsizetype i) {
+std::optional<double> QuickDecimal(QStringView text, qsizetype i, qsizetype* end = nullptr) {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr int kMaxDigits = 15;
@@ -297,15 +297,125 @@ std::optional<double> QuickDecimal(QStringView text, qsizetype i) {
     }
     if (digits == 0) return std::nullopt;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) return std::nullopt;
+    if (end) *end = i;
     return double(m) / kPow10[fraction];
+}
+
+// A full-width form (U+FF01..U+FF5E) as its ASCII character, a blank as U+0020, else 0.
+char16_t AsciiFormOf(char16_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E) return char16_t(c - 0xFF01 + 0x21);
+    if (c >= 0x80 && QChar::isSpace(c) && QChar::category(c) != QChar::Other_Control) return u' ';
+    return 0;
+}
+
+// A reader's text: normalised (only when it holds a character beyond ASCII) and without the
+// blanks around it.
+class ReaderText {
+  public:
+    explicit ReaderText(QStringView text) {
+        const char16_t* units = text.utf16();
+        char16_t all = 0;  // the bits of every code unit: below 0x80 for an ASCII text
+        for (qsizetype i = 0; i < text.size(); ++i) all |= units[i];
+        if (all >= 0x80) {
+            normalized_ = NormalizeNumberText(text.toString());
+            text = normalized_;
+        }
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && text[begin].isSpace()) ++begin;
+        while (end > begin && text[end - 1].isSpace()) --end;
+        view_ = text.sliced(begin, end - begin);
+    }
+    QStringView view() const { return view_; }
+
+  private:
+    QString normalized_;
+    QStringView view_;
+};
+
+// Whether a normalised number that does not fit a double is at least 1 (too large) rather
+// than too small: its first non-zero digit, shifted by its exponent, is at 10^0 or above.
+bool AtLeastOne(const AsciiNumber& s) {
+    const char* p = s.data();
+    const char* end = p + s.size();
+    long long place = 0;  // power of ten of the first non-zero digit
+    bool found = false;
+    bool fraction = false;
+    long long intDigits = 0;
+    long long leadingFractionZeros = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+            continue;
+        }
+        if (!found && *p == '0') {
+            if (fraction) ++leadingFractionZeros;
+            continue;
+        }
+        if (!found) found = true;
+        if (!fraction) ++intDigits;
+    }
+    if (!found) return false;
+    place = intDigits > 0 ? intDigits - 1 : -(leadingFractionZeros + 1);
+    long long exponent = 0;
+    if (p < end) {
+        ++p;
+        bool negative = false;
+        if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+        for (; p < end; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000000000LL);
+        if (negative) exponent = -exponent;
+    }
+    return place + exponent >= 0;
 }
 
 }  // namespace
 
-double ParseNumberText(QStringView text) {
+QString NormalizeNumberText(const QString& text) {
+    QString out = text;  // shared until a character changes
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ascii = AsciiFormOf(text[i].unicode());
+        if (ascii) out[i] = QChar(ascii);
+    }
+    return out;
+}
+
+NumberReading ReadNumberText(QStringView text) {
+    const ReaderText reader(text);
+    const QStringView t = reader.view();
+    if (t.isEmpty()) return {};
+    qsizetype i = 0;
+    bool negative = false;
+    if (t[0] == u'+' || t[0] == u'-') negative = (t[i++] == u'-');
+    qsizetype quickEnd = 0;
+    if (const std::optional<double> quick = QuickDecimal(t, i, &quickEnd); quick && quickEnd == t.size())
+        return {NumberTextKind::Number, negative ? -*quick : *quick};
+    AsciiNumber ascii;
+    int mantissaDigits = 0;
+    const qsizetype stop = ScanNumber(t, i, ascii, mantissaDigits);
+    if (mantissaDigits > 0 && stop == t.size()) {
+        double value = 0.0;
+        if (ConvertAscii(ascii, value)) return {NumberTextKind::Number, negative ? -value : value};
+        if (AtLeastOne(ascii)) return {NumberTextKind::OutOfRange, 0.0};
+        return {NumberTextKind::Number, negative ? -0.0 : 0.0};
+    }
+    for (QChar c : t)
+        if (IsDigit(c.unicode())) return {NumberTextKind::OtherCharacters, 0.0};
+    return {};
+}
+
+double TruncateToMultiple(double value, double step) {
+    const double quotient = value / step;
+    const double nearest = std::round(quotient);
+    const double whole =
+        std::fabs(quotient - nearest) <= 1e-9 * std::fabs(nearest) ? nearest : std::trunc(quotient);
+    return whole * step;
+}
+
+double ParseNumberText(QStringView whole) {
+    const ReaderText reader(whole);
+    const QStringView text = reader.view();
     const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n && text[i] == u' ') ++i;
     bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) negative = (text[i++] == u'-');
     if (const std::optional<double> quick = QuickDecimal(text, i)) return negative ? -*quick : *quick;
@@ -319,11 +429,8 @@ double ParseNumberText(QStringView text) {
 }
 
 std::optional<double> ParseNumberStrict(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].isSpace()) ++begin;
-    while (end > begin && text[end - 1].isSpace()) --end;
-    QStringView t = text.sliced(begin, end - begin);
+    const ReaderText reader(text);
+    const QStringView t = reader.view();
     if (t.isEmpty()) return std::nullopt;
     qsizetype i = 0;
     bool negative = false;
@@ -338,11 +445,11 @@ std::optional<double> ParseNumberStrict(QStringView text) {
     return negative ? -value : value;
 }
 
-std::optional<int> ParseIntegerStrict(QStringView text) {
+std::optional<int> ParseIntegerStrict(QStringView whole) {
+    const ReaderText reader(whole);
+    const QStringView text = reader.view();
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && text[begin].isSpace()) ++begin;
-    while (end > begin && text[end - 1].isSpace()) --end;
     if (begin == end) return std::nullopt;
     bool negative = false;
     if (text[begin] == u'+' || text[begin] == u'-') negative = (text[begin++] == u'-');
@@ -458,7 +565,8 @@ QString FormatFixed(double value, int precision, int decimals, char suffix) {
 
 GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int decimals, char suffix) {
     if (!std::isfinite(value)) return {NonFinite(value), FixedNonFinite(value, suffix)};
-    if (value == 0.0) return {QStringLiteral("0"), FixedText(value, 0.0, Digits{}, precision, decimals, suffix)};
+    if (value == 0.0)
+        return {QStringLiteral("0"), FixedText(value, 0.0, Digits{}, precision, decimals, suffix)};
     const double magnitude = std::fabs(value);
     const Digits g = ShortestDigits(magnitude);
     return {GeneralText(value, magnitude, g), FixedText(value, magnitude, g, precision, decimals, suffix)};

@@ -112,6 +112,11 @@ LayerResistances ResistancesByIndex(QStringView weathering, double kv, int layer
         r.qpr = InterpolateLinear(kv, 0.35, 9000, 0.55, 16000);
         r.qsir = InterpolateLinear(kv, 0.35, 800, 0.55, 1200);
     };
+    // The band limits of Kv (0.15, 0.35, 0.55, 0.75) belong to the band below them. Kv is typed
+    // with two decimals, and a typed limit reads as the nearest double, which may lie just
+    // above it ("0.55" reads as 0.55000000000000004) or just below it; each comparison is therefore made
+    // against the limit plus 1e-6 (or, for the lowest index that 微风化 accepts, minus 1e-6), which places
+    // every typed limit in the band it closes while staying far below the 0.01 step of the texts.
     LayerResistances r;
     if (weathering == kMid) {
         if (kv < 0.350001) {

@@ -38,6 +38,18 @@ const QStringList& RectangleShortItems() {
 
 }  // namespace
 
+const QStringList& WeatheringItems() {
+    static const QStringList items = {QStringLiteral("微风化"), QStringLiteral("中风化")};
+    return items;
+}
+
+const QStringList& IntegrityItems() {
+    static const QStringList items = {QStringLiteral("完整"), QStringLiteral("较完整"),
+                                      QStringLiteral("较破碎"), QStringLiteral("破碎"),
+                                      QStringLiteral("极破碎")};
+    return items;
+}
+
 ColumnSet BasisColumns(InterpolationBasis basis) {
     switch (basis) {
         case InterpolationBasis::RockStrength:
@@ -157,7 +169,7 @@ ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, doub
         }
         case ResultPrecision::Tens:
         case ResultPrecision::Hundreds:
-            t.percent = FormatFixed(std::trunc(endShare), 7, 0, '%');
+            t.percent = FormatFixed(TruncateToMultiple(endShare, 1), 7, 0, '%');
             break;
     }
     return t;
@@ -172,9 +184,9 @@ QString ResultForceText(ResultPrecision precision, double force) {
         case ResultPrecision::Units:
             break;
         case ResultPrecision::Tens:
-            return FormatFixed(std::trunc(force / 10) * 10, 7, 0);
+            return FormatFixed(TruncateToMultiple(force, 10), 7, 0);
         case ResultPrecision::Hundreds:
-            return FormatFixed(std::trunc(force / 100) * 100, 7, 0);
+            return FormatFixed(TruncateToMultiple(force, 100), 7, 0);
     }
     return FormatFixed(force, 7, 0);
 }

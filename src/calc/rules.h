@@ -13,6 +13,10 @@ namespace ormolan {
 
 using ColumnSet = std::bitset<kGridColumns>;
 
+// Items of the pick lists of columns 2 (weathering) and 3 (integrity) of StringGrid_KC1.
+const QStringList& WeatheringItems();  // "微风化", "中风化"
+const QStringList& IntegrityItems();   // "完整", "较完整", "较破碎", "破碎", "极破碎"
+
 // Columns of StringGrid_KC1 that the basis shows: {5}, {2, 3} or {2, 4}.
 ColumnSet BasisColumns(InterpolationBasis basis);
 // Visible columns by mode, basis and view (expanded = "折叠" on cbt_kuozhanbiaoge).

@@ -24,9 +24,9 @@ struct CandidateRow {
     double size2 = 0;    // column 3: c, the short side b, or the side (unused for round), mm
     double depth = 0;    // column 5: socket depth, m (two decimals)
     double frk = 0;      // column 6: MPa (two decimals)
-    double qsr = 0;      // side resistance, kN, as read back from its result cell
-    double qpr = 0;      // end resistance, kN, as read back
-    double qu = 0;       // Qrk = Qu, kN, as read back
+    double qsr = 0;      // side resistance Qsr, kN
+    double qpr = 0;      // end resistance Qpr, kN
+    double qu = 0;       // Qrk = Qu, kN
     double ra = 0;       // Ra, kN, from which column 4 is formatted at the list's precision
     quint32 number = 0;  // sequence number from 1, kept through sorting and filtering
     CandidateSection section = CandidateSection::Round;

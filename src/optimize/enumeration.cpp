@@ -4,6 +4,7 @@
 #include <limits>
 #include <mutex>
 
+#include "calc/layercolumn.h"
 #include "calc/numbertext.h"
 
 namespace ormolan {
@@ -27,18 +28,6 @@ enum SizeIndex { kDiameter = 0, kStraight = 1, kLongSide = 2, kShortSide = 3, kS
 
 QString DepthText(double metres) {
     return FormatFixed(metres, 10, 2);
-}
-
-// The last text written into row 0, `column` of the rock-layer grid.
-const QString* LastCellText(const CapacityOutcome& outcome, int column) {
-    for (auto it = outcome.writes.rbegin(); it != outcome.writes.rend(); ++it)
-        if (it->kind == ScreenWrite::Kind::Cell && it->row == 0 && it->column == column) return &it->text;
-    return nullptr;
-}
-
-double CellNumber(const CapacityOutcome& outcome, int column) {
-    const QString* text = LastCellText(outcome, column);
-    return text ? ParseNumberText(*text) : 0;
 }
 
 }  // namespace
@@ -183,11 +172,11 @@ void CandidateGenerator::setDepth() {
         text = DepthText(t.depthValues[indices_[2]] * s / 1000);
         depthValue_ = ParseNumberText(text);
     }
-    SetText(request_.layers[0][1], text);
+    SetText(request_.layers[0][ColumnSlot(LayerColumn::SocketLength)], text);
 }
 
 void CandidateGenerator::setStrength() {
-    SetText(request_.layers[0][5], tables_->frkTexts[indices_[3]]);
+    SetText(request_.layers[0][ColumnSlot(LayerColumn::Frk)], tables_->frkTexts[indices_[3]]);
 }
 
 bool CandidateGenerator::next() {
@@ -263,9 +252,9 @@ CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection s
     row.size2 = ParseNumberText(outcome.result.sizeText2);
     row.depth = depth;
     row.frk = frk;
-    row.qsr = CellNumber(outcome, 14);
-    row.qpr = CellNumber(outcome, 13);
-    row.qu = CellNumber(outcome, 12);
+    row.qsr = outcome.result.qsr;
+    row.qpr = outcome.result.qpr;
+    row.qu = outcome.result.qu;
     row.ra = outcome.result.ra;
     row.number = number;
     return row;

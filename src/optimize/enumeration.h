@@ -143,7 +143,7 @@ struct EnumerationOutcome {
 // Moves the rows into the full list (numbered "ZH-..." when the run completed, plain
 // running numbers when it stopped; a cancelled run lists nothing and changes nothing but
 // the status line) and, when the run completed, resets SortState and the
-// Ra headers of both lists. The caller has emptied both lists and set SaveTarget before
+// Ra headers of both lists. The caller has emptied both lists and set the save target before
 // reading the ranges. result.lastRequest is left in place.
 EnumerationOutcome FinishEnumeration(EnumerationResult& result, CandidateTableModel& full,
                                      CandidateTableModel& filtered, SortState& state);

@@ -321,7 +321,7 @@ ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<Cand
     } else {
         out.message = u"筛选完成，桩数："_s + QString::number(count) + u" 根"_s;
         out.enableSave = true;
-        app.SaveTarget = 1;
+        app.saveTarget = SaveTarget::OptimizationLists;
     }
     state = SortState{};
     filtered.resetRaHeader();

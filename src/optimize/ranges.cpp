@@ -27,7 +27,7 @@ void Normalise(OptimizationRange& r) {
         r.count = 2;
         return;
     }
-    const double quotient = std::trunc(span / r.step + 0.5);
+    const double quotient = TruncateToMultiple(span / r.step + 0.5, 1);
     // A tiny step can give a quotient beyond 64 bits (or infinity): saturate.
     r.count = quotient >= 9.0e18 ? kSaturated : qint64(quotient) + 1;
 }
@@ -50,7 +50,20 @@ RealReading ReadReal(const RangeRowTexts& cells, const QString& negativeMessage)
     return {r, {}};
 }
 
+// A socket-depth cell in one notation: the number before the first "d" of a multiple, or the
+// whole cell in millimetres (where a "d" does not convert).
+std::optional<double> ReadSocketDepthCell(const QString& cell, bool multiples) {
+    if (!multiples) return ParseNumberStrict(cell);
+    const qsizetype at = cell.indexOf(u'd');
+    if (at < 0) return std::nullopt;
+    return ParseNumberStrict(QStringView(cell).left(at));
+}
+
 }  // namespace
+
+QString SocketDepthMixMessage(const QString& text) {
+    return u"嵌岩深度不可混用mm与倍数d：“"_s + text + u"”"_s;
+}
 
 QString NotANumberMessage(const QString& text) {
     return u"“"_s + text + u"”不是有效的数值"_s;
@@ -129,8 +142,8 @@ RangesReading ReadOptimizationRanges(const RangeTexts& texts) {
     }
 
     // Row 6: the socket depth. A lower-case "d" in the minimum selects multiples; then each
-    // cell is read up to its first "d". In millimetres a "d" anywhere fails to convert, so
-    // the two notations cannot be mixed. Negative depths pass here.
+    // cell is read up to its first "d". A cell in the other notation (a plain number among
+    // multiples, a multiple among millimetres) is refused as a mix. Negative depths pass here.
     {
         const RangeRowTexts& cells = texts[6];
         const bool multiples = cells[0].contains(u'd');
@@ -138,13 +151,11 @@ RangesReading ReadOptimizationRanges(const RangeTexts& texts) {
         OptimizationRange& r = out.socketDepth;
         double* fields[3] = {&r.min, &r.max, &r.step};
         for (int i = 0; i < 3; ++i) {
-            QString number = cells[i];
-            if (multiples) {
-                const qsizetype at = number.indexOf(u'd');
-                number = at < 0 ? QString() : number.left(at);
+            const std::optional<double> value = ReadSocketDepthCell(cells[i], multiples);
+            if (!value) {
+                const bool mixed = ReadSocketDepthCell(cells[i], !multiples).has_value();
+                return {std::nullopt, mixed ? SocketDepthMixMessage(cells[i]) : NotANumberMessage(cells[i])};
             }
-            const auto value = ParseNumberStrict(number);
-            if (!value) return {std::nullopt, NotANumberMessage(number)};
             *fields[i] = *value;
         }
         Normalise(r);

@@ -69,6 +69,9 @@ RangesReading ReadOptimizationRanges(const RangeTexts& texts);
 // The conversion errors, naming the text that did not convert.
 QString NotANumberMessage(const QString& text);    // "“abc”不是有效的数值"
 QString NotAnIntegerMessage(const QString& text);  // "“1.0”不是有效的整数"
+// A socket-depth cell in the other notation than the row's minimum, by the cell's own text:
+// "嵌岩深度不可混用mm与倍数d：“3000”".
+QString SocketDepthMixMessage(const QString& text);
 
 // The values of a range: the minimum, then each previous value plus the step (accumulated
 // in double), a value above the maximum replaced by the maximum; exactly `count` values.

@@ -68,7 +68,7 @@ inline QByteArray GbkFileBytes(const QStringList& lines) {
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        window_ = std::make_unique<TVarn_FRM_Tesk1>();
+        window_ = std::make_unique<MainWindow>();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         // The hidden screens follow the first frame.
@@ -77,7 +77,7 @@ class MainWindowTest : public ::testing::Test {
     }
     void TearDown() override { window_.reset(); }
 
-    TVarn_FRM_Tesk1& window() { return *window_; }
+    MainWindow& window() { return *window_; }
 
     template <typename T = QWidget>
     T* Find(const char* name) {
@@ -188,7 +188,7 @@ class MainWindowTest : public ::testing::Test {
         return items;
     }
 
-    std::unique_ptr<TVarn_FRM_Tesk1> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace ormolan

@@ -84,7 +84,7 @@ TEST_F(Compute, PrecisionChooserRerunsTheCalculation) {
     Click("cbt_JingDu");
     EXPECT_FALSE(Shown("popbox_jingdu"));
     Click("cbt_View");
-    EXPECT_EQ(window().currentScreen(), TVarn_FRM_Tesk1::Screen::Viewer);
+    EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Viewer);
 }
 
 TEST_F(Compute, TwoLayersWriteRunningSumsAndTheTotalsInTheLastRow) {
@@ -294,14 +294,14 @@ TEST_F(Compute, InputChangesWithdrawTheResultsButTheViewDoesNot) {
 
 TEST_F(Compute, OptimizationTargetKeepsTheComputeButton) {
     Click("cbt_YouHua");
-    EXPECT_EQ(window().appState().SaveTarget, 1);
-    window().cbt_computeClick();
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::OptimizationLists);
+    window().mainScreen()->compute();
     EXPECT_EQ(Text("edt_Quk"), "14085");
     EXPECT_FALSE(window().controls().cbt_View->isVisibleTo(window().mainScreen()));
     EXPECT_TRUE(window().controls().cbt_compute->isVisibleTo(window().mainScreen()));
     QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
-    EXPECT_EQ(window().appState().SaveTarget, 0);
-    EXPECT_EQ(window().currentScreen(), TVarn_FRM_Tesk1::Screen::Main);
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
+    EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
 }
 
 }  // namespace

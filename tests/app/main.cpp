@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include "qttranslation.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
     QApplication app(argc, argv);
+    // As the program does: Qt's own buttons and dialogs in Chinese.
+    if (!ormolan::LoadQtTranslation(app)) qWarning("Qt's Chinese translation is not installed");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

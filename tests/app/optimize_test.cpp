@@ -15,8 +15,8 @@
 #include <map>
 
 #include "app_fixture.h"
-#include "calc/numbertext.h"
 #include "book/books.h"
+#include "calc/numbertext.h"
 #include "optimize/candidates.h"
 #include "optimizescreen.h"
 
@@ -193,7 +193,7 @@ TEST_F(Optimize, DefaultEnumerationListsEveryCandidateInOrder) {
     EXPECT_EQ(InfoColour(), kBlack);
     for (int c = 0; c < kCandidateColumns; ++c) EXPECT_EQ(Full()->isColumnHidden(c), c >= 5) << c;
     EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
-    EXPECT_EQ(window().appState().SaveTarget, 1);
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::OptimizationLists);
     EXPECT_EQ(window().appState().PileCount, 0);
 
     // The main screen holds the last candidate and its results, "计算" still offered.
@@ -264,7 +264,7 @@ TEST_F(Optimize, RangeFaultsStopBeforeTheMainScreenIsTouched) {
         {1, {"1O00", "2000", "500"}, "“1O00”不是有效的数值"},
         {1, {"", "2000", "500"}, "“”不是有效的数值"},
         {0, {"1.0", "4", "1"}, "“1.0”不是有效的整数"},
-        {6, {"1.0d", "3000", "1.0d"}, "“”不是有效的数值"},
+        {6, {"1.0d", "3000", "1.0d"}, "嵌岩深度不可混用mm与倍数d：“3000”"},
         {1, {"-1", "2000", "500"}, "桩径不能为负值"},
         {7, {"35", "-40", "5"}, "岩石单轴抗压强度不能为负值"},
         // 10,000,001 diameters, 3 depths and 2 strengths for round piles alone.
@@ -559,8 +559,8 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
     // The first square: side 1000 at 1.0d and 35 MPa.
     ASSERT_EQ(Row(Full(), 126).mid(0, 2), QStringList({"ZH-127", "方  桩"}));
     DoubleClickRow(Full(), 126);
-    EXPECT_EQ(window().currentScreen(), TVarn_FRM_Tesk1::Screen::Main);
-    EXPECT_EQ(window().appState().SaveTarget, 0);
+    EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_EQ(Index("cbb_jmlx"), 2);
     EXPECT_EQ(Text("cbe_dd"), "1000");
     EXPECT_EQ(Text("cbe_tyzd"), "1000");
@@ -577,7 +577,7 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
     Click("cbt_YouHua");
     Filter();
     DoubleClickRow(Filtered(), 0);
-    EXPECT_EQ(window().currentScreen(), TVarn_FRM_Tesk1::Screen::Main);
+    EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
     EXPECT_EQ(Index("cbb_jmlx"), 0);
     EXPECT_EQ(Text("cbe_dd"), "1000");
     EXPECT_EQ(Text("cbe_tyzd"), "0");

@@ -47,9 +47,9 @@ TEST_F(Robustness, RandomInputsAndClicksKeepTheScreenConsistent) {
                 QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
                 break;
             default:
-                if (window().currentScreen() != TVarn_FRM_Tesk1::Screen::Main)
-                    window().ShowScreen(TVarn_FRM_Tesk1::Screen::Main);
-                window().appState().SaveTarget = 0;
+                if (window().currentScreen() != MainWindow::Screen::Main)
+                    window().ShowScreen(MainWindow::Screen::Main);
+                window().appState().saveTarget = SaveTarget::Books;
                 break;
         }
         ASSERT_EQ(Grid()->rowCount(), Find<QComboBox>("cbb_yanchengshu")->currentIndex() + 1) << step;

@@ -16,7 +16,7 @@ namespace {
 
 using Screens = MainWindowTest;
 
-std::vector<const char*> ShownScreens(TVarn_FRM_Tesk1& window) {
+std::vector<const char*> ShownScreens(MainWindow& window) {
     std::vector<const char*> shown;
     for (const char* name : {"MainFormLayer", "JieGuo_DocLayer", "YouHuaFormLayer", "ComFormLayer"})
         if (window.findChild<QWidget*>(name)->isVisible()) shown.push_back(name);
@@ -29,14 +29,14 @@ TEST_F(Screens, ButtonsSwitchBetweenScreensOneAtATime) {
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"JieGuo_DocLayer"});
     QTest::mouseClick(window().viewerScreen()->cbt_Exit, Qt::LeftButton);
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"MainFormLayer"});
-    EXPECT_EQ(window().appState().SaveTarget, 0);
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
 
     Click("cbt_YouHua");
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"YouHuaFormLayer"});
-    EXPECT_EQ(window().appState().SaveTarget, 1);
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::OptimizationLists);
     QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"MainFormLayer"});
-    EXPECT_EQ(window().appState().SaveTarget, 0);
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_TRUE(Shown("cbt_View"));  // the visit changed nothing on the main screen
 }
 
@@ -51,16 +51,16 @@ TEST_F(Screens, ExitClosesTheWindowWithoutAQuestion) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-class AboutBox : public MainWindowTest {
+class About : public MainWindowTest {
   protected:
-    TVarn_CZL_FRM_CopyRight* Open() {
+    AboutBox* Open() {
         Click("cbt_CopyRight");
         return window().aboutBox();
     }
     static int Boxes() {
         int count = 0;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TVarn_CZL_FRM_CopyRight*>(widget)) ++count;
+            if (qobject_cast<AboutBox*>(widget)) ++count;
         return count;
     }
     static void MoveOver(QWidget* label) {
@@ -74,9 +74,9 @@ class AboutBox : public MainWindowTest {
     }
 };
 
-TEST_F(AboutBox, OneInstanceNotModalHiddenByAClickElsewhere) {
+TEST_F(About, OneInstanceNotModalHiddenByAClickElsewhere) {
     EXPECT_EQ(window().aboutBox(), nullptr);  // not created at start
-    TVarn_CZL_FRM_CopyRight* box = Open();
+    AboutBox* box = Open();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->windowTitle(), "关于");
@@ -95,10 +95,10 @@ TEST_F(AboutBox, OneInstanceNotModalHiddenByAClickElsewhere) {
     EXPECT_TRUE(box->isVisible());
 }
 
-TEST_F(AboutBox, HoverStylesOfTheLabels) {
+TEST_F(About, HoverStylesOfTheLabels) {
     MakerInfo maker = OrmolanMaker();
     maker.organisationUrl = "https://example.org/organisation";
-    TVarn_CZL_FRM_CopyRight box(maker);
+    AboutBox box(maker);
     box.show();
     QFont italic = box.lb_danwei->font();
     italic.setItalic(true);
@@ -131,13 +131,13 @@ TEST_F(AboutBox, HoverStylesOfTheLabels) {
     }
 }
 
-TEST_F(AboutBox, EachLinkOpensItsOwnAddress) {
+TEST_F(About, EachLinkOpensItsOwnAddress) {
     MakerInfo maker = OrmolanMaker();
     maker.organisationUrl = "https://example.org/organisation";
     maker.webUrl = "https://example.org/";
     maker.email = "maker@example.org";
     maker.downloadUrl = "https://example.org/download";
-    TVarn_CZL_FRM_CopyRight box(maker);
+    AboutBox box(maker);
     QStringList opened;
     box.setUrlOpener([&](const QUrl& url) { opened << url.toString(); });
     box.show();
@@ -151,8 +151,8 @@ TEST_F(AboutBox, EachLinkOpensItsOwnAddress) {
                                    "mailto:maker@example.org", "https://example.org/download"}));
 }
 
-TEST_F(AboutBox, AnEmptyAddressShowsNothingAndOpensNothing) {
-    TVarn_CZL_FRM_CopyRight* box = Open();
+TEST_F(About, AnEmptyAddressShowsNothingAndOpensNothing) {
+    AboutBox* box = Open();
     QStringList opened;
     box->setUrlOpener([&](const QUrl& url) { opened << url.toString(); });
     EXPECT_EQ(box->lb_danwei->text(), OrmolanMaker().organisation);
@@ -166,8 +166,8 @@ TEST_F(AboutBox, AnEmptyAddressShowsNothingAndOpensNothing) {
     EXPECT_EQ(box->cbt_update->text(), "更新");
 }
 
-TEST_F(AboutBox, ShowsTheProgramVersion) {
-    TVarn_CZL_FRM_CopyRight* box = Open();
+TEST_F(About, ShowsTheProgramVersion) {
+    AboutBox* box = Open();
     ASSERT_NE(box, nullptr);
     auto* version = box->findChild<QLabel*>("lb_zizhi2");
     ASSERT_NE(version, nullptr);

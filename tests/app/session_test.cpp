@@ -135,7 +135,7 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     Click("cbt_PageBook");
     Click("cbt_Save");
     EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table));
-    EXPECT_EQ(window().appState().UnsavedBooks, 0);
+    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
 
     Click("cbt_sanchu");
     EXPECT_EQ(window().appState().PileCount, 2);
@@ -155,7 +155,7 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     Click("cbt_PageBook");
     Click("cbt_Save");
     EXPECT_EQ(FileBytes(textFile), GbkFileBytes(window().books().text));
-    EXPECT_EQ(window().appState().UnsavedBooks, 0);
+    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
 }
 
 // One candidate of each section, picked from the list sorted by d and sent to the main
@@ -190,7 +190,7 @@ TEST_F(Session, CandidatesOfEverySectionEnterTheBooksInTurn) {
         ASSERT_LT(row, list->model()->rowCount());
         EXPECT_EQ(Row(list, row).mid(2, 5), QStringList({c.d, c.listC, c.ra, "1.00", "35.00"}));
         DoubleClickRow(list, row);
-        EXPECT_EQ(window().currentScreen(), TVarn_FRM_Tesk1::Screen::Main);
+        EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
         EXPECT_EQ(Find<QComboBox>("cbb_jmlx")->currentIndex(), c.section);
         EXPECT_EQ(Text("cbe_dd"), c.d);
         EXPECT_EQ(Text("cbe_tyzd"), c.c);

@@ -10,6 +10,9 @@
 #include <QTableView>
 
 #include "app_fixture.h"
+#include "calc/rules.h"
+#include "layergrid.h"
+#include "optimize/candidatecsv.h"
 #include "optimizescreen.h"
 #include "viewerscreen.h"
 
@@ -44,10 +47,24 @@ TEST_F(StartState, OnlyTheMainScreenIsShown) {
     for (const char* name : {"JieGuo_DocLayer", "YouHuaFormLayer", "ComFormLayer"})
         EXPECT_FALSE(Shown(name)) << name;
     EXPECT_EQ(window().appState().PileCount, 0);
-    EXPECT_EQ(window().appState().UnsavedBooks, 0);
-    EXPECT_EQ(window().appState().SaveTarget, 0);
+    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_EQ(window().sortState().dOrder, SortOrder::Unsorted);
     EXPECT_EQ(window().sortState().raOrder, SortOrder::Unsorted);
+}
+
+// The command line builds its piles and candidates on the window's start state and pick
+// lists: they must stay the same.
+TEST_F(StartState, CommandLineStartsFromTheSameInputs) {
+    const CapacityRequest screen = RequestOf(window().mainScreen()->state());
+    const MainScreenSettings start = StartMainScreenSettings();
+    ASSERT_EQ(screen.layers.size(), 1u);
+    EXPECT_EQ(screen.layers[0], start.row0);
+    EXPECT_EQ(screen.coefficientOn, start.coefficientOn);
+    EXPECT_EQ(screen.coefficientText, start.coefficientText);
+    EXPECT_EQ(screen.precision, start.precision);
+    EXPECT_EQ(LayerGrid::WeatheringItems(), WeatheringItems());
+    EXPECT_EQ(LayerGrid::IntegrityItems(), IntegrityItems());
 }
 
 TEST_F(StartState, ControlsHoldTheirTextsAndPlaces) {
@@ -180,7 +197,8 @@ TEST_F(StartState, GridHasOneDefaultRowAndThreeColumns) {
                                  "侧阻占比图例",
                                  "       备        注",
                                  ""};
-    for (int c = 0; c < 20; ++c) EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), headers[c]) << c;
+    for (int c = 0; c < 20; ++c)
+        EXPECT_EQ(grid->model()->headerData(c, Qt::Horizontal).toString(), headers[c]) << c;
     const int widths[] = {40, 70, 70, 70, 78, 80, 120, 120, 120, 120, 120, 120, 80, 80, 80, 80, 80};
     grid->setVisibleColumns(std::bitset<20>().set());
     for (int c = 0; c < 17; ++c) EXPECT_EQ(grid->columnWidth(c), widths[c]) << c;

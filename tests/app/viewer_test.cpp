@@ -85,7 +85,7 @@ class Viewer : public MainWindowTest {
 TEST_F(Viewer, ThreeComputesAreZH1ToZH3InBothBooks) {
     ComputePiles(3);
     EXPECT_EQ(window().appState().PileCount, 3);
-    EXPECT_EQ(window().appState().UnsavedBooks, 3);
+    EXPECT_EQ(window().appState().UnsavedBooks, Book::Text | Book::Table);
 
     const QStringList table = Table();
     ASSERT_EQ(table.size(), 12);
@@ -164,7 +164,7 @@ TEST_F(Viewer, PageButtonSwitchesBooksAndEnablesSaveForAnUnsavedShownBook) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unsaved);
-        window().appState().UnsavedBooks = c.unsaved;
+        window().appState().UnsavedBooks = BookSet::fromInt(c.unsaved);
         V()->cbt_Save->setEnabled(c.saveBefore);
         Click("cbt_PageBook");
         EXPECT_EQ(Text("cbt_PageBook"), u"2"_s);
@@ -177,14 +177,15 @@ TEST_F(Viewer, PageButtonSwitchesBooksAndEnablesSaveForAnUnsavedShownBook) {
         EXPECT_FALSE(V()->meo_jisuanjieguo_Xls->isVisible());
         EXPECT_EQ(V()->cbt_Save->isEnabled(), c.saveOnText);
     }
-    // Any other text changes nothing.
+    // The page is the viewer's own state, not the button's label: a label written from
+    // outside neither stops the switch nor changes which book it goes to.
     V()->cbt_PageBook->setText(u"3"_s);
-    window().appState().UnsavedBooks = 3;
+    window().appState().UnsavedBooks = Book::Text | Book::Table;
     V()->cbt_Save->setEnabled(false);
     Click("cbt_PageBook");
-    EXPECT_EQ(Text("cbt_PageBook"), u"3"_s);
-    EXPECT_TRUE(V()->meo_jisuanjieguo_Doc->isVisible());
-    EXPECT_FALSE(V()->cbt_Save->isEnabled());
+    EXPECT_EQ(Text("cbt_PageBook"), u"2"_s);
+    EXPECT_TRUE(V()->meo_jisuanjieguo_Xls->isVisible());
+    EXPECT_TRUE(V()->cbt_Save->isEnabled());
 }
 
 TEST_F(Viewer, RemovingTheOnlyPileEmptiesBothBooks) {
@@ -194,7 +195,7 @@ TEST_F(Viewer, RemovingTheOnlyPileEmptiesBothBooks) {
     EXPECT_EQ(Table(), QStringList());
     EXPECT_EQ(TextBook(), QStringList());
     EXPECT_EQ(window().appState().PileCount, 0);
-    EXPECT_EQ(window().appState().UnsavedBooks, 0);
+    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
     EXPECT_FALSE(V()->cbt_Save->isEnabled());
     EXPECT_FALSE(V()->cbt_sanchu->isEnabled());
 
@@ -220,7 +221,7 @@ TEST_F(Viewer, RemovingTheLastOfThreePilesKeepsTheTimeOfItsCompute) {
 
     Click("cbt_sanchu");
     EXPECT_EQ(window().appState().PileCount, 2);
-    EXPECT_EQ(window().appState().UnsavedBooks, 3);
+    EXPECT_EQ(window().appState().UnsavedBooks, Book::Text | Book::Table);
     EXPECT_TRUE(V()->cbt_Save->isEnabled());
     EXPECT_TRUE(V()->cbt_sanchu->isEnabled());
     QStringList expectedTable = threeTable;
@@ -302,7 +303,7 @@ class Saving : public Viewer {
             std::make_unique<ScriptedPermissions>(std::move(statuses), rationaleFirst, &asked_));
     }
     void ExpectUnchanged(int unsaved, bool saveEnabled) {
-        EXPECT_EQ(window().appState().UnsavedBooks, unsaved);
+        EXPECT_EQ(window().appState().UnsavedBooks.toInt(), unsaved);
         EXPECT_EQ(V()->cbt_Save->isEnabled(), saveEnabled);
     }
 
@@ -442,12 +443,12 @@ TEST_F(Saving, TheOptimizationScreenSavesItsListsAndNeverTheBooks) {
     ComputePiles(1);
     OpenViewer();
     Click("cbt_Save");  // the text book: UnsavedBooks 2, "保存" disabled
-    ASSERT_EQ(window().appState().UnsavedBooks, 2);
+    ASSERT_EQ(window().appState().UnsavedBooks, BookSet(Book::Table));
     const QStringList table = Table();
     const QStringList text = TextBook();
     BackToMain();
     Click("cbt_YouHua");
-    ASSERT_EQ(window().appState().SaveTarget, 1);
+    ASSERT_EQ(window().appState().saveTarget, SaveTarget::OptimizationLists);
     QPushButton* save = window().optimizeScreen()->cbt_YHsave;
     save->setEnabled(true);  // as after an enumeration
 
@@ -461,7 +462,7 @@ TEST_F(Saving, TheOptimizationScreenSavesItsListsAndNeverTheBooks) {
 
     // The optimization runs the main compute: no pile enters the books.
     Type("cbe_dd", u"1800"_s);
-    window().cbt_computeClick();
+    window().mainScreen()->compute();
     EXPECT_FALSE(Text("edt_ra").isEmpty());
     EXPECT_EQ(window().appState().PileCount, 1);
     EXPECT_EQ(Table(), table);

@@ -3,12 +3,19 @@
 #include "book/bookfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -113,18 +120,126 @@ TEST(BookFile, UnwritablePathFailsWithTheFileAndTheReason) {
     QTemporaryDir dir;
     const QString plainFile = dir.filePath(u"plain"_s);
     WriteRaw(plainFile, "x");
-    const QString path = plainFile + u"/book.txt"_s;  // a folder that is a regular file
-    const WriteResult result = WriteLinesFile(path, {u"line"_s});
-    ASSERT_FALSE(result.ok());
-    EXPECT_TRUE(result.error.startsWith(u"无法保存文件 "_s + path + u"："_s)) << qPrintable(result.error);
-    EXPECT_GT(result.error.size(), (u"无法保存文件 "_s + path + u"："_s).size());
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {plainFile + u"/book.txt"_s, u"文件夹不存在"_s},  // a folder that is a regular file
+        {dir.filePath(u"missing/book.txt"_s), u"文件夹不存在"_s},
+        {dir.path(), u"是一个文件夹"_s},
+    };
+    for (const auto& c : cases) {
+        const WriteResult result = WriteLinesFile(c.path, {u"line"_s});
+        EXPECT_EQ(result.error, u"无法保存文件 "_s + c.path + u"："_s + c.reason);
+    }
     EXPECT_EQ(ReadAll(plainFile), QByteArray("x"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"plain"_s});
+}
 
-    // A path that is a folder.
-    const WriteResult onFolder = WriteLinesFile(dir.path(), {u"line"_s});
-    EXPECT_FALSE(onFolder.ok());
-    EXPECT_TRUE(onFolder.error.startsWith(u"无法保存文件 "_s + dir.path() + u"："_s))
-        << qPrintable(onFolder.error);
+TEST(BookFile, ReasonsOfCommonWriteFailures) {
+    const struct {
+        int errorNumber;
+        QString reason;
+    } cases[] = {
+        {ENOSPC, u"磁盘空间不足"_s},  {EDQUOT, u"磁盘空间不足"_s},  {EACCES, u"没有写入权限"_s},
+        {EPERM, u"没有写入权限"_s},   {EROFS, u"文件系统为只读"_s}, {ENOENT, u"文件夹不存在"_s},
+        {ENOTDIR, u"文件夹不存在"_s}, {EISDIR, u"是一个文件夹"_s},  {EFBIG, u"文件过大"_s},
+        {EIO, u"磁盘读写错误"_s},     {0, u"写入不完整"_s},         {EINVAL, u"写入不完整"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WriteFailureReason(c.errorNumber, u"写入不完整"_s), c.reason) << c.errorNumber;
+}
+
+// A documents folder holding, under a book's name, something that is not a regular file: the
+// save is refused and that thing stays exactly as it was.
+TEST(BookFile, TargetsThatAreNotRegularFilesAreRefusedAndLeftUntouched) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"pipe"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(u"folder"_s);
+    ASSERT_TRUE(QDir().mkpath(folder + u"/inside"_s));
+    const QString socketPath = dir.filePath(u"socket"_s);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(std::size_t(socketName.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketName.constData(), std::size_t(socketName.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const struct {
+        QString name;
+        QString linkTarget;  // empty: `name` itself is the thing
+        QString reason;
+    } cases[] = {
+        {u"null.txt"_s, u"/dev/null"_s, u"链接目标不是普通文件"_s},
+        {u"pipe"_s, QString(), u"不是普通文件"_s},
+        {u"pipe.txt"_s, fifo, u"链接目标不是普通文件"_s},
+        {u"socket"_s, QString(), u"不是普通文件"_s},
+        {u"folder"_s, QString(), u"是一个文件夹"_s},
+        {u"folder.txt"_s, folder, u"链接目标是一个文件夹"_s},
+        {u"dangling.txt"_s, dir.filePath(u"gone/book.txt"_s), u"链接目标不存在"_s},
+        {u"dangling2.txt"_s, dir.filePath(u"gone.txt"_s), u"链接目标不存在"_s},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        if (!c.linkTarget.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.linkTarget, path));
+        }
+        EXPECT_EQ(TargetRefusal(path), c.reason) << qPrintable(c.name);
+        const WriteResult result = WriteLinesFile(path, {u"line"_s});
+        EXPECT_EQ(result.error, u"无法保存文件 "_s + path + u"："_s + c.reason);
+        if (!c.linkTarget.isEmpty()) {
+            EXPECT_EQ(QFileInfo(path).symLinkTarget(), c.linkTarget);
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::lstat(socketName.constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    ::close(sock);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"inside"_s});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"gone.txt"_s)));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"gone"_s)));
+}
+
+TEST(BookFile, ThroughALinkToARegularFileTheTargetIsReplacedAndTheLinkStays) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"elsewhere"_s)));
+    const QString target = dir.filePath(u"elsewhere/real.txt"_s);
+    WriteRaw(target, "old");
+    const QString link = dir.filePath(u"book.txt"_s);
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(TargetRefusal(link), QString());
+    ASSERT_TRUE(WriteLinesFile(link, {u"新"_s}).ok());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_EQ(ReadAll(target), QByteArray("\xD0\xC2\r\n"));
+    EXPECT_EQ(QDir(dir.filePath(u"elsewhere"_s)).entryList(QDir::Files), QStringList{u"real.txt"_s});
+}
+
+// A disk that fills up during the save: the reason says so and the old file stays whole.
+// Needs a small file system of its own, which only root can mount.
+TEST(BookFile, FullDiskSaysSoAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const QString path = dir.filePath(u"book.txt"_s);
+    WriteRaw(path, "old book\r\n");
+    const QStringList lines(20000, u"一行计算书的内容 0123456789"_s);  // about 600 kB
+    const WriteResult result = WriteLinesFile(path, lines);
+    EXPECT_EQ(result.error, u"无法保存文件 "_s + path + u"：磁盘空间不足"_s);
+    EXPECT_EQ(ReadAll(path), QByteArray("old book\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{u"book.txt"_s});
 }
 
 TEST(DocumentsFolder, IsCreatedInsideHome) {

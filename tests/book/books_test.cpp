@@ -39,7 +39,7 @@ PileRecord Pile(int number, int section, bool square, const QString& size1, cons
                 int basis, std::vector<PileLayerRecord> layers) {
     PileRecord p;
     p.pileNumber = number;
-    p.sectionIndex = section;
+    p.section = SectionType(section);
     p.square = square;
     p.sizeText1 = size1;
     p.sizeText2 = size2;
@@ -51,11 +51,11 @@ PileRecord Pile(int number, int section, bool square, const QString& size1, cons
     p.qu = qsr + qpr;
     p.ra = p.qu / 2;
     p.beyondStandardCount = beyond;
-    p.precisionIndex = precision;
+    p.precision = ResultPrecision(precision);
     p.layerCountText = QString::number(layers.size());
-    p.modeIndex = mode;
+    p.mode = ResistanceMode(mode);
     p.modeText = kModeTexts[mode];
-    p.basisIndex = basis;
+    p.basis = InterpolationBasis(basis);
     p.basisText = kBasisTexts[basis];
     p.coefficientText = u"1.2"_s;
     p.layers = std::move(layers);
@@ -581,9 +581,9 @@ TEST(TextBook, RockParameterBlocks) {
     };
     for (const Case& c : cases) {
         PileRecord pile = c.mode == 1 && c.basis == 0 ? EllipticalPile() : RoundPile();
-        pile.modeIndex = c.mode;
+        pile.mode = ResistanceMode(c.mode);
         pile.modeText = kModeTexts[c.mode];
-        pile.basisIndex = c.basis;
+        pile.basis = InterpolationBasis(c.basis);
         pile.basisText = kBasisTexts[c.basis];
         pile.thinSediment = c.thin;
         pile.coefficientText = u"1.0"_s;
@@ -601,7 +601,7 @@ TEST(TextBook, RockParameterBlocks) {
 // Qu and Qpr.
 TEST(TextBook, ResistanceTablesOfThreeLayers) {
     PileRecord pile = RoundPile();
-    pile.modeIndex = 1;
+    pile.mode = ResistanceMode::Interpolated;
     pile.modeText = kModeTexts[1];
     pile.layers = ThreeLayers();
     pile.layerCountText = u"3"_s;
@@ -667,7 +667,7 @@ TEST(TextBook, EllipticalAndRectangularSectionLines) {
     for (const Case& c : cases) {
         const QStringList entry = PileBookEntry(c.pile);
         const qsizetype calc = entry.indexOf(u"4.承载力计算"_s);
-        const qsizetype tail = c.pile.sectionIndex == 2 ? 3 : 1;
+        const qsizetype tail = c.pile.section == SectionType::Rectangular ? 3 : 1;
         const qsizetype summaryRow = entry.size() - 13;
         QStringList got = Slice(entry, 4, 7) + Slice(entry, calc + 1, calc + 4) +
                           Slice(entry, summaryRow + 1 - tail, summaryRow + 1);
@@ -713,7 +713,7 @@ const QString kClosing(50, u'=');
 TEST(AddPileToBooks, NumbersPilesAndMarksBothBooksUnsaved) {
     ThreePiles books;
     EXPECT_EQ(books.state.PileCount, 3);
-    EXPECT_EQ(books.state.UnsavedBooks, 3);
+    EXPECT_EQ(books.state.UnsavedBooks, Book::Text | Book::Table);
     ASSERT_EQ(books.table.size(), 12);
     EXPECT_TRUE(books.table[5].startsWith(u"   ZH1 "_s));
     EXPECT_TRUE(books.table[6].startsWith(u"   ZH2 "_s));
@@ -745,25 +745,34 @@ TEST(AddPileToBooks, ReturnsTheEditsOfBothBooks) {
 
 TEST(AddPileToBooks, OptimizationComputesAddNothing) {
     ThreePiles books;
-    books.state.SaveTarget = 1;
-    books.state.UnsavedBooks = 0;
+    books.state.saveTarget = SaveTarget::OptimizationLists;
+    books.state.UnsavedBooks = {};
     const QStringList table = books.table, text = books.text;
     const BooksEdit edit = AddPileToBooks(books.state, books.table, books.text, RoundPile(), kTime2);
     EXPECT_FALSE(edit.added);
     EXPECT_EQ(books.state.PileCount, 3);
-    EXPECT_EQ(books.state.UnsavedBooks, 0);
+    EXPECT_EQ(books.state.UnsavedBooks, BookSet());
     EXPECT_EQ(books.table, table);
     EXPECT_EQ(books.text, text);
+}
+
+// A book after an edit of its end.
+static QStringList Edited(QStringList book, const BookEdit& edit) {
+    book.resize(book.size() - edit.removedTailLines);
+    return book + edit.appendedLines;
 }
 
 TEST(RemoveLastPile, TheOnlyPileEmptiesBothBooks) {
     AppState state;
     QStringList table, text;
     AddPileToBooks(state, table, text, RoundPile(), kTime1);
+    const QStringList tableBefore = table, textBefore = text;
     const RemoveOutcome outcome = RemoveLastPile(state, table, text);
     EXPECT_TRUE(outcome.booksEmptied);
+    EXPECT_EQ(Edited(tableBefore, outcome.table), table);
+    EXPECT_EQ(Edited(textBefore, outcome.text), text);
     EXPECT_EQ(state.PileCount, 0);
-    EXPECT_EQ(state.UnsavedBooks, 0);
+    EXPECT_EQ(state.UnsavedBooks, BookSet());
     EXPECT_TRUE(table.isEmpty());
     EXPECT_TRUE(text.isEmpty());
     // The next compute starts both books again with a heading and ZH1.
@@ -779,12 +788,18 @@ TEST(RemoveLastPile, OfThreeRemovesTheLastRowAndReport) {
     QStringList twoTable, twoText;
     AddPileToBooks(twoState, twoTable, twoText, RoundPile(), kTime1);
     AddPileToBooks(twoState, twoTable, twoText, EllipticalPile(), kTime1);
-    books.state.UnsavedBooks = 0;  // both books saved
+    books.state.UnsavedBooks = {};  // both books saved
 
+    const QStringList tableBefore = books.table, textBefore = books.text;
     const RemoveOutcome outcome = RemoveLastPile(books.state, books.table, books.text);
     EXPECT_FALSE(outcome.booksEmptied);
+    // The edits lead from the books before to the books after, touching only their ends.
+    EXPECT_EQ(Edited(tableBefore, outcome.table), books.table);
+    EXPECT_EQ(Edited(textBefore, outcome.text), books.text);
+    EXPECT_EQ(outcome.table.removedTailLines, 5);
+    EXPECT_EQ(outcome.text.appendedLines, QStringList{kTime2});
     EXPECT_EQ(books.state.PileCount, 2);
-    EXPECT_EQ(books.state.UnsavedBooks, 0);
+    EXPECT_EQ(books.state.UnsavedBooks, BookSet());
     // The books of two piles, with the footers of the third compute.
     twoTable.last() = kTime2;
     twoText.last() = kTime2;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+
 #include "book/books.h"
 #include "calc/capacity.h"
 
@@ -98,7 +100,7 @@ TEST(PileRecord, RectangleSidesSquareFlagAndStrengthRanges) {
     CapacityOutcome outcome = ComputeCapacity(request);
     ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.stop->message);
     PileRecord pile = MakePileRecord(request, outcome.result, GridAfter(request, outcome));
-    EXPECT_EQ(pile.sectionIndex, 2);
+    EXPECT_EQ(pile.section, SectionType::Rectangular);
     EXPECT_FALSE(pile.square);
     EXPECT_EQ(pile.sizeText1, u"1200"_s);
     EXPECT_EQ(pile.sizeText2, u"800"_s);
@@ -107,7 +109,7 @@ TEST(PileRecord, RectangleSidesSquareFlagAndStrengthRanges) {
     EXPECT_EQ(pile.basisText, u"岩石风化程度+岩体完整性指数(超规)"_s);
     EXPECT_TRUE(pile.thinSediment);
     EXPECT_EQ(pile.coefficientText, u"1.1"_s);
-    EXPECT_EQ(pile.precisionIndex, 4);
+    EXPECT_EQ(pile.precision, ResultPrecision::Hundreds);
     ASSERT_EQ(pile.layers.size(), 2u);
     EXPECT_EQ(pile.layers[0].strengthRange, u"(5～15]"_s);
     EXPECT_EQ(pile.layers[1].strengthRange, u"(15～30]"_s);
@@ -125,4 +127,37 @@ TEST(PileRecord, RectangleSidesSquareFlagAndStrengthRanges) {
     EXPECT_TRUE(entry.contains(u"      层   hri(m)  程    度 性 指 数 frk(MPa)"_s));
     EXPECT_TRUE(entry.contains(u"       1     0.5    中风化     0.2    (5～15]"_s));
     EXPECT_TRUE(entry.contains(u"       2     1.5    中风化    0.45   (15～30]"_s));
+}
+
+// Inputs typed with an input method (full-width digits, a no-break or ideographic space) are
+// computed and printed as their ASCII numbers, so both books can always be saved in GBK.
+TEST(PileRecord, FullWidthAndBlankInputsArePrintedInAscii) {
+    CapacityRequest request;
+    request.section = SectionType::Elliptical;
+    request.sizeText1 = u"\u00a0１２００"_s;
+    request.sizeText2 = u"５００\u3000"_s;
+    request.mode = ResistanceMode::LargerOfBoth;
+    request.precision = ResultPrecision::Tens;
+    request.coefficientOn = true;
+    request.coefficientText = u"１．１"_s;
+    request.layers = {LayerTexts{u"1"_s, u"１.５"_s, {}, {}, {}, u"３０"_s, u"－"_s, u"８００"_s}};
+    const CapacityOutcome outcome = ComputeCapacity(request);
+    ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.stop->message);
+    EXPECT_EQ(outcome.result.hr, 1.5);
+
+    AppState state;
+    QStringList table, text;
+    AddPileToBooks(state, table, text, MakePileRecord(request, outcome.result, GridAfter(request, outcome)),
+                   u"计算时间：2026/12/22 09:05:07"_s);
+    EXPECT_TRUE(text.contains(u"      桩身直径d:                         1200 mm"_s));
+    EXPECT_TRUE(text.contains(u"      椭圆直段长度c:                     500  mm"_s));
+    EXPECT_TRUE(text.contains(u"      极限端阻力值调整系数:               1.1"_s));
+    EXPECT_TRUE(text.contains(u"       1     1.5       30        800        -"_s));
+    for (const QStringList* book : {&table, &text}) {
+        for (const QString& line : *book) {
+            QStringEncoder gbk("GBK");
+            const QByteArray bytes = gbk.encode(line);
+            EXPECT_FALSE(gbk.hasError()) << qPrintable(line);
+        }
+    }
 }

@@ -52,3 +52,16 @@ TEST(ReportTexts, ByPrecisionIndex) {
     EXPECT_EQ(ReportShareText(12.345, 0), "12.35");
     EXPECT_EQ(ReportShareText(12.345, 1), "12.3");
 }
+
+// A value whole in exact arithmetic but a hair below in floating point keeps its unit.
+TEST(ReportTexts, NearWholeValuesAtEveryPrecision) {
+    const double hundreds = 1300 - 2.3e-13;
+    const double tens = 1240 - 2.3e-13;
+    const char* expected[][2] = {
+        {"1300.00", "1240.00"}, {"1300.0", "1240.0"}, {"1300", "1240"}, {"1300", "1240"}, {"1300", "1200"},
+    };
+    for (int p = 0; p < 5; ++p) {
+        EXPECT_EQ(ReportValueText(hundreds, p), expected[p][0]) << p;
+        EXPECT_EQ(ReportValueText(tens, p), expected[p][1]) << p;
+    }
+}

@@ -526,17 +526,6 @@ TEST(ComputeCapacity, HostileTextsNeverCrash) {
     }
 }
 
-TEST(ReadLayerInput, ReadsEveryInputColumnPermissively) {
-    const RockLayerInput in = ReadLayerInput(Row("1.5", "中风化", "较完整", "0.65", "25abc", "", "-800"));
-    EXPECT_EQ(in.lr, 1.5);
-    EXPECT_EQ(in.weathering, "中风化");
-    EXPECT_EQ(in.integrity, "较完整");
-    EXPECT_EQ(in.kv, 0.65);
-    EXPECT_EQ(in.frk, 25);
-    EXPECT_EQ(in.specifiedQpr, 0);
-    EXPECT_EQ(in.specifiedQsir, -800);
-}
-
 TEST(ComputeCapacity, SocketLengthsAreCheckedBeforeAnyLayerIsWritten) {
     const CapacityOutcome o = ComputeCapacity(
         RoundRequest(kSpecified, {SpecifiedRow("1", "9000", "800"), SpecifiedRow("-0.5", "9000", "800"),

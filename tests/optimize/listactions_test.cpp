@@ -188,7 +188,7 @@ TEST_F(FilterTest, KeepsRowsInTheWindowWithTheirNumbers) {
     EXPECT_TRUE(out.enableSave);
     EXPECT_TRUE(out.disableFilter);
     EXPECT_TRUE(out.showFiltered);
-    EXPECT_EQ(app.SaveTarget, 1);
+    EXPECT_EQ(app.saveTarget, SaveTarget::OptimizationLists);
     EXPECT_EQ(state.dOrder, SortOrder::Unsorted);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(filtered.headerText(4), u"  Ra(kN)"_s);
@@ -226,7 +226,7 @@ TEST_F(FilterTest, NothingInTheWindow) {
     EXPECT_TRUE(out.disableSave);
     EXPECT_TRUE(out.disableFilter);
     EXPECT_FALSE(out.enableSave);
-    EXPECT_EQ(app.SaveTarget, 0);
+    EXPECT_EQ(app.saveTarget, SaveTarget::Books);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
 
     full.clear();

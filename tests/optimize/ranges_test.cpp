@@ -88,6 +88,10 @@ TEST(RangesTest, RealRangeNormalisation) {
         {{u"1000"_s, u"2000"_s, u"300"_s}, 1000, 2000, 300, 4, {1000, 1300, 1600, 1900}},
         {{u"1000"_s, u"2000"_s, u"400"_s}, 1000, 2000, 400, 4, {1000, 1400, 1800, 2000}},
         {{u" 0 "_s, u"2000"_s, u"500"_s}, 0, 2000, 500, 5, {0, 500, 1000, 1500, 2000}},  // zero passes
+        // 0.3 / 0.2 is 1.5 in exact arithmetic, a hair below in floating point: rounded up.
+        {{u"0"_s, u"0.3"_s, u"0.2"_s}, 0, 0.3, 0.2, 3, {0, 0.2, 0.3}},
+        // Full-width digits and blanks from an input method read as ASCII.
+        {{u"１０００"_s, u"\u00a02000"_s, u"５００"_s}, 1000, 2000, 500, 3, {1000, 1500, 2000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cells[0].toStdString() + " " + c.cells[1].toStdString() + " " +
@@ -184,8 +188,11 @@ TEST(RangesTest, FaultsStopWithTheirMessage) {
         {1, {u"1,5"_s, u"2000"_s, u"500"_s}, u"“1,5”不是有效的数值"_s},
         {0, {u"1.0"_s, u"4"_s, u"1"_s}, u"“1.0”不是有效的整数"_s},
         {0, {u"1"_s, u""_s, u"1"_s}, u"“”不是有效的整数"_s},
-        {6, {u"1.0d"_s, u"3000"_s, u"1.0d"_s}, u"“”不是有效的数值"_s},  // mixed: "3000" has no "d"
-        {6, {u"1000"_s, u"3.0d"_s, u"1000"_s}, u"“3.0d”不是有效的数值"_s},
+        {6, {u"1.0d"_s, u"3000"_s, u"1.0d"_s}, u"嵌岩深度不可混用mm与倍数d：“3000”"_s},
+        {6, {u"1.0d"_s, u"3.0d"_s, u" 500 "_s}, u"嵌岩深度不可混用mm与倍数d：“ 500 ”"_s},
+        {6, {u"1000"_s, u"3.0d"_s, u"1000"_s}, u"嵌岩深度不可混用mm与倍数d：“3.0d”"_s},
+        {6, {u"1.0d"_s, u"x.0d"_s, u"1.0d"_s}, u"“x.0d”不是有效的数值"_s},  // the cell's own text
+        {6, {u"1.0d"_s, u""_s, u"1.0d"_s}, u"“”不是有效的数值"_s},
         {6, {u"1.0D"_s, u"3.0D"_s, u"1.0D"_s}, u"“1.0D”不是有效的数值"_s},  // upper case is not recognised
         {6, {u"1e308d"_s, u"1e308d"_s, u"1.0d"_s}, u"嵌岩深度超出数值范围"_s},  // times 1000 mm: no number
         {6, {u"-1e308d"_s, u"1.0d"_s, u"1.0d"_s}, u"嵌岩深度超出数值范围"_s},

@@ -1,0 +1,297 @@
+#include "chartscreen.h"
+
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "calc/numbertext.h"
+#include "messagebox.h"
+#include "widgets.h"
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+
+QFont ChartFont(int pixels) {
+    QFont font(u"Noto Sans CJK SC"_s);
+    font.setFamilies({u"Noto Sans CJK SC"_s, u"WenQuanYi Zen Hei"_s});
+    font.setPixelSize(pixels);
+    return font;
+}
+
+void SetUpAxis(QValueAxis* axis, const QString& title, double lo, double hi, const char* format) {
+    if (!(hi > lo)) hi = lo + 1;
+    axis->setRange(lo, hi);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(QString::fromLatin1(format));
+    axis->setTitleText(title);
+    axis->setTitleFont(ChartFont(12));
+    axis->setLabelsFont(ChartFont(11));
+}
+
+namespace {
+
+// The message of a failed export, as the safe save words its own.
+WriteResult ExportError(const QString& path, const QString& reason) {
+    return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
+}
+
+}  // namespace
+
+WriteResult ExportChart(QChartView* view, const QString& path, const std::function<QByteArray()>& csv) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QByteArray bytes;
+    if (suffix == u"csv"_s) {
+        bytes = csv();
+    } else if (suffix == u"png"_s) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!view->grab().save(&buffer, "PNG")) return {u"图片无法生成："_s + QFileInfo(path).fileName()};
+    } else if (suffix == u"svg"_s) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(view->size());
+        svg.setViewBox(QRect(QPoint(0, 0), view->size()));
+        svg.setTitle(view->chart()->title());
+        QPainter painter(&svg);
+        view->render(&painter);
+        painter.end();
+    } else {
+        return ExportError(path, u"只能导出 .png、.svg 或 .csv 文件"_s);
+    }
+    return WriteFileSafely(path, bytes);
+}
+
+void AskAndExportChart(QWidget* parent, QChartView* view, const QString& fileName,
+                       const std::function<QByteArray()>& csv) {
+    const FolderResult folder = DocumentsFolder();
+    QFileDialog dialog(parent, u"导出"_s, folder.ok() ? FilePathIn(folder.path, fileName) : fileName);
+    dialog.setObjectName(u"ChartExportDialog"_s);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({u"PNG 图片 (*.png)"_s, u"SVG 矢量图 (*.svg)"_s, u"CSV 数据 (*.csv)"_s});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    QString path = dialog.selectedFiles().front();
+    if (QFileInfo(path).suffix().isEmpty()) {
+        // The suffix of the chosen filter: "PNG 图片 (*.png)" gives ".png".
+        const QString filter = dialog.selectedNameFilter();
+        const qsizetype star = filter.lastIndexOf(u"*."_s);
+        if (star >= 0) path += filter.mid(star + 1).chopped(1);
+    }
+    const WriteResult written = ExportChart(view, path, csv);
+    if (!written.ok()) ShowMessage(parent, written.error);
+}
+
+namespace {
+
+constexpr Argb kTitleBlue = 0xFF0000FFu;
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
+    auto* button = Place<QPushButton>(parent, name, x, y, w, h);
+    button->setText(text);
+    return button;
+}
+
+// One series per run of computed points, so that a refused point leaves a visible gap; only
+// the first run appears in the legend.
+template <typename Point, typename Value>
+void AddCurve(QChart* chart, const Curve<Point>& curve, const QString& name, const QColor& colour,
+              Value value, double Point::*x) {
+    bool first = true;
+    for (const auto& [begin, end] : curve.Segments()) {
+        auto* series = new QLineSeries;
+        series->setName(name);
+        QPen pen(colour);
+        pen.setWidthF(2);
+        series->setPen(pen);
+        QList<QPointF> points;
+        points.reserve(end - begin);
+        for (int i = begin; i < end; ++i) {
+            const Point& p = curve.points[std::size_t(i)];
+            points.append(QPointF(p.*x, value(p)));
+        }
+        series->replace(points);
+        if (end - begin == 1) series->setPointsVisible(true);
+        chart->addSeries(series);
+        if (!first)
+            for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
+        first = false;
+    }
+}
+
+void AddMarker(QChart* chart, double x, double y, const QString& label) {
+    auto* marker = new QScatterSeries;
+    marker->setName(u"当前设计"_s);
+    marker->setMarkerSize(11);
+    marker->setColor(QColor(0xFF, 0x00, 0x00));
+    marker->setBorderColor(QColor(0x80, 0x00, 0x00));
+    marker->append(x, y);
+    marker->setPointLabelsFormat(label);
+    marker->setPointLabelsVisible(true);
+    marker->setPointLabelsFont(ChartFont(12));
+    marker->setPointLabelsColor(QColor(0x80, 0x00, 0x00));
+    marker->setPointLabelsClipping(false);
+    chart->addSeries(marker);
+    // Its label says what it is.
+    for (QLegendMarker* entry : chart->legend()->markers(marker)) entry->setVisible(false);
+}
+
+void AttachAxes(QChart* chart, QValueAxis* x, QValueAxis* y) {
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+}
+
+}  // namespace
+
+ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName("ChartLayer");
+    resize(380, 800);
+    lb_ChartTitle = Place<QLabel>(this, "lb_ChartTitle", u"承载力曲线"_s, 80, 10, 210, 33);
+    lb_ChartTitle->setFont(ChartFont(24));
+    SetTextColour(lb_ChartTitle, kTitleBlue);
+    lb_ChartTitle->setAlignment(Qt::AlignCenter);
+    ChartView = Place<QChartView>(this, "ChartView", 0, 50, 380, 640);
+    ChartView->setRenderHint(QPainter::Antialiasing);
+    lb_ChartMarker = Place<QLabel>(this, "lb_ChartMarker", 10, 694, 360, 30);
+    lb_ChartMarker->setFont(ChartFont(13));
+    lb_ChartMarker->setAlignment(Qt::AlignCenter);
+    cbt_ChartExit = Button(this, "cbt_ChartExit", u"返回"_s, 20, 732, 100, 33);
+    cbt_ChartSwitch = Button(this, "cbt_ChartSwitch", u"桩径曲线"_s, 140, 732, 100, 33);
+    cbt_ChartSwitch->setToolTip(u"切换嵌岩深度曲线与桩径曲线"_s);
+    cbt_ChartExport = Button(this, "cbt_ChartExport", u"导出"_s, 260, 732, 100, 33);
+    cbt_ChartExport->setToolTip(u"导出为 PNG、SVG 图片或 CSV 数据"_s);
+    for (QPushButton* b : {cbt_ChartExit, cbt_ChartSwitch, cbt_ChartExport}) b->setFont(ChartFont(14));
+
+    connect(cbt_ChartExit, &QPushButton::clicked, this, &ChartScreen::exitRequested);
+    connect(cbt_ChartSwitch, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] { ShowChart(shown_ == Chart::Socket ? Chart::Size : Chart::Socket); },
+                   [this](const QString& error) { ShowMessage(this, error); });
+    });
+    connect(cbt_ChartExport, &QPushButton::clicked, this, [this] {
+        RunGuarded(
+            [this] {
+                const QString name = shown_ == Chart::Socket ? u"嵌岩桩承载力-嵌岩深度曲线.png"_s
+                                                             : u"嵌岩桩承载力-桩身尺寸曲线.png"_s;
+                AskAndExportChart(this, ChartView, name, [this] { return ShownCsv(); });
+            },
+            [this](const QString& error) { ShowMessage(this, error); });
+    });
+    Redraw();
+}
+
+void ChartScreen::ShowPile(const CapacityRequest& request) {
+    request_ = request;
+    curves_ = ComputeCapacityCurves(request);
+    shown_ = Chart::Socket;
+    Redraw();
+}
+
+void ChartScreen::ShowChart(Chart chart) {
+    shown_ = chart;
+    Redraw();
+}
+
+QByteArray ChartScreen::ShownCsv() const {
+    return shown_ == Chart::Socket ? SocketCurveCsv(curves_.socket) : SizeCurveCsv(curves_.size);
+}
+
+void ChartScreen::Redraw() {
+    auto* chart = new QChart;
+    chart->setTitleFont(ChartFont(15));
+    chart->legend()->setFont(ChartFont(12));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 12, 4));
+    if (shown_ == Chart::Socket) {
+        DrawSocketChart(chart);
+    } else {
+        DrawSizeChart(chart);
+    }
+    QChart* old = ChartView->chart();
+    ChartView->setChart(chart);
+    delete old;
+    cbt_ChartSwitch->setText(shown_ == Chart::Socket ? u"桩径曲线"_s : u"深度曲线"_s);
+}
+
+void ChartScreen::DrawSocketChart(QChart* chart) {
+    chart->setTitle(u"承载力 — 总嵌岩深度"_s);
+    const SocketCurve& curve = curves_.socket;
+    AddCurve(
+        chart, curve, u"Qu 极限"_s, QColor(0x1F, 0x3F, 0xA0), [](const auto& p) { return p.qu; },
+        &SocketCurvePoint::hr);
+    AddCurve(
+        chart, curve, u"Ra 特征"_s, QColor(0xD0, 0x20, 0x20), [](const auto& p) { return p.ra; },
+        &SocketCurvePoint::hr);
+    AddCurve(
+        chart, curve, u"Qsr 侧阻"_s, QColor(0x20, 0x90, 0x40), [](const auto& p) { return p.qsr; },
+        &SocketCurvePoint::hr);
+    AddCurve(
+        chart, curve, u"Qpr 端阻"_s, QColor(0xE0, 0x80, 0x10), [](const auto& p) { return p.qpr; },
+        &SocketCurvePoint::hr);
+    double top = 0;
+    for (const SocketCurvePoint& p : curve.points)
+        if (p.valid) top = std::max({top, p.qu, p.qsr, p.qpr});
+    const CapacityOutcome& current = curves_.current;
+    if (current.ok() && curve.current >= 0) {
+        const SocketCurvePoint& here = curve.points[std::size_t(curve.current)];
+        AddMarker(chart, here.hr, here.ra, u"Ra = "_s + current.texts.ra + u" kN"_s);
+        lb_ChartMarker->setText(u"当前设计：hr = "_s + FormatGeneral(here.hr) + u" m，Ra = "_s +
+                                current.texts.ra + u" kN"_s);
+    } else {
+        lb_ChartMarker->setText(current.stop ? u"当前设计无法计算："_s + current.stop->message : QString());
+    }
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    SetUpAxis(x, u"总嵌岩深度 hr (m)"_s, curve.points.empty() ? 0 : curve.points.front().hr,
+              curve.points.empty() ? 1 : curve.points.back().hr, "%g");
+    SetUpAxis(y, u"承载力 (kN)"_s, 0, top * 1.05, "%.0f");
+    AttachAxes(chart, x, y);
+}
+
+void ChartScreen::DrawSizeChart(QChart* chart) {
+    const bool rectangle =
+        request_.section == SectionType::Rectangular || request_.section == SectionType::Square;
+    const QString size = rectangle ? u"矩形长边 a"_s : u"桩身直径 d"_s;
+    chart->setTitle(u"承载力特征值 — "_s + size.left(size.size() - 2));
+    const SizeCurve& curve = curves_.size;
+    AddCurve(
+        chart, curve, u"Ra 特征值"_s, QColor(0xD0, 0x20, 0x20), [](const auto& p) { return p.ra; },
+        &SizeCurvePoint::size);
+    chart->legend()->setVisible(false);
+    double top = 0;
+    for (const SizeCurvePoint& p : curve.points)
+        if (p.valid) top = std::max(top, p.ra);
+    const CapacityOutcome& current = curves_.current;
+    if (current.ok() && curve.current >= 0) {
+        const SizeCurvePoint& here = curve.points[std::size_t(curve.current)];
+        AddMarker(chart, here.size, here.ra, u"Ra = "_s + current.texts.ra + u" kN"_s);
+        lb_ChartMarker->setText(u"当前设计："_s + size.right(1) + u" = "_s + FormatGeneral(here.size) +
+                                u" mm，Ra = "_s + current.texts.ra + u" kN"_s);
+    } else {
+        lb_ChartMarker->setText(current.stop ? u"当前设计无法计算："_s + current.stop->message : QString());
+    }
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    SetUpAxis(x, size + u" (mm)"_s, curve.points.empty() ? 0 : curve.points.front().size,
+              curve.points.empty() ? 1 : curve.points.back().size, "%.0f");
+    SetUpAxis(y, u"承载力特征值 Ra (kN)"_s, 0, top * 1.05, "%.0f");
+    AttachAxes(chart, x, y);
+}
+
+}  // namespace ormolan

@@ -1,0 +1,114 @@
+#pragma once
+// The main screen MainFormLayer: the pile section, the rock layers with their grid, the
+// results and the status line. The screen holds a MainScreenState, turns each user action
+// into one of the state's rule functions and shows the state it gets back; it never reads
+// its data back from a widget.
+
+#include <QWidget>
+
+#include "calc/capacity.h"
+#include "workspace/mainscreenstate.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ormolan {
+
+class ClickLabel;
+class ComboEdit;
+class LayerGrid;
+class Workspace;
+class WrapCheckBox;
+
+// Controls of the main screen, named as their objectName.
+struct MainScreenControls {
+    QLabel* lb_cxm = nullptr;
+    QPushButton* cbt_CopyRight = nullptr;
+    QGroupBox* gpb_srcs = nullptr;
+    QLabel* lb_jmlx = nullptr;
+    QComboBox* cbb_jmlx = nullptr;
+    QLabel* lb_dd = nullptr;
+    ComboEdit* cbe_dd = nullptr;
+    QLabel* lb_tyzd = nullptr;
+    ComboEdit* cbe_tyzd = nullptr;
+    QGroupBox* gpb_yscs = nullptr;
+    QLabel* lb_yanchengshu = nullptr;
+    QComboBox* cbb_yanchengshu = nullptr;
+    QLabel* lb_chezhuduanzhuquzhi = nullptr;
+    QComboBox* cbb_chezhuduanzhuquzhi = nullptr;
+    ClickLabel* lb_chazhiyiju = nullptr;
+    QComboBox* cbb_chazhiyiju = nullptr;
+    WrapCheckBox* ckb_duanzhuxishu = nullptr;
+    QPushButton* cbt_kuozhanbiaoge = nullptr;
+    QLabel* lb_duanzhuxishu = nullptr;
+    ComboEdit* cbe_duanzhuxishu = nullptr;
+    LayerGrid* StringGrid_KC1 = nullptr;
+    QGroupBox* gpb_scjg = nullptr;
+    QLabel* lb_kesair = nullptr;
+    QLineEdit* edt_Quk = nullptr;
+    QLabel* lb_ra = nullptr;
+    QLineEdit* edt_ra = nullptr;
+    QLabel* lb_rc = nullptr;
+    QLineEdit* edt_percent = nullptr;
+    QLabel* lb_guifan1 = nullptr;
+    QLabel* lb_guifan2 = nullptr;
+    QPushButton* cbt_JingDu = nullptr;
+    QComboBox* popbox_jingdu = nullptr;
+    QPushButton* cbt_compute = nullptr;
+    QPushButton* cbt_View = nullptr;
+    QPushButton* cbt_YouHua = nullptr;
+    QPushButton* cbt_tuichu = nullptr;
+    QLabel* img_logo = nullptr;
+    QLabel* lb_shuoming = nullptr;
+};
+
+class MainScreen : public QWidget {
+    Q_OBJECT
+  public:
+    MainScreen(Workspace& workspace, QWidget* parent = nullptr);
+    ~MainScreen() override;
+
+    const MainScreenControls& controls() const { return c_; }
+    const MainScreenState& state() const { return state_; }
+    // The title row (lb_cxm, "©"): a place for further small buttons of the main screen.
+    QWidget* titleRow() { return this; }
+
+    // The compute action of "计算" (also run by the precision chooser): results withdrawn, the
+    // request computed, the outcome shown; on success from the main screen the pile enters
+    // the books and "结果" takes the place of "计算". Returns the run.
+    ComputeRun compute();
+    // A pile from outside put onto the screen, every change through its rule.
+    void load(const CandidatePile& pile);
+    // Withdraws the shown results.
+    void resetResults();
+    // The enumeration's start: the status line shown, one layer interpolated on the rock
+    // strength, through the rules. Returns the request the screen holds then.
+    CapacityRequest prepareForCandidates();
+    // Status line.
+    void showStatus(const QString& text, Argb colour);
+
+  signals:
+    // The compute action stopped at a check.
+    void computeStopped();
+    void viewRequested();      // "结果"
+    void optimizeRequested();  // "★"
+    void aboutRequested();     // "©"
+    void exitRequested();      // "退出"
+
+  private:
+    void build();
+    void connectHandlers();
+    // Runs one action on the state and shows what changed; an exception becomes a red status.
+    template <typename Action>
+    void act(Action&& action, bool committed = true);
+    void render(const MainScreenState& before, bool all);
+
+    Workspace& workspace_;
+    MainScreenState state_;
+    MainScreenControls c_;
+};
+
+}  // namespace ormolan

@@ -1,0 +1,126 @@
+#include "projectinfodialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "book/bookfile.h"
+#include "report/projectsettings.h"
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+namespace {
+
+QLineEdit* Field(QFormLayout* form, const QString& objectName, const QString& label, const QString& text) {
+    auto* edit = new QLineEdit(text);
+    edit->setObjectName(objectName);
+    edit->setMinimumWidth(280);
+    form->addRow(label, edit);
+    return edit;
+}
+
+}  // namespace
+
+ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent) : QDialog(parent) {
+    setObjectName(u"dlg_ProjectInfo"_s);
+    setWindowTitle(u"项目信息"_s);
+    auto* form = new QFormLayout;
+    projectName_ = Field(form, u"edt_ProjectName"_s, u"项目名称："_s, info.projectName);
+    projectNumber_ = Field(form, u"edt_ProjectNumber"_s, u"项目编号："_s, info.projectNumber);
+    subitemName_ = Field(form, u"edt_SubitemName"_s, u"子项名称："_s, info.subitemName);
+    designUnit_ = Field(form, u"edt_DesignUnit"_s, u"设计单位："_s, info.designUnit);
+    designer_ = Field(form, u"edt_Designer"_s, u"设计人："_s, info.designer);
+    checker_ = Field(form, u"edt_Checker"_s, u"校对人："_s, info.checker);
+    reviewer_ = Field(form, u"edt_Reviewer"_s, u"审核人："_s, info.reviewer);
+    date_ = Field(form, u"edt_Date"_s, u"日期："_s, info.date);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName(u"bbx_ProjectInfo"_s);
+    buttons->button(QDialogButtonBox::Ok)->setText(u"确定"_s);
+    buttons->button(QDialogButtonBox::Cancel)->setText(u"取消"_s);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+ProjectInfo ProjectInfoDialog::info() const {
+    return {projectName_->text(), projectNumber_->text(), subitemName_->text(), designUnit_->text(),
+            designer_->text(),    checker_->text(),       reviewer_->text(),    date_->text()};
+}
+
+std::unique_ptr<QSettings> ProgramSettings() {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, u"Ormolan"_s,
+                                       u"Ormolan"_s);
+}
+
+ProjectInfo RememberedProjectInfo() {
+    return LoadProjectInfo(*ProgramSettings());
+}
+
+std::optional<ProjectInfo> EditProjectInfo(QWidget* parent, QSettings& settings) {
+    ProjectInfoDialog dialog(LoadProjectInfo(settings), parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const ProjectInfo info = dialog.info();
+    SaveProjectInfo(settings, info);
+    return info;
+}
+
+std::optional<ProjectInfo> EditProjectInfo(QWidget* parent) {
+    return EditProjectInfo(parent, *ProgramSettings());
+}
+
+QString RunPdfExport(QWidget* parent, const ReportBooks& books, const ProjectInfo& info) {
+    const FolderResult documents = DocumentsFolder();
+    const QString folder = documents.ok() ? documents.path : QDir::homePath();
+    QFileDialog dialog(parent, u"导出 PDF"_s, FilePathIn(folder, QString::fromUtf16(kPdfReportFileName)),
+                       u"PDF 文件 (*.pdf)"_s);
+    dialog.setObjectName(u"dlg_ExportPdf"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(u"pdf"_s);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    const WriteResult written = WriteBooksPdf(path, books, info);
+    if (!written.ok()) {
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, u"Ormolan"_s, written.error, QMessageBox::Ok, parent);
+        box->setObjectName(u"msg_ExportPdf"_s);
+        box->button(QMessageBox::Ok)->setText(u"确定"_s);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return {};
+    }
+    return path;
+}
+
+QString RunPdfExport(QWidget* parent, const ReportBooks& books) {
+    return RunPdfExport(parent, books, RememberedProjectInfo());
+}
+
+void RunPrint(QWidget* parent, const ReportBooks& books, const ProjectInfo& info) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(u"嵌岩桩计算书"_s);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(u"dlg_PrintPreview"_s);
+    preview.setWindowTitle(u"打印预览"_s);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&](QPrinter* target) { PrintBooks(*target, books, info); });
+    preview.exec();
+}
+
+void RunPrint(QWidget* parent, const ReportBooks& books) {
+    RunPrint(parent, books, RememberedProjectInfo());
+}
+
+}  // namespace ormolan

@@ -1,0 +1,191 @@
+#include "csv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+namespace {
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+CsvReading Failure(QString error, int line = 0) {
+    CsvReading r;
+    r.error = std::move(error);
+    r.errorLine = line;
+    return r;
+}
+
+bool NeedsQuotes(QStringView text) {
+    if (text.isEmpty()) return false;
+    if (text.front().isSpace() || text.back().isSpace()) return true;
+    for (QChar c : text)
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') return true;
+    return false;
+}
+
+// Whether the bytes have the form of GBK text: single bytes 0x00..0x80, or a lead byte
+// 0x81..0xFE with a trail byte 0x40..0x7E or 0x80..0xFE. (The system's GBK decoder maps
+// malformed bytes without reporting them.)
+bool IsGbkForm(QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b <= 0x80) continue;
+        if (b == 0xFF || i + 1 == bytes.size()) return false;
+        const auto t = static_cast<unsigned char>(bytes[++i]);
+        if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
+    }
+    return true;
+}
+
+// The first character (a whole surrogate pair) of `text` that GBK cannot hold.
+QString FirstUnencodable(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QStringEncoder encoder("GBK");
+        const QByteArray encoded = encoder.encode(character);  // converts only when taken
+        if (encoder.hasError()) return character;
+        i += length - 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+CsvReading ParseCsv(const QByteArray& bytes) {
+    if (bytes.contains('\0')) return Failure(u"不是 CSV 文本文件（含有二进制数据）"_s);
+    CsvReading out;
+    QString text;
+    if (bytes.startsWith(kUtf8Bom)) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8.decode(QByteArrayView(bytes).sliced(3));
+        if (utf8.hasError()) return Failure(u"不是有效的 UTF-8 文本"_s);
+    } else {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            QStringDecoder gbk("GBK");
+            text = gbk.decode(bytes);
+            if (!gbk.isValid() || gbk.hasError() || !IsGbkForm(bytes))
+                return Failure(u"不是 UTF-8 或 GBK 编码的文本"_s);
+            out.encoding = TextEncoding::Gbk;
+        }
+    }
+
+    const QChar* p = text.constData();
+    const QChar* const end = p + text.size();
+    int line = 1;
+    qsizetype fieldsBefore = 0;
+    while (p < end) {
+        CsvRecord record;
+        record.line = line;
+        record.fields.reserve(fieldsBefore);
+        QString field;
+        bool recordDone = false;
+        while (!recordDone) {
+            field.clear();
+            if (p < end && *p == u'"') {
+                const int quoteLine = line;
+                ++p;
+                for (;;) {
+                    if (p == end) return Failure(u"引号没有闭合"_s, quoteLine);
+                    if (*p == u'"') {
+                        if (p + 1 < end && p[1] == u'"') {
+                            field += u'"';
+                            p += 2;
+                            continue;
+                        }
+                        ++p;
+                        break;
+                    }
+                    if (*p == u'\n')
+                        ++line;
+                    else if (*p == u'\r' && !(p + 1 < end && p[1] == u'\n'))
+                        ++line;
+                    field += *p++;
+                }
+                if (p < end && *p != u',' && *p != u'\n' && *p != u'\r')
+                    return Failure(u"引号之后应是逗号或行尾"_s, line);
+                record.fields.append(field);
+            } else {
+                const QChar* start = p;
+                while (p < end && *p != u',' && *p != u'\n' && *p != u'\r') ++p;
+                record.fields.append(p > start ? QString(start, p - start) : QString());
+            }
+            if (p == end) {
+                recordDone = true;
+            } else if (*p == u',') {
+                ++p;
+            } else {
+                if (*p == u'\r' && p + 1 < end && p[1] == u'\n') ++p;
+                ++p;
+                ++line;
+                recordDone = true;
+            }
+        }
+        fieldsBefore = record.fields.size();
+        out.records.push_back(std::move(record));
+    }
+    return out;
+}
+
+CsvReading ReadCsvFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return Failure(u"无法读取文件："_s + file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return Failure(u"无法读取文件："_s + file.errorString());
+    return ParseCsv(bytes);
+}
+
+QString CsvField(const QString& text) {
+    if (!NeedsQuotes(text)) return text;
+    QString quoted = text;
+    quoted.replace(u'"', u"\"\""_s);
+    return u'"' + quoted + u'"';
+}
+
+QString CsvLine(const QStringList& fields) {
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += u',';
+        line += CsvField(fields[i]);
+    }
+    return line;
+}
+
+QString GbkRefusalMessage(qsizetype row, const QString& character) {
+    return u"第 "_s + QString::number(row) + u" 行的“"_s + character + u"”无法用 GBK 编码写出"_s;
+}
+
+WriteResult WriteCsvFile(const QString& path, qsizetype count,
+                         const std::function<QStringList(qsizetype)>& rowAt, TextEncoding encoding) {
+    QStringEncoder gbk("GBK");
+    if (encoding == TextEncoding::Gbk && !gbk.isValid())
+        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
+    constexpr qsizetype kBlock = 1 << 20;
+    qsizetype i = 0;
+    bool started = false;
+    return WriteFileSafely(path, [&](QByteArray& block, QString& error) {
+        if (!started && encoding == TextEncoding::Utf8) block += kUtf8Bom;
+        started = true;
+        for (; i < count && block.size() < kBlock; ++i) {
+            const QString line = CsvLine(rowAt(i));
+            if (encoding == TextEncoding::Utf8) {
+                block += line.toUtf8();
+            } else {
+                block += gbk.encode(line);
+                if (gbk.hasError()) {
+                    error = GbkRefusalMessage(i + 1, FirstUnencodable(line));
+                    return false;
+                }
+            }
+            block += "\r\n";
+        }
+        return i < count;
+    });
+}
+
+}  // namespace ormolan

@@ -1,0 +1,57 @@
+#pragma once
+// Comma-separated files: reading a spreadsheet's export (UTF-8 with or without a byte-order
+// mark, or GBK; CR LF or LF line ends; quoted fields holding commas, quotes and line
+// breaks) and writing one that a spreadsheet opens as it is (UTF-8 with a byte-order mark,
+// or GBK), atomically.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "book/bookfile.h"
+
+namespace ormolan {
+
+enum class TextEncoding { Utf8, Gbk };
+
+// One record: its fields and the line of the file where it starts (from 1).
+struct CsvRecord {
+    QStringList fields;
+    int line = 0;
+};
+
+struct CsvReading {
+    std::vector<CsvRecord> records;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QString error;      // empty on success
+    int errorLine = 0;  // the line the error is on, 0 for the whole file
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Decodes the bytes (a UTF-8 byte-order mark is dropped; bytes that are not UTF-8 but are
+// GBK are read as GBK) and splits them into records. A line end right before the end of
+// the file does not start a record.
+CsvReading ParseCsv(const QByteArray& bytes);
+// The same for a file; an unreadable file is an error naming the reason.
+CsvReading ReadCsvFile(const QString& path);
+
+// One field as written: quoted when it holds a comma, a quote, a line break, or blanks at
+// either end, with its quotes doubled.
+QString CsvField(const QString& text);
+// Fields joined by commas, without a line end.
+QString CsvLine(const QStringList& fields);
+
+// Writes `count` rows made one at a time by `rowAt`, each followed by CR LF, replacing the
+// file atomically. UTF-8 starts with a byte-order mark; GBK has none and fails, leaving the
+// old file as it was, at the first character it cannot hold, naming the row (from 1) and
+// the character.
+WriteResult WriteCsvFile(const QString& path, qsizetype count,
+                         const std::function<QStringList(qsizetype)>& rowAt,
+                         TextEncoding encoding = TextEncoding::Utf8);
+
+// The message for a character that GBK cannot hold: "第 3 行的“…”无法用 GBK 编码写出".
+QString GbkRefusalMessage(qsizetype row, const QString& character);
+
+}  // namespace ormolan

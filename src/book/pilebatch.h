@@ -1,0 +1,96 @@
+#pragma once
+// A list of piles from a spreadsheet, computed one by one exactly as the main screen
+// computes them, and the books the window would keep for them.
+//
+// The list is in the long form, one row per rock layer, with the columns of kPileColumns:
+// the pile-level cells (pile ... precision) are given on the first row of a pile and
+// repeated or left empty on its other rows; a row whose pile cell differs from the row
+// before starts the next pile.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "book/csv.h"
+#include "book/pilerecord.h"
+#include "calc/capacity.h"
+
+namespace ormolan {
+
+// Column names of the pile list, in their usual order (any order is read).
+const QStringList& PileColumns();
+// Column names of the results: "pile", "Qu", "Ra", "end_share", "beyond", "message".
+const QStringList& PileResultColumns();
+
+// One pile as read: its name, the line of its first row, and either the request the main
+// screen would hold for it or the error that keeps it from being computed.
+struct PileInput {
+    QString name;
+    int line = 0;
+    CapacityRequest request;
+    QString error;      // set when a row of the pile is not what the screen could hold
+    int errorLine = 0;  // the line of that row
+};
+
+struct PileListReading {
+    std::vector<PileInput> piles;
+    QString error;  // a fault of the whole list (empty file, missing column): nothing is computed
+    int errorLine = 0;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the records of a CSV file (the first is the header).
+PileListReading ReadPileList(const std::vector<CsvRecord>& records);
+
+// The rows of StringGrid_KC1 once the window has replayed the outcome's writes onto a grid
+// holding the request's input cells.
+std::vector<GridRowTexts> GridRowsAfter(const CapacityRequest& request, const CapacityOutcome& outcome);
+// The text lb_shuoming shows after the compute action: the last status it wrote, or the
+// stop's message.
+QString StatusTextAfter(const CapacityOutcome& outcome);
+
+// What the main screen shows for one pile.
+struct PileResult {
+    bool computed = false;
+    ResultTexts texts;  // edt_Quk, edt_ra, edt_percent; empty when refused
+    int beyondStandardCount = 0;
+    QString message;                   // the status line, or the refusal
+    std::optional<PileRecord> record;  // with keepRecord, when computed
+};
+
+// Computes one pile with ComputeCapacity, as "计算" does.
+PileResult ComputePile(const PileInput& pile, bool keepRecord);
+
+struct PileBatchOptions {
+    bool keepRecords = false;  // for the books
+    int threads = 0;           // 0: one per core
+    // Called now and then on the calling thread with the number of piles done.
+    std::function<void(qsizetype done)> progress;
+};
+
+// Every pile computed independently, the results in the order of the piles.
+std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
+                                         const PileBatchOptions& options = {});
+
+// The results file's row for a pile: pile, Qu, Ra, end_share, beyond, message.
+QStringList PileResultRow(const PileInput& pile, const PileResult& result);
+
+// The two books the window keeps after computing the piles in this order (the refused ones
+// add nothing), every footer carrying `timeText`.
+struct CalculationBookLines {
+    QStringList table;
+    QStringList text;
+    int pileCount = 0;
+};
+CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const QString& timeText);
+
+// The table book as CSV rows: a header of its column names, then one row per pile with the
+// texts of its row in the book.
+std::vector<QStringList> TableBookCsvRows(const QStringList& tableBook);
+// "导出CSV" of the table book: those rows written with WriteCsvFile.
+WriteResult WriteTableBookCsv(const QString& path, const QStringList& tableBook,
+                              TextEncoding encoding = TextEncoding::Utf8);
+
+}  // namespace ormolan

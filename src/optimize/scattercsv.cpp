@@ -1,0 +1,31 @@
+#include "scattercsv.h"
+
+#include "calc/curves.h"
+
+namespace ormolan {
+
+void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows) {
+    QByteArray labels[5];
+    for (const CandidateSection s : {CandidateSection::Round, CandidateSection::Elliptical,
+                                     CandidateSection::Rectangular, CandidateSection::Square})
+        labels[int(s)] = CandidateSectionLabel(s).remove(u' ').toUtf8();
+    for (const CandidateRow& row : rows) {
+        csv += QByteArray::number(row.number);
+        csv += ',';
+        const int section = int(row.section);
+        if (section >= 1 && section <= 4) csv += labels[section];
+        csv += ',';
+        csv += ShortestNumberText(row.size1);
+        csv += ',';
+        csv += ShortestNumberText(row.ra);
+        csv += "\r\n";
+    }
+}
+
+QByteArray CandidateCsv(std::span<const CandidateRow> rows) {
+    QByteArray csv(kCandidateCsvHeader);
+    AppendCandidateCsvLines(csv, rows);
+    return csv;
+}
+
+}  // namespace ormolan

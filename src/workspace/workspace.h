@@ -1,0 +1,62 @@
+#pragma once
+// The Workspace: what lives for the program's run beside the screens. It owns the calculation
+// books, the pile count, which books are unsaved, the save target and the sort state of the
+// candidate lists, and tells the screens when a pile enters or leaves the books and when an
+// input of the main screen was committed. Qt Core only.
+
+#include <QObject>
+#include <QStringList>
+
+#include "book/appstate.h"
+#include "book/books.h"
+
+namespace ormolan {
+
+// The two calculation books; the viewer's memos show them line for line.
+struct CalculationBooks {
+    QStringList table;
+    QStringList text;
+};
+
+class Workspace : public QObject {
+    Q_OBJECT
+  public:
+    explicit Workspace(QObject* parent = nullptr);
+
+    // The program-wide records (PileCount, UnsavedBooks, SaveTarget; the sort orders).
+    AppState& appState() { return appState_; }
+    const AppState& appState() const { return appState_; }
+    SortState& sortState() { return sortState_; }
+    const CalculationBooks& books() const { return books_; }
+
+    SaveTarget saveTarget() const { return appState_.saveTarget; }
+    void setSaveTarget(SaveTarget target) { appState_.saveTarget = target; }
+    int pileCount() const { return appState_.PileCount; }
+
+    // Start-up: no piles, nothing unsaved, the books served, the lists unsorted.
+    void clear();
+
+    // A successful compute from the main screen: the pile enters both books (nothing happens
+    // while the optimization lists are served). Emits pileAdded when it entered.
+    BooksEdit addPile(const PileRecord& pile, const QString& timeText);
+    // "删除": the last pile leaves both books. Emits pileRemoved.
+    RemoveOutcome removeLastPile();
+    // A book was written to its file.
+    void markTextBookSaved();
+    void markTableBookSaved();
+
+    // Called by the main screen after each committed input change.
+    void noteInputCommitted() { emit inputCommitted(); }
+
+  signals:
+    void pileAdded(const ormolan::BooksEdit& edit);
+    void pileRemoved(const ormolan::RemoveOutcome& outcome);
+    void inputCommitted();
+
+  private:
+    AppState appState_;
+    SortState sortState_;
+    CalculationBooks books_;
+};
+
+}  // namespace ormolan

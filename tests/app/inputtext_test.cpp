@@ -1,0 +1,83 @@
+// Input texts as "计算" reads them through the real window: a number followed by other
+// characters is refused by name, and full-width digits from an input method become ASCII.
+
+#include <QInputMethodEvent>
+
+#include "app_fixture.h"
+#include "optimizescreen.h"
+
+namespace ormolan {
+namespace {
+
+class InputText : public MainWindowTest {
+  protected:
+    // Text committed by an input method (as a Chinese input method types full-width digits).
+    static void InputMethodCommit(QWidget* target, const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(target, &event);
+    }
+    QStringList Results() { return {Text("edt_Quk"), Text("edt_ra"), Text("edt_percent")}; }
+};
+
+TEST_F(InputText, NumberFollowedByOtherCharactersStopsInRed) {
+    Type("cbe_dd", "1,000");
+    EXPECT_EQ(Status(), "桩身直径数据有错");  // the input rule, as before
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "桩身直径“1,000”不是有效的数值");
+    EXPECT_EQ(Colour("lb_shuoming"), kRed);
+    EXPECT_EQ(Colour("cbe_dd"), kRed);
+    EXPECT_EQ(Results(), QStringList({"", "", ""}));
+    EXPECT_FALSE(Shown("cbt_View"));  // nothing entered the books
+    EXPECT_EQ(window().optimizeScreen()->lb_YHxingxi->text(), kStopNotice);
+
+    Type("cbe_dd", "1000");
+    Choose("cbb_yanchengshu", 1);
+    SetRow(1, {"1,5", "", "", "", "30"});
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "第2层嵌岩长度lr“1,5”不是有效的数值");
+    EXPECT_EQ(Colour("cbe_dd"), kBlack);
+    EXPECT_EQ(Results(), QStringList({"", "", ""}));
+}
+
+TEST_F(InputText, FullWidthDigitsAreCommittedInAsciiAndComputed) {
+    Type("cbe_dd", "abc");
+    ASSERT_EQ(Status(), "桩身直径数据有错");
+    QLineEdit* line = Edit("cbe_dd")->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    InputMethodCommit(line, QStringLiteral("１２００"));
+    ASSERT_EQ(line->text(), QStringLiteral("１２００"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(Text("cbe_dd"), "1200");
+    EXPECT_EQ(Status(), "");  // the input rule reads it as 1200 and empties the message
+    EXPECT_EQ(Colour("cbe_dd"), kBlack);
+
+    // A socket length typed full-width into the grid's editor.
+    LayerGrid* grid = Grid();
+    const QModelIndex index = grid->model()->index(0, 1);
+    grid->setCurrentIndex(QModelIndex());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    grid->edit(index);
+    QWidget* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    auto* cellEdit = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(cellEdit, nullptr);
+    cellEdit->selectAll();
+    InputMethodCommit(cellEdit, QStringLiteral("２．５"));
+    EXPECT_EQ(cellEdit->text(), QStringLiteral("２．５"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(0, 1), "2.5");
+
+    Click("cbt_compute");
+    const QStringList fullWidth = Results();
+    EXPECT_FALSE(fullWidth[0].isEmpty()) << Status().toStdString();
+    Type("cbe_dd", "1200");
+    EditCell(0, 1, "2.5");
+    Click("cbt_compute");
+    EXPECT_EQ(Results(), fullWidth);
+}
+
+}  // namespace
+}  // namespace ormolan

@@ -1,0 +1,574 @@
+// The real ormolan-cli program against the core functions the window runs: the results of
+// "计算" for every pile, the calculation books the window saves, the optimization lists, and
+// what the program says and returns for bad inputs.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include "book/appstate.h"
+#include "book/bookfile.h"
+#include "book/books.h"
+#include "book/csv.h"
+#include "book/pilebatch.h"
+#include "book/pilerecord.h"
+#include "calc/capacity.h"
+#include "calc/rules.h"
+#include "optimize/candidatecsv.h"
+#include "optimize/candidatefile.h"
+#include "optimize/enumeration.h"
+#include "optimize/listactions.h"
+#include "optimize/ranges.h"
+
+using namespace ormolan;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct CliRun {
+    int exit = -1;
+    QString out, err;
+};
+
+// Runs the program without a display, inside `dir`.
+CliRun Cli(const QStringList& args, const QString& dir = QDir::currentPath()) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral(ORMOLAN_CLI), args);
+    if (!process.waitForFinished(120000)) return {};
+    CliRun run;
+    run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+QByteArray Gbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+// The CSV written, as rows of fields (the byte-order mark checked and dropped).
+std::vector<QStringList> CsvRows(const QString& path) {
+    const QByteArray bytes = FileBytes(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << path.toStdString();
+    const CsvReading r = ParseCsv(bytes);
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    std::vector<QStringList> rows;
+    for (const CsvRecord& record : r.records) rows.push_back(record.fields);
+    return rows;
+}
+
+// ---- the piles ---------------------------------------------------------------------------
+
+struct TestPile {
+    QString name;
+    CapacityRequest request;
+};
+
+LayerTexts Layer(int number, const QString& lr, const QString& weathering, const QString& integrity,
+                 const QString& kv, const QString& frk, const QString& qpr, const QString& qsir) {
+    return {QString::number(number), lr, weathering, integrity, kv, frk, qpr, qsir};
+}
+
+TestPile Pile(const QString& name, SectionType section, const QString& d, const QString& c, int mode,
+              int basis, int precision, std::vector<LayerTexts> layers, const QString& coefficient = {}) {
+    TestPile p;
+    p.name = name;
+    CapacityRequest& r = p.request;
+    r.section = section;
+    r.sizeText1 = d;
+    r.sizeText2 = section == SectionType::Round ? u"0"_s : c;  // the round pile's disabled input
+    r.mode = ResistanceMode(mode);
+    r.basis = InterpolationBasis(basis);
+    r.precision = ResultPrecision(precision);
+    r.coefficientOn = !coefficient.isEmpty();
+    r.coefficientText = r.coefficientOn ? coefficient : u"1.1"_s;
+    r.layers = std::move(layers);
+    return p;
+}
+
+// Every section (a rectangle typed short side first, a square), mode, basis and precision,
+// one and nine layers, with and without the end-resistance coefficient.
+std::vector<TestPile> PileTable() {
+    std::vector<TestPile> piles;
+    // The main screen's default layer, specified resistances: 9582 / 4791 / 74%.
+    piles.push_back(Pile(u"Z1"_s, SectionType::Round, u"1000"_s, {}, 0, 0, 2,
+                         {Layer(1, u"1"_s, {}, {}, {}, {}, u"9000"_s, u"800"_s)}));
+    // Two layers: 18378 / 9189 / 38%.
+    piles.push_back(Pile(u"Z2"_s, SectionType::Round, u"1000"_s, {}, 0, 0, 2,
+                         {Layer(1, u"2"_s, {}, {}, {}, {}, u"16000"_s, u"1200"_s),
+                          Layer(2, u"1.5"_s, {}, {}, {}, {}, u"9000"_s, u"800"_s)}));
+    const SectionType sections[] = {SectionType::Round, SectionType::Elliptical, SectionType::Rectangular};
+    int index = 0;
+    for (int mode = 0; mode < 4; ++mode)
+        for (int basis = 0; basis < 3; ++basis)
+            for (int layers : {1, 9}) {
+                const SectionType section = sections[index % 3];
+                std::vector<LayerTexts> rows;
+                for (int i = 0; i < layers; ++i) {
+                    const bool slight = i % 2 == 1;
+                    const QString weathering = slight ? u"微风化"_s : u"中风化"_s;
+                    const QString integrity = slight
+                                                  ? QStringList{u"完整"_s, u"较完整"_s, u"较破碎"_s}[i % 3]
+                                                  : QStringList{u"较完整"_s, u"较破碎"_s, u"破碎"_s}[i % 3];
+                    rows.push_back(Layer(i + 1, layers == 1 ? u"1.5"_s : QString::number(0.5 + 0.25 * i),
+                                         weathering, integrity, slight ? u"0.8"_s : u"0.6"_s,
+                                         QString::number(8 + 7 * i), QString::number(9000 + 1000 * i),
+                                         QString::number(800 + 50 * i)));
+                }
+                const QString coefficient = index % 4 == 1 ? u"1.1"_s : index % 7 == 3 ? u"1.3"_s : QString();
+                piles.push_back(Pile(u"P"_s + QString::number(index + 1), section,
+                                     QString::number(800 + 100 * (index % 5)), u"600"_s, mode, basis,
+                                     index % 5, std::move(rows), coefficient));
+                ++index;
+            }
+    piles.push_back(Pile(u"R-swap"_s, SectionType::Rectangular, u"800"_s, u"1200"_s, 1, 0, 0,
+                         {Layer(1, u"2"_s, {}, {}, {}, u"25"_s, {}, {})}));
+    piles.push_back(Pile(u"Square"_s, SectionType::Rectangular, u"1000"_s, u"1000"_s, 1, 0, 2,
+                         {Layer(1, u"2"_s, {}, {}, {}, u"45"_s, {}, {})}));
+    // Refused: a layer strength out of range, and a diameter of 0.
+    piles.push_back(Pile(u"Bad-frk"_s, SectionType::Round, u"1000"_s, {}, 1, 0, 2,
+                         {Layer(1, u"1"_s, {}, {}, {}, u"-5"_s, {}, {})}));
+    piles.push_back(Pile(u"Bad-d"_s, SectionType::Round, u"0"_s, {}, 1, 0, 2,
+                         {Layer(1, u"1"_s, {}, {}, {}, u"25"_s, {}, {})}));
+    return piles;
+}
+
+const QString kHeader =
+    u"pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,qsir"_s;
+
+// The long form, item names and indices taken in turn, pile-level cells repeated on every
+// other pile and left empty on the rest.
+QString PilesCsv(const std::vector<TestPile>& piles) {
+    QStringList lines{kHeader};
+    for (size_t p = 0; p < piles.size(); ++p) {
+        const CapacityRequest& r = piles[p].request;
+        const bool names = p % 2 == 0;
+        auto item = [&](const QStringList& items, int i) { return names ? items[i] : QString::number(i); };
+        const QStringList pileCells = {piles[p].name,
+                                       item(SectionItems(), int(r.section)),
+                                       r.sizeText1,
+                                       r.section == SectionType::Round ? QString() : r.sizeText2,
+                                       item(ModeItems(), int(r.mode)),
+                                       item(BasisItems(), int(r.basis)),
+                                       r.coefficientOn ? r.coefficientText : QString(),
+                                       item(PrecisionItems(), int(r.precision))};
+        for (size_t i = 0; i < r.layers.size(); ++i) {
+            const LayerTexts& l = r.layers[i];
+            QStringList cells = i == 0 || p % 3 == 0 ? pileCells : QStringList(8, QString());
+            if (i > 0 && p % 3 != 0 && p % 2 == 0) cells[0] = piles[p].name;  // the pile named again
+            const auto pick = [&](const QStringList& items, const QString& text) {
+                return names || text.isEmpty() ? text : QString::number(items.indexOf(text));
+            };
+            cells << l[0] << l[1] << pick(WeatheringItems(), l[2]) << pick(IntegrityItems(), l[3]) << l[4]
+                  << l[5] << l[6] << l[7];
+            lines << CsvLine(cells);
+        }
+    }
+    return lines.join(u'\n') + u'\n';
+}
+
+// What the main screen shows after "计算": the three results, the count beyond the
+// standard and the status line (the last status written, or the stop).
+QStringList ScreenRow(const TestPile& pile) {
+    const CapacityOutcome outcome = ComputeCapacity(pile.request);
+    if (!outcome.ok()) return {pile.name, {}, {}, {}, {}, outcome.stop->message};
+    QString status;
+    for (const ScreenWrite& w : outcome.writes) {
+        if (w.kind == ScreenWrite::Kind::ShowStatus) status = w.text;
+        if (w.kind == ScreenWrite::Kind::EmptyStatus) status.clear();
+    }
+    return {pile.name,
+            outcome.texts.qu,
+            outcome.texts.ra,
+            outcome.texts.percent,
+            QString::number(outcome.result.beyondStandardCount),
+            status};
+}
+
+// The grid after the window replayed the writes, as the window hands it to the books.
+std::vector<GridRowTexts> GridAfter(const CapacityRequest& request, const CapacityOutcome& outcome) {
+    std::vector<GridRowTexts> grid(request.layers.size());
+    for (size_t r = 0; r < grid.size(); ++r)
+        for (int c = 0; c < kInputColumns; ++c) grid[r][size_t(c)] = request.layers[r][size_t(c)];
+    for (const ScreenWrite& w : outcome.writes) {
+        if (w.kind == ScreenWrite::Kind::Cell) grid[size_t(w.row)][size_t(w.column)] = w.text;
+        if (w.kind == ScreenWrite::Kind::EmptyResultCells)
+            for (int r = 0; r < w.row; ++r)
+                for (int c = kInputColumns; c < kGridColumns; ++c) grid[size_t(r)][size_t(c)].clear();
+    }
+    return grid;
+}
+
+// A saved book's bytes without its time lines.
+QByteArray WithoutTimeLines(const QByteArray& bytes) {
+    const QByteArray time = Gbk(u"计算时间："_s);
+    QByteArray out;
+    for (const QByteArray& line : bytes.split('\n'))
+        if (!line.startsWith(time)) out += line + '\n';
+    return out;
+}
+QByteArray SavedBytes(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += Gbk(line) + "\r\n";
+    return bytes;
+}
+
+class CliTest : public testing::Test {
+  protected:
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Piles(const QByteArray& bytes, const QString& name = u"piles.csv"_s) {
+        WriteBytes(Path(name), bytes);
+        return Path(name);
+    }
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(CliTest, VersionAndHelp) {
+    const CliRun version = Cli({u"--version"_s});
+    EXPECT_EQ(version.exit, 0);
+    EXPECT_EQ(version.out, u"ormolan-cli " ORMOLAN_EXPECTED_VERSION "\n"_s);
+    const CliRun help = Cli({u"--help"_s});
+    EXPECT_EQ(help.exit, 0);
+    EXPECT_TRUE(help.out.contains(u"compute PILES -o RESULTS.csv [--books DIR]"_s)) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(u"optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]"_s));
+}
+
+TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
+    const std::vector<TestPile> piles = PileTable();
+    const QString input = Piles(PilesCsv(piles).toUtf8());
+    const CliRun run = Cli({u"compute"_s, input, u"-o"_s, Path(u"results.csv"_s)});
+    EXPECT_EQ(run.exit, 1);  // two piles are refused
+
+    const std::vector<QStringList> rows = CsvRows(Path(u"results.csv"_s));
+    ASSERT_EQ(rows.size(), piles.size() + 1);
+    EXPECT_EQ(rows[0], QStringList({u"pile"_s, u"Qu"_s, u"Ra"_s, u"end_share"_s, u"beyond"_s, u"message"_s}));
+    int computed = 0;
+    for (size_t i = 0; i < piles.size(); ++i) {
+        EXPECT_EQ(rows[i + 1], ScreenRow(piles[i])) << piles[i].name.toStdString();
+        computed += !rows[i + 1][1].isEmpty();
+    }
+    EXPECT_GE(computed, 24);  // the table really computes
+    // Known results of the window.
+    EXPECT_EQ(rows[1], QStringList({u"Z1"_s, u"9582"_s, u"4791"_s, u"74%"_s, u"1"_s, {}}));
+    EXPECT_EQ(rows[2].mid(1, 3), QStringList({u"18378"_s, u"9189"_s, u"38%"_s}));
+    EXPECT_EQ(rows[rows.size() - 1], QStringList({u"Bad-d"_s, {}, {}, {}, {}, u"桩身直径数据有错"_s}));
+
+    // Each refusal on stderr with the line of its pile.
+    const QStringList lines = PilesCsv(piles).split(u'\n');
+    const auto badD =
+        std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(u"Bad-d,"_s); }) -
+        lines.begin();
+    ASSERT_GT(badD, 0);
+    EXPECT_TRUE(run.err.endsWith(input + u':' + QString::number(badD + 1) + u": 桩身直径数据有错\n"_s))
+        << run.err.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 2) << run.err.toStdString();
+}
+
+TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
+    const std::vector<TestPile> piles = PileTable();
+    const QString input = Piles(PilesCsv(piles).toUtf8());
+    const CliRun run =
+        Cli({u"compute"_s, input, u"-o"_s, Path(u"results.csv"_s), u"--books"_s, Path(u"books"_s)});
+    EXPECT_EQ(run.exit, 1);
+
+    // The window: a compute per pile, each success entering the books in order.
+    AppState state;
+    QStringList table, text;
+    for (const TestPile& pile : piles) {
+        const CapacityOutcome outcome = ComputeCapacity(pile.request);
+        if (!outcome.ok()) continue;
+        AddPileToBooks(state, table, text,
+                       MakePileRecord(pile.request, outcome.result, GridAfter(pile.request, outcome)),
+                       u"计算时间：2026/12/22 09:05:07"_s);
+    }
+    const QByteArray savedTable = FileBytes(Path(u"books/"_s + QString::fromUtf16(kTableBookFileName)));
+    const QByteArray savedText = FileBytes(Path(u"books/"_s + QString::fromUtf16(kTextBookFileName)));
+    ASSERT_FALSE(savedTable.isEmpty());
+    ASSERT_FALSE(savedText.isEmpty());
+    EXPECT_EQ(WithoutTimeLines(savedTable), WithoutTimeLines(SavedBytes(table)));
+    EXPECT_EQ(WithoutTimeLines(savedText), WithoutTimeLines(SavedBytes(text)));
+    EXPECT_EQ(savedTable.count(Gbk(u"计算时间："_s)), 1);
+    EXPECT_EQ(savedText.count(Gbk(u"计算时间："_s)), 1);
+    // The first pile's row, as the books' own tests know it.
+    EXPECT_TRUE(savedTable.contains(Gbk(
+        u"   ZH1      圆  桩     1000        -         -         -       0.79      3.14      1.00       2513      26%       7069      74%       9582      4791     超规   \r\n"_s)));
+    EXPECT_EQ(state.PileCount, int(piles.size()) - 2);
+
+    // "导出CSV" of the table book: one row per pile with the texts of its row.
+    ASSERT_TRUE(WriteTableBookCsv(Path(u"table.csv"_s), table).ok());
+    const std::vector<QStringList> rows = CsvRows(Path(u"table.csv"_s));
+    ASSERT_EQ(rows.size(), size_t(state.PileCount) + 1);
+    EXPECT_EQ(rows[0].join(u','),
+              u"基桩编号,桩身截面类型,桩身直径d(mm),椭圆直段c(mm),矩形长边a(mm),矩形短边b(mm),"
+              u"桩身面积Ap(m^2),桩身周长μr(m),嵌岩深度hr(m),极限侧阻Qsr(kN),极限侧阻占百分比,"
+              u"极限端阻Qpr(kN),极限端阻占百分比,嵌岩阻力Qrk(kN),桩承载力Ra(kN),计算结果合规判定"_s);
+    EXPECT_EQ(rows[1], QStringList({u"ZH1"_s, u"圆  桩"_s, u"1000"_s, u"-"_s, u"-"_s, u"-"_s, u"0.79"_s,
+                                    u"3.14"_s, u"1.00"_s, u"2513"_s, u"26%"_s, u"7069"_s, u"74%"_s, u"9582"_s,
+                                    u"4791"_s, u"超规"_s}));
+    for (size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].size(), 16) << rows[i].join(u'|').toStdString();
+        EXPECT_EQ(rows[i][0], u"ZH"_s + QString::number(i));
+        // Each cell is found in the book's row.
+        for (const QString& cell : rows[i]) EXPECT_TRUE(table[4 + qsizetype(i)].contains(cell));
+    }
+    const QStringList square = rows[rows.size() - 1];
+    EXPECT_EQ(square.mid(1, 5), QStringList({u"方  桩"_s, u"-"_s, u"-"_s, u"1000"_s, u"1000"_s}));
+    const QStringList swapped = rows[rows.size() - 2];
+    EXPECT_EQ(swapped.mid(1, 5), QStringList({u"矩形桩"_s, u"-"_s, u"-"_s, u"1200"_s, u"800"_s}));
+}
+
+TEST_F(CliTest, BadInputs) {
+    const QByteArray good = "Z9,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n";
+    const QStringList goodRow = {u"Z9"_s, u"9582"_s, u"4791"_s, u"74%"_s, u"1"_s, {}};
+    QByteArray tenLayers = kHeader.toUtf8() + "\nT,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n";
+    for (int i = 2; i <= 10; ++i) tenLayers += ",,,,,,,," + QByteArray::number(i) + ",1,,,,,9000,800\n";
+    const QByteArray header = kHeader.toUtf8() + '\n';
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int exit;
+        QString err;                    // "PILES" stands for the input's path
+        std::vector<QStringList> rows;  // the results after the header; none: no file written
+    };
+    const QString sectionError = u"section 列的“方桩”不是可选的项（圆桩、椭圆桩、矩形桩，或序号 0～2）"_s;
+    const Case cases[] = {
+        {"unknown section name",
+         header + "Z1,方桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n" + good,
+         1,
+         u"PILES:2: "_s + sectionError,
+         {{u"Z1"_s, {}, {}, {}, {}, sectionError}, goodRow}},
+        {"missing column",
+         "pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,qpr,qsir\n",
+         2,
+         u"PILES:1: 表头缺少列：frk（应有 "_s + kHeader + u"）"_s,
+         {}},
+        {"10 layers",
+         tenLayers + good,
+         1,
+         u"PILES:11: 嵌岩段岩层数超过 9 层"_s,
+         {{u"T"_s, {}, {}, {}, {}, u"嵌岩段岩层数超过 9 层"_s}, goodRow}},
+        {"a non-number",
+         header + "Z1,圆桩,1000,,人工指定,,,个位取整,1,1.5m,,,,,9000,800\n" + good,
+         1,
+         u"PILES:2: lr 列的“1.5m”不是数值"_s,
+         {{u"Z1"_s, {}, {}, {}, {}, u"lr 列的“1.5m”不是数值"_s}, goodRow}},
+        {"an empty file", "", 2, u"PILES: 文件为空：没有表头，也没有桩"_s, {}},
+        {"not CSV: a picture",
+         QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         2,
+         u"PILES: 不是 CSV 文本文件（含有二进制数据）"_s,
+         {}},
+        {"not CSV: JSON",
+         "{\"piles\": []}\n",
+         2,
+         u"PILES:1: 表头缺少列："_s + kHeader.split(u',').join(u", "_s) + u"（应有 "_s + kHeader + u"）"_s,
+         {}},
+        {"GBK input",
+         Gbk(u"pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,"
+             u"qsir\r\n"
+             u"Z9,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\r\n"_s),
+         0,
+         {},
+         {goodRow}},
+        {"BOM and CR LF",
+         "\xEF\xBB\xBF" + header.chopped(1) + "\r\n" + good.chopped(1) + "\r\n",
+         0,
+         {},
+         {goodRow}},
+        {"LF", header + good, 0, {}, {goodRow}},
+        {"quoted comma in a name",
+         header + "\"Z,9\",圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n",
+         0,
+         {},
+         {{u"Z,9"_s, u"9582"_s, u"4791"_s, u"74%"_s, u"1"_s, {}}}},
+        {"unquoted comma in a number",
+         header + "Z1,圆桩,1,000,,人工指定,,,个位取整,1,1,,,,,9000,800\n" + good,
+         1,
+         u"PILES:2: 单元格多于表头的列（含逗号的文字须加引号）"_s,
+         {{u"Z1"_s, {}, {}, {}, {}, u"单元格多于表头的列（含逗号的文字须加引号）"_s}, goodRow}},
+        {"unclosed quote", header + "\"Z1,圆桩\n", 2, u"PILES:2: 引号没有闭合"_s, {}},
+        {"a pile-level cell that changes inside a pile",
+         header + "Z1,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\nZ1,,1200,,,,,,2,1,,,,,9000,800\n" +
+             good,
+         1,
+         u"PILES:3: d 列与本桩第一行（第 2 行）不同"_s,
+         {{u"Z1"_s, {}, {}, {}, {}, u"d 列与本桩第一行（第 2 行）不同"_s}, goodRow}},
+        {"header only", header, 0, {}, std::vector<QStringList>{}},
+        {"columns in another order and a column of notes",
+         "note,qsir,qpr,frk,kv,integrity,weathering,lr,layer,precision,coefficient,basis,mode,c,d,section,"
+         "pile\n"
+         "x,800,9000,,,,,1,1,个位取整,,,人工指定,,1000,圆桩,Z9\n",
+         0,
+         {},
+         {goodRow}},
+        {"a layer number out of place",
+         header + "Z1,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n,,,,,,,,3,1,,,,,9000,800\n" + good,
+         1,
+         u"PILES:3: layer 列应为 2（本桩第 2 层），而不是“3”"_s,
+         {{u"Z1"_s, {}, {}, {}, {}, u"layer 列应为 2（本桩第 2 层），而不是“3”"_s}, goodRow}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString input = Piles(c.bytes, u"piles"_s + QString::number(++n) + u".csv"_s);
+        const QString output = Path(u"results"_s + QString::number(n) + u".csv"_s);
+        const CliRun run = Cli({u"compute"_s, input, u"-o"_s, output});
+        EXPECT_EQ(run.exit, c.exit);
+        EXPECT_EQ(run.err, c.err.isEmpty() ? QString() : QString(c.err).replace(u"PILES"_s, input) + u'\n');
+        if (c.exit == 2) {
+            EXPECT_FALSE(QFile::exists(output));
+            continue;
+        }
+        std::vector<QStringList> expected{
+            {u"pile"_s, u"Qu"_s, u"Ra"_s, u"end_share"_s, u"beyond"_s, u"message"_s}};
+        expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+        EXPECT_EQ(CsvRows(output), expected);
+    }
+}
+
+TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
+    const QString input = Piles(kHeader.toUtf8() + "\nZ😀,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n");
+    const QString output = Path(u"out.csv"_s);
+    struct Case {
+        QStringList args;
+        QString errStart;
+    };
+    const Case cases[] = {
+        {{}, u"ormolan-cli: expected a command and one input file\n"_s},
+        {{u"draw"_s, input, u"-o"_s, output}, u"ormolan-cli: unknown command 'draw'\n"_s},
+        {{u"compute"_s, input}, u"ormolan-cli: -o FILE is required\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"latin1"_s},
+         u"ormolan-cli: --encoding must be utf-8 or gbk\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--colour"_s}, u"ormolan-cli: Unknown option 'colour'.\n"_s},
+        {{u"compute"_s, Path(u"missing.csv"_s), u"-o"_s, output},
+         Path(u"missing.csv"_s) + u": 无法读取文件："_s},
+        // The pile name cannot be written in GBK: refused with the row and the character.
+        {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"gbk"_s},
+         u"无法保存文件 "_s + output + u"：第 2 行的“😀”无法用 GBK 编码写出\n"_s},
+        {{u"compute"_s, input, u"-o"_s, dir_.path()}, u"无法保存文件 "_s + dir_.path()},
+        {{u"compute"_s, input, u"-o"_s, output, u"--books"_s, input + u"/books"_s},
+         u"无法创建文件夹 "_s + input + u"/books\n"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exit, 2);
+        EXPECT_TRUE(run.err.startsWith(c.errStart)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+    // The same file in UTF-8 is fine, and GBK output of GBK texts too.
+    EXPECT_EQ(Cli({u"compute"_s, input, u"-o"_s, output}).exit, 0);
+    const QString gbkInput =
+        Piles(kHeader.toUtf8() + "\nZ1,椭圆桩,1000,500,人工指定,,,个位取整,1,1,,,,,9000,800\n");
+    EXPECT_EQ(Cli({u"compute"_s, gbkInput, u"-o"_s, Path(u"gbk.csv"_s), u"--encoding"_s, u"gbk"_s}).exit, 0);
+    EXPECT_TRUE(FileBytes(Path(u"gbk.csv"_s)).startsWith("pile,Qu,Ra,end_share,beyond,message\r\nZ1,"));
+}
+
+// ---- optimization ------------------------------------------------------------------------
+
+TEST_F(CliTest, OptimizeWritesTheScreensListAndItsTableFile) {
+    const QString ranges = QStringLiteral(ORMOLAN_EXAMPLES "/ranges.csv");
+    const CliRun run = Cli({u"optimize"_s, ranges, u"-o"_s, Path(u"all.csv"_s)});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.err, u"计算完成，桩数：144 根\n"_s);
+
+    // The screen with its default ranges on a window as it starts.
+    EnumerationResult result = EnumerateCandidates(
+        *ReadOptimizationRanges(RangeTextsOf(RangeGridDefaults())).ranges, StartMainScreenSettings());
+    CandidateTableModel full, filtered;
+    SortState sort;
+    FinishEnumeration(result, full, filtered, sort);
+    const std::vector<QStringList> rows = CsvRows(Path(u"all.csv"_s));
+    ASSERT_EQ(rows.size(), size_t(full.rowCount()) + 1);
+    EXPECT_EQ(rows[0].join(u','),
+              u"桩编号,截面类型,d|a(mm),c|b(mm),Ra(kN),hr(m),frk(MPa),Qsr(kN),侧阻占比,Qpr(kN),"
+              u"端阻占比,Qrk(kN),备注"_s);
+    for (int r = 0; r < full.rowCount(); ++r)
+        for (int c = 0; c < kCandidateColumns; ++c)
+            ASSERT_EQ(rows[size_t(r) + 1][c], full.text(r, c)) << r << "," << c;
+
+    // Filtered as "筛选" does with the Ra window 10000..11000: the second candidate only,
+    // whose Ra the main screen shows as 10681.
+    const CliRun filteredRun = Cli({u"optimize"_s, ranges, u"-o"_s, Path(u"kept.csv"_s), u"--filter"_s,
+                                    u"10000,11000"_s, u"--text"_s, Path(u"kept.txt"_s)});
+    EXPECT_EQ(filteredRun.exit, 0);
+    EXPECT_EQ(filteredRun.err, u"计算完成，桩数：144 根\n筛选完成，桩数：1 根\n"_s);
+    const std::vector<QStringList> kept = CsvRows(Path(u"kept.csv"_s));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].join(u','), u"ZH-002,圆  桩,1000,-,10681,1.00,40.00,4608,22%,16755,78%,21363,"_s);
+
+    AppState app;
+    FilterCandidateList(full, u"10000"_s, u"11000"_s, filtered, sort, app);
+    const QStringList lines = CandidateFileLines(filtered, CandidateFileKind::FilteredCandidates,
+                                                 u"计算时间：2026/12/22 09:05:07"_s);
+    EXPECT_EQ(WithoutTimeLines(FileBytes(Path(u"kept.txt"_s))), WithoutTimeLines(SavedBytes(lines)));
+}
+
+TEST_F(CliTest, OptimizeRefusesBadRanges) {
+    const QByteArray header = "option,min,max,step\n";
+    QByteArray rows;
+    const RangeGridTexts grid = RangeGridDefaults();
+    for (int r = 0; r < 7; ++r)
+        rows += CsvLine({QString::number(r), grid[r][1], grid[r][2], grid[r][3]}).toUtf8() + '\n';
+    struct Case {
+        QByteArray bytes;
+        QStringList extra;
+        QString err;
+    };
+    const Case cases[] = {
+        {header + rows, {}, u"RANGES: 缺少优化项：岩石强度 frk(MPa)"_s},
+        {header + rows + "7,35,abc,5\n", {}, u"RANGES: "_s + NotANumberMessage(u"abc"_s)},
+        {header + rows + "8,1,2,3\n", {}, u"RANGES:9: “8”不是优化项（应为优化项的名称或序号 0～7）"_s},
+        {"min,max\n", {}, u"RANGES:1: 表头应为 option,min,max,step"_s},
+        {header + rows + "7,35,40,5\n",
+         {u"--filter"_s, u"10000"_s},
+         u"--filter 应为 MIN,MAX（Ra 的下限和上限，kN）"_s},
+        {header + rows + "7,35,40,5\n",
+         {u"--filter"_s, u"x,11000"_s},
+         u"计算完成，桩数：144 根\n--filter: "_s},
+        {header + "0,1,4,1\n1,1,100000,1\n2,1,2000,1\n3,2000,3000,500\n4,1000,2000,500\n5,1000,2000,500\n"
+                  "6,1.0d,3.0d,1.0d\n7,35,40,5\n",
+         {},
+         u"RANGES: "_s + TooManyCandidatesMessage(
+                             CountCandidates(*ReadOptimizationRanges({{{u"1"_s, u"4"_s, u"1"_s},
+                                                                       {u"1"_s, u"100000"_s, u"1"_s},
+                                                                       {u"1"_s, u"2000"_s, u"1"_s},
+                                                                       {u"2000"_s, u"3000"_s, u"500"_s},
+                                                                       {u"1000"_s, u"2000"_s, u"500"_s},
+                                                                       {u"1000"_s, u"2000"_s, u"500"_s},
+                                                                       {u"1.0d"_s, u"3.0d"_s, u"1.0d"_s},
+                                                                       {u"35"_s, u"40"_s, u"5"_s}}})
+                                                  .ranges))},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString input = Piles(c.bytes, u"ranges"_s + QString::number(++n) + u".csv"_s);
+        const QString output = Path(u"c"_s + QString::number(n) + u".csv"_s);
+        const CliRun run = Cli(QStringList{u"optimize"_s, input, u"-o"_s, output} + c.extra);
+        SCOPED_TRACE(c.bytes.toStdString());
+        EXPECT_EQ(run.exit, 2);
+        EXPECT_TRUE(run.err.startsWith(QString(c.err).replace(u"RANGES"_s, input))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}

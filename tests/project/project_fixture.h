@@ -1,0 +1,78 @@
+#pragma once
+// Documents and books shared by the project tests.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "book/books.h"
+#include "calc/capacity.h"
+#include "project/projectfile.h"
+
+namespace ormolan::testing {
+
+// A layer row whose every cell is filled, so that it computes under every mode and basis.
+inline LayerTexts FullRow(int number, QString lr = QStringLiteral("1.5")) {
+    return {QString::number(number),  lr,
+            QStringLiteral("中风化"), QStringLiteral("较完整"),
+            QStringLiteral("0.6"),    QStringLiteral("35"),
+            QStringLiteral("9000"),   QStringLiteral("800")};
+}
+
+inline CapacityRequest Request(SectionType section, int layers,
+                               ResistanceMode mode = ResistanceMode::Interpolated,
+                               InterpolationBasis basis = InterpolationBasis::RockStrength,
+                               ResultPrecision precision = ResultPrecision::Units) {
+    CapacityRequest r;
+    r.section = section;
+    r.sizeText1 = QStringLiteral("1000");
+    r.sizeText2 = section == SectionType::Round ? QStringLiteral("0") : QStringLiteral("800");
+    r.mode = mode;
+    r.basis = basis;
+    r.precision = precision;
+    r.coefficientText = QStringLiteral("1.0");
+    for (int i = 0; i < layers; ++i) r.layers.push_back(FullRow(i + 1));
+    return r;
+}
+
+// The grid of the main screen after a compute, as the window holds it: the inputs, the
+// result cells emptied, then every cell write.
+inline std::vector<GridRowTexts> ScreenGridAfter(const CapacityRequest& request,
+                                                 const CapacityOutcome& outcome) {
+    std::vector<GridRowTexts> grid(request.layers.size());
+    for (std::size_t r = 0; r < grid.size(); ++r)
+        for (int c = 0; c < kInputColumns; ++c) grid[r][std::size_t(c)] = request.layers[r][std::size_t(c)];
+    for (const ScreenWrite& w : outcome.writes) {
+        if (w.kind == ScreenWrite::Kind::EmptyResultCells) {
+            for (int r = 0; r < w.row && r < int(grid.size()); ++r)
+                for (int c = kInputColumns; c < kGridColumns; ++c)
+                    grid[std::size_t(r)][std::size_t(c)] = QString();
+        } else if (w.kind == ScreenWrite::Kind::Cell && w.row < int(grid.size())) {
+            grid[std::size_t(w.row)][std::size_t(w.column)] = w.text;
+        }
+    }
+    return grid;
+}
+
+// Books built the way "计算" and "删除最末数据" build them, with the document kept in step.
+struct DirectBooks {
+    AppState state;
+    QStringList table, text;
+    ProjectDocument document;
+
+    void Compute(const CapacityRequest& request, const QString& time) {
+        const CapacityOutcome outcome = ComputeCapacity(request);
+        ASSERT_TRUE(outcome.ok()) << (outcome.stop ? outcome.stop->message.toStdString() : "");
+        AddPileToBooks(state, table, text,
+                       MakePileRecord(request, outcome.result, ScreenGridAfter(request, outcome)), time);
+        NotePileAdded(document, request, time, state);
+    }
+    void RemoveLast() {
+        RemoveLastPile(state, table, text);
+        NoteLastPileRemoved(document, state);
+    }
+};
+
+}  // namespace ormolan::testing

@@ -1,0 +1,419 @@
+// The project file: a document survives the file text for text, the books rebuilt from it
+// are the books "计算" built, and every bad file is refused with the message naming its fault.
+
+#include "project/projectfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "project_fixture.h"
+
+using namespace ormolan;
+using namespace ormolan::testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kTime1 = u"计算时间：2026/12/22 9:15:02"_s;
+const QString kTime2 = u"计算时间：2026/12/22 9:16:40"_s;
+const QString kTime3 = u"计算时间：2026/12/22"_s;
+
+struct RoundTripCase {
+    const char* name;
+    CapacityRequest request;
+    bool expanded;
+};
+
+CapacityRequest With(CapacityRequest r, const std::function<void(CapacityRequest&)>& change) {
+    change(r);
+    return r;
+}
+
+std::vector<RoundTripCase> RoundTripCases() {
+    using S = SectionType;
+    using M = ResistanceMode;
+    using B = InterpolationBasis;
+    using P = ResultPrecision;
+    return {
+        {"round, interpolated by strength, units, 1 layer", Request(S::Round, 1), false},
+        {"elliptical, specified, two decimals, 9 layers",
+         Request(S::Elliptical, 9, M::Specified, B::RockStrength, P::TwoDecimals), true},
+        {"rectangle with sides exchanged, larger of both, by degree, tens",
+         With(Request(S::Rectangular, 3, M::LargerOfBoth, B::WeatheringAndDegree, P::Tens),
+              [](CapacityRequest& r) { r.sizeText1 = u"600"_s; }),
+         false},
+        {"square, smaller of both, by index, hundreds",
+         With(Request(S::Rectangular, 2, M::SmallerOfBoth, B::WeatheringAndIndex, P::Hundreds),
+              [](CapacityRequest& r) { r.sizeText2 = r.sizeText1; }),
+         true},
+        {"coefficient on, one decimal",
+         With(Request(S::Round, 2, M::Interpolated, B::RockStrength, P::OneDecimal),
+              [](CapacityRequest& r) {
+                  r.coefficientOn = true;
+                  r.coefficientText = u"1.15"_s;
+              }),
+         false},
+        {"specified with empty cells",
+         With(Request(S::Round, 2, M::Specified),
+              [](CapacityRequest& r) {
+                  for (LayerTexts& row : r.layers) row[2] = row[3] = row[4] = row[5] = QString();
+              }),
+         false},
+        {"odd but accepted texts",
+         With(Request(S::Elliptical, 2),
+              [](CapacityRequest& r) {
+                  r.sizeText1 = u"1.5e3"_s;
+                  r.sizeText2 = u" 800"_s;
+                  r.layers[1][1] = u"0.50"_s;
+                  r.layers[0][5] = u" 35"_s;
+                  r.coefficientText = u"abc"_s;  // not read while the switch is off
+              }),
+         false},
+    };
+}
+
+ProjectDocument DocumentOf(const RoundTripCase& c, DirectBooks& books) {
+    books.Compute(c.request, kTime1);
+    CapacityRequest second = c.request;
+    second.precision = ResultPrecision::TwoDecimals;
+    books.Compute(second, kTime2);
+    books.Compute(c.request, kTime3);
+    ProjectDocument document = books.document;
+    document.screen.request = c.request;
+    document.screen.expanded = c.expanded;
+    document.optimization.ranges[1] = {u"800"_s, u"1500.0"_s, u" 100"_s};
+    document.optimization.raMinText = u"0"_s;
+    document.info.projectName = u"滨江花园二期"_s;
+    document.info.date = u"2026年12月22日"_s;
+    return document;
+}
+
+void ExpectSameDocument(const ProjectDocument& a, const ProjectDocument& b) {
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(ProjectFileBytes(a), ProjectFileBytes(b));
+}
+
+}  // namespace
+
+TEST(ProjectFile, RoundTripKeepsEveryTextAndRebuildsBothBooksByteForByte) {
+    for (const RoundTripCase& c : RoundTripCases()) {
+        SCOPED_TRACE(c.name);
+        DirectBooks books;
+        const ProjectDocument document = DocumentOf(c, books);
+        const ProjectReading reading = ParseProjectFile(ProjectFileBytes(document));
+        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        ExpectSameDocument(*reading.document, document);
+        EXPECT_EQ(reading.document->screen.request.sizeText1, c.request.sizeText1);
+        // An editor's byte-order mark changes nothing.
+        const ProjectReading marked = ParseProjectFile("\xEF\xBB\xBF" + ProjectFileBytes(document));
+        ASSERT_TRUE(marked.ok()) << marked.error.toStdString();
+        EXPECT_TRUE(*marked.document == document);
+        EXPECT_EQ(reading.books.table, books.table);
+        EXPECT_EQ(reading.books.text, books.text);
+        EXPECT_EQ(reading.books.state.PileCount, 3);
+        EXPECT_EQ(reading.books.state.UnsavedBooks, 3);
+    }
+}
+
+TEST(ProjectFile, RemovedPilesKeepTheFooterTimeOfThePileThatWent) {
+    DirectBooks books;
+    const CapacityRequest request = Request(SectionType::Round, 2);
+    books.Compute(request, kTime1);
+    books.Compute(request, kTime2);
+    books.RemoveLast();
+    EXPECT_EQ(books.text.last(), kTime2);
+    EXPECT_TRUE(books.table.join(u'\n').contains(kTime2));
+    const ProjectDocument document = books.document;
+    EXPECT_EQ(document.footerTime, kTime2);
+    const ProjectReading reading = ParseProjectFile(ProjectFileBytes(document));
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_EQ(reading.books.table, books.table);
+    EXPECT_EQ(reading.books.text, books.text);
+    EXPECT_EQ(reading.books.state.PileCount, 1);
+
+    books.RemoveLast();
+    const ProjectReading empty = ParseProjectFile(ProjectFileBytes(books.document));
+    ASSERT_TRUE(empty.ok());
+    EXPECT_TRUE(empty.books.table.isEmpty());
+    EXPECT_TRUE(empty.books.text.isEmpty());
+    EXPECT_EQ(empty.books.state.PileCount, 0);
+    EXPECT_EQ(empty.books.state.UnsavedBooks, 0);
+}
+
+TEST(ProjectFile, TheFileStartsWithFormatAndVersionAndHoldsTextsAsTyped) {
+    DirectBooks books;
+    RoundTripCase c = RoundTripCases().back();
+    const QByteArray bytes = ProjectFileBytes(DocumentOf(c, books));
+    EXPECT_TRUE(bytes.startsWith("{\n    \"format\": \"ormolan-project\",\n    \"version\": 1,\n"));
+    EXPECT_TRUE(bytes.contains("\"size1\": \"1.5e3\""));
+    EXPECT_TRUE(bytes.contains("\"size2\": \" 800\""));
+    EXPECT_TRUE(bytes.contains(u"\"projectName\": \"滨江花园二期\""_s.toUtf8()));
+    EXPECT_TRUE(QJsonDocument::fromJson(bytes).isObject());
+}
+
+TEST(ProjectFile, UnknownProjectInformationIsWrittenBackUnchanged) {
+    QJsonObject object = ProjectToJson(ProjectDocument{});
+    QJsonObject info = object.value(u"projectInfo"_s).toObject();
+    info.insert(u"client"_s, u"甲方"_s);
+    info.insert(u"stamps"_s, QJsonArray{1, u"二"_s, QJsonObject{{u"k"_s, true}}});
+    object.insert(u"projectInfo"_s, info);
+    const ProjectReading reading = ParseProjectFile(QJsonDocument(object).toJson());
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_EQ(ProjectToJson(*reading.document).value(u"projectInfo"_s).toObject(), info);
+}
+
+// ---- bad files -----------------------------------------------------------------------
+
+namespace {
+
+QJsonObject ValidObject() {
+    DirectBooks books;
+    const CapacityRequest request = Request(SectionType::Round, 2);
+    books.Compute(request, kTime1);
+    books.Compute(request, kTime2);
+    books.Compute(request, kTime3);
+    books.document.screen.request = request;
+    return ProjectToJson(books.document);
+}
+
+// Changes one member of the object at a path of keys and array indices.
+using Edit = std::function<void(QJsonValueRef)>;
+void EditAt(QJsonObject& object, QStringList path, const Edit& edit);
+void EditAt(QJsonValueRef ref, QStringList path, const Edit& edit) {
+    if (path.isEmpty()) return edit(ref);
+    if (ref.isArray()) {
+        QJsonArray array = ref.toArray();
+        const int index = path.takeFirst().toInt();
+        EditAt(array[index], path, edit);
+        ref = array;
+    } else {
+        QJsonObject object = ref.toObject();
+        EditAt(object, path, edit);
+        ref = object;
+    }
+}
+void EditAt(QJsonObject& object, QStringList path, const Edit& edit) {
+    const QString key = path.takeFirst();
+    if (path.isEmpty() && !object.contains(key)) object.insert(key, QJsonValue());
+    EditAt(object[key], path, edit);
+}
+
+QByteArray Edited(const QString& path, const QJsonValue& value) {
+    QJsonObject object = ValidObject();
+    EditAt(object, path.split(u'/'), [&](QJsonValueRef ref) { ref = value; });
+    return QJsonDocument(object).toJson();
+}
+
+QByteArray Without(const QString& path) {
+    QJsonObject object = ValidObject();
+    QStringList keys = path.split(u'/');
+    const QString last = keys.takeLast();
+    if (keys.isEmpty())
+        object.remove(last);
+    else
+        EditAt(object, keys, [&](QJsonValueRef ref) {
+            QJsonObject o = ref.toObject();
+            o.remove(last);
+            ref = o;
+        });
+    return QJsonDocument(object).toJson();
+}
+
+QJsonArray Layers(int count) {
+    QJsonArray out;
+    for (int i = 0; i < count; ++i) {
+        QJsonArray row;
+        for (const QString& cell : FullRow(i + 1)) row.append(cell);
+        out.append(row);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ProjectFile, BadFilesAreRefusedWithTheirFault) {
+    const QByteArray valid = QJsonDocument(ValidObject()).toJson();
+    const QByteArray truncated = valid.left(valid.size() / 2);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"empty", "  \n", u"文件是空的"_s},
+        {"not JSON", "ormolan", u"文件不是有效的 JSON（第 1 个字节附近有错）"_s},
+        {"truncated", truncated,
+         u"文件不完整（在第 "_s + QString::number(truncated.trimmed().size()) + u" 个字节处中断）"_s},
+        {"an array", "[1, 2]", u"这不是 Ormolan 项目文件"_s},
+        {"another format", Edited(u"format"_s, u"ormolan-candidates"_s), u"这不是 Ormolan 项目文件"_s},
+        {"no format", Without(u"format"_s), u"这不是 Ormolan 项目文件"_s},
+        {"newer version", Edited(u"version"_s, 2),
+         u"文件的版本 2 比本程序能读的版本 1 新，请用更新的程序打开"_s},
+        {"version 0", Edited(u"version"_s, 0), u"文件的版本 0 无效"_s},
+        {"version as text", Edited(u"version"_s, u"1"_s), u"文件的字段 version 应为整数"_s},
+        {"no version", Without(u"version"_s), u"文件缺少字段 version"_s},
+        {"no screen", Without(u"screen"_s), u"文件缺少字段 screen"_s},
+        {"books not an object", Edited(u"books"_s, 3), u"文件的字段 books 应为对象"_s},
+        {"pile without precision", Without(u"books/piles/2/precision"_s), u"第 3 根桩缺少字段 precision"_s},
+        {"precision as text", Edited(u"books/piles/1/precision"_s, u"2"_s),
+         u"第 2 根桩的字段 precision 应为整数"_s},
+        {"precision 1.5", Edited(u"books/piles/0/precision"_s, 1.5), u"第 1 根桩的字段 precision 应为整数"_s},
+        {"precision out of range", Edited(u"books/piles/0/precision"_s, 5),
+         u"第 1 根桩的字段 precision 的值 5 超出范围 0～4"_s},
+        {"mode out of range", Edited(u"screen/mode"_s, 7), u"主界面的字段 mode 的值 7 超出范围 0～3"_s},
+        {"square on the main screen", Edited(u"screen/section"_s, 3),
+         u"主界面的字段 section 的值 3 超出范围 0～2"_s},
+        {"basis -1", Edited(u"books/piles/1/basis"_s, -1), u"第 2 根桩的字段 basis 的值 -1 超出范围 0～2"_s},
+        {"switch as text", Edited(u"screen/coefficientOn"_s, u"是"_s),
+         u"主界面的字段 coefficientOn 应为是或否（true 或 false）"_s},
+        {"10 layers", Edited(u"screen/layers"_s, Layers(10)), u"主界面的岩层数 10 不在 1～9 之间"_s},
+        {"no layer", Edited(u"books/piles/0/layers"_s, Layers(0)), u"第 1 根桩的岩层数 0 不在 1～9 之间"_s},
+        {"layers not an array", Edited(u"screen/layers"_s, u"1"_s), u"主界面的字段 layers 应为数组"_s},
+        {"a row of 7 cells",
+         Edited(u"books/piles/0/layers/1"_s, QJsonArray{"1", "2", "3", "4", "5", "6", "7"}),
+         u"第 1 根桩第 2 层应为 8 个文字的数组"_s},
+        {"a number in a cell", Edited(u"books/piles/0/layers/0/5"_s, 35),
+         u"第 1 根桩第 1 层第 6 列应为文字"_s},
+        {"a tab in a cell", Edited(u"books/piles/1/layers/0/1"_s, u"1\t5"_s),
+         u"第 2 根桩第 1 层第 2 列的文字含有控制字符"_s},
+        {"a line break in a size", Edited(u"screen/size1"_s, u"1000\n"_s),
+         u"主界面的字段 size1 含有控制字符"_s},
+        {"a C1 control in the time", Edited(u"books/piles/0/time"_s, u"计算时间\u0085"_s),
+         u"第 1 根桩的字段 time 含有控制字符"_s},
+        {"a pile that is no object", Edited(u"books/piles/1"_s, 5), u"第 2 根桩应为对象"_s},
+        {"unsaved 4", Edited(u"books/unsaved"_s, 4), u"计算书的字段 unsaved 的值 4 超出范围 0～3"_s},
+        {"7 range rows", Edited(u"optimization/ranges"_s, QJsonArray{QJsonArray{"1", "4", "1"}}),
+         u"优化设置的字段 ranges 应有 8 行，现有 1 行"_s},
+        {"a range row of 2", Edited(u"optimization/ranges/3"_s, QJsonArray{"1", "4"}),
+         u"优化设置第 4 行应为 3 个文字的数组"_s},
+        {"no Ra maximum", Without(u"optimization/raMax"_s), u"优化设置缺少字段 raMax"_s},
+        {"no designer", Without(u"projectInfo/designer"_s), u"项目信息缺少字段 designer"_s},
+        {"a pile that does not compute", Edited(u"books/piles/1/size1"_s, u"0"_s),
+         u"第 2 根桩无法重新计算：桩身直径数据有错"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectReading reading = ParseProjectFile(c.bytes);
+        EXPECT_FALSE(reading.ok());
+        EXPECT_EQ(reading.error.toStdString(), c.message.toStdString());
+    }
+}
+
+TEST(ProjectFile, ReadingAFileNamesItAndRefusesAHugeOneUnread) {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(u"工程一.ormolan"_s);
+    DirectBooks books;
+    books.Compute(Request(SectionType::Round, 1), kTime1);
+    ASSERT_TRUE(WriteProjectFile(good, books.document).ok());
+    const ProjectReading reading = ReadProjectFile(good);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_EQ(reading.books.text, books.text);
+
+    const QString huge = dir.filePath(u"huge.ormolan"_s);
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kMaxProjectFileBytes + 1));  // sparse: nothing to read
+    }
+    const QString prefix = u"无法打开文件 "_s + QDir::toNativeSeparators(dir.path()) + u"/"_s;
+    EXPECT_EQ(ReadProjectFile(huge).error, prefix + u"huge.ormolan：文件大于 50 MB，不是本程序的项目文件"_s);
+    EXPECT_EQ(ReadProjectFile(dir.filePath(u"none.ormolan"_s)).error, prefix + u"none.ormolan：文件不存在"_s);
+    QDir(dir.path()).mkdir(u"folder.ormolan"_s);
+    EXPECT_EQ(ReadProjectFile(dir.filePath(u"folder.ormolan"_s)).error,
+              prefix + u"folder.ormolan：这不是一个文件"_s);
+}
+
+TEST(ProjectFile, ATextTheReaderWouldRefuseIsNeverSaved) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"工程一.ormolan"_s);
+    ProjectDocument document;
+    ASSERT_TRUE(WriteProjectFile(path, document).ok());
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    document.screen.request.layers[0][3] = u"较\t完整"_s;
+    EXPECT_EQ(WriteProjectFile(path, document).error, u"无法保存文件 "_s + QDir::toNativeSeparators(path) +
+                                                          u"：主界面第 1 层第 4 列的文字含有控制字符"_s);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    // A FIFO at the path is no file to replace.
+    const QString fifo = dir.filePath(u"fifo.ormolan"_s);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(WriteProjectFile(fifo, ProjectDocument{}).error,
+              u"无法保存文件 "_s + QDir::toNativeSeparators(fifo) + u"：这不是一个文件"_s);
+    EXPECT_EQ(ReadProjectFile(fifo).error,
+              u"无法打开文件 "_s + QDir::toNativeSeparators(fifo) + u"：这不是一个文件"_s);
+}
+
+// docs/project-file.md shows what the writer writes for this document.
+TEST(ProjectFile, TheDocumentedExampleIsWhatTheWriterWrites) {
+    DirectBooks books;
+    CapacityRequest request = Request(SectionType::Round, 2, ResistanceMode::Interpolated,
+                                      InterpolationBasis::RockStrength, ResultPrecision::Units);
+    request.layers[0][1] = u"1.0"_s;
+    books.Compute(request, u"计算时间：2026/12/22 9:15:02"_s);
+    ProjectDocument document = books.document;
+    document.screen.request = request;
+    document.info.projectName = u"滨江花园二期"_s;
+    document.info.designer = u"王工"_s;
+    document.info.date = u"2026年12月22日"_s;
+    const QByteArray bytes = ProjectFileBytes(document);
+    if (const QByteArray out = qgetenv("ORMOLAN_PROJECT_EXAMPLE"); !out.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(out));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QFile doc(QStringLiteral(ORMOLAN_SOURCE_DIR "/docs/project-file.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QByteArray text = doc.readAll();
+    const qsizetype start = text.indexOf("```json\n");
+    ASSERT_GE(start, 0);
+    const qsizetype end = text.indexOf("```\n", start + 8);
+    ASSERT_GT(end, start);
+    EXPECT_EQ(text.mid(start + 8, end - start - 8).toStdString(), bytes.toStdString());
+}
+
+// The writer's own check words a fault as the reader does, for what a screen can hold.
+TEST(ProjectFile, TheWriterRefusesWhatTheReaderRefusesInTheSameWords) {
+    struct Case {
+        const char* name;
+        std::function<void(ProjectDocument&)> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no layer", [](ProjectDocument& d) { d.screen.request.layers.clear(); },
+         u"主界面的岩层数 0 不在 1～9 之间"_s},
+        {"square on the main screen",
+         [](ProjectDocument& d) { d.screen.request.section = SectionType::Square; },
+         u"主界面的字段 section 的值 3 超出范围 0～2"_s},
+        {"a line break in a time", [](ProjectDocument& d) { d.piles[1].timeText += u'\n'; },
+         u"第 2 根桩的字段 time 含有控制字符"_s},
+        {"a tab in a range", [](ProjectDocument& d) { d.optimization.ranges[6][2] = u"1.0d\t"_s; },
+         u"优化设置第 7 行第 3 列的文字含有控制字符"_s},
+        {"an escape in the designer", [](ProjectDocument& d) { d.info.designer = u"王\x1b工"_s; },
+         u"项目信息的字段 designer 含有控制字符"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectBooks books;
+        books.Compute(Request(SectionType::Round, 1), kTime1);
+        books.Compute(Request(SectionType::Round, 2), kTime2);
+        ProjectDocument document = books.document;
+        c.change(document);
+        EXPECT_EQ(ProjectFault(document).toStdString(), c.message.toStdString());
+        EXPECT_EQ(ParseProjectFile(QJsonDocument(ProjectToJson(document)).toJson()).error.toStdString(),
+                  c.message.toStdString());
+    }
+}

@@ -1,0 +1,157 @@
+// The recovery file: every change is in it as it happens, a run that ended without saving
+// leaves it behind (also when killed), and reading it gives that run's state exactly.
+
+#include "project/recovery.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include "project_fixture.h"
+
+using namespace ormolan;
+using namespace ormolan::testing;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ExpectRecovered(const QString& path, const DirectBooks& books, const QString& projectPath) {
+    const RecoveryReading reading = ReadRecoveryFile(path);
+    ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
+    EXPECT_TRUE(*reading.project.document == books.document);
+    EXPECT_EQ(reading.project.books.table, books.table);
+    EXPECT_EQ(reading.project.books.text, books.text);
+    EXPECT_EQ(reading.project.books.state.PileCount, books.state.PileCount);
+    EXPECT_EQ(reading.projectPath, projectPath);
+}
+
+}  // namespace
+
+TEST(Recovery, EveryChangeIsAppendedAndReadsBackAsTheState) {
+    QTemporaryDir dir;
+    RecoveryJournal journal(dir.path());
+    DirectBooks books;
+    books.document.screen.request = Request(SectionType::Elliptical, 3);
+    ASSERT_TRUE(journal.Record(books.document, {}).ok());
+    ExpectRecovered(journal.path(), books, {});
+
+    // Three computes, one pile removed, an input changed, the project saved under a name.
+    const QString project = dir.filePath(u"工程一.ormolan"_s);
+    const auto step = [&](const std::function<void()>& change, const QString& projectPath) {
+        const QByteArray before = Bytes(journal.path());
+        change();
+        ASSERT_TRUE(journal.Record(books.document, projectPath).ok());
+        const QByteArray after = Bytes(journal.path());
+        EXPECT_GT(after.size(), before.size());
+        EXPECT_TRUE(after.startsWith(before));  // appended, not written anew
+        ExpectRecovered(journal.path(), books, projectPath);
+    };
+    step([&] { books.Compute(books.document.screen.request, u"计算时间：2026/12/22 9:15:02"_s); }, {});
+    step([&] { books.Compute(Request(SectionType::Round, 9), u"计算时间：2026/12/22 9:16:40"_s); }, {});
+    step([&] { books.Compute(Request(SectionType::Rectangular, 1), u"计算时间：2026/12/22 9:17:00"_s); }, {});
+    step([&] { books.RemoveLast(); }, {});
+    step([&] { books.document.screen.request.layers[2][5] = u"40"_s; }, {});
+    step(
+        [&] {
+            books.document.info.projectName = u"滨江花园"_s;
+            books.document.optimization.raMaxText = u"12000"_s;
+        },
+        project);
+    // One line per part that changed (a compute: its pile and the books' footer); an
+    // unchanged state writes nothing.
+    EXPECT_EQ(Bytes(journal.path()).count('\n'), 2 + 3 * 2 + 1 + 1 + 3);
+    const QByteArray settled = Bytes(journal.path());
+    ASSERT_TRUE(journal.Record(books.document, project).ok());
+    EXPECT_EQ(Bytes(journal.path()), settled);
+
+    // A record cut short by the end of the run is left out.
+    {
+        QFile file(journal.path());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("{\"addPile\":{\"section\":");
+    }
+    ExpectRecovered(journal.path(), books, project);
+}
+
+TEST(Recovery, OnlyARunThatEndedLeavesAFileBehindAndACleanEndRemovesIt) {
+    QTemporaryDir dir;
+    DirectBooks books;
+    books.Compute(Request(SectionType::Round, 2), u"计算时间：2026/12/22 9:15:02"_s);
+    QString left;
+    {
+        RecoveryJournal journal(dir.path());
+        ASSERT_TRUE(journal.Record(books.document, {}).ok());
+        EXPECT_TRUE(FindLeftRecoveries(dir.path()).empty());  // this run still runs
+        left = journal.path();
+    }
+    const std::vector<LeftRecovery> found = FindLeftRecoveries(dir.path());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].path, left);
+    ExpectRecovered(left, books, {});
+    EXPECT_TRUE(RemoveRecoveryFile(left));
+    EXPECT_TRUE(FindLeftRecoveries(dir.path()).empty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // 新建 or everything saved: the file goes, and the next change starts a new one.
+    RecoveryJournal journal(dir.path());
+    ASSERT_TRUE(journal.Record(books.document, {}).ok());
+    journal.Discard();
+    EXPECT_FALSE(QFile::exists(journal.path()));
+    books.Compute(Request(SectionType::Round, 1), u"计算时间：2026/12/22 9:20:00"_s);
+    ASSERT_TRUE(journal.Record(books.document, {}).ok());
+    ExpectRecovered(journal.path(), books, {});
+}
+
+TEST(Recovery, AKilledRunLeavesItsStateBehind) {
+    QTemporaryDir dir;
+    DirectBooks books;
+    books.Compute(Request(SectionType::Elliptical, 4), u"计算时间：2026/12/22 9:15:02"_s);
+    books.Compute(Request(SectionType::Round, 1), u"计算时间：2026/12/22 9:16:00"_s);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RecoveryJournal journal(dir.path());
+        ProjectDocument first = books.document;
+        first.piles.pop_back();
+        journal.Record(first, {});
+        journal.Record(books.document, u"/tmp/工程.ormolan"_s);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<LeftRecovery> found = FindLeftRecoveries(dir.path());
+    ASSERT_EQ(found.size(), 1u);
+    ExpectRecovered(found[0].path, books, u"/tmp/工程.ormolan"_s);
+}
+
+TEST(Recovery, ABrokenFileIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"run-x.ormolan-recovery"_s);
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString prefix = u"无法恢复 "_s + QDir::toNativeSeparators(path) + u"："_s;
+    write("{\"format\":\"ormolan-recovery\",\"version\":1}\n");
+    EXPECT_EQ(ReadRecoveryFile(path).project.error, prefix + u"文件不完整"_s);
+    write("{\"format\":\"ormolan-recovery\",\"version\":1}\n{\"snapshot\":" +
+          QJsonDocument(ProjectToJson(ProjectDocument{})).toJson(QJsonDocument::Compact) +
+          "}\n{\"removePile\":1}\n");
+    EXPECT_EQ(ReadRecoveryFile(path).project.error, prefix + u"恢复文件第 3 行已损坏"_s);
+    write(
+        "{\"format\":\"ormolan-recovery\",\"version\":1}\n{\"snapshot\":{\"format\":\"ormolan-project\"}}\n");
+    EXPECT_EQ(ReadRecoveryFile(path).project.error, prefix + u"文件缺少字段 version"_s);
+}
