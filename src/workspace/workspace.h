@@ -9,6 +9,7 @@
 
 #include "book/appstate.h"
 #include "book/books.h"
+#include "book/projectinfo.h"
 
 namespace ormolan {
 
@@ -45,6 +46,14 @@ class Workspace : public QObject {
     void markTextBookSaved();
     void markTableBookSaved();
 
+    // The project information the reports print and the project file keeps (工程名称 and the
+    // rest). The window fills it from the remembered values at start-up.
+    const ProjectInfo& projectInfo() const { return projectInfo_; }
+    void setProjectInfo(const ProjectInfo& info) {
+        projectInfo_ = info;
+        emit projectInfoChanged();
+    }
+
     // Called by the main screen after each committed input change.
     void noteInputCommitted() { emit inputCommitted(); }
 
@@ -52,11 +61,13 @@ class Workspace : public QObject {
     void pileAdded(const ormolan::BooksEdit& edit);
     void pileRemoved(const ormolan::RemoveOutcome& outcome);
     void inputCommitted();
+    void projectInfoChanged();
 
   private:
     AppState appState_;
     SortState sortState_;
     CalculationBooks books_;
+    ProjectInfo projectInfo_;
 };
 
 }  // namespace ormolan
