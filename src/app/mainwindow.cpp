@@ -9,6 +9,7 @@
 
 #include "aboutbox.h"
 #include "optimizescreen.h"
+#include "projectinfodialog.h"
 #include "saveflow.h"
 #include "viewerscreen.h"
 #include "widgets.h"
@@ -25,6 +26,7 @@ MainWindow::MainWindow(QWidget* parent)
     setFont(font);
 
     workspace_.clear();
+    workspace_.setProjectInfo(RememberedProjectInfo());
     screens_ = new QStackedLayout(this);
     screens_->setContentsMargins(0, 0, 0, 0);
     main_ = new MainScreen(workspace_, this);

@@ -1,15 +1,24 @@
 #include "viewerscreen.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <exception>
 
+#include "book/bookfile.h"
+#include "book/pilebatch.h"
 #include "messagebox.h"
+#include "projectinfodialog.h"
+#include "report/projectsettings.h"
 #include "widgets.h"
 
 namespace ormolan {
@@ -132,6 +141,18 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     tcb_meoFontSize->setRange(4, 24);
     tcb_meoFontSize->setValue(14);
     tcb_meoFontSize->setToolTip("调整字体大小");
+    // Left of the title's text, clear of it and of each other; the title's label spans
+    // 80..290 with its text centred.
+    cbt_ExportCsv = Place<QPushButton>(this, "cbt_ExportCsv", u"CSV"_s, 4, 16, 36, 21);
+    cbt_ExportCsv->setToolTip(u"表格计算书导出为 CSV"_s);
+    cbt_ProjectInfo = Place<QPushButton>(this, "cbt_ProjectInfo", u"项目信息"_s, 44, 16, 60, 21);
+    cbt_ProjectInfo->setToolTip(u"报告的项目信息"_s);
+    // In the gap between "返回" (40..140) and "保存" (224..324).
+    cbt_ExportPdf = Place<QPushButton>(this, "cbt_ExportPdf", u"PDF"_s, 144, 732, 36, 33);
+    cbt_ExportPdf->setToolTip(u"计算书导出为 PDF"_s);
+    cbt_Print = Place<QPushButton>(this, "cbt_Print", u"打印"_s, 184, 732, 36, 33);
+    cbt_Print->setToolTip(u"打印计算书"_s);
+    ShowReportsEnabled();
     ShowLines(meo_jisuanjieguo_Xls, books_.table);
     ShowLines(meo_jisuanjieguo_Doc, books_.text);
 
@@ -140,6 +161,16 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     connect(cbt_sanchu, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_sanchuClick(); }); });
     connect(tcb_meoFontSize, &QSlider::valueChanged, this,
             [this] { Guarded([this] { tcb_meoFontSizeChange(); }); });
+    connect(cbt_ExportCsv, &QPushButton::clicked, this,
+            [this] { Guarded([this] { cbt_ExportCsvClick(); }); });
+    connect(cbt_ProjectInfo, &QPushButton::clicked, this,
+            [this] { Guarded([this] { cbt_ProjectInfoClick(); }); });
+    connect(cbt_ExportPdf, &QPushButton::clicked, this,
+            [this] { Guarded([this] { cbt_ExportPdfClick(); }); });
+    connect(cbt_Print, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PrintClick(); }); });
+    // However a pile enters or leaves the books, the reports follow.
+    connect(&workspace_, &Workspace::pileAdded, this, [this] { ShowReportsEnabled(); });
+    connect(&workspace_, &Workspace::pileRemoved, this, [this] { ShowReportsEnabled(); });
 }
 
 template <typename Handler>
@@ -202,6 +233,43 @@ void ViewerScreen::cbt_sanchuClick() {
 void ViewerScreen::tcb_meoFontSizeChange() {
     SetFontSize(meo_jisuanjieguo_Xls, tcb_meoFontSize->value());
     SetFontSize(meo_jisuanjieguo_Doc, tcb_meoFontSize->value());
+}
+
+void ViewerScreen::ShowReportsEnabled() {
+    const bool piles = state_.PileCount > 0;
+    for (QPushButton* button : {cbt_ExportCsv, cbt_ExportPdf, cbt_Print}) button->setEnabled(piles);
+}
+
+void ViewerScreen::cbt_ExportCsvClick() {
+    const FolderResult documents = DocumentsFolder();
+    const QString folder = documents.ok() ? documents.path : QDir::homePath();
+    // The table book's own name, as a spreadsheet.
+    const QString name = QFileInfo(QString::fromUtf16(kTableBookFileName)).completeBaseName() + u".csv"_s;
+    QFileDialog dialog(this, u"导出 CSV"_s, FilePathIn(folder, name), u"CSV 文件 (*.csv)"_s);
+    dialog.setObjectName(u"dlg_ExportCsv"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(u"csv"_s);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const WriteResult written = WriteTableBookCsv(dialog.selectedFiles().constFirst(), books_.table);
+    if (!written.ok()) ShowMessage(this, written.error)->setObjectName(u"msg_ExportCsv"_s);
+}
+
+void ViewerScreen::cbt_ProjectInfoClick() {
+    // The values the reports carry now; accepted ones are remembered for the next run too.
+    ProjectInfoDialog dialog(workspace_.projectInfo(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const ProjectInfo info = dialog.info();
+    SaveProjectInfo(*ProgramSettings(), info);
+    workspace_.setProjectInfo(info);
+}
+
+void ViewerScreen::cbt_ExportPdfClick() {
+    RunPdfExport(this, {books_.table, books_.text, state_.PileCount}, workspace_.projectInfo());
+}
+
+void ViewerScreen::cbt_PrintClick() {
+    RunPrint(this, {books_.table, books_.text, state_.PileCount}, workspace_.projectInfo());
 }
 
 }  // namespace ormolan

@@ -1,6 +1,7 @@
 #pragma once
 // The calculation-book viewer JieGuo_DocLayer: the two book memos, page switch, save,
-// delete-last and font size.
+// delete-last and font size; the reports of the books (PDF, print, the table as CSV) and the
+// project information they carry.
 
 #include <QStringList>
 #include <QWidget>
@@ -50,6 +51,12 @@ class ViewerScreen : public QWidget {
     QPushButton* cbt_Save = nullptr;
     QPushButton* cbt_sanchu = nullptr;
     QSlider* tcb_meoFontSize = nullptr;
+    // The title row's left: the table book as CSV, the project information.
+    QPushButton* cbt_ExportCsv = nullptr;
+    QPushButton* cbt_ProjectInfo = nullptr;
+    // Between "返回" and "保存": the books as one PDF document, and printed.
+    QPushButton* cbt_ExportPdf = nullptr;
+    QPushButton* cbt_Print = nullptr;
 
   signals:
     // "返回": back to the main screen.
@@ -59,6 +66,12 @@ class ViewerScreen : public QWidget {
     void cbt_PageBookClick();
     void cbt_sanchuClick();
     void tcb_meoFontSizeChange();
+    void cbt_ExportCsvClick();
+    void cbt_ProjectInfoClick();
+    void cbt_ExportPdfClick();
+    void cbt_PrintClick();
+    // The reports need a pile in the books.
+    void ShowReportsEnabled();
     template <typename Handler>
     void Guarded(Handler&& handler);
 

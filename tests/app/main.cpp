@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "qttranslation.h"
 
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
     QApplication app(argc, argv);
+    // The program's settings (the remembered project information) in a folder of the run's
+    // own: the tests neither read nor change the user's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     // As the program does: Qt's own buttons and dialogs in Chinese.
     if (!ormolan::LoadQtTranslation(app)) qWarning("Qt's Chinese translation is not installed");
     ::testing::InitGoogleTest(&argc, argv);
