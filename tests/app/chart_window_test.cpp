@@ -9,6 +9,7 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTableView>
+#include <algorithm>
 #include <functional>
 
 #include "app_fixture.h"
@@ -54,17 +55,26 @@ class Charts : public MainWindowTest {
             ASSERT_EQ(grid->cellText(9, column), text);
         }
     }
-    // A click on the drawn point of `row`, as the mouse makes it.
+    // A click on the drawn point of `row` where Qt Charts places it, as the mouse makes it.
     void ClickPointOf(int row) {
-        const std::optional<QPoint> at = Scatter().PointOfRow(row);
-        ASSERT_TRUE(at) << "row " << row << " has no point of its own";
-        QTest::mouseClick(Scatter().YHchartView->viewport(), Qt::LeftButton, {}, *at);
+        QChartView* view = Scatter().YHchartView;
+        for (const CandidateScatter::DrawnSeries& drawn : Scatter().drawn()) {
+            const auto at = std::find(drawn.rows.begin(), drawn.rows.end(), row);
+            if (at == drawn.rows.end()) continue;
+            const QPointF value = drawn.series->at(int(at - drawn.rows.begin()));
+            const QPointF place = view->chart()->mapToPosition(value, drawn.series);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->mapFromScene(view->chart()->mapToScene(place)));
+            return;
+        }
+        ADD_FAILURE() << "row " << row << " has no point of its own";
     }
     // The last row of the list that is drawn as a point of its own.
-    int LastDrawnRow(const CandidateTableModel& list) {
-        for (int row = list.rowCount() - 1; row >= 0; --row)
-            if (Scatter().PointOfRow(row)) return row;
-        return -1;
+    int LastDrawnRow() {
+        int last = -1;
+        for (const CandidateScatter::DrawnSeries& drawn : Scatter().drawn())
+            for (const int row : drawn.rows) last = std::max(last, row);
+        return last;
     }
 };
 
@@ -275,7 +285,7 @@ TEST_F(Charts, AClickOnACandidateSelectsItsRowInTheShownList) {
 
     // The last rows are below the list's first screenful: the click scrolls to the row.
     QTableView* full = Optimize().Grid2_Youhuajieguo;
-    const int row = LastDrawnRow(*Optimize().fullList());
+    const int row = LastDrawnRow();
     ASSERT_GT(row, 100);
     ClickPointOf(row);
     EXPECT_EQ(ShownScreens(), std::vector<QString>{"YouHuaFormLayer"});
