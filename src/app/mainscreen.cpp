@@ -143,6 +143,8 @@ void MainScreen::build() {
     SetTextColour(c_.cbt_YouHua, kRed);
     c_.cbt_YouHua->setToolTip("筛选优化");
     c_.cbt_tuichu = Button(s, "cbt_tuichu", "退出", 224, 732, 100, 33);
+    c_.cbt_Chart = Button(s, "cbt_Chart", "曲线", 332, 732, 40, 33);
+    c_.cbt_Chart->setToolTip("承载力曲线");
     c_.img_logo = Label(s, "img_logo", QString(), 0, 768, 380, 32);
     c_.img_logo->setPixmap(LogoBanner(QSize(380, 32)));
     c_.lb_shuoming = Label(s, "lb_shuoming", QString(), 10, 768, 360, 33);
@@ -220,6 +222,7 @@ void MainScreen::render(const MainScreenState& before, bool all) {
         c_.cbt_compute->setVisible(!s.resultsShown);
         c_.cbt_View->setVisible(s.resultsShown);
     }
+    if (changed(ResultShown(before), ResultShown(s))) c_.cbt_Chart->setEnabled(ResultShown(s));
     if (changed(before.statusShown, s.statusShown)) {
         c_.img_logo->setVisible(!s.statusShown);
         c_.lb_shuoming->setVisible(s.statusShown);
@@ -273,6 +276,7 @@ void MainScreen::connectHandlers() {
     connect(c_.cbt_YouHua, &QPushButton::clicked, this, &MainScreen::optimizeRequested);
     connect(c_.cbt_CopyRight, &QPushButton::clicked, this, &MainScreen::aboutRequested);
     connect(c_.cbt_tuichu, &QPushButton::clicked, this, &MainScreen::exitRequested);
+    connect(c_.cbt_Chart, &QPushButton::clicked, this, &MainScreen::chartRequested);
 }
 
 ComputeRun MainScreen::compute() {

@@ -61,6 +61,7 @@ struct MainScreenControls {
     QPushButton* cbt_View = nullptr;
     QPushButton* cbt_YouHua = nullptr;
     QPushButton* cbt_tuichu = nullptr;
+    QPushButton* cbt_Chart = nullptr;
     QLabel* img_logo = nullptr;
     QLabel* lb_shuoming = nullptr;
 };
@@ -97,6 +98,7 @@ class MainScreen : public QWidget {
     void optimizeRequested();  // "★"
     void aboutRequested();     // "©"
     void exitRequested();      // "退出"
+    void chartRequested();     // "曲线"
 
   private:
     void build();

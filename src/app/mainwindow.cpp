@@ -8,6 +8,8 @@
 #include <QStackedLayout>
 
 #include "aboutbox.h"
+#include "candidatescatter.h"
+#include "chartscreen.h"
 #include "optimizescreen.h"
 #include "projectinfodialog.h"
 #include "saveflow.h"
@@ -47,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent)
     });
     connect(main_, &MainScreen::aboutRequested, this, &MainWindow::ShowAboutBox);
     connect(main_, &MainScreen::exitRequested, this, &QWidget::close);
+    connect(main_, &MainScreen::chartRequested, this, &MainWindow::ShowCurves);
     connect(main_, &MainScreen::computeStopped, this,
             [this] { optimizeScreen()->ShowStatus(kStopNotice, kRed); });
     // A pile entering the books builds the viewer if it is not there yet.
@@ -80,6 +83,18 @@ void MainWindow::BuildHiddenScreens() {
         ShowScreen(Screen::Main);
         workspace_.setSaveTarget(SaveTarget::Books);
     });
+
+    chart_ = new ChartScreen(this);
+    scatter_ = new CandidateScatter(this);
+    screens_->addWidget(chart_);
+    screens_->addWidget(scatter_);
+    connect(chart_, &ChartScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
+    connect(optimize_, &OptimizeScreen::chartRequested, this, &MainWindow::ShowCandidateChart);
+    connect(scatter_, &CandidateScatter::exitRequested, this, &MainWindow::LeaveCandidateChart);
+    connect(scatter_, &CandidateScatter::candidateClicked, this, [this](int row) {
+        optimize_->SelectShownRow(row);
+        LeaveCandidateChart();
+    });
 }
 
 ViewerScreen* MainWindow::viewerScreen() {
@@ -90,6 +105,48 @@ ViewerScreen* MainWindow::viewerScreen() {
 OptimizeScreen* MainWindow::optimizeScreen() {
     BuildHiddenScreens();
     return optimize_;
+}
+
+ChartScreen* MainWindow::chartScreen() {
+    BuildHiddenScreens();
+    return chart_;
+}
+
+CandidateScatter* MainWindow::candidateScatter() {
+    BuildHiddenScreens();
+    return scatter_;
+}
+
+// The curves of the pile whose results the main screen shows.
+void MainWindow::ShowCurves() {
+    RunGuarded(
+        [this] {
+            chartScreen()->ShowPile(RequestOf(main_->state()));
+            ShowScreen(Screen::Chart);
+        },
+        [this](const QString& error) { main_->showStatus(error, kRed); });
+}
+
+// The list the optimization screen shows, with its Ra window when one is set.
+void MainWindow::ShowCandidateChart() {
+    RunGuarded(
+        [this] {
+            candidateScatter()->ShowCandidates(optimize_->shownList(), optimize_->shownRaWindow());
+            ShowScreen(Screen::CandidateChart);
+        },
+        [this](const QString& error) { optimize_->ShowStatus(error, kRed); });
+}
+
+// Back to the list. The hidden chart then lets go of it (once the click that may have brought
+// us here is done), so that sorting a long list does not redraw it.
+void MainWindow::LeaveCandidateChart() {
+    ShowScreen(Screen::Optimize);
+    QMetaObject::invokeMethod(
+        scatter_,
+        [this] {
+            if (currentScreen() != Screen::CandidateChart) scatter_->ShowCandidates(nullptr);
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {
@@ -116,12 +173,20 @@ void MainWindow::ShowScreen(Screen screen) {
         case Screen::Optimize:
             screens_->setCurrentWidget(optimizeScreen());
             break;
+        case Screen::Chart:
+            screens_->setCurrentWidget(chartScreen());
+            break;
+        case Screen::CandidateChart:
+            screens_->setCurrentWidget(candidateScatter());
+            break;
     }
 }
 
 MainWindow::Screen MainWindow::currentScreen() const {
     if (viewer_ && screens_->currentWidget() == viewer_) return Screen::Viewer;
     if (optimize_ && screens_->currentWidget() == optimize_) return Screen::Optimize;
+    if (chart_ && screens_->currentWidget() == chart_) return Screen::Chart;
+    if (scatter_ && screens_->currentWidget() == scatter_) return Screen::CandidateChart;
     return Screen::Main;
 }
 

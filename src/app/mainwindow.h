@@ -14,13 +14,15 @@ class QStackedLayout;
 namespace ormolan {
 
 class AboutBox;
+class CandidateScatter;
+class ChartScreen;
 class OptimizeScreen;
 class SaveFlow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    enum class Screen { Main, Viewer, Optimize };
+    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart };
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -36,6 +38,10 @@ class MainWindow : public QWidget {
     // or at their first use, whichever comes first.
     ViewerScreen* viewerScreen();
     OptimizeScreen* optimizeScreen();
+    // The capacity curves of the main screen's pile ("曲线"), and the optimization screen's
+    // candidates at a glance ("图示"): screens of their own, built with the hidden ones.
+    ChartScreen* chartScreen();
+    CandidateScatter* candidateScatter();
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
     // The save buttons' flow and its permission service.
@@ -54,6 +60,9 @@ class MainWindow : public QWidget {
   private:
     void BuildHiddenScreens();
     void ShowAboutBox();
+    void ShowCurves();
+    void ShowCandidateChart();
+    void LeaveCandidateChart();
 
     Workspace workspace_;
     std::unique_ptr<SaveFlow> saveFlow_;
@@ -61,6 +70,8 @@ class MainWindow : public QWidget {
     MainScreen* main_ = nullptr;
     ViewerScreen* viewer_ = nullptr;
     OptimizeScreen* optimize_ = nullptr;
+    ChartScreen* chart_ = nullptr;
+    CandidateScatter* scatter_ = nullptr;
     QWidget* spareLayer_ = nullptr;
     bool hiddenScreensPosted_ = false;
     std::unique_ptr<AboutBox> about_;

@@ -1,6 +1,7 @@
 #include "optimizescreen.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,10 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     cbt_YHfanhui = Place<QPushButton>(this, "cbt_YHfanhui", "返回", 272, 732, 70, 33);
     lb_YHxingxi = Place<QLabel>(this, "lb_YHxingxi", QString(), 10, 770, 360, 25);
     SetTextColour(lb_YHxingxi, kBlack);
+    // Right of the title's box, in the title row.
+    cbt_YHchart = Place<QPushButton>(this, "cbt_YHchart", "图示", 330, 10, 45, 24);
+    cbt_YHchart->setToolTip("候选方案分布图");
+    cbt_YHchart->setEnabled(false);
 
     ConnectHandlers();
 }
@@ -224,6 +229,47 @@ void OptimizeScreen::ConnectHandlers() {
     list(Grid3_Youhuasaixuan, &OptimizeScreen::Grid3_YouhuasaixuanHeaderClick,
          &OptimizeScreen::Grid3_YouhuasaixuanCellDblClick);
     connect(cbt_YHfanhui, &QPushButton::clicked, this, &OptimizeScreen::returnRequested);
+    connect(cbt_YHchart, &QPushButton::clicked, this, &OptimizeScreen::chartRequested);
+    for (CandidateTableModel* model : {full_, filtered_}) {
+        connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::UpdateChartButton);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::UpdateChartButton);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::UpdateChartButton);
+    }
+    Grid2_Youhuajieguo->installEventFilter(this);
+    Grid3_Youhuasaixuan->installEventFilter(this);
+}
+
+bool OptimizeScreen::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Grid2_Youhuajieguo || watched == Grid3_Youhuasaixuan) &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        UpdateChartButton();
+    return QWidget::eventFilter(watched, event);
+}
+
+QTableView* OptimizeScreen::shownView() const {
+    return Grid3_Youhuasaixuan->isHidden() ? Grid2_Youhuajieguo : Grid3_Youhuasaixuan;
+}
+
+CandidateTableModel* OptimizeScreen::shownList() const {
+    return Grid3_Youhuasaixuan->isHidden() ? full_ : filtered_;
+}
+
+void OptimizeScreen::UpdateChartButton() {
+    cbt_YHchart->setEnabled(shownList()->rowCount() > 0);
+}
+
+std::optional<RaWindow> OptimizeScreen::shownRaWindow() const {
+    const RaWindowReading reading = ReadRaWindow(Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1),
+                                                 Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2));
+    if (!reading.ok() || (reading.window->lo == 0 && reading.window->hi >= 1e15)) return std::nullopt;
+    return reading.window;
+}
+
+void OptimizeScreen::SelectShownRow(int row) {
+    QTableView* view = shownView();
+    if (row < 0 || row >= view->model()->rowCount()) return;
+    view->selectRow(row);  // the current cell moves to the row, in the column it was in
+    view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {

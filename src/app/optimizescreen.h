@@ -6,8 +6,10 @@
 #include <QPersistentModelIndex>
 #include <QTableWidget>
 #include <QWidget>
+#include <optional>
 
 #include "calc/capacity.h"
+#include "optimize/ranges.h"
 
 class QLabel;
 class QProgressBar;
@@ -72,6 +74,12 @@ class OptimizeScreen : public QWidget {
 
     CandidateTableModel* fullList() const { return full_; }
     CandidateTableModel* filteredList() const { return filtered_; }
+    // The list shown: the filtered one once the filter has shown it, the full one otherwise.
+    CandidateTableModel* shownList() const;
+    // The window "筛选 Ra(kN)" as its cells hold it now, when it bounds Ra at all.
+    std::optional<RaWindow> shownRaWindow() const;
+    // Selects a row of the shown list and scrolls it into view.
+    void SelectShownRow(int row);
 
     QLabel* lb_youhuabiaoti = nullptr;
     RangeGrid* Grid1_Youhuaxuanxiang = nullptr;
@@ -85,13 +93,23 @@ class OptimizeScreen : public QWidget {
     QPushButton* cbt_YHsave = nullptr;
     QPushButton* cbt_YHfanhui = nullptr;
     QLabel* lb_YHxingxi = nullptr;
+    QPushButton* cbt_YHchart = nullptr;  // "图示": the shown list as a chart
 
   signals:
     // "返回", and the end of a transfer: back to the main screen.
     void returnRequested();
+    // "图示".
+    void chartRequested();
+
+  protected:
+    // Follows which list is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ConnectHandlers();
+    // "图示" is offered while the shown list has rows.
+    void UpdateChartButton();
+    QTableView* shownView() const;
     template <typename Handler>
     void Guarded(Handler&& handler);
 

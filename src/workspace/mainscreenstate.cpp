@@ -257,6 +257,10 @@ void ShowResultsEntered(MainScreenState& state) {
     state.precisionChooserShown = false;
 }
 
+bool ResultShown(const MainScreenState& state) {
+    return !state.results.ra.isEmpty();
+}
+
 void Load(MainScreenState& state, const CandidatePile& pile) {
     ChangeSection(state, pile.section);
     CommitDiameterText(state, pile.sizeText1);

@@ -115,6 +115,9 @@ struct ComputeRun {
 ComputeRun Compute(MainScreenState& state);
 // A successful compute entered the books: "结果" in place of "计算", the chooser closed.
 void ShowResultsEntered(MainScreenState& state);
+// The result texts of a successful compute are on the screen: they stay until an input
+// changes, whether or not the pile entered the books.
+bool ResultShown(const MainScreenState& state);
 
 // A pile put onto the main screen from outside (an optimization candidate): the section
 // first (its rule resets the second size), the sizes, one layer interpolated on the rock

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QByteArray>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <set>
 
@@ -63,6 +66,31 @@ inline QByteArray GbkFileBytes(const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) bytes += QByteArray(gbk.encode(line)) + "\r\n";
     return bytes;
+}
+
+// Answers the next file dialog with `path` (or cancels it when `path` is empty), once the
+// dialog has been shown for a few ticks and holds the path.
+inline void AnswerFileDialog(const QString& path) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, path, ticks] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || !dialog->isVisible() || ++*ticks < 3) continue;
+            if (!path.isEmpty()) {
+                // The dialog leaves a name field that has the focus as the user typed it.
+                if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->clearFocus();
+                dialog->selectFile(path);
+                if (dialog->selectedFiles() != QStringList{path}) return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            QMetaObject::invokeMethod(dialog, path.isEmpty() ? "reject" : "accept");
+            return;
+        }
+    });
+    timer->start();
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -18,7 +18,8 @@ using Screens = MainWindowTest;
 
 std::vector<const char*> ShownScreens(MainWindow& window) {
     std::vector<const char*> shown;
-    for (const char* name : {"MainFormLayer", "JieGuo_DocLayer", "YouHuaFormLayer", "ComFormLayer"})
+    for (const char* name : {"MainFormLayer", "JieGuo_DocLayer", "YouHuaFormLayer", "ComFormLayer",
+                             "ChartLayer", "YHchartLayer"})
         if (window.findChild<QWidget*>(name)->isVisible()) shown.push_back(name);
     return shown;
 }

@@ -44,7 +44,8 @@ TEST_F(StartState, WindowIsFixedCentredWithoutTitleBarButtons) {
 
 TEST_F(StartState, OnlyTheMainScreenIsShown) {
     EXPECT_TRUE(Shown("MainFormLayer"));
-    for (const char* name : {"JieGuo_DocLayer", "YouHuaFormLayer", "ComFormLayer"})
+    for (const char* name :
+         {"JieGuo_DocLayer", "YouHuaFormLayer", "ComFormLayer", "ChartLayer", "YHchartLayer"})
         EXPECT_FALSE(Shown(name)) << name;
     EXPECT_EQ(window().appState().PileCount, 0);
     EXPECT_EQ(window().appState().UnsavedBooks, BookSet());

@@ -8,7 +8,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -17,9 +16,7 @@
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QValueAxis>
-#include <memory>
 
 #include "../app/app_fixture.h"
 #include "candidatescatter.h"
@@ -37,31 +34,6 @@ CapacityRequest KnownPile() {
     r.mode = ResistanceMode::Specified;
     r.layers = {LayerTexts{"1", "1", "", "", "", "", "9000", "800"}};
     return r;
-}
-
-// Answers the next file dialog with `path` (or cancels it when `path` is empty), once the
-// dialog has been shown for a few ticks and holds the path.
-void AnswerFileDialog(const QString& path) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, path, ticks] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
-            if (!dialog || !dialog->isVisible() || ++*ticks < 3) continue;
-            if (!path.isEmpty()) {
-                // The dialog leaves a name field that has the focus as the user typed it.
-                if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->clearFocus();
-                dialog->selectFile(path);
-                if (dialog->selectedFiles() != QStringList{path}) return;
-            }
-            timer->stop();
-            timer->deleteLater();
-            QMetaObject::invokeMethod(dialog, path.isEmpty() ? "reject" : "accept");
-            return;
-        }
-    });
-    timer->start();
 }
 
 QStringList Names(QChart* chart) {
