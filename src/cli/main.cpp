@@ -9,9 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +31,7 @@
 #include "optimize/ranges.h"
 #include "ormolan/version.h"
 #include "project/projectfile.h"
+#include "work/workers.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -37,8 +42,8 @@ constexpr int kAllComputed = 0;
 constexpr int kSomeRefused = 1;
 constexpr int kUsageOrFile = 2;
 
-void Print(FILE* stream, const QString& text) {
-    const QByteArray bytes = (text + u'\n').toUtf8();
+void Print(FILE* stream, const QString& text, bool line = true) {
+    const QByteArray bytes = (line ? text + u'\n' : text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 void Error(const QString& text) {
@@ -72,6 +77,11 @@ struct Options {
     TextEncoding encoding = TextEncoding::Utf8;
     int threads = 0;
 };
+
+// The workers of --threads, else WorkerCount() (ORMOLAN_THREADS, else one per core).
+int Workers(int threads) {
+    return threads > 0 ? threads : WorkerCount();
+}
 
 QString FooterTime() {
     return BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
@@ -144,7 +154,7 @@ int Compute(const Options& o) {
 
     PileBatchOptions batch;
     batch.keepRecords = !o.books.isEmpty() && !input->books;
-    batch.threads = o.threads;
+    batch.threads = Workers(o.threads);
     const qsizetype total = qsizetype(piles.size());
     if (StderrIsTerminal() && total > 0)
         batch.progress = [total](qsizetype done) {
@@ -243,6 +253,36 @@ std::optional<OptimizeInput> ReadOptimizeInput(const QString& path) {
     return input;
 }
 
+// The candidates evaluated on the workers, the count shown on stderr while they run when it
+// is a terminal, in the optimization screen's words.
+EnumerationResult Enumerate(const OptimizationRanges& ranges, const MainScreenSettings& screen, int threads) {
+    JobControl control;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    std::thread watcher;
+    const auto show = [&control] {
+        Print(stderr, u"\r"_s + EnumerationProgressText(control.done(), control.total()), false);
+    };
+    if (StderrIsTerminal())
+        watcher = std::thread([&] {
+            std::unique_lock lock(mutex);
+            while (!ended.wait_for(lock, std::chrono::milliseconds(200), [&] { return finished; })) show();
+        });
+    EnumerationResult result = EnumerateCandidatesInParallel(ranges, screen, &control, Workers(threads));
+    if (watcher.joinable()) {
+        {
+            const std::lock_guard lock(mutex);
+            finished = true;
+        }
+        ended.notify_one();
+        watcher.join();
+        show();
+        std::fputs("\n", stderr);
+    }
+    return result;
+}
+
 int Optimize(const Options& o) {
     // The Ra window of "筛选": --filter, else the one a project file keeps, else none.
     std::optional<std::pair<QString, QString>> window;
@@ -269,7 +309,7 @@ int Optimize(const Options& o) {
         return kUsageOrFile;
     }
 
-    EnumerationResult result = EnumerateCandidates(*reading.ranges, input->screen);
+    EnumerationResult result = Enumerate(*reading.ranges, input->screen, o.threads);
     const bool stopped = result.end == EnumerationResult::End::Stopped;
     const std::optional<CapacityStop> stop = result.stop;
     CandidateTableModel full, filtered;
@@ -345,6 +385,8 @@ int main(int argc, char* argv[]) {
         "      the Ra window it keeps (none when both are empty); --filter replaces that window,\n"
         "      --filter 0,0 keeps every candidate. Empty or bad ranges are refused, as \"计算\"\n"
         "      refuses them: no default ranges are put in their place.\n\n"
+        "Large inputs are computed on every core: ORMOLAN_THREADS=N or --threads N sets the number\n"
+        "of worker threads. While the work goes on, a count is shown on stderr when it is a terminal.\n\n"
         "Exit status: 0 every pile computed, 1 some refused, 2 usage error or unreadable file."_s);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
@@ -360,8 +402,10 @@ int main(int argc, char* argv[]) {
         u"MIN,MAX"_s);
     const QCommandLineOption text(u"text"_s, u"optimize: also write the list as the GBK table file."_s,
                                   u"FILE"_s);
-    const QCommandLineOption threads(u"threads"_s, u"compute: worker threads (default: one per core)."_s,
-                                     u"N"_s);
+    const QCommandLineOption threads(
+        u"threads"_s,
+        u"Worker threads (default: ORMOLAN_THREADS, else one per core); the results do not depend on it."_s,
+        u"N"_s);
     parser.addOptions({output, books, encoding, filter, text, threads});
     parser.addPositionalArgument(u"command"_s, u"compute or optimize"_s);
     parser.addPositionalArgument(u"input"_s, u"PILES or RANGES (CSV or .ormolan)"_s);

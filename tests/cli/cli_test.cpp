@@ -40,12 +40,14 @@ struct CliRun {
     QString out, err;
 };
 
-// Runs the program without a display, inside `dir`.
-CliRun Cli(const QStringList& args, const QString& dir = QDir::currentPath()) {
+// Runs the program without a display, inside `dir`, with ORMOLAN_THREADS set to `threads`
+// (unset when empty).
+CliRun Cli(const QStringList& args, const QString& dir = QDir::currentPath(), const QString& threads = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ORMOLAN_THREADS"})
         env.remove(QString::fromLatin1(name));
+    if (!threads.isEmpty()) env.insert(u"ORMOLAN_THREADS"_s, threads);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir);
     process.start(QStringLiteral(ORMOLAN_CLI), args);
@@ -257,6 +259,8 @@ TEST_F(CliTest, VersionAndHelp) {
     EXPECT_EQ(help.exit, 0);
     EXPECT_TRUE(help.out.contains(u"compute PILES -o RESULTS.csv [--books DIR]"_s)) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(u"optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]"_s));
+    EXPECT_TRUE(help.out.contains(u"or a project file (.ormolan): the piles of its calculation books"_s));
+    EXPECT_TRUE(help.out.contains(u"ORMOLAN_THREADS=N or --threads N sets the number"_s));
 }
 
 TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
@@ -783,6 +787,81 @@ TEST_F(CliTest, BadProjectFilesAreRefusedNamingTheFile) {
             EXPECT_EQ(run.exit, 2) << command.toStdString();
             EXPECT_EQ(run.err, QString(expected).replace(u"FILE"_s, input) + u'\n') << command.toStdString();
             EXPECT_FALSE(QFile::exists(output));
+        }
+    }
+}
+
+// ---- worker threads ----------------------------------------------------------------------
+
+TEST_F(CliTest, ResultsDoNotDependOnTheNumberOfThreads) {
+    // Enough piles for several blocks of work, refused ones among them.
+    std::vector<TestPile> piles;
+    for (int copy = 0; copy < 60; ++copy)
+        for (TestPile pile : PileTable()) {
+            pile.name += u'-' + QString::number(copy);
+            piles.push_back(std::move(pile));
+        }
+    const QString input = Piles(PilesCsv(piles).toUtf8());
+    struct Run {
+        QStringList args;
+        QString env;
+    };
+    const Run runs[] = {{{u"--threads"_s, u"1"_s}, {}},
+                        {{u"--threads"_s, u"4"_s}, {}},
+                        {{}, u"4"_s},
+                        {{u"--threads"_s, u"1"_s}, u"4"_s}};
+    QByteArray results, table, err;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.args.join(u' ').toStdString() + " ORMOLAN_THREADS=" + r.env.toStdString());
+        const QString books = Path(u"books"_s + r.env + r.args.join(QString()));
+        const CliRun run =
+            Cli(QStringList{u"compute"_s, input, u"-o"_s, books + u".csv"_s, u"--books"_s, books} + r.args,
+                QDir::currentPath(), r.env);
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_EQ(run.err.count(u'\n'), 2 * 60);
+        const QByteArray runTable =
+            WithoutTimeLines(FileBytes(books + u'/' + QString::fromUtf16(kTableBookFileName)));
+        if (results.isEmpty()) {
+            results = FileBytes(books + u".csv"_s);
+            table = runTable;
+            err = run.err.toUtf8();
+            ASSERT_EQ(CsvRows(books + u".csv"_s).size(), piles.size() + 1);
+            continue;
+        }
+        EXPECT_EQ(FileBytes(books + u".csv"_s), results);
+        EXPECT_EQ(runTable, table);
+        EXPECT_EQ(run.err.toUtf8(), err);
+    }
+
+    // The candidates of several blocks, and a list that a refused candidate ends after several
+    // blocks (a square side of 0 among the ranges).
+    const QByteArray header = "option,min,max,step\n";
+    const QByteArray sizes = "1,1000,2000,20\n2,1000,2000,500\n3,2000,3000,250\n4,1000,2000,250\n";
+    const QByteArray depthAndStrength = "6,1.0d,3.0d,0.5d\n7,35,80,5\n";
+    const QByteArray cases[] = {
+        header + "0,1,3,1\n" + sizes + "5,1000,2000,500\n" + depthAndStrength,
+        header + "0,1,4,1\n" + sizes + "5,0,2000,500\n" + depthAndStrength,
+    };
+    const int exits[] = {0, 1};
+    for (int k = 0; k < 2; ++k) {
+        const QString ranges = Piles(cases[k], u"ranges"_s + QString::number(k) + u".csv"_s);
+        QByteArray list, message;
+        for (const Run& r : runs) {
+            SCOPED_TRACE(cases[k].toStdString() + r.args.join(u' ').toStdString() + " " +
+                         r.env.toStdString());
+            const QString out =
+                Path(u"c"_s + QString::number(k) + r.env + r.args.join(QString()) + u".csv"_s);
+            const CliRun run =
+                Cli(QStringList{u"optimize"_s, ranges, u"-o"_s, out} + r.args, QDir::currentPath(), r.env);
+            EXPECT_EQ(run.exit, exits[k]) << run.err.toStdString();
+            if (list.isEmpty()) {
+                list = FileBytes(out);
+                message = run.err.toUtf8();
+                EXPECT_GT(CsvRows(out).size(), size_t(2 * kEnumerationBlock)) << run.err.toStdString();
+                continue;
+            }
+            EXPECT_EQ(FileBytes(out), list);
+            EXPECT_EQ(run.err.toUtf8(), message);
         }
     }
 }
