@@ -50,9 +50,10 @@ test: build
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
-# The core suites, the worker pool's users among them, under ThreadSanitizer in a build folder
-# of their own; any report fails the run.
-TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests
+# The core suites and the command line (its tests run the program built with it), the worker
+# pool's users among them, under ThreadSanitizer in a build folder of their own; any report
+# fails the run.
+TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/cli/cli_tests
 tsan-test:
 	$(MAKE) configure BUILD=build-tsan BUILD_TYPE=RelWithDebInfo TSAN=ON
 	cmake --build build-tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES))

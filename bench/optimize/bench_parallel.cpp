@@ -20,7 +20,7 @@
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
-#include "optimize/workers.h"
+#include "work/workers.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

@@ -8,6 +8,7 @@
 #include "book/appstate.h"
 #include "book/books.h"
 #include "calc/rules.h"
+#include "work/workers.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -302,38 +303,22 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
 
 std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
                                          const PileBatchOptions& options) {
-    const qsizetype n = qsizetype(piles.size());
+    const qint64 n = qint64(piles.size());
     std::vector<PileResult> results(piles.size());
-    constexpr qsizetype kChunk = 512;
-    std::atomic<qsizetype> next{0};
-    std::atomic<qsizetype> done{0};
-    auto work = [&] {
-        for (;;) {
-            const qsizetype from = next.fetch_add(kChunk);
-            if (from >= n) return;
-            const qsizetype to = std::min(n, from + kChunk);
-            for (qsizetype i = from; i < to; ++i)
-                results[size_t(i)] = ComputePile(piles[size_t(i)], options.keepRecords);
-            done += to - from;
-        }
-    };
-    int threads =
-        options.threads > 0 ? options.threads : int(std::max(1u, std::thread::hardware_concurrency()));
-    threads = int(std::min<qsizetype>(threads, (n + kChunk - 1) / kChunk));
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t) workers.emplace_back(work);
-    // The calling thread works too, and reports between its chunks.
-    for (;;) {
-        const qsizetype from = next.fetch_add(kChunk);
-        if (from >= n) break;
-        const qsizetype to = std::min(n, from + kChunk);
-        for (qsizetype i = from; i < to; ++i)
-            results[size_t(i)] = ComputePile(piles[size_t(i)], options.keepRecords);
-        done += to - from;
-        if (options.progress) options.progress(done.load());
-    }
-    for (std::thread& worker : workers) worker.join();
-    if (options.progress) options.progress(n);
+    constexpr qint64 kBlock = 512;
+    std::atomic<qint64> done{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    RunInBlocks(n, kBlock, options.threads > 0 ? options.threads : WorkerCount(),
+                [&](qint64 begin, qint64 end) {
+                    for (qint64 i = begin; i < end; ++i)
+                        results[size_t(i)] = ComputePile(piles[size_t(i)], options.keepRecords);
+                    const qint64 total = done.fetch_add(end - begin) + (end - begin);
+                    // The calling thread works too, and reports between its blocks.
+                    if (options.progress && std::this_thread::get_id() == caller)
+                        options.progress(qsizetype(total));
+                    return true;
+                });
+    if (options.progress) options.progress(qsizetype(n));
     return results;
 }
 

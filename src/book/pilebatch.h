@@ -65,7 +65,7 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord);
 
 struct PileBatchOptions {
     bool keepRecords = false;  // for the books
-    int threads = 0;           // 0: one per core
+    int threads = 0;           // 0: WorkerCount() (ORMOLAN_THREADS, else one per core)
     // Called now and then on the calling thread with the number of piles done.
     std::function<void(qsizetype done)> progress;
 };

@@ -7,20 +7,31 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "book/bookfile.h"
 #include "book/books.h"
 #include "book/csv.h"
 #include "book/pilebatch.h"
+#include "calc/layercolumn.h"
 #include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
 #include "ormolan/version.h"
+#include "project/projectfile.h"
+#include "work/workers.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -31,8 +42,8 @@ constexpr int kAllComputed = 0;
 constexpr int kSomeRefused = 1;
 constexpr int kUsageOrFile = 2;
 
-void Print(FILE* stream, const QString& text) {
-    const QByteArray bytes = (text + u'\n').toUtf8();
+void Print(FILE* stream, const QString& text, bool line = true) {
+    const QByteArray bytes = (line ? text + u'\n' : text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 void Error(const QString& text) {
@@ -67,21 +78,74 @@ struct Options {
     int threads = 0;
 };
 
+// The workers of --threads, else WorkerCount() (ORMOLAN_THREADS, else one per core).
+int Workers(int threads) {
+    return threads > 0 ? threads : WorkerCount();
+}
+
 QString FooterTime() {
     return BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
 }
 
-int Compute(const Options& o) {
-    const CsvReading csv = ReadCsvFile(o.input);
+// A project file by its suffix, or by its text opening with a JSON object (a byte-order mark
+// and blanks before it aside); anything else is read as CSV.
+bool IsProjectFile(const QString& path) {
+    if (path.endsWith(QString::fromUtf16(kProjectSuffix), Qt::CaseInsensitive)) return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray head = file.read(4096);
+    if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
+    for (const char c : head) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        return c == '{';
+    }
+    return false;
+}
+
+// The piles to compute and, for a project file, the books it rebuilds.
+struct ComputeInput {
+    std::vector<PileInput> piles;
+    std::optional<CalculationBookLines> books;
+};
+
+std::optional<ComputeInput> ReadComputeInput(const QString& path) {
+    ComputeInput input;
+    if (IsProjectFile(path)) {
+        // The file is refused whole when a pile of its books no longer computes, so every
+        // pile read here computes; they are named as the books name them.
+        ProjectReading reading = ReadProjectFile(path);
+        if (!reading.ok()) {
+            Error(reading.error);
+            return std::nullopt;
+        }
+        const std::vector<BookPile>& piles = reading.document->piles;
+        input.piles.resize(piles.size());
+        for (size_t i = 0; i < piles.size(); ++i) {
+            input.piles[i].name = u"ZH"_s + QString::number(i + 1);
+            input.piles[i].request = piles[i].request;
+        }
+        input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
+                                           reading.books.state.PileCount};
+        return input;
+    }
+    const CsvReading csv = ReadCsvFile(path);
     if (!csv.ok()) {
-        Error(Located(o.input, csv.errorLine, csv.error));
-        return kUsageOrFile;
+        Error(Located(path, csv.errorLine, csv.error));
+        return std::nullopt;
     }
-    const PileListReading list = ReadPileList(csv.records);
+    PileListReading list = ReadPileList(csv.records);
     if (!list.ok()) {
-        Error(Located(o.input, list.errorLine, list.error));
-        return kUsageOrFile;
+        Error(Located(path, list.errorLine, list.error));
+        return std::nullopt;
     }
+    input.piles = std::move(list.piles);
+    return input;
+}
+
+int Compute(const Options& o) {
+    const std::optional<ComputeInput> input = ReadComputeInput(o.input);
+    if (!input) return kUsageOrFile;
+    const std::vector<PileInput>& piles = input->piles;
 
     if (!o.books.isEmpty() && !QDir().mkpath(o.books)) {
         Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books));
@@ -89,30 +153,29 @@ int Compute(const Options& o) {
     }
 
     PileBatchOptions batch;
-    batch.keepRecords = !o.books.isEmpty();
-    batch.threads = o.threads;
-    const qsizetype total = qsizetype(list.piles.size());
+    batch.keepRecords = !o.books.isEmpty() && !input->books;
+    batch.threads = Workers(o.threads);
+    const qsizetype total = qsizetype(piles.size());
     if (StderrIsTerminal() && total > 0)
         batch.progress = [total](qsizetype done) {
             std::fprintf(stderr, "\r%lld / %lld", static_cast<long long>(done),
                          static_cast<long long>(total));
             if (done == total) std::fputs("\n", stderr);
         };
-    const std::vector<PileResult> results = ComputePileBatch(list.piles, batch);
+    const std::vector<PileResult> results = ComputePileBatch(piles, batch);
 
     int refused = 0;
     for (size_t i = 0; i < results.size(); ++i) {
         if (results[i].computed) continue;
         ++refused;
-        const PileInput& pile = list.piles[i];
+        const PileInput& pile = piles[i];
         Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, results[i].message));
     }
 
     const WriteResult written = WriteCsvFile(
         o.output, total + 1,
         [&](qsizetype i) {
-            return i == 0 ? PileResultColumns()
-                          : PileResultRow(list.piles[size_t(i - 1)], results[size_t(i - 1)]);
+            return i == 0 ? PileResultColumns() : PileResultRow(piles[size_t(i - 1)], results[size_t(i - 1)]);
         },
         o.encoding);
     if (!written.ok()) {
@@ -121,7 +184,8 @@ int Compute(const Options& o) {
     }
 
     if (!o.books.isEmpty()) {
-        const CalculationBookLines books = BooksOfPiles(results, FooterTime());
+        // A project's books are the ones it rebuilds, with the time texts it keeps.
+        const CalculationBookLines books = input->books ? *input->books : BooksOfPiles(results, FooterTime());
         if (books.pileCount == 0) {
             Error(u"没有算出的桩，计算书未写出"_s);
         } else {
@@ -139,28 +203,102 @@ int Compute(const Options& o) {
     Finish(refused > 0 ? kSomeRefused : kAllComputed);
 }
 
+// The ranges grid, the main screen every candidate is built on, and for a project file the
+// Ra window it keeps (row 9 of the ranges grid).
+struct OptimizeInput {
+    RangeTexts ranges;
+    MainScreenSettings screen;
+    std::optional<std::pair<QString, QString>> window;
+};
+
+std::optional<OptimizeInput> ReadOptimizeInput(const QString& path) {
+    OptimizeInput input;
+    if (IsProjectFile(path)) {
+        const ProjectReading reading = ReadProjectFile(path);
+        if (!reading.ok()) {
+            Error(reading.error);
+            return std::nullopt;
+        }
+        // The project's main screen as it stands once the file is opened. The enumeration sets
+        // one layer, automatic interpolation and the strength basis, which leave row 0, the
+        // coefficient and the precision as they are.
+        const ProjectDocument& document = *reading.document;
+        const CapacityRequest& screen = document.screen.request;
+        if (!screen.layers.empty()) input.screen.row0 = screen.layers.front();
+        input.screen.row0[ColumnSlot(LayerColumn::Layer)] = u"1"_s;
+        input.screen.coefficientOn = screen.coefficientOn;
+        input.screen.coefficientText = screen.coefficientText;
+        input.screen.precision = screen.precision;
+        // A project always holds the eight rows of ranges: the screen's defaults when it was
+        // saved before the optimization screen was used. They are read as "计算" reads them,
+        // so empty rows are refused with the screen's message; no defaults stand in for them.
+        input.ranges = document.optimization.ranges;
+        const OptimizationInputs& o = document.optimization;
+        if (!o.raMinText.trimmed().isEmpty() || !o.raMaxText.trimmed().isEmpty())
+            input.window = std::pair{o.raMinText, o.raMaxText};
+        return input;
+    }
+    const CsvReading csv = ReadCsvFile(path);
+    if (!csv.ok()) {
+        Error(Located(path, csv.errorLine, csv.error));
+        return std::nullopt;
+    }
+    const RangesFileReading file = ReadRangesCsv(csv.records);
+    if (!file.ok()) {
+        Error(Located(path, file.errorLine, file.error));
+        return std::nullopt;
+    }
+    input.ranges = file.texts;
+    input.screen = StartMainScreenSettings();
+    return input;
+}
+
+// The candidates evaluated on the workers, the count shown on stderr while they run when it
+// is a terminal, in the optimization screen's words.
+EnumerationResult Enumerate(const OptimizationRanges& ranges, const MainScreenSettings& screen, int threads) {
+    JobControl control;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    std::thread watcher;
+    const auto show = [&control] {
+        Print(stderr, u"\r"_s + EnumerationProgressText(control.done(), control.total()), false);
+    };
+    if (StderrIsTerminal())
+        watcher = std::thread([&] {
+            std::unique_lock lock(mutex);
+            while (!ended.wait_for(lock, std::chrono::milliseconds(200), [&] { return finished; })) show();
+        });
+    EnumerationResult result = EnumerateCandidatesInParallel(ranges, screen, &control, Workers(threads));
+    if (watcher.joinable()) {
+        {
+            const std::lock_guard lock(mutex);
+            finished = true;
+        }
+        ended.notify_one();
+        watcher.join();
+        show();
+        std::fputs("\n", stderr);
+    }
+    return result;
+}
+
 int Optimize(const Options& o) {
-    QString filterMin, filterMax;
+    // The Ra window of "筛选": --filter, else the one a project file keeps, else none.
+    std::optional<std::pair<QString, QString>> window;
     if (!o.filter.isNull()) {
         const QStringList bounds = o.filter.split(u',');
         if (bounds.size() != 2) {
             Error(u"--filter 应为 MIN,MAX（Ra 的下限和上限，kN）"_s);
             return kUsageOrFile;
         }
-        filterMin = bounds[0].trimmed();
-        filterMax = bounds[1].trimmed();
+        window = std::pair{bounds[0].trimmed(), bounds[1].trimmed()};
     }
-    const CsvReading csv = ReadCsvFile(o.input);
-    if (!csv.ok()) {
-        Error(Located(o.input, csv.errorLine, csv.error));
-        return kUsageOrFile;
-    }
-    const RangesFileReading file = ReadRangesCsv(csv.records);
-    if (!file.ok()) {
-        Error(Located(o.input, file.errorLine, file.error));
-        return kUsageOrFile;
-    }
-    const RangesReading reading = ReadOptimizationRanges(file.texts);
+    const std::optional<OptimizeInput> input = ReadOptimizeInput(o.input);
+    if (!input) return kUsageOrFile;
+    const bool windowOfProject = !window && input->window;
+    if (windowOfProject) window = input->window;
+    const RangesReading reading = ReadOptimizationRanges(input->ranges);
     if (!reading.ok()) {
         Error(Located(o.input, 0, reading.error));
         return kUsageOrFile;
@@ -171,7 +309,7 @@ int Optimize(const Options& o) {
         return kUsageOrFile;
     }
 
-    EnumerationResult result = EnumerateCandidates(*reading.ranges, StartMainScreenSettings());
+    EnumerationResult result = Enumerate(*reading.ranges, input->screen, o.threads);
     const bool stopped = result.end == EnumerationResult::End::Stopped;
     const std::optional<CapacityStop> stop = result.stop;
     CandidateTableModel full, filtered;
@@ -183,14 +321,15 @@ int Optimize(const Options& o) {
     Error(outcome.message);
 
     bool filteredShown = false;
-    if (!o.filter.isNull()) {
+    if (window) {
         if (!outcome.enableFilterAndSave) {
             Error(u"没有可筛选的候选桩，未筛选"_s);
         } else {
             const ListActionOutcome filter =
-                FilterCandidateList(full, filterMin, filterMax, filtered, sort, app);
+                FilterCandidateList(full, window->first, window->second, filtered, sort, app);
             if (!filter.showFiltered) {
-                Error(u"--filter: "_s + filter.message);
+                Error(windowOfProject ? Located(o.input, 0, u"筛选 Ra(kN)："_s + filter.message)
+                                      : u"--filter: "_s + filter.message);
                 Finish(kUsageOrFile);
             }
             filteredShown = true;
@@ -237,9 +376,17 @@ int main(int argc, char* argv[]) {
         "      PILES: CSV, one row per rock layer, columns\n"
         "      "
         "pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,qsir\n"
+        "      or a project file (.ormolan): the piles of its calculation books, named ZH1, ZH2, ...;\n"
+        "      --books then writes the books the project holds, as the window would save them.\n"
         "      RESULTS: pile,Qu,Ra,end_share,beyond,message (one row per pile)\n"
         "  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"
-        "      RANGES: CSV option,min,max,step with the rows of the optimization ranges\n\n"
+        "      RANGES: CSV option,min,max,step with the rows of the optimization ranges,\n"
+        "      or a project file (.ormolan): its ranges on its main screen, the list filtered by\n"
+        "      the Ra window it keeps (none when both are empty); --filter replaces that window,\n"
+        "      --filter 0,0 keeps every candidate. Empty or bad ranges are refused, as \"计算\"\n"
+        "      refuses them: no default ranges are put in their place.\n\n"
+        "Large inputs are computed on every core: ORMOLAN_THREADS=N or --threads N sets the number\n"
+        "of worker threads. While the work goes on, a count is shown on stderr when it is a terminal.\n\n"
         "Exit status: 0 every pile computed, 1 some refused, 2 usage error or unreadable file."_s);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
@@ -249,14 +396,19 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption encoding(
         u"encoding"_s, u"Encoding of the CSV written: utf-8 (default) or gbk."_s, u"NAME"_s, u"utf-8"_s);
     const QCommandLineOption filter(
-        u"filter"_s, u"optimize: keep the candidates with MIN <= Ra <= MAX (kN)."_s, u"MIN,MAX"_s);
+        u"filter"_s,
+        u"optimize: keep the candidates with MIN <= Ra <= MAX (kN), as \"筛选\" does; 0 does not "
+        "bound."_s,
+        u"MIN,MAX"_s);
     const QCommandLineOption text(u"text"_s, u"optimize: also write the list as the GBK table file."_s,
                                   u"FILE"_s);
-    const QCommandLineOption threads(u"threads"_s, u"compute: worker threads (default: one per core)."_s,
-                                     u"N"_s);
+    const QCommandLineOption threads(
+        u"threads"_s,
+        u"Worker threads (default: ORMOLAN_THREADS, else one per core); the results do not depend on it."_s,
+        u"N"_s);
     parser.addOptions({output, books, encoding, filter, text, threads});
     parser.addPositionalArgument(u"command"_s, u"compute or optimize"_s);
-    parser.addPositionalArgument(u"input"_s, u"PILES or RANGES (CSV)"_s);
+    parser.addPositionalArgument(u"input"_s, u"PILES or RANGES (CSV or .ormolan)"_s);
 
     const auto usage = [&](const QString& message) {
         Error(u"ormolan-cli: "_s + message);

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "optimize/candidates.h"
-#include "optimize/workers.h"
+#include "work/workers.h"
 
 namespace ormolan {
 

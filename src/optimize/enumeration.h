@@ -10,7 +10,7 @@
 #include "calc/capacity.h"
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
-#include "optimize/workers.h"
+#include "work/workers.h"
 
 namespace ormolan {
 

@@ -6,11 +6,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include "../project/project_fixture.h"
 #include "book/appstate.h"
 #include "book/bookfile.h"
 #include "book/books.h"
@@ -24,6 +28,7 @@
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
+#include "project/projectfile.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -35,12 +40,14 @@ struct CliRun {
     QString out, err;
 };
 
-// Runs the program without a display, inside `dir`.
-CliRun Cli(const QStringList& args, const QString& dir = QDir::currentPath()) {
+// Runs the program without a display, inside `dir`, with ORMOLAN_THREADS set to `threads`
+// (unset when empty).
+CliRun Cli(const QStringList& args, const QString& dir = QDir::currentPath(), const QString& threads = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ORMOLAN_THREADS"})
         env.remove(QString::fromLatin1(name));
+    if (!threads.isEmpty()) env.insert(u"ORMOLAN_THREADS"_s, threads);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir);
     process.start(QStringLiteral(ORMOLAN_CLI), args);
@@ -232,7 +239,7 @@ QByteArray SavedBytes(const QStringList& lines) {
     return bytes;
 }
 
-class CliTest : public testing::Test {
+class CliTest : public ::testing::Test {
   protected:
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Piles(const QByteArray& bytes, const QString& name = u"piles.csv"_s) {
@@ -252,6 +259,8 @@ TEST_F(CliTest, VersionAndHelp) {
     EXPECT_EQ(help.exit, 0);
     EXPECT_TRUE(help.out.contains(u"compute PILES -o RESULTS.csv [--books DIR]"_s)) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(u"optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]"_s));
+    EXPECT_TRUE(help.out.contains(u"or a project file (.ormolan): the piles of its calculation books"_s));
+    EXPECT_TRUE(help.out.contains(u"ORMOLAN_THREADS=N or --threads N sets the number"_s));
 }
 
 TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
@@ -379,10 +388,10 @@ TEST_F(CliTest, BadInputs) {
          2,
          u"PILES: 不是 CSV 文本文件（含有二进制数据）"_s,
          {}},
-        {"not CSV: JSON",
+        {"not CSV: JSON, which is read as a project file",
          "{\"piles\": []}\n",
          2,
-         u"PILES:1: 表头缺少列："_s + kHeader.split(u',').join(u", "_s) + u"（应有 "_s + kHeader + u"）"_s,
+         u"无法打开文件 PILES：这不是 Ormolan 项目文件"_s,
          {}},
         {"GBK input",
          Gbk(u"pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,"
@@ -570,5 +579,289 @@ TEST_F(CliTest, OptimizeRefusesBadRanges) {
         EXPECT_EQ(run.exit, 2);
         EXPECT_TRUE(run.err.startsWith(QString(c.err).replace(u"RANGES"_s, input))) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+// ---- project files -----------------------------------------------------------------------
+
+TEST_F(CliTest, ComputeReadsTheBooksOfAProjectFile) {
+    // The window's books after "计算" of every pile of the table it accepts, a minute apart.
+    ormolan::testing::DirectBooks books;
+    std::vector<TestPile> piles;
+    for (const TestPile& pile : PileTable()) {
+        if (!ComputeCapacity(pile.request).ok()) continue;
+        books.Compute(pile.request,
+                      u"计算时间：2026/12/22 9:"_s + QString::number(10 + piles.size()) + u":05"_s);
+        piles.push_back({u"ZH"_s + QString::number(piles.size() + 1), pile.request});
+    }
+    ASSERT_GT(piles.size(), 20u);
+    const QString project = Path(u"工程一.ormolan"_s);
+    ASSERT_TRUE(WriteProjectFile(project, books.document).ok());
+
+    const CliRun run =
+        Cli({u"compute"_s, project, u"-o"_s, Path(u"results.csv"_s), u"--books"_s, Path(u"books"_s)});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.err, QString());
+    const std::vector<QStringList> rows = CsvRows(Path(u"results.csv"_s));
+    ASSERT_EQ(rows.size(), piles.size() + 1);
+    for (size_t i = 0; i < piles.size(); ++i) EXPECT_EQ(rows[i + 1], ScreenRow(piles[i]));
+    EXPECT_EQ(rows[1], QStringList({u"ZH1"_s, u"9582"_s, u"4791"_s, u"74%"_s, u"1"_s, {}}));
+    // The books are the project's own, their time lines included.
+    EXPECT_EQ(FileBytes(Path(u"books/"_s + QString::fromUtf16(kTableBookFileName))), SavedBytes(books.table));
+    EXPECT_EQ(FileBytes(Path(u"books/"_s + QString::fromUtf16(kTextBookFileName))), SavedBytes(books.text));
+    EXPECT_TRUE(
+        SavedBytes(books.table)
+            .contains(Gbk(u"计算时间：2026/12/22 9:"_s + QString::number(9 + piles.size()) + u":05"_s)));
+
+    // Under another name a project file is known by its text, a JSON object.
+    ASSERT_TRUE(QFile::copy(project, Path(u"job.txt"_s)));
+    EXPECT_EQ(Cli({u"compute"_s, Path(u"job.txt"_s), u"-o"_s, Path(u"again.csv"_s)}).exit, 0);
+    EXPECT_EQ(FileBytes(Path(u"again.csv"_s)), FileBytes(Path(u"results.csv"_s)));
+
+    // A project without piles: an empty list, and no books.
+    ASSERT_TRUE(WriteProjectFile(Path(u"empty.ormolan"_s), ProjectDocument{}).ok());
+    const CliRun empty = Cli({u"compute"_s, Path(u"empty.ormolan"_s), u"-o"_s, Path(u"none.csv"_s),
+                              u"--books"_s, Path(u"none"_s)});
+    EXPECT_EQ(empty.exit, 0);
+    EXPECT_EQ(empty.err, u"没有算出的桩，计算书未写出\n"_s);
+    EXPECT_EQ(CsvRows(Path(u"none.csv"_s)), std::vector<QStringList>{PileResultColumns()});
+    EXPECT_TRUE(QDir(Path(u"none"_s)).isEmpty());
+}
+
+namespace {
+
+// The optimization screen after "计算" and, with a window, "筛选", for the main screen
+// `request` holds: its list as the CSV rows.
+std::vector<QStringList> ScreenCandidates(const RangeTexts& ranges, const CapacityRequest& request,
+                                          const QString& raMin = {}, const QString& raMax = {}) {
+    MainScreenSettings settings;
+    settings.row0 = request.layers.front();
+    settings.coefficientOn = request.coefficientOn;
+    settings.coefficientText = request.coefficientText;
+    settings.precision = request.precision;
+    EnumerationResult result = EnumerateCandidates(*ReadOptimizationRanges(ranges).ranges, settings);
+    CandidateTableModel full, filtered;
+    SortState sort;
+    AppState app;
+    FinishEnumeration(result, full, filtered, sort);
+    const bool filter = !raMin.isEmpty();
+    if (filter) {
+        EXPECT_TRUE(FilterCandidateList(full, raMin, raMax, filtered, sort, app).showFiltered);
+    }
+    const CandidateTableModel& list = filter ? filtered : full;
+    std::vector<QStringList> rows{
+        u"桩编号,截面类型,d|a(mm),c|b(mm),Ra(kN),hr(m),frk(MPa),Qsr(kN),侧阻占比,Qpr(kN),端阻占比,Qrk(kN),备注"_s
+            .split(u',')};
+    for (int r = 0; r < list.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < kCandidateColumns; ++c) row << list.text(r, c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(CliTest, OptimizeReadsTheRangesScreenAndRaWindowOfAProjectFile) {
+    // A main screen rounding to the hundreds with the end-resistance coefficient on, and a
+    // second layer the enumeration drops.
+    ProjectDocument document;
+    CapacityRequest& screen = document.screen.request;
+    screen.precision = ResultPrecision(4);
+    screen.coefficientOn = true;
+    screen.coefficientText = u"1.2"_s;
+    screen.layers = {Layer(1, u"2.00"_s, u"微风化"_s, u"完整"_s, u"0.8"_s, u"30"_s, u"9000"_s, u"800"_s),
+                     Layer(2, u"1"_s, u"中风化"_s, u"较完整"_s, u"0.6"_s, u"20"_s, u"9000"_s, u"800"_s)};
+    RangeTexts& ranges = document.optimization.ranges;
+    ranges[0] = {u"1"_s, u"2"_s, u"1"_s};
+    document.optimization.raMinText = u"12000"_s;
+    document.optimization.raMaxText = u"16000"_s;
+    const QString project = Path(u"优化.ormolan"_s);
+    ASSERT_TRUE(WriteProjectFile(project, document).ok());
+
+    const CliRun run = Cli({u"optimize"_s, project, u"-o"_s, Path(u"kept.csv"_s)});
+    EXPECT_EQ(run.exit, 0);
+    const std::vector<QStringList> kept = CsvRows(Path(u"kept.csv"_s));
+    EXPECT_EQ(kept, ScreenCandidates(ranges, screen, u"12000"_s, u"16000"_s));
+    EXPECT_EQ(run.err,
+              u"计算完成，桩数：72 根\n筛选完成，桩数："_s + QString::number(kept.size() - 1) + u" 根\n"_s);
+    ASSERT_GE(kept.size(), 3u);
+    // Ra of ZH-002 of the start screen's list (10681) with the coefficient 1.2 on its end
+    // resistance, rounded to the hundreds.
+    EXPECT_EQ(kept[1].join(u','), u"ZH-02,圆  桩,1000,-,12300,1.00,40.00,4608,19%,20106,81%,24714,"_s);
+
+    // --filter replaces the window; 0 does not bound.
+    const CliRun all = Cli({u"optimize"_s, project, u"-o"_s, Path(u"all.csv"_s), u"--filter"_s, u"0,0"_s});
+    EXPECT_EQ(all.exit, 0);
+    EXPECT_EQ(all.err, u"计算完成，桩数：72 根\n筛选完成，桩数：72 根\n"_s);
+    EXPECT_EQ(CsvRows(Path(u"all.csv"_s)), ScreenCandidates(ranges, screen, u"0"_s, u"0"_s));
+
+    // A project whose window is empty lists every candidate unfiltered.
+    document.optimization.raMinText.clear();
+    document.optimization.raMaxText.clear();
+    ASSERT_TRUE(WriteProjectFile(Path(u"open.ormolan"_s), document).ok());
+    const CliRun open = Cli({u"optimize"_s, Path(u"open.ormolan"_s), u"-o"_s, Path(u"open.csv"_s)});
+    EXPECT_EQ(open.exit, 0);
+    EXPECT_EQ(open.err, u"计算完成，桩数：72 根\n"_s);
+    EXPECT_EQ(CsvRows(Path(u"open.csv"_s)), ScreenCandidates(ranges, screen));
+}
+
+TEST_F(CliTest, BadProjectFilesAreRefusedNamingTheFile) {
+    ormolan::testing::DirectBooks books;
+    books.Compute(ormolan::testing::Request(SectionType::Round, 1), u"计算时间：2026/12/22 9:15:02"_s);
+    books.Compute(ormolan::testing::Request(SectionType::Elliptical, 2), u"计算时间：2026/12/22 9:16:40"_s);
+    QJsonObject object = ProjectToJson(books.document);
+    const auto edited = [&](const char* member, const QString& key, const QJsonValue& value) {
+        QJsonObject copy = object;
+        QJsonObject part = copy[QLatin1StringView(member)].toObject();
+        if (key.contains(u'/')) {  // books/piles/1/size1
+            QJsonArray piles = part[u"piles"_s].toArray();
+            QJsonObject pile = piles[1].toObject();
+            pile[key.section(u'/', -1)] = value;
+            piles[1] = pile;
+            part[u"piles"_s] = piles;
+        } else {
+            part[key] = value;
+        }
+        copy[QLatin1StringView(member)] = part;
+        return QJsonDocument(copy).toJson();
+    };
+    QJsonArray emptyRanges;
+    for (int row = 0; row < kRangeRows; ++row) emptyRanges.append(QJsonArray{u""_s, u""_s, u""_s});
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray bytes;                 // none: the file is missing
+        QString computeErr, optimizeErr;  // "FILE" stands for the input's path
+    };
+    const QString notComputing = u"无法打开文件 FILE：第 2 根桩无法重新计算：桩身直径数据有错"_s;
+    const Case cases[] = {
+        {"missing", u"absent.ormolan"_s, {}, u"无法打开文件 FILE：文件不存在"_s, {}},
+        {"empty", u"empty.ormolan"_s, "\n", u"无法打开文件 FILE：文件是空的"_s, {}},
+        {"not JSON",
+         u"broken.ormolan"_s,
+         "ormolan",
+         u"无法打开文件 FILE：文件不是有效的 JSON（第 1 个字节附近有错）"_s,
+         {}},
+        {"newer version",
+         u"new.ormolan"_s,
+         QJsonDocument(QJsonObject(object) =
+                           [&] {
+                               QJsonObject o = object;
+                               o[u"version"_s] = 2;
+                               return o;
+                           }())
+             .toJson(),
+         u"无法打开文件 FILE：文件的版本 2 比本程序能读的版本 1 新，请用更新的程序打开"_s,
+         {}},
+        {"a pile that no longer computes, in a file known by its text",
+         u"job.txt"_s,
+         "\xEF\xBB\xBF  " + edited("books", u"piles/1/size1"_s, u"0"_s),
+         notComputing,
+         {}},
+        {"empty ranges",
+         u"ranges.ormolan"_s,
+         edited("optimization", u"ranges"_s, emptyRanges),
+         {},
+         u"FILE: "_s + NotAnIntegerMessage(QString())},
+        {"an Ra window that is not a number",
+         u"window.ormolan"_s,
+         edited("optimization", u"raMin"_s, u"abc"_s),
+         {},
+         u"计算完成，桩数：144 根\nFILE: 筛选 Ra(kN)："_s + NotANumberMessage(u"abc"_s)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString input = Path(c.name);
+        if (!c.bytes.isNull()) WriteBytes(input, c.bytes);
+        for (const QString& command : {u"compute"_s, u"optimize"_s}) {
+            const QString& expected =
+                command == u"compute"_s || c.optimizeErr.isEmpty() ? c.computeErr : c.optimizeErr;
+            const QString output = Path(u"out"_s + QString::number(++n) + u".csv"_s);
+            const CliRun run = Cli({command, input, u"-o"_s, output});
+            if (expected.isEmpty()) {
+                EXPECT_EQ(run.exit, 0) << command.toStdString() << run.err.toStdString();
+                continue;
+            }
+            EXPECT_EQ(run.exit, 2) << command.toStdString();
+            EXPECT_EQ(run.err, QString(expected).replace(u"FILE"_s, input) + u'\n') << command.toStdString();
+            EXPECT_FALSE(QFile::exists(output));
+        }
+    }
+}
+
+// ---- worker threads ----------------------------------------------------------------------
+
+TEST_F(CliTest, ResultsDoNotDependOnTheNumberOfThreads) {
+    // Enough piles for several blocks of work, refused ones among them.
+    std::vector<TestPile> piles;
+    for (int copy = 0; copy < 60; ++copy)
+        for (TestPile pile : PileTable()) {
+            pile.name += u'-' + QString::number(copy);
+            piles.push_back(std::move(pile));
+        }
+    const QString input = Piles(PilesCsv(piles).toUtf8());
+    struct Run {
+        QStringList args;
+        QString env;
+    };
+    const Run runs[] = {{{u"--threads"_s, u"1"_s}, {}},
+                        {{u"--threads"_s, u"4"_s}, {}},
+                        {{}, u"4"_s},
+                        {{u"--threads"_s, u"1"_s}, u"4"_s}};
+    QByteArray results, table, err;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.args.join(u' ').toStdString() + " ORMOLAN_THREADS=" + r.env.toStdString());
+        const QString books = Path(u"books"_s + r.env + r.args.join(QString()));
+        const CliRun run =
+            Cli(QStringList{u"compute"_s, input, u"-o"_s, books + u".csv"_s, u"--books"_s, books} + r.args,
+                QDir::currentPath(), r.env);
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_EQ(run.err.count(u'\n'), 2 * 60);
+        const QByteArray runTable =
+            WithoutTimeLines(FileBytes(books + u'/' + QString::fromUtf16(kTableBookFileName)));
+        if (results.isEmpty()) {
+            results = FileBytes(books + u".csv"_s);
+            table = runTable;
+            err = run.err.toUtf8();
+            ASSERT_EQ(CsvRows(books + u".csv"_s).size(), piles.size() + 1);
+            continue;
+        }
+        EXPECT_EQ(FileBytes(books + u".csv"_s), results);
+        EXPECT_EQ(runTable, table);
+        EXPECT_EQ(run.err.toUtf8(), err);
+    }
+
+    // The candidates of several blocks, and a list that a refused candidate ends after several
+    // blocks (a square side of 0 among the ranges).
+    const QByteArray header = "option,min,max,step\n";
+    const QByteArray sizes = "1,1000,2000,20\n2,1000,2000,500\n3,2000,3000,250\n4,1000,2000,250\n";
+    const QByteArray depthAndStrength = "6,1.0d,3.0d,0.5d\n7,35,80,5\n";
+    const QByteArray cases[] = {
+        header + "0,1,3,1\n" + sizes + "5,1000,2000,500\n" + depthAndStrength,
+        header + "0,1,4,1\n" + sizes + "5,0,2000,500\n" + depthAndStrength,
+    };
+    const int exits[] = {0, 1};
+    for (int k = 0; k < 2; ++k) {
+        const QString ranges = Piles(cases[k], u"ranges"_s + QString::number(k) + u".csv"_s);
+        QByteArray list, message;
+        for (const Run& r : runs) {
+            SCOPED_TRACE(cases[k].toStdString() + r.args.join(u' ').toStdString() + " " +
+                         r.env.toStdString());
+            const QString out =
+                Path(u"c"_s + QString::number(k) + r.env + r.args.join(QString()) + u".csv"_s);
+            const CliRun run =
+                Cli(QStringList{u"optimize"_s, ranges, u"-o"_s, out} + r.args, QDir::currentPath(), r.env);
+            EXPECT_EQ(run.exit, exits[k]) << run.err.toStdString();
+            if (list.isEmpty()) {
+                list = FileBytes(out);
+                message = run.err.toUtf8();
+                EXPECT_GT(CsvRows(out).size(), size_t(2 * kEnumerationBlock)) << run.err.toStdString();
+                continue;
+            }
+            EXPECT_EQ(FileBytes(out), list);
+            EXPECT_EQ(run.err.toUtf8(), message);
+        }
     }
 }

@@ -9,8 +9,8 @@
 #include "calc/numbertext.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
-#include "optimize/workers.h"
 #include "qstringprint.h"
+#include "work/workers.h"
 
 namespace ormolan {
 namespace {
