@@ -118,7 +118,9 @@ class PileBuilder {
     }
 
   private:
-    QString cell(const CsvRecord& row, int column) const { return Cell(row, at_[column]); }
+    QString cell(const CsvRecord& row, int column) const {
+        return Cell(row, at_[static_cast<std::size_t>(column)]);
+    }
 
     void fail(QString message, int line) {
         if (!pile_.error.isEmpty()) return;
