@@ -1,5 +1,6 @@
 #include "textcolumns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calc/numbertext.h"
@@ -47,6 +48,34 @@ QString PadCenter(const QString& text, QStringView fill, int width) {
 
 QString Spaces(int count) {
     return Repeat(u" ", count);
+}
+
+ColumnFill ColumnFillFor(int textWidth, TextColumn column) {
+    const int fill = std::max(column.width - textWidth, 0);
+    ColumnFill out;
+    switch (column.align) {
+        case Align::Left:
+            out.after = fill;
+            break;
+        case Align::Right:
+            out.before = fill;
+            break;
+        case Align::Centre:
+            out.after = fill / 2;
+            out.before = fill - out.after;
+            break;
+    }
+    out.after += std::max(column.gap, 0);
+    return out;
+}
+
+QString ColumnText(const QString& text, TextColumn column) {
+    const ColumnFill fill = ColumnFillFor(DisplayWidth(text), column);
+    if (fill.before == 0 && fill.after == 0) return text;
+    QString out;
+    out.reserve(fill.before + text.size() + fill.after);
+    out.append(Spaces(fill.before)).append(text).append(Spaces(fill.after));
+    return out;
 }
 
 QString ReportValueText(double value, int precisionIndex) {
