@@ -1,6 +1,5 @@
 #include "textcolumns.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "calc/numbertext.h"
@@ -48,25 +47,6 @@ QString PadCenter(const QString& text, QStringView fill, int width) {
 
 QString Spaces(int count) {
     return Repeat(u" ", count);
-}
-
-ColumnFill ColumnFillFor(int textWidth, TextColumn column) {
-    const int fill = std::max(column.width - textWidth, 0);
-    ColumnFill out;
-    switch (column.align) {
-        case Align::Left:
-            out.after = fill;
-            break;
-        case Align::Right:
-            out.before = fill;
-            break;
-        case Align::Centre:
-            out.after = fill / 2;
-            out.before = fill - out.after;
-            break;
-    }
-    out.after += std::max(column.gap, 0);
-    return out;
 }
 
 QString ColumnText(const QString& text, TextColumn column) {

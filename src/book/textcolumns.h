@@ -35,7 +35,24 @@ struct ColumnFill {
     int before = 0;
     int after = 0;
 };
-ColumnFill ColumnFillFor(int textWidth, TextColumn column);
+constexpr ColumnFill ColumnFillFor(int textWidth, TextColumn column) {
+    const int fill = column.width > textWidth ? column.width - textWidth : 0;
+    ColumnFill out;
+    switch (column.align) {
+        case Align::Left:
+            out.after = fill;
+            break;
+        case Align::Right:
+            out.before = fill;
+            break;
+        case Align::Centre:
+            out.after = fill / 2;
+            out.before = fill - out.after;
+            break;
+    }
+    if (column.gap > 0) out.after += column.gap;
+    return out;
+}
 
 // The text in its column, blank-filled.
 QString ColumnText(const QString& text, TextColumn column);
