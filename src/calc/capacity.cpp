@@ -34,14 +34,14 @@ const QStringList& PrecisionItems() {
 }
 
 CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
-    CapacityRun run(request);
-    run.outcome.writes.reserve(std::size_t(8 + 18 * run.layerCount()));
-    if (!ReadSection(run) || !ReadSocketLengths(run) || !ReadCoefficient(run)) return std::move(run.outcome);
+    CapacityOutcome out;
+    CapacityRun run(request, out);
+    out.writes.reserve(std::size_t(8 + 18 * run.layerCount()));
+    if (!ReadSection(run) || !ReadSocketLengths(run) || !ReadCoefficient(run)) return out;
     for (int i = 0; i < run.layerCount(); ++i)
-        if (!ReadLayerResistances(run, i) || !AddLayerTotals(run, i)) return std::move(run.outcome);
-    if (!ComputeShares(run)) return std::move(run.outcome);
-    WriteResultTexts(run);
-    return std::move(run.outcome);
+        if (!ReadLayerResistances(run, i) || !AddLayerTotals(run, i)) return out;
+    if (ComputeShares(run)) WriteResultTexts(run);
+    return out;
 }
 
 }  // namespace ormolan

@@ -20,10 +20,10 @@ namespace ormolan {
 
 // One run of the compute action as its stages share it.
 struct CapacityRun {
-    explicit CapacityRun(const CapacityRequest& r) : request(r) {}
+    CapacityRun(const CapacityRequest& r, CapacityOutcome& o) : request(r), outcome(o) {}
 
     const CapacityRequest& request;
-    CapacityOutcome outcome;
+    CapacityOutcome& outcome;  // filled by the stages
     double coefficient = 1.0;  // k, 1 unless the coefficient is ticked and the mode interpolates
     double qsr = 0;            // Qsr of the layers totalled so far, kN
 

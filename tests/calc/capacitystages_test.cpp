@@ -34,7 +34,8 @@ std::vector<GridRowTexts> ReplayedRows(const CapacityRequest& request, const Cap
 struct ShareRun {
     CapacityRequest request = RoundRequest(ResistanceMode::Specified,
                                            {SpecifiedRow("2", "3000", "0"), SpecifiedRow("1", "3000", "0")});
-    CapacityRun run{request};
+    CapacityOutcome outcome;
+    CapacityRun run{request, outcome};
 
     ShareRun(double qsir0, double qsir1, double qpr) {
         EXPECT_TRUE(ReadSection(run) && ReadSocketLengths(run));
