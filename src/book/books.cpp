@@ -141,17 +141,6 @@ double EndShare(const PileRecord& pile) {
     return pile.qpr * 100 / pile.qu;
 }
 
-// Cell builders: the text fitted to a width, then `after` spaces.
-QString Left(const QString& text, int width, int after = 0) {
-    return PadLeft(text, u" ", width) + Spaces(after);
-}
-QString Right(const QString& text, int width, int after = 0) {
-    return PadRight(text, u" ", width) + Spaces(after);
-}
-QString Center(const QString& text, int width, int after = 0) {
-    return PadCenter(text, u" ", width) + Spaces(after);
-}
-
 QString Fixed(double value, int precision) {
     return FormatFixed(value, precision, 2);
 }
@@ -167,28 +156,30 @@ QString TableRow(const PileRecord& pile) {
     const bool wholeNumbers = pile.precision >= ResultPrecision::Units;
     const int w1 = wholeNumbers ? 7 : 8;
     const int w2 = wholeNumbers ? 6 : 7;
-    const QString dash = Center(u"-"_s, 8, 2);
+    const QString dash = Centred(u"-"_s, 8, 2);
     const bool round = pile.section == SectionType::Round;
     const bool elliptical = pile.section == SectionType::Elliptical;
     const bool rectangular = !round && !elliptical;
 
     QString row = Spaces(3);
-    row += Right(PileName(pile.pileNumber), 6, 2);
-    row += Center(SectionCellText(pile), 8, 2);
-    row += rectangular ? dash : Left(pile.sizeText1, 6, 4);
-    row += elliptical ? Left(pile.sizeText2, 6, 4) : dash;
-    row += rectangular ? Left(pile.sizeText1, 6, 4) : dash;
-    row += rectangular ? Left(pile.sizeText2, 6, 4) : dash;
-    row += Left(FormatFixed(pile.area / 1000000, 6, 2), 6, 4);
-    row += Left(FormatFixed(pile.perimeter / 1000, 6, 2), 6, 4);
-    row += Left(FormatFixed(pile.hr, 6, 2), 6, 4);
-    row += Left(ReportValueText(pile.qsr, static_cast<int>(pile.precision)), w1, 10 - w1);
-    row += Left(ReportShareText(SideShare(pile), static_cast<int>(pile.precision)) + u'%', w2, 10 - w2);
-    row += Left(ReportValueText(pile.qpr, static_cast<int>(pile.precision)), w1, 10 - w1);
-    row += Left(ReportShareText(EndShare(pile), static_cast<int>(pile.precision)) + u'%', w2, 10 - w2);
-    row += Left(ReportValueText(pile.qu, static_cast<int>(pile.precision)), w1, 10 - w1);
-    row += Left(ReportValueText(pile.ra, static_cast<int>(pile.precision)), w1, 10 - w1);
-    row += Center(VerdictText(pile.beyondStandardCount), 8, 1);
+    row += LeftAligned(PileName(pile.pileNumber), 6, 2);
+    row += Centred(SectionCellText(pile), 8, 2);
+    row += rectangular ? dash : RightAligned(pile.sizeText1, 6, 4);
+    row += elliptical ? RightAligned(pile.sizeText2, 6, 4) : dash;
+    row += rectangular ? RightAligned(pile.sizeText1, 6, 4) : dash;
+    row += rectangular ? RightAligned(pile.sizeText2, 6, 4) : dash;
+    row += RightAligned(FormatFixed(pile.area / 1000000, 6, 2), 6, 4);
+    row += RightAligned(FormatFixed(pile.perimeter / 1000, 6, 2), 6, 4);
+    row += RightAligned(FormatFixed(pile.hr, 6, 2), 6, 4);
+    row += RightAligned(ReportValueText(pile.qsr, static_cast<int>(pile.precision)), w1, 10 - w1);
+    row +=
+        RightAligned(ReportShareText(SideShare(pile), static_cast<int>(pile.precision)) + u'%', w2, 10 - w2);
+    row += RightAligned(ReportValueText(pile.qpr, static_cast<int>(pile.precision)), w1, 10 - w1);
+    row +=
+        RightAligned(ReportShareText(EndShare(pile), static_cast<int>(pile.precision)) + u'%', w2, 10 - w2);
+    row += RightAligned(ReportValueText(pile.qu, static_cast<int>(pile.precision)), w1, 10 - w1);
+    row += RightAligned(ReportValueText(pile.ra, static_cast<int>(pile.precision)), w1, 10 - w1);
+    row += Centred(VerdictText(pile.beyondStandardCount), 8, 1);
     return row;
 }
 
@@ -221,8 +212,8 @@ const QString& Cell(const PileLayerRecord& layer, LayerColumn column) {
 }
 
 void AppendSizeLines(QStringList& out, const PileRecord& pile) {
-    const QString size1 = Left(pile.sizeText1, 10) + u" mm"_s;
-    const QString size2 = Left(pile.sizeText2, 10) + u" mm"_s;
+    const QString size1 = RightAligned(pile.sizeText1, 10) + u" mm"_s;
+    const QString size2 = RightAligned(pile.sizeText2, 10) + u" mm"_s;
     switch (pile.section) {
         case SectionType::Round:
             out << kDLabel.toString() + size1;
@@ -238,9 +229,9 @@ void AppendSizeLines(QStringList& out, const PileRecord& pile) {
 
 void AppendBasisLines(QStringList& out, const PileRecord& pile) {
     if (pile.basis == InterpolationBasis::RockStrength) {
-        out << kBasisLabel.toString() + Left(pile.basisText, 26);
+        out << kBasisLabel.toString() + RightAligned(pile.basisText, 26);
     } else {
-        out << kBasisLabel.toString() << Left(pile.basisText, 45);
+        out << kBasisLabel.toString() << RightAligned(pile.basisText, 45);
     }
 }
 
@@ -258,10 +249,10 @@ void AppendRockParameters(QStringList& out, const PileRecord& pile) {
     if (pile.mode == ResistanceMode::Specified) {
         out << kLayerParams.toString() << RuleA();
         AppendLayerTable(out, pile, kM0Head1, kM0Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-                   Left(Cell(l, LayerColumn::SocketLength), 6, 4) +
-                   Left(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
-                   Left(Cell(l, LayerColumn::SpecifiedQpr), 8);
+            return Spaces(10) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+                   RightAligned(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                   RightAligned(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
+                   RightAligned(Cell(l, LayerColumn::SpecifiedQpr), 8);
         });
         return;
     }
@@ -271,24 +262,26 @@ void AppendRockParameters(QStringList& out, const PileRecord& pile) {
         if (!weathering) {
             out << RuleB();
             AppendLayerTable(out, pile, kM1B0Head1, kM1B0Head2, RuleB(), [](const PileLayerRecord& l) {
-                return Spaces(15) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-                       Left(Cell(l, LayerColumn::SocketLength), 6, 4) + Left(Cell(l, LayerColumn::Frk), 6, 2);
+                return Spaces(15) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+                       RightAligned(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                       RightAligned(Cell(l, LayerColumn::Frk), 6, 2);
             });
         } else if (pile.basis == InterpolationBasis::WeatheringAndDegree) {
             out << RuleC();
             AppendLayerTable(out, pile, kM1B1Head1, kM1B1Head2, RuleC(), [](const PileLayerRecord& l) {
-                return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-                       Left(Cell(l, LayerColumn::SocketLength), 6, 3) +
-                       Center(Cell(l, LayerColumn::Weathering), 8, 1) +
-                       Center(Cell(l, LayerColumn::Integrity), 8, 1) + Left(l.strengthRange, 7);
+                return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+                       RightAligned(Cell(l, LayerColumn::SocketLength), 6, 3) +
+                       Centred(Cell(l, LayerColumn::Weathering), 8, 1) +
+                       Centred(Cell(l, LayerColumn::Integrity), 8, 1) + RightAligned(l.strengthRange, 7);
             });
         } else {
             out << RuleC();
             AppendLayerTable(out, pile, kM1B2Head1, kM1B2Head2, RuleC(), [](const PileLayerRecord& l) {
-                return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-                       Left(Cell(l, LayerColumn::SocketLength), 6, 3) +
-                       Center(Cell(l, LayerColumn::Weathering), 8, 1) +
-                       Left(Cell(l, LayerColumn::IntegrityIndex), 6, 3) + Left(l.strengthRange, 7);
+                return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+                       RightAligned(Cell(l, LayerColumn::SocketLength), 6, 3) +
+                       Centred(Cell(l, LayerColumn::Weathering), 8, 1) +
+                       RightAligned(Cell(l, LayerColumn::IntegrityIndex), 6, 3) +
+                       RightAligned(l.strengthRange, 7);
             });
         }
         return;
@@ -297,35 +290,37 @@ void AppendRockParameters(QStringList& out, const PileRecord& pile) {
     if (!weathering) {
         out << RuleC();
         AppendLayerTable(out, pile, kM23B0Head1, kM23B0Head2, RuleC(), [](const PileLayerRecord& l) {
-            return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-                   Left(Cell(l, LayerColumn::SocketLength), 6, 3) + Left(Cell(l, LayerColumn::Frk), 6, 3) +
-                   Left(Cell(l, LayerColumn::SpecifiedQsir), 8, 1) +
-                   Left(Cell(l, LayerColumn::SpecifiedQpr), 8);
+            return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+                   RightAligned(Cell(l, LayerColumn::SocketLength), 6, 3) +
+                   RightAligned(Cell(l, LayerColumn::Frk), 6, 3) +
+                   RightAligned(Cell(l, LayerColumn::SpecifiedQsir), 8, 1) +
+                   RightAligned(Cell(l, LayerColumn::SpecifiedQpr), 8);
         });
         return;
     }
     out << RuleA();
     if (pile.basis == InterpolationBasis::WeatheringAndDegree) {
         AppendLayerTable(out, pile, kM23B1Head1, kM23B1Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-                   Left(Cell(l, LayerColumn::SocketLength), 6, 4) +
-                   Center(Cell(l, LayerColumn::Weathering), 8, 2) +
-                   Center(Cell(l, LayerColumn::Integrity), 8);
+            return Spaces(10) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+                   RightAligned(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                   Centred(Cell(l, LayerColumn::Weathering), 8, 2) +
+                   Centred(Cell(l, LayerColumn::Integrity), 8);
         });
     } else {
         AppendLayerTable(out, pile, kM23B2Head1, kM23B2Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-                   Left(Cell(l, LayerColumn::SocketLength), 6, 4) +
-                   Center(Cell(l, LayerColumn::Weathering), 8, 2) +
-                   Left(Cell(l, LayerColumn::IntegrityIndex), 6, 2);
+            return Spaces(10) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+                   RightAligned(Cell(l, LayerColumn::SocketLength), 6, 4) +
+                   Centred(Cell(l, LayerColumn::Weathering), 8, 2) +
+                   RightAligned(Cell(l, LayerColumn::IntegrityIndex), 6, 2);
         });
     }
     // Second table: strength range and the specified values, a rule after every row.
     out << kSecondHead1.toString() << kSecondHead2.toString() << RuleA();
     for (const PileLayerRecord& l : pile.layers) {
-        out << Spaces(10) + Left(Cell(l, LayerColumn::Layer), 2, 2) + Left(l.strengthRange, 7, 2) +
-                   Left(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
-                   Left(Cell(l, LayerColumn::SpecifiedQpr), 8)
+        out << Spaces(10) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+                   RightAligned(l.strengthRange, 7, 2) +
+                   RightAligned(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
+                   RightAligned(Cell(l, LayerColumn::SpecifiedQpr), 8)
             << RuleA();
     }
 }
@@ -334,14 +329,14 @@ void AppendThinSedimentLines(QStringList& out, const PileRecord& pile) {
     if (pile.mode == ResistanceMode::Specified) return;
     if (pile.thinSediment) {
         out << kThinYes1.toString() << kThinYes2.toString()
-            << kCoefficientLabel.toString() + Left(pile.coefficientText, 10);
+            << kCoefficientLabel.toString() + RightAligned(pile.coefficientText, 10);
     } else {
         out << kThinNo1.toString() << kThinNo2.toString();
     }
 }
 
 QString TwoCellDashOrNumber(const QString& cell) {
-    return cell.isEmpty() ? Center(u"-"_s, 8) : Left(CellNumber(cell, 8), 8);
+    return cell.isEmpty() ? Centred(u"-"_s, 8) : RightAligned(CellNumber(cell, 8), 8);
 }
 
 void AppendResistanceTables(QStringList& out, const PileRecord& pile) {
@@ -349,29 +344,31 @@ void AppendResistanceTables(QStringList& out, const PileRecord& pile) {
     const bool weathering = pile.basis != InterpolationBasis::RockStrength;
     out << RuleC();
     AppendLayerTable(out, pile, kRes1Head1, kRes1Head2, RuleC(), [&](const PileLayerRecord& l) {
-        QString row = Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-                      Left(Cell(l, LayerColumn::SocketLength), 6, 3);
+        QString row = Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+                      RightAligned(Cell(l, LayerColumn::SocketLength), 6, 3);
         if (mode == ResistanceMode::Specified) {
-            row += Center(u"-"_s, 8, 1) + Center(u"-"_s, 8, 1) + Center(u"-"_s, 8);
+            row += Centred(u"-"_s, 8, 1) + Centred(u"-"_s, 8, 1) + Centred(u"-"_s, 8);
         } else {
-            row += weathering ? Left(l.strengthRange, 7, 1) : Left(Cell(l, LayerColumn::Frk), 6, 3);
-            row += Left(CellNumber(Cell(l, LayerColumn::InterpolatedQsir), 8), 8, 1) +
-                   Left(CellNumber(Cell(l, LayerColumn::InterpolatedQpr), 8), 8);
+            row += weathering ? RightAligned(l.strengthRange, 7, 1)
+                              : RightAligned(Cell(l, LayerColumn::Frk), 6, 3);
+            row += RightAligned(CellNumber(Cell(l, LayerColumn::InterpolatedQsir), 8), 8, 1) +
+                   RightAligned(CellNumber(Cell(l, LayerColumn::InterpolatedQpr), 8), 8);
         }
         return row;
     });
     AppendLayerTable(out, pile, kRes2Head1, kRes2Head2, RuleC(), [](const PileLayerRecord& l) {
-        return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-               Left(CellNumber(Cell(l, LayerColumn::UsedQsir), 8), 8, 1) +
-               Left(CellNumber(Cell(l, LayerColumn::UsedQpr), 8), 8, 1) +
+        return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+               RightAligned(CellNumber(Cell(l, LayerColumn::UsedQsir), 8), 8, 1) +
+               RightAligned(CellNumber(Cell(l, LayerColumn::UsedQpr), 8), 8, 1) +
                TwoCellDashOrNumber(Cell(l, LayerColumn::Qu)) + Spaces(1) +
                TwoCellDashOrNumber(Cell(l, LayerColumn::Qrk));
     });
     AppendLayerTable(out, pile, kRes3Head1, kRes3Head2, RuleC(), [](const PileLayerRecord& l) {
-        return Spaces(6) + Left(Cell(l, LayerColumn::Layer), 2, 2) +
-               Left(CellNumber(Cell(l, LayerColumn::RunningQsr), 9), 8, 1) +
-               Left(CellNumber(Cell(l, LayerColumn::Qsir), 9), 8, 1) +
-               Left(Cell(l, LayerColumn::SideShare), 7, 2) + Center(Cell(l, LayerColumn::HardnessClass), 8);
+        return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
+               RightAligned(CellNumber(Cell(l, LayerColumn::RunningQsr), 9), 8, 1) +
+               RightAligned(CellNumber(Cell(l, LayerColumn::Qsir), 9), 8, 1) +
+               RightAligned(Cell(l, LayerColumn::SideShare), 7, 2) +
+               Centred(Cell(l, LayerColumn::HardnessClass), 8);
     });
 }
 
@@ -438,8 +435,8 @@ QStringList PileBookEntry(const PileRecord& pile) {
     out << (round ? kSectionRound : elliptical ? kSectionElliptical : kSectionRectangular).toString();
     AppendSizeLines(out, pile);
     out << kRockParams.toString();
-    out << kLayerCountLabel.toString() + Left(pile.layerCountText, 26);
-    out << kModeLabel.toString() + Left(pile.modeText, 26);
+    out << kLayerCountLabel.toString() + RightAligned(pile.layerCountText, 26);
+    out << kModeLabel.toString() + RightAligned(pile.modeText, 26);
     AppendRockParameters(out, pile);
     AppendThinSedimentLines(out, pile);
 
@@ -456,16 +453,16 @@ QStringList PileBookEntry(const PileRecord& pile) {
                           : kCalcSectionRectangular)
                .toString();
     AppendSizeLines(out, pile);
-    out << kAreaLabel.toString() + Left(FormatFixed(pile.area / 1000000, 6, 2), 10) + u" m^2"_s;
-    out << kPerimeterLabel.toString() + Left(FormatFixed(pile.perimeter / 1000, 6, 2), 10) + u" m"_s;
+    out << kAreaLabel.toString() + RightAligned(FormatFixed(pile.area / 1000000, 6, 2), 10) + u" m^2"_s;
+    out << kPerimeterLabel.toString() + RightAligned(FormatFixed(pile.perimeter / 1000, 6, 2), 10) + u" m"_s;
     out << kLayerCalc.toString();
     AppendResistanceTables(out, pile);
     const auto kn = [](QStringView label, double value) {
-        return label.toString() + Left(Fixed(value, 10), 10) + u" kN"_s;
+        return label.toString() + RightAligned(Fixed(value, 10), 10) + u" kN"_s;
     };
     out << kn(kQsrLabel, pile.qsr) << kn(kQprLabel, pile.qpr) << kn(kQrkLabel, pile.qu);
-    out << kSideShareLabel.toString() + Left(Fixed(SideShare(pile), 10), 9) + u'%';
-    out << kEndShareLabel.toString() + Left(Fixed(EndShare(pile), 10), 9) + u'%';
+    out << kSideShareLabel.toString() + RightAligned(Fixed(SideShare(pile), 10), 9) + u'%';
+    out << kEndShareLabel.toString() + RightAligned(Fixed(EndShare(pile), 10), 9) + u'%';
     out << kSoilLine.toString() << kn(kQuLabel, pile.qu) << kSafetyLine.toString() << kn(kRaLabel, pile.ra);
 
     // Summary of the main data, at the result precision.
@@ -477,16 +474,17 @@ QStringList PileBookEntry(const PileRecord& pile) {
         out << kSumRectHead1.toString() << kSumRectHead2.toString();
     }
     out << RuleC();
-    out << Spaces(8) + Right(PileName(pile.pileNumber), 6, 2) + Center(SectionCellText(pile), 8, 2) +
-               Center(pile.sizeText1, 8, 2) + Center(pile.sizeText2, 8, 1);
+    out << Spaces(8) + LeftAligned(PileName(pile.pileNumber), 6, 2) + Centred(SectionCellText(pile), 8, 2) +
+               Centred(pile.sizeText1, 8, 2) + Centred(pile.sizeText2, 8, 1);
     out << RuleC() << kSum2Head1.toString() << kSum2Head2.toString() << RuleC();
-    out << Spaces(6) + Center(FormatFixed(pile.hr, 6, 2), 8, 2) + Center(ReportValueText(pile.qsr, p), 8, 2) +
-               Center(ReportValueText(pile.qpr, p), 8, 2) + Center(ReportValueText(pile.qu, p), 8, 1);
+    out << Spaces(6) + Centred(FormatFixed(pile.hr, 6, 2), 8, 2) +
+               Centred(ReportValueText(pile.qsr, p), 8, 2) + Centred(ReportValueText(pile.qpr, p), 8, 2) +
+               Centred(ReportValueText(pile.qu, p), 8, 1);
     out << RuleC() << kSum3Head1.toString() << kSum3Head2.toString() << RuleC();
-    out << Spaces(6) + Center(ReportValueText(pile.ra, p), 8, 2) +
-               Center(ReportShareText(SideShare(pile), p) + u'%', 8, 2) +
-               Center(ReportShareText(EndShare(pile), p) + u'%', 8, 2) +
-               Center(VerdictText(pile.beyondStandardCount), 8, 1);
+    out << Spaces(6) + Centred(ReportValueText(pile.ra, p), 8, 2) +
+               Centred(ReportShareText(SideShare(pile), p) + u'%', 8, 2) +
+               Centred(ReportShareText(EndShare(pile), p) + u'%', 8, 2) +
+               Centred(VerdictText(pile.beyondStandardCount), 8, 1);
     out << RuleC() << Repeated(u'=', kEntryClosingWidth);
     return out;
 }

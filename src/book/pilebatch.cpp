@@ -119,7 +119,9 @@ class PileBuilder {
     }
 
   private:
-    QString cell(const CsvRecord& row, int column) const { return Cell(row, at_[column]); }
+    QString cell(const CsvRecord& row, int column) const {
+        return Cell(row, at_[static_cast<std::size_t>(column)]);
+    }
 
     void fail(QString message, int line) {
         if (!pile_.error.isEmpty()) return;
@@ -260,21 +262,6 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
     return out;
 }
 
-std::vector<GridRowTexts> GridRowsAfter(const CapacityRequest& request, const CapacityOutcome& outcome) {
-    std::vector<GridRowTexts> grid(request.layers.size());
-    for (size_t r = 0; r < grid.size(); ++r)
-        for (int c = 0; c < kInputColumns; ++c) grid[r][size_t(c)] = request.layers[r][size_t(c)];
-    for (const ScreenWrite& w : outcome.writes) {
-        if (w.kind == ScreenWrite::Kind::Cell && w.row >= 0 && size_t(w.row) < grid.size() && w.column >= 0 &&
-            w.column < kGridColumns)
-            grid[size_t(w.row)][size_t(w.column)] = w.text;
-        if (w.kind == ScreenWrite::Kind::EmptyResultCells)
-            for (size_t r = 0; r < std::min(size_t(std::max(w.row, 0)), grid.size()); ++r)
-                for (int c = kInputColumns; c < kGridColumns; ++c) grid[r][size_t(c)].clear();
-    }
-    return grid;
-}
-
 QString StatusTextAfter(const CapacityOutcome& outcome) {
     if (outcome.stop) return outcome.stop->message;
     for (auto it = outcome.writes.rbegin(); it != outcome.writes.rend(); ++it) {
@@ -296,8 +283,7 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.computed = true;
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
-    if (keepRecord)
-        out.record = MakePileRecord(pile.request, outcome.result, GridRowsAfter(pile.request, outcome));
+    if (keepRecord) out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
     return out;
 }
 

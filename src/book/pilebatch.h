@@ -44,9 +44,6 @@ struct PileListReading {
 // Reads the records of a CSV file (the first is the header).
 PileListReading ReadPileList(const std::vector<CsvRecord>& records);
 
-// The rows of StringGrid_KC1 once the window has replayed the outcome's writes onto a grid
-// holding the request's input cells.
-std::vector<GridRowTexts> GridRowsAfter(const CapacityRequest& request, const CapacityOutcome& outcome);
 // The text lb_shuoming shows after the compute action: the last status it wrote, or the
 // stop's message.
 QString StatusTextAfter(const CapacityOutcome& outcome);

@@ -11,9 +11,6 @@
 
 namespace ormolan {
 
-// Texts of columns 0..19 of one row of StringGrid_KC1 after the calculation wrote its results.
-using GridRowTexts = std::array<QString, kGridColumns>;
-
 struct PileLayerRecord {
     GridRowTexts cells;
     QString strengthRange;  // "(15～30]" under the weathering bases, else empty

@@ -49,6 +49,15 @@ QString Spaces(int count) {
     return Repeat(u" ", count);
 }
 
+QString ColumnText(const QString& text, TextColumn column) {
+    const ColumnFill fill = ColumnFillFor(DisplayWidth(text), column);
+    if (fill.before == 0 && fill.after == 0) return text;
+    QString out;
+    out.reserve(fill.before + text.size() + fill.after);
+    out.append(Spaces(fill.before)).append(text).append(Spaces(fill.after));
+    return out;
+}
+
 QString ReportValueText(double value, int precisionIndex) {
     switch (precisionIndex) {
         case 0:

@@ -17,6 +17,55 @@ QString PadRight(const QString& text, QStringView fill, int width);
 QString PadCenter(const QString& text, QStringView fill, int width);
 QString Spaces(int count);
 
+// How a column's text sits within its width.
+enum class Align : quint8 { Left, Right, Centre };
+
+// One column of a fixed-width line: the text aligned within `width` display columns (a
+// longer text is kept whole and pushes the rest of the line), then `gap` blanks before the
+// next column. The books and the candidate files lay out their lines as such columns.
+struct TextColumn {
+    Align align = Align::Left;
+    int width = 0;
+    int gap = 0;
+};
+
+// The blanks before and after a text of `textWidth` display columns in `column` (the gap
+// included): a centred text takes the odd blank on its left, as PadCenter does.
+struct ColumnFill {
+    int before = 0;
+    int after = 0;
+};
+constexpr ColumnFill ColumnFillFor(int textWidth, TextColumn column) {
+    const int fill = column.width > textWidth ? column.width - textWidth : 0;
+    ColumnFill out;
+    switch (column.align) {
+        case Align::Left:
+            out.after = fill;
+            break;
+        case Align::Right:
+            out.before = fill;
+            break;
+        case Align::Centre:
+            out.after = fill / 2;
+            out.before = fill - out.after;
+            break;
+    }
+    if (column.gap > 0) out.after += column.gap;
+    return out;
+}
+
+// The text in its column, blank-filled.
+QString ColumnText(const QString& text, TextColumn column);
+inline QString LeftAligned(const QString& text, int width, int gap = 0) {
+    return ColumnText(text, {Align::Left, width, gap});
+}
+inline QString RightAligned(const QString& text, int width, int gap = 0) {
+    return ColumnText(text, {Align::Right, width, gap});
+}
+inline QString Centred(const QString& text, int width, int gap = 0) {
+    return ColumnText(text, {Align::Centre, width, gap});
+}
+
 // Forces and shares as the books print them, by the precision index 0..4 of popbox_jingdu:
 // two decimals, one decimal, units, tens (truncated), hundreds (truncated). Shares are
 // rounded to whole percents at indices 2 to 4, never truncated.

@@ -4,7 +4,7 @@
 // ComputeCapacity takes the texts and indices that the main screen holds and returns an
 // outcome that records, in order, everything the compute action does to the screen. The
 // window replays the outcome onto its controls; the optimization screen evaluates its
-// candidates with the same function.
+// candidates with the same function. Its stages are in capacitystages.h.
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +43,8 @@ const QStringList& PrecisionItems();  // "两位小数", ... "百位取整"
 
 // Texts of columns 0..7 of one row of StringGrid_KC1, as the grid holds them.
 using LayerTexts = std::array<QString, kInputColumns>;
+// Texts of columns 0..19 of one row of StringGrid_KC1 after the calculation wrote its results.
+using GridRowTexts = std::array<QString, kGridColumns>;
 
 // What the compute action reads from the main screen: texts and item indices.
 struct CapacityRequest {
@@ -131,6 +133,10 @@ struct CapacityOutcome {
     CapacityResult result;
     Argb resultColour = kGreen;
     ResultTexts texts;
+    // Rows 0..n-1 of StringGrid_KC1 as the writes leave them: the request's layer texts and
+    // the results written. Complete when the run succeeded; empty when it stopped before the
+    // grid's results were emptied (the screen then keeps the texts it had).
+    std::vector<GridRowTexts> rows;
 
     bool ok() const { return !stop.has_value(); }
 };

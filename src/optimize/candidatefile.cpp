@@ -27,14 +27,29 @@ QString Repeat(QChar c, int n) {
     return QString(n, c);
 }
 
-QString Right(const QString& text, int width, int gap) {
-    return PadLeft(text, u" ", width) + Spaces(gap);
-}
-QString Centre(const QString& text) {
-    return PadCenter(text, u" ", 8) + Spaces(2);
-}
+// The columns of a candidate line, after its leading blank: the number and the section
+// centred, then the values right-aligned. A size the section has none of shows a centred "-"
+// as wide as the value would be.
+constexpr TextColumn kCentredColumn{Align::Centre, 8, 2};  // number, section, "-"
+constexpr TextColumn kSizeColumn{Align::Right, 6, 4};      // d, c, a, b
+// The value columns after the sizes, by their cell in the candidate list.
+struct ValueColumn {
+    int cell;
+    TextColumn layout;
+};
+constexpr ValueColumn kValueColumns[] = {
+    {5, {Align::Right, 6, 4}},   // hr
+    {6, {Align::Right, 6, 4}},   // frk
+    {7, {Align::Right, 7, 3}},   // Qsr
+    {8, {Align::Right, 6, 4}},   // its share
+    {9, {Align::Right, 7, 3}},   // Qpr
+    {10, {Align::Right, 6, 4}},  // its share
+    {11, {Align::Right, 7, 3}},  // Qrk
+    {4, {Align::Right, 7, 2}},   // Ra
+};
+
 QString Absent() {
-    return Centre(u"-"_s);
+    return ColumnText(u"-"_s, kCentredColumn);
 }
 
 QByteArray Gbk(const QString& text) {
@@ -48,7 +63,8 @@ struct LinePieces {
     QByteArray absent = Absent().toLatin1();
     LinePieces() {
         for (int code = 1; code <= 4; ++code)
-            section[std::size_t(code)] = Gbk(Centre(CandidateSectionLabel(CandidateSection(code))));
+            section[std::size_t(code)] =
+                Gbk(ColumnText(CandidateSectionLabel(CandidateSection(code)), kCentredColumn));
     }
 };
 const LinePieces& Pieces() {
@@ -71,19 +87,19 @@ bool AppendAscii(QByteArray& out, QStringView text) {
 void AppendSpaces(QByteArray& out, qsizetype n) {
     if (n > 0) out.append(n, ' ');
 }
-// Right(text, width, gap) and Centre(text) of an ASCII text.
-bool AppendRight(QByteArray& out, const QString& text, int width, int gap) {
-    AppendSpaces(out, width - text.size());
+// ColumnText of an ASCII text, as bytes; false when the text holds any other character.
+bool AppendColumn(QByteArray& out, QStringView text, TextColumn column) {
+    const ColumnFill fill = ColumnFillFor(int(text.size()), column);
+    AppendSpaces(out, fill.before);
     const bool ascii = AppendAscii(out, text);
-    AppendSpaces(out, gap);
+    AppendSpaces(out, fill.after);
     return ascii;
 }
-void AppendCentre(QByteArray& out, QByteArrayView text) {
-    const qsizetype n = 8 - text.size();
-    const qsizetype right = n > 0 ? n / 2 : 0;
-    AppendSpaces(out, n - right);
-    out += text;
-    AppendSpaces(out, right + 2);
+void AppendColumn(QByteArray& out, QByteArrayView ascii, TextColumn column) {
+    const ColumnFill fill = ColumnFillFor(int(ascii.size()), column);
+    AppendSpaces(out, fill.before);
+    out += ascii;
+    AppendSpaces(out, fill.after);
 }
 
 // The texts of a column whose values repeat from row to row (sizes, depth, strength), kept
@@ -133,9 +149,9 @@ QString CandidateFileLine(const CandidateRow& row, const CandidateListFormat& fo
     const auto cell = [&](int column) { return CandidateCellText(row, column, format); };
     const QString number =
         u"ZH-"_s + PadLeft(QString::number(index + 1), u"0", DecimalDigits(quint64(count > 0 ? count : 0)));
-    QString line = u" "_s + Centre(number) + Centre(cell(1));
-    const QString size1 = Right(cell(2), 6, 4);
-    const QString size2 = Right(cell(3), 6, 4);
+    QString line = u" "_s + ColumnText(number, kCentredColumn) + ColumnText(cell(1), kCentredColumn);
+    const QString size1 = ColumnText(cell(2), kSizeColumn);
+    const QString size2 = ColumnText(cell(3), kSizeColumn);
     switch (row.section) {
         case CandidateSection::Round:
             line += size1 + Absent() + Absent() + Absent();
@@ -148,8 +164,7 @@ QString CandidateFileLine(const CandidateRow& row, const CandidateListFormat& fo
             line += Absent() + Absent() + size1 + size2;
             break;
     }
-    line += Right(cell(5), 6, 4) + Right(cell(6), 6, 4) + Right(cell(7), 7, 3) + Right(cell(8), 6, 4) +
-            Right(cell(9), 7, 3) + Right(cell(10), 6, 4) + Right(cell(11), 7, 3) + Right(cell(4), 7, 2);
+    for (const ValueColumn& column : kValueColumns) line += ColumnText(cell(column.cell), column.layout);
     return line;
 }
 
@@ -226,18 +241,18 @@ void AppendCandidateFileRows(QByteArray& out, std::span<const CandidateRow> rows
         length = 3 + width;
         bool ascii = true;
         out += ' ';
-        AppendCentre(out, QByteArrayView(number, length));
+        AppendColumn(out, QByteArrayView(number, length), kCentredColumn);
         out += pieces.section[std::size_t(row.section)];
         switch (row.section) {
             case CandidateSection::Round:
-                ascii &= AppendRight(out, cell(2), 6, 4);
+                ascii &= AppendColumn(out, cell(2), kSizeColumn);
                 out += pieces.absent;
                 out += pieces.absent;
                 out += pieces.absent;
                 break;
             case CandidateSection::Elliptical:
-                ascii &= AppendRight(out, cell(2), 6, 4);
-                ascii &= AppendRight(out, cell(3), 6, 4);
+                ascii &= AppendColumn(out, cell(2), kSizeColumn);
+                ascii &= AppendColumn(out, cell(3), kSizeColumn);
                 out += pieces.absent;
                 out += pieces.absent;
                 break;
@@ -245,18 +260,12 @@ void AppendCandidateFileRows(QByteArray& out, std::span<const CandidateRow> rows
             case CandidateSection::Square:
                 out += pieces.absent;
                 out += pieces.absent;
-                ascii &= AppendRight(out, cell(2), 6, 4);
-                ascii &= AppendRight(out, cell(3), 6, 4);
+                ascii &= AppendColumn(out, cell(2), kSizeColumn);
+                ascii &= AppendColumn(out, cell(3), kSizeColumn);
                 break;
         }
-        ascii &= AppendRight(out, cell(5), 6, 4);
-        ascii &= AppendRight(out, cell(6), 6, 4);
-        ascii &= AppendRight(out, cell(7), 7, 3);
-        ascii &= AppendRight(out, cell(8), 6, 4);
-        ascii &= AppendRight(out, cell(9), 7, 3);
-        ascii &= AppendRight(out, cell(10), 6, 4);
-        ascii &= AppendRight(out, cell(11), 7, 3);
-        ascii &= AppendRight(out, cell(4), 7, 2);
+        for (const ValueColumn& column : kValueColumns)
+            ascii &= AppendColumn(out, cell(column.cell), column.layout);
         if (!ascii) {
             // A text beyond ASCII (none is expected): the line as the text path makes it.
             out.truncate(lineStart);

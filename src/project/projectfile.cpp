@@ -479,22 +479,7 @@ void NoteLastPileRemoved(ProjectDocument& document, const AppState& state) {
 }
 
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome) {
-    std::vector<GridRowTexts> rows(request.layers.size());
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        for (std::size_t column = 0; column < std::size_t(kInputColumns); ++column)
-            rows[row][column] = request.layers[row][column];
-    const auto count = static_cast<int>(rows.size());
-    for (const ScreenWrite& write : outcome.writes) {
-        if (write.kind == ScreenWrite::Kind::EmptyResultCells) {
-            for (int row = 0; row < std::min(write.row, count); ++row)
-                for (int column = kInputColumns; column < kGridColumns; ++column)
-                    rows[std::size_t(row)][std::size_t(column)].clear();
-        } else if (write.kind == ScreenWrite::Kind::Cell && write.row >= 0 && write.row < count &&
-                   write.column >= 0 && write.column < kGridColumns) {
-            rows[std::size_t(write.row)][std::size_t(write.column)] = write.text;
-        }
-    }
-    return MakePileRecord(request, outcome.result, rows);
+    return MakePileRecord(request, outcome.result, outcome.rows);
 }
 
 RebuiltBooks RebuildBooks(const ProjectDocument& document) {

@@ -82,8 +82,8 @@ void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, co
                    const AppState& state);
 void NoteLastPileRemoved(ProjectDocument& document, const AppState& state);
 
-// The book record of a successful compute of `request`: the grid rows are the request's
-// input texts with the outcome's writes applied, as the main screen's grid holds them.
+// The book record of a successful compute of `request`, with the grid rows the outcome
+// leaves (as the main screen's grid holds them).
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome);
 
 // Both books and their state rebuilt from the document's piles, or the reason they cannot

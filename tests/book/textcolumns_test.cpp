@@ -38,6 +38,33 @@ TEST(Pad, AlignsAndNeverShortens) {
     EXPECT_EQ(Spaces(3), "   ");
 }
 
+TEST(ColumnText, AlignsInDisplayColumnsThenLeavesTheGap) {
+    struct Case {
+        QString text;
+        TextColumn column;
+        QString line;
+    };
+    const Case cases[] = {
+        {u"1.1"_qs, {Align::Right, 6, 4}, u"   1.1    "_qs},
+        {u"ZH1"_qs, {Align::Left, 6, 2}, u"ZH1     "_qs},
+        {u"-"_qs, {Align::Centre, 8, 2}, u"    -     "_qs},  // the odd blank goes left
+        {u"矩形桩"_qs, {Align::Centre, 8, 2}, u" 矩形桩   "_qs},
+        {u"合规"_qs, {Align::Centre, 8, 1}, u"  合规   "_qs},
+        {u"(15～30]"_qs, {Align::Left, 7, 2}, u"(15～30]  "_qs},  // "～" is narrow
+        // A text wider than its column is kept whole; the gap still follows.
+        {u"1234567"_qs, {Align::Right, 6, 4}, u"1234567    "_qs},
+        {u"1234567"_qs, {Align::Centre, 6, 0}, u"1234567"_qs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColumnText(c.text, c.column), c.line) << c.text.toStdString();
+        const ColumnFill fill = ColumnFillFor(DisplayWidth(c.text), c.column);
+        EXPECT_EQ(fill.before + DisplayWidth(c.text) + fill.after, DisplayWidth(c.line));
+    }
+    EXPECT_EQ(RightAligned(u"ZH12"_qs, 6, 2), u"  ZH12  "_qs);
+    EXPECT_EQ(LeftAligned(u"ZH12"_qs, 6), u"ZH12  "_qs);
+    EXPECT_EQ(Centred(u"圆  桩"_qs, 8, 2), u" 圆  桩   "_qs);
+}
+
 TEST(ReportTexts, ByPrecisionIndex) {
     EXPECT_EQ(ReportValueText(1299.99, 3), "1290");
     EXPECT_EQ(ReportValueText(1299.99, 4), "1200");

@@ -1,0 +1,138 @@
+#include "calc/capacitystages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "calc/capacity.h"
+#include "calc_fixture.h"
+
+using namespace ormolan;
+using namespace ormolan::testing;
+
+namespace {
+
+// The grid rows a screen holds once it has replayed the writes onto the request's inputs;
+// none when the run never emptied the grid's results.
+std::vector<GridRowTexts> ReplayedRows(const CapacityRequest& request, const CapacityOutcome& o) {
+    std::vector<GridRowTexts> rows;
+    for (const ScreenWrite& w : o.writes) {
+        if (w.kind == ScreenWrite::Kind::EmptyResultCells) {
+            rows.assign(request.layers.size(), GridRowTexts{});
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                for (std::size_t c = 0; c < std::size_t(kInputColumns); ++c)
+                    rows[r][c] = request.layers[r][c];
+        } else if (w.kind == ScreenWrite::Kind::Cell) {
+            rows.at(std::size_t(w.row)).at(std::size_t(w.column)) = w.text;
+        }
+    }
+    return rows;
+}
+
+// A run whose section and socket lengths are read, ready for totals set by hand.
+struct ShareRun {
+    CapacityRequest request = RoundRequest(ResistanceMode::Specified,
+                                           {SpecifiedRow("2", "3000", "0"), SpecifiedRow("1", "3000", "0")});
+    CapacityOutcome outcome;
+    CapacityRun run{request, outcome};
+
+    ShareRun(double qsir0, double qsir1, double qpr) {
+        EXPECT_TRUE(ReadSection(run) && ReadSocketLengths(run));
+        CapacityResult& r = run.outcome.result;
+        r.layers[0].qsir = qsir0;
+        r.layers[1].qsir = qsir1;
+        r.qpr = qpr;
+        r.qsr = qsir0 + qsir1;
+        r.qu = qpr + r.qsr;
+    }
+};
+
+}  // namespace
+
+TEST(CapacityStages, RowsAreTheGridTheWritesLeave) {
+    CapacityRequest rectangle =
+        RoundRequest(ResistanceMode::Specified, {SpecifiedRow("1.5", "9000", "800")}, QStringLiteral("800"));
+    rectangle.section = SectionType::Rectangular;
+    rectangle.sizeText2 = QStringLiteral("1000");
+    struct Case {
+        CapacityRequest request;
+        bool ok;
+        std::size_t rows;
+    };
+    const Case cases[] = {
+        {RoundRequest(ResistanceMode::Interpolated, {StrengthRow("1", "25"), StrengthRow("2", "30")}), true,
+         2},
+        {rectangle, true, 1},
+        // Stops on the second layer: the first keeps its cells, the second its inputs only.
+        {RoundRequest(ResistanceMode::Interpolated, {StrengthRow("1", "25"), StrengthRow("1", "4.99")}),
+         false, 2},
+        // Stops before the grid is touched.
+        {RoundRequest(ResistanceMode::Specified, {SpecifiedRow("1", "1", "1")}, QStringLiteral("-1")), false,
+         0},
+    };
+    for (const Case& c : cases) {
+        const CapacityOutcome o = ComputeCapacity(c.request);
+        EXPECT_EQ(o.ok(), c.ok) << StopText(o);
+        ASSERT_EQ(o.rows.size(), c.rows);
+        EXPECT_EQ(o.rows, ReplayedRows(c.request, o));
+    }
+
+    const CapacityOutcome two = ComputeCapacity(cases[0].request);
+    EXPECT_EQ(two.rows[0][1], "1");
+    EXPECT_EQ(two.rows[0][8], "13666.6666666667");
+    EXPECT_EQ(two.rows[0][12], "");        // Qu and Qpr on the last layer only
+    EXPECT_EQ(two.rows[1][19], "较软岩");  // frk 30 MPa is the top of (15, 30]
+
+    const CapacityOutcome rect = ComputeCapacity(rectangle);
+    EXPECT_EQ(rect.result.sizeText1, "1000");
+    EXPECT_EQ(rect.rows[0][10], "9000");
+    EXPECT_EQ(rect.rows[0][15], "4320");  // 800 kPa * 1.5 m * 3600 mm / 1000
+
+    const CapacityOutcome stopped = ComputeCapacity(cases[2].request);
+    EXPECT_EQ(stopped.rows[0][18], "较软岩");
+    EXPECT_EQ(stopped.rows[1][5], "4.99");
+    for (int column = kInputColumns; column < kGridColumns; ++column)
+        EXPECT_TRUE(stopped.rows[1][std::size_t(column)].isEmpty()) << column;
+}
+
+TEST(CapacityStages, SharesOfAPileWithoutSideResistance) {
+    // -0 as well: a side share must never read "-0.00%".
+    ShareRun s(0.0, -0.0, 3000);
+    ASSERT_TRUE(ComputeShares(s.run));
+    const CapacityOutcome& o = s.run.outcome;
+    EXPECT_EQ(o.result.endShare, 100);
+    EXPECT_EQ(o.result.ra, 1500);
+    WriteResultTexts(s.run);
+    for (const GridRowTexts& row : o.rows) {
+        EXPECT_EQ(row[16], "0.00%");
+        EXPECT_EQ(row[17], "0");
+    }
+    EXPECT_EQ(o.texts.qu, "3000");
+    EXPECT_EQ(o.texts.ra, "1500");
+    EXPECT_EQ(o.texts.percent, "100%");
+}
+
+TEST(CapacityStages, SharesStopOnZeroOrOverflowingCapacity) {
+    struct Case {
+        double qsir0, qsir1, qpr;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "单桩极限承载力为0，请检查输入数据"},
+        // 100 * Qsir no longer fits a double although the share itself would.
+        {1e307, 0, 0, "计算结果超出数值范围，请检查输入数据"},
+        {0, 0, 1e307, "计算结果超出数值范围，请检查输入数据"},
+    };
+    for (const Case& c : cases) {
+        ShareRun s(c.qsir0, c.qsir1, c.qpr);
+        ASSERT_FALSE(ComputeShares(s.run));
+        ASSERT_TRUE(s.run.outcome.stop);
+        EXPECT_EQ(s.run.outcome.stop->message, c.message);
+        EXPECT_EQ(s.run.outcome.stop->input, ScreenInput::None);
+    }
+    // The smallest capacity a double holds still gives whole shares.
+    ShareRun tiny(0, 0, std::ldexp(1.0, -1074));
+    ASSERT_TRUE(ComputeShares(tiny.run));
+    EXPECT_EQ(tiny.run.outcome.result.endShare, 100);
+}
