@@ -15,6 +15,7 @@ namespace ormolan {
 
 class AboutBox;
 class OptimizeScreen;
+class ProjectController;
 class SaveFlow;
 
 class MainWindow : public QWidget {
@@ -41,6 +42,9 @@ class MainWindow : public QWidget {
     // The save buttons' flow and its permission service.
     SaveFlow& saveFlow() { return *saveFlow_; }
 
+    // The project file, the "文件" menu and the recovery journal.
+    ProjectController& project() { return *project_; }
+
     // Shows one of the screens and hides the others.
     void ShowScreen(Screen screen);
     Screen currentScreen() const;
@@ -62,6 +66,7 @@ class MainWindow : public QWidget {
     ViewerScreen* viewer_ = nullptr;
     OptimizeScreen* optimize_ = nullptr;
     QWidget* spareLayer_ = nullptr;
+    ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;
     std::unique_ptr<AboutBox> about_;
 };

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "calc/capacity.h"
+#include "optimize/ranges.h"
 
 class QLabel;
 class QProgressBar;
@@ -70,6 +71,15 @@ class OptimizeScreen : public QWidget {
     // leaves "存盘" enabled.
     void SaveVisibleList();
 
+    // The inputs of a project: the minimum, maximum and step texts of rows 0..7 of the ranges
+    // grid, and the Ra window of the filter (row 9).
+    RangeTexts rangeTexts() const;
+    QString raMinText() const;
+    QString raMaxText() const;
+    // A project opened, or 新建: the grid shows these texts and the rest of the screen is as
+    // at start-up (no candidates, no message, "筛选" and "存盘" disabled, the notes folded).
+    void restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax);
+
     CandidateTableModel* fullList() const { return full_; }
     CandidateTableModel* filteredList() const { return filtered_; }
 
@@ -89,6 +99,8 @@ class OptimizeScreen : public QWidget {
   signals:
     // "返回", and the end of a transfer: back to the main screen.
     void returnRequested();
+    // An edit of a cell of the ranges grid ended.
+    void inputsCommitted();
 
   private:
     void ConnectHandlers();
