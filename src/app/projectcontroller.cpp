@@ -230,6 +230,7 @@ bool ProjectController::newProject() {
     return Guarded([&] {
         if (!AskToSave()) return false;
         ProjectDocument start;
+        start.screen.request = RequestOf(StartState());
         start.info = RememberedProjectInfo();
         RebuiltBooks books;
         Apply(start, books);

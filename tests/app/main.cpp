@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 
 #include "qttranslation.h"
 
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
+    // The program's settings (recent files, project information) and its data folder (recovery
+    // files) in a folder of this run only.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     QApplication app(argc, argv);
     // As the program does: Qt's own buttons and dialogs in Chinese.
     if (!ormolan::LoadQtTranslation(app)) qWarning("Qt's Chinese translation is not installed");
