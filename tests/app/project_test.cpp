@@ -366,6 +366,25 @@ TEST_F(ProjectTest, ABadFileIsRefusedWithOneMessageAndChangesNothing) {
     EXPECT_EQ(FileBytes(FilePath(u"good.ormolan"_s)), good);
 }
 
+// 项目信息… edits the project's information through dlg_ProjectInfo; the file keeps it.
+TEST_F(ProjectTest, TheProjectInformationFromTheMenuIsAChangeOfTheProject) {
+    SaveAs(u"工程一.ormolan"_s);
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "dlg_ProjectInfo");
+        dialog->findChild<QLineEdit*>(u"edt_ProjectName"_s)->setText(u"滨江花园二期"_s);
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(Project().editProjectInfo());
+    EXPECT_EQ(window().workspace().projectInfo().projectName, "滨江花园二期");
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan* — Ormolan (JGJ/T72-2017)");
+    ASSERT_TRUE(Project().save());
+    std::unique_ptr<MainWindow> fresh = FreshWindow();
+    ASSERT_TRUE(fresh->project().openFile(FilePath(u"工程一.ormolan"_s)));
+    EXPECT_EQ(fresh->workspace().projectInfo().projectName, "滨江花园二期");
+}
+
 // 新建 and 打开 never throw unsaved work away silently.
 TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
     Click("cbt_compute");
