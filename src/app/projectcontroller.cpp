@@ -90,6 +90,10 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::NoteChange);
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::NoteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::booksReplaced, this, [this] {
+        journalDocument_.piles.clear();
+        SyncPiles();
+    });
     applying_ = true;
     workspace.setProjectInfo(RememberedProjectInfo());
     applying_ = false;
@@ -157,7 +161,18 @@ void ProjectController::UpdateTitle() {
     window_.setWindowTitle(ProjectWindowTitle(path_, modified_));
 }
 
+void ProjectController::SyncPiles() {
+    // The books change at their end only (replaced books start the list anew): the journal's
+    // copy of the piles follows without copying the rest again.
+    const std::vector<BookPileEntry>& entries = window_.workspace().pileEntries();
+    std::vector<BookPile>& piles = journalDocument_.piles;
+    if (piles.size() > entries.size()) piles.resize(entries.size());
+    for (std::size_t i = piles.size(); i < entries.size(); ++i)
+        piles.push_back({entries[i].request, entries[i].timeText});
+}
+
 void ProjectController::NoteChange() {
+    SyncPiles();
     if (applying_) return;
     modified_ = true;
     UpdateTitle();
@@ -171,8 +186,23 @@ void ProjectController::Record() {
         return;
     }
     if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
+    // Everything but the piles is small: taken afresh.
+    ProjectDocument& d = journalDocument_;
+    SyncPiles();
+    const MainScreenState& screen = window_.mainScreen()->state();
+    d.screen.request = RequestOf(screen);
+    d.screen.expanded = screen.expanded;
+    const Workspace& workspace = window_.workspace();
+    d.footerTime = workspace.footerTime();
+    d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    const OptimizeScreen* optimize = window_.optimizeScreen();
+    d.optimization.ranges = optimize->rangeTexts();
+    d.optimization.raMinText = optimize->raMinText();
+    d.optimization.raMaxText = optimize->raMaxText();
+    d.info = workspace.projectInfo();
+    d.otherInfo = otherInfo_;
     // A journal that cannot be written must not stop the work: the next change tries again.
-    journal_->Record(document(), path_);
+    journal_->Record(d, path_);
 }
 
 QString ProjectController::recoveryPath() const {

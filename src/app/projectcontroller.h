@@ -85,6 +85,7 @@ class ProjectController : public QObject {
     void SetClean(const QString& path);
     void UpdateTitle();
     void Record();
+    void SyncPiles();
     template <typename Handler>
     bool Guarded(Handler&& handler);
 
@@ -102,6 +103,7 @@ class ProjectController : public QObject {
     bool recording_ = false;
     QString recoveryFolder_;
     std::unique_ptr<RecoveryJournal> journal_;
+    ProjectDocument journalDocument_;  // the state the journal is given, its piles kept in step
     std::vector<LeftRecovery> left_;
 };
 
