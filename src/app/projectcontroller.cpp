@@ -275,25 +275,25 @@ bool ProjectController::open() {
         const QString folder = path_.isEmpty() ? DocumentsFolderPath() : QFileInfo(path_).absolutePath();
         const QString path = chooseOpenFile(folder);
         if (path.isEmpty()) return false;
-        return openFile(path);
+        return OpenPath(path);
     });
 }
 
 bool ProjectController::openFile(const QString& path) {
-    return Guarded([&] {
-        // Asking twice is harmless: after the first answer nothing is unsaved any more.
-        if (!AskToSave()) return false;
-        const ProjectReading reading = ReadProjectFile(path);
-        if (!reading.ok()) {
-            ShowMessage(&window_, reading.error);
-            return false;
-        }
-        Apply(*reading.document, reading.books);
-        const QString absolute = QFileInfo(path).absoluteFilePath();
-        SetClean(absolute);
-        AddRecentProject(*ProgramSettings(), absolute);
-        return true;
-    });
+    return Guarded([&] { return AskToSave() && OpenPath(path); });
+}
+
+bool ProjectController::OpenPath(const QString& path) {
+    const ProjectReading reading = ReadProjectFile(path);
+    if (!reading.ok()) {
+        ShowMessage(&window_, reading.error);
+        return false;
+    }
+    Apply(*reading.document, reading.books);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    SetClean(absolute);
+    AddRecentProject(*ProgramSettings(), absolute);
+    return true;
 }
 
 bool ProjectController::WriteTo(const QString& path) {

@@ -80,6 +80,7 @@ class ProjectController : public QObject {
     // save did not happen).
     bool AskToSave();
     bool WriteTo(const QString& path);
+    bool OpenPath(const QString& path);  // without asking
     void Apply(const ProjectDocument& document, const RebuiltBooks& books);
     void NoteChange();
     void SetClean(const QString& path);

@@ -36,25 +36,40 @@ QStringList ActionTexts(const QMenu* menu) {
     return texts;
 }
 
-// Clicks `button` of the next modal message box as soon as it shows, and keeps its text.
+// Clicks `button` of every modal message box that shows while it lives, and keeps the
+// first one's texts.
 class ModalAnswer {
   public:
-    explicit ModalAnswer(QMessageBox::StandardButton button) {
+    explicit ModalAnswer(QMessageBox::StandardButton button) : seen_(std::make_shared<Seen>()) {
         auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, button, poll] {
+        *poll = [seen = seen_, button, poll] {
+            if (!seen->alive) return;
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                text = box->text();
-                for (QAbstractButton* b : box->buttons()) buttons << b->text();
-                name = box->objectName();
+                if (seen->count++ == 0) {
+                    seen->text = box->text();
+                    for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
+                    seen->name = box->objectName();
+                }
                 box->button(button)->click();
-                return;
             }
             QTimer::singleShot(10, *poll);
         };
         QTimer::singleShot(0, *poll);
     }
-    QString text, name;
-    QStringList buttons;
+    ~ModalAnswer() { seen_->alive = false; }
+    int count() const { return seen_->count; }
+    const QString& text() const { return seen_->text; }
+    const QString& name() const { return seen_->name; }
+    QStringList buttons() const { return seen_->buttons; }
+
+  private:
+    struct Seen {
+        bool alive = true;
+        int count = 0;
+        QString text, name;
+        QStringList buttons;
+    };
+    std::shared_ptr<Seen> seen_;
 };
 
 class ProjectTest : public MainWindowTest {
@@ -393,13 +408,13 @@ TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
     {
         ModalAnswer cancel(QMessageBox::Cancel);
         EXPECT_FALSE(Project().newProject());
-        EXPECT_EQ(cancel.name, "msg_AskToSave");
-        EXPECT_EQ(cancel.text, "当前项目有未保存的修改，是否保存？");
+        EXPECT_EQ(cancel.name(), "msg_AskToSave");
+        EXPECT_EQ(cancel.text(), "当前项目有未保存的修改，是否保存？");
         // In the order of the desktop's button layout.
-        cancel.buttons.sort();
-        QStringList expected{"保存", "不保存", "取消"};
+        QStringList buttons = cancel.buttons(), expected{"保存", "不保存", "取消"};
+        buttons.sort();
         expected.sort();
-        EXPECT_EQ(cancel.buttons, expected);
+        EXPECT_EQ(buttons, expected);
     }
     EXPECT_EQ(MainScreenSnapshot(window()), changed);
     EXPECT_EQ(window().workspace().pileCount(), 1);
@@ -423,7 +438,7 @@ TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
     {
         ModalAnswer discard(QMessageBox::Discard);
         EXPECT_TRUE(Project().newProject());
-        EXPECT_EQ(discard.text, "“工程一.ormolan”有未保存的修改，是否保存？");
+        EXPECT_EQ(discard.text(), "“工程一.ormolan”有未保存的修改，是否保存？");
     }
     EXPECT_EQ(FileBytes(nextFile_), saved);
     EXPECT_EQ(MainScreenSnapshot(window()), MainScreenSnapshot(*start));
@@ -447,6 +462,42 @@ TEST_F(ProjectTest, AFileNamedAtStartUpIsOpenedAndABadOneLeavesTheStartState) {
     EXPECT_EQ(messages, QStringList({u"无法打开文件 "_s + FilePath(u"没有.ormolan"_s) + u"：文件不存在"_s}));
     EXPECT_EQ(MainScreenSnapshot(*bad), MainScreenSnapshot(*start));
     EXPECT_EQ(bad->windowTitle(), kTitle);
+}
+
+// 打开 asks once; a file that cannot be opened leaves the unsaved work as it was.
+TEST_F(ProjectTest, OpenAsksOnceAndABadFileKeepsTheUnsavedWork) {
+    SaveAs(u"工程一.ormolan"_s);
+    Type("cbe_dd", "1300");
+    nextFile_ = FilePath(u"工程一.ormolan"_s);
+    {
+        ModalAnswer discard(QMessageBox::Discard);
+        EXPECT_TRUE(Project().open());
+        EXPECT_EQ(discard.count(), 1);
+    }
+    EXPECT_EQ(Text("cbe_dd"), "1000");
+    Type("cbe_dd", "1300");
+    nextFile_ = FilePath(u"没有.ormolan"_s);
+    {
+        ModalAnswer discard(QMessageBox::Discard);
+        EXPECT_FALSE(Project().open());
+        EXPECT_EQ(discard.count(), 1);
+    }
+    EXPECT_EQ(Messages(), QStringList({u"无法打开文件 "_s + nextFile_ + u"：文件不存在"_s}));
+    EXPECT_EQ(Text("cbe_dd"), "1300");
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan* — Ormolan (JGJ/T72-2017)");
+}
+
+// A save that fails names the file and the reason, and the project stays as it was.
+TEST_F(ProjectTest, AFailedSaveNamesTheFileAndKeepsTheProject) {
+    Type("cbe_dd", "1300");
+    nextFile_ = FilePath(u"没有的文件夹/工程一.ormolan"_s);
+    EXPECT_FALSE(Project().saveAs());
+    const QStringList messages = Messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], u"无法保存文件 "_s + nextFile_ + u"：文件夹不存在"_s);
+    EXPECT_EQ(Project().filePath(), "");
+    EXPECT_TRUE(Project().modified());
+    EXPECT_EQ(window().windowTitle(), kTitle);
 }
 
 // The journal follows the unsaved work; a save or 新建 ends it.
