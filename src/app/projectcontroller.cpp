@@ -15,6 +15,7 @@
 #include "optimizescreen.h"
 #include "project/recentfiles.h"
 #include "projectinfodialog.h"
+#include "report/projectsettings.h"
 #include "widgets.h"
 
 namespace ormolan {
@@ -122,7 +123,9 @@ void ProjectController::FillMenu() {
     const QStringList recent = RecentProjects(*ProgramSettings());
     for (int i = 0; i < recent.size(); ++i) {
         const QString path = recent[i];
-        QAction* a = menu_->addAction(QString::number(i + 1) + u"  "_s + QDir::toNativeSeparators(path));
+        QString shown = QDir::toNativeSeparators(path);
+        shown.replace(u'&', u"&&"_s);  // no mnemonic
+        QAction* a = menu_->addAction(QString::number(i + 1) + u"  "_s + shown);
         a->setObjectName(u"act_RecentProject"_s + QString::number(i + 1));
         connect(a, &QAction::triggered, this, [this, path] { openFile(path); });
     }
@@ -330,9 +333,13 @@ bool ProjectController::saveAs() {
 
 bool ProjectController::editProjectInfo() {
     return Guarded([&] {
-        const std::optional<ProjectInfo> info = EditProjectInfo(&window_);
-        if (!info) return false;
-        window_.workspace().setProjectInfo(*info);  // a change of the project: noted
+        // The project's own information (an opened file's), remembered for the next project.
+        ProjectInfoDialog dialog(window_.workspace().projectInfo(), &window_);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const ProjectInfo info = dialog.info();
+        SaveProjectInfo(*ProgramSettings(), info);
+        if (info == window_.workspace().projectInfo()) return true;
+        window_.workspace().setProjectInfo(info);  // a change of the project: noted
         return true;
     });
 }

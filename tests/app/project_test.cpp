@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QTimer>
 #include <csignal>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "app_fixture.h"
 #include "project_snapshot.h"
 #include "projectcontroller.h"
+#include "projectinfodialog.h"
+#include "report/projectsettings.h"
 
 namespace ormolan {
 namespace {
@@ -398,6 +401,21 @@ TEST_F(ProjectTest, TheProjectInformationFromTheMenuIsAChangeOfTheProject) {
     std::unique_ptr<MainWindow> fresh = FreshWindow();
     ASSERT_TRUE(fresh->project().openFile(FilePath(u"工程一.ormolan"_s)));
     EXPECT_EQ(fresh->workspace().projectInfo().projectName, "滨江花园二期");
+    // The dialog shows the project's own information, not the remembered one; cancelled, it
+    // changes nothing.
+    ProjectInfo other;
+    other.projectName = u"别的工程"_s;
+    SaveProjectInfo(*ProgramSettings(), other);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->findChild<QLineEdit*>(u"edt_ProjectName"_s)->text();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(fresh->project().editProjectInfo());
+    EXPECT_EQ(shown, "滨江花园二期");
+    EXPECT_FALSE(fresh->project().modified());
 }
 
 // 新建 and 打开 never throw unsaved work away silently.
