@@ -43,36 +43,29 @@ QStringList ActionTexts(const QMenu* menu) {
 // first one's texts.
 class ModalAnswer {
   public:
-    explicit ModalAnswer(QMessageBox::StandardButton button) : seen_(std::make_shared<Seen>()) {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [seen = seen_, button, poll] {
-            if (!seen->alive) return;
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                if (seen->count++ == 0) {
-                    seen->text = box->text();
-                    for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
-                    seen->name = box->objectName();
-                }
-                box->button(button)->click();
+    explicit ModalAnswer(QMessageBox::StandardButton button) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (count_++ == 0) {
+                text_ = box->text();
+                for (QAbstractButton* b : box->buttons()) buttons_ << b->text();
+                name_ = box->objectName();
             }
-            QTimer::singleShot(10, *poll);
-        };
-        QTimer::singleShot(0, *poll);
+            box->button(button)->click();
+        });
+        timer_.start(10);
     }
-    ~ModalAnswer() { seen_->alive = false; }
-    int count() const { return seen_->count; }
-    const QString& text() const { return seen_->text; }
-    const QString& name() const { return seen_->name; }
-    QStringList buttons() const { return seen_->buttons; }
+    int count() const { return count_; }
+    const QString& text() const { return text_; }
+    const QString& name() const { return name_; }
+    QStringList buttons() const { return buttons_; }
 
   private:
-    struct Seen {
-        bool alive = true;
-        int count = 0;
-        QString text, name;
-        QStringList buttons;
-    };
-    std::shared_ptr<Seen> seen_;
+    QTimer timer_;
+    int count_ = 0;
+    QString text_, name_;
+    QStringList buttons_;
 };
 
 class ProjectTest : public MainWindowTest {
