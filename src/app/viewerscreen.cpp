@@ -161,6 +161,7 @@ void ViewerScreen::ShowAddedPile(const BooksEdit& edit) {
 }
 
 void ViewerScreen::ShowReplacedBooks() {
+    if (page_ == Page::TableBook) cbt_PageBookClick();  // the text book first, as at start-up
     ShowLines(meo_jisuanjieguo_Xls, books_.table);
     ShowLines(meo_jisuanjieguo_Doc, books_.text);
     ToFirstLine(meo_jisuanjieguo_Xls);

@@ -90,6 +90,9 @@ class ProjectTest : public MainWindowTest {
         auto w = std::make_unique<MainWindow>();
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        // The viewer and the optimization screen follow the first frame: an opened file
+        // replaces what they show.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->findChild<QWidget*>(u"JieGuo_DocLayer"_s) != nullptr; }));
         Seam(*w);
         return w;
     }
@@ -414,6 +417,9 @@ TEST_F(ProjectTest, TheProjectInformationFromTheMenuIsAChangeOfTheProject) {
 // 新建 and 打开 never throw unsaved work away silently.
 TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
     Click("cbt_compute");
+    Click("cbt_View");
+    Click("cbt_PageBook");  // the table book shown
+    Click("cbt_Exit");
     Choose("cbb_jmlx", 2);
     const QStringList changed = MainScreenSnapshot(window());
     {
@@ -438,6 +444,9 @@ TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
     std::unique_ptr<MainWindow> start = FreshWindow();
     EXPECT_EQ(MainScreenSnapshot(window()), MainScreenSnapshot(*start));
     EXPECT_EQ(BooksSnapshot(window()), BooksSnapshot(*start));
+    EXPECT_EQ(window().viewerScreen()->page(), ViewerScreen::Page::TextBook);
+    EXPECT_EQ(Text("cbt_PageBook"), "1");
+    EXPECT_TRUE(window().viewerScreen()->meo_jisuanjieguo_Doc->isVisibleTo(window().viewerScreen()));
     EXPECT_EQ(Status(), "<logo>");
     EXPECT_EQ(window().windowTitle(), kTitle);
     EXPECT_EQ(window().workspace().pileCount(), 0);
