@@ -154,6 +154,10 @@ TEST_F(ProjectTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
     ASSERT_EQ(texts.size(), 9);
     EXPECT_EQ(texts[5], u"1  "_s + FilePath(u"工程二.ormolan"_s));
     EXPECT_EQ(texts[6], u"2  "_s + FilePath(u"工程一.ormolan"_s));
+    ASSERT_TRUE(Project().newProject());
+    Project().menu()->findChild<QAction*>(u"act_RecentProject2"_s)->trigger();
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
+    EXPECT_EQ(window().workspace().pileCount(), 1);
 }
 
 // The shortcuts belong to the window: they work on the viewer and the optimization screen.
