@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "layergrid.h"
 #include "mainwindow.h"
+#include "projectcontroller.h"
 
 namespace {
 
@@ -102,10 +104,14 @@ void BM_ProcessStartupMainWindow(benchmark::State& state) {
     StartProcess(state, "main");
 }
 
+// One click of "计算" on nine layers; with range(0) the recovery journal records it, with
+// range(1) piles already in the books (each click adds one: 200 clicks).
 void BM_ComputeClickNineLayers(benchmark::State& state) {
+    QTemporaryDir recovery;  // outlives the window and its journal's lock
     ormolan::MainWindow window;
     window.show();
     QCoreApplication::processEvents();
+    if (state.range(0) != 0) window.project().startRecovery(recovery.path());
     const auto& c = window.controls();
     c.cbb_yanchengshu->setCurrentIndex(8);
     for (int row = 0; row < 9; ++row) {
@@ -115,6 +121,11 @@ void BM_ComputeClickNineLayers(benchmark::State& state) {
             c.StringGrid_KC1->setCellText(row, column, cells[column - 1]);
     }
     c.cbt_kuozhanbiaoge->click();  // every result column shown
+    for (int i = 0; i < state.range(1); ++i) {
+        c.cbt_compute->click();
+        window.mainScreen()->resetResults();
+    }
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         c.cbt_compute->click();
         state.PauseTiming();
@@ -147,7 +158,14 @@ BENCHMARK(BM_ProcessStartupMainWindow)
     ->UseRealTime();
 BENCHMARK(BM_StartupEmptyWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartupMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ComputeClickNineLayers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputeClickNineLayers)
+    ->ArgNames({"recovery", "piles"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1000})
+    ->Args({1, 1000})
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -35,7 +35,7 @@ struct Scene {
     // The pile of the main screen entering the books again.
     void AddPile() {
         window.workspace().addPile(
-            ormolan::MakePileRecord(request, outcome.result, window.mainScreen()->state().rows),
+            request, ormolan::MakePileRecord(request, outcome.result, window.mainScreen()->state().rows),
             ormolan::BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
     }
     bool Consistent() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mainwindow.h"
+#include "projectcontroller.h"
 #include "qttranslation.h"
 
 namespace {
@@ -38,5 +39,6 @@ int main(int argc, char* argv[]) {
     ormolan::LoadQtTranslation(app);  // without it Qt's own buttons and dialogs stay English
     ormolan::MainWindow window;
     window.show();
+    ormolan::StartProject(window, QApplication::arguments());  // `ormolan FILE.ormolan`
     return QApplication::exec();
 }

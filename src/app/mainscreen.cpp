@@ -294,7 +294,7 @@ ComputeRun MainScreen::compute() {
             std::vector<GridRowTexts> rows(
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));
             const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-            workspace_.addPile(MakePileRecord(run.request, run.outcome.result, rows), time);
+            workspace_.addPile(run.request, MakePileRecord(run.request, run.outcome.result, rows), time);
             ShowResultsEntered(state_);
         },
         false);
@@ -322,6 +322,11 @@ CapacityRequest MainScreen::prepareForCandidates() {
 
 void MainScreen::showStatus(const QString& text, Argb colour) {
     act([&] { ShowStatus(state_, text, colour); }, false);
+}
+
+void MainScreen::restore(const MainScreenState& state) {
+    state_ = state;
+    render(state_, true);
 }
 
 }  // namespace ormolan

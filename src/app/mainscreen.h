@@ -90,6 +90,9 @@ class MainScreen : public QWidget {
     CapacityRequest prepareForCandidates();
     // Status line.
     void showStatus(const QString& text, Argb colour);
+    // A whole other screen (a project opened, 新建): every control shows `state`; no change
+    // rule runs and no input counts as committed.
+    void restore(const MainScreenState& state);
 
   signals:
     // The compute action stopped at a check.

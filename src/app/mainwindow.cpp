@@ -12,6 +12,7 @@
 #include "chartscreen.h"
 #include "optimizescreen.h"
 #include "projectinfodialog.h"
+#include "projectcontroller.h"
 #include "saveflow.h"
 #include "viewerscreen.h"
 #include "widgets.h"
@@ -56,6 +57,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&workspace_, &Workspace::pileAdded, this,
             [this](const BooksEdit& edit) { viewerScreen()->ShowAddedPile(edit); });
 
+    project_ = new ProjectController(*this);
+
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -78,6 +81,7 @@ void MainWindow::BuildHiddenScreens() {
     connect(viewer_->cbt_Save, &QPushButton::clicked, this, save);
     connect(optimize_->cbt_YHsave, &QPushButton::clicked, this, save);
     saveFlow_->saveOptimizationLists = [this] { optimize_->SaveVisibleList(); };
+    connect(optimize_, &OptimizeScreen::inputsCommitted, project_, &ProjectController::noteChange);
     connect(viewer_, &ViewerScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
     connect(optimize_, &OptimizeScreen::returnRequested, this, [this] {
         ShowScreen(Screen::Main);

@@ -17,6 +17,7 @@ class AboutBox;
 class CandidateScatter;
 class ChartScreen;
 class OptimizeScreen;
+class ProjectController;
 class SaveFlow;
 
 class MainWindow : public QWidget {
@@ -47,6 +48,9 @@ class MainWindow : public QWidget {
     // The save buttons' flow and its permission service.
     SaveFlow& saveFlow() { return *saveFlow_; }
 
+    // The project file, the "文件" menu and the recovery journal.
+    ProjectController& project() { return *project_; }
+
     // Shows one of the screens and hides the others.
     void ShowScreen(Screen screen);
     Screen currentScreen() const;
@@ -73,6 +77,7 @@ class MainWindow : public QWidget {
     ChartScreen* chart_ = nullptr;
     CandidateScatter* scatter_ = nullptr;
     QWidget* spareLayer_ = nullptr;
+    ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;
     std::unique_ptr<AboutBox> about_;
 };

@@ -229,6 +229,7 @@ void OptimizeScreen::ConnectHandlers() {
     list(Grid3_Youhuasaixuan, &OptimizeScreen::Grid3_YouhuasaixuanHeaderClick,
          &OptimizeScreen::Grid3_YouhuasaixuanCellDblClick);
     connect(cbt_YHfanhui, &QPushButton::clicked, this, &OptimizeScreen::returnRequested);
+    connect(Grid1_Youhuaxuanxiang, &RangeGrid::editingDone, this, &OptimizeScreen::inputsCommitted);
     connect(cbt_YHchart, &QPushButton::clicked, this, &OptimizeScreen::chartRequested);
     for (CandidateTableModel* model : {full_, filtered_}) {
         connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::UpdateChartButton);
@@ -270,6 +271,42 @@ void OptimizeScreen::SelectShownRow(int row) {
     if (row < 0 || row >= view->model()->rowCount()) return;
     view->selectRow(row);  // the current cell moves to the row, in the column it was in
     view->scrollTo(view->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+RangeTexts OptimizeScreen::rangeTexts() const {
+    RangeTexts texts;
+    for (int row = 0; row < kRangeRows; ++row)
+        for (int column = 1; column <= 3; ++column)
+            texts[std::size_t(row)][std::size_t(column - 1)] = Grid1_Youhuaxuanxiang->cellText(row, column);
+    return texts;
+}
+
+QString OptimizeScreen::raMinText() const {
+    return Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1);
+}
+
+QString OptimizeScreen::raMaxText() const {
+    return Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2);
+}
+
+void OptimizeScreen::restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax) {
+    Grid1_Youhuaxuanxiang->setCurrentIndex(QModelIndex());  // an open editor ends before the texts change
+    for (int row = 0; row < kRangeRows; ++row)
+        for (int column = 1; column <= 3; ++column)
+            Grid1_Youhuaxuanxiang->setCellText(row, column,
+                                               ranges[std::size_t(row)][std::size_t(column - 1)]);
+    Grid1_Youhuaxuanxiang->setCellText(kRaWindowRow, 1, raMin);
+    Grid1_Youhuaxuanxiang->setCellText(kRaWindowRow, 2, raMax);
+    full_->clear();
+    filtered_->clear();
+    Grid2_Youhuajieguo->show();
+    Grid3_Youhuasaixuan->hide();
+    pb_YH_jingdu->hide();
+    ShowStatus(QString(), kBlack);
+    cbt_YHcompute->setEnabled(true);
+    cbt_YHsaixuan->setEnabled(false);
+    cbt_YHsave->setEnabled(false);
+    if (expanded_) cbt_zhangkaiClick();
 }
 
 void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {

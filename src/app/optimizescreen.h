@@ -72,6 +72,15 @@ class OptimizeScreen : public QWidget {
     // leaves "存盘" enabled.
     void SaveVisibleList();
 
+    // The inputs of a project: the minimum, maximum and step texts of rows 0..7 of the ranges
+    // grid, and the Ra window of the filter (row 9).
+    RangeTexts rangeTexts() const;
+    QString raMinText() const;
+    QString raMaxText() const;
+    // A project opened, or 新建: the grid shows these texts and the rest of the screen is as
+    // at start-up (no candidates, no message, "筛选" and "存盘" disabled, the notes folded).
+    void restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax);
+
     CandidateTableModel* fullList() const { return full_; }
     CandidateTableModel* filteredList() const { return filtered_; }
     // The list shown: the filtered one once the filter has shown it, the full one otherwise.
@@ -100,6 +109,9 @@ class OptimizeScreen : public QWidget {
     void returnRequested();
     // "图示".
     void chartRequested();
+
+    // An edit of a cell of the ranges grid ended.
+    void inputsCommitted();
 
   protected:
     // Follows which list is shown.

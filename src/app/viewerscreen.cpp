@@ -156,6 +156,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     ShowLines(meo_jisuanjieguo_Xls, books_.table);
     ShowLines(meo_jisuanjieguo_Doc, books_.text);
 
+    connect(&workspace_, &Workspace::booksReplaced, this, &ViewerScreen::ShowReplacedBooks);
     connect(cbt_Exit, &QPushButton::clicked, this, &ViewerScreen::exitRequested);
     connect(cbt_PageBook, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PageBookClick(); }); });
     connect(cbt_sanchu, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_sanchuClick(); }); });
@@ -188,6 +189,16 @@ void ViewerScreen::ShowAddedPile(const BooksEdit& edit) {
     }
     cbt_Save->setEnabled(true);
     cbt_sanchu->setEnabled(true);
+}
+
+void ViewerScreen::ShowReplacedBooks() {
+    if (page_ == Page::TableBook) cbt_PageBookClick();  // the text book first, as at start-up
+    ShowLines(meo_jisuanjieguo_Xls, books_.table);
+    ShowLines(meo_jisuanjieguo_Doc, books_.text);
+    ToFirstLine(meo_jisuanjieguo_Xls);
+    ToFirstLine(meo_jisuanjieguo_Doc);
+    cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
+    cbt_sanchu->setEnabled(state_.PileCount > 0);
 }
 
 void ViewerScreen::RelayoutMemos() {

@@ -39,6 +39,9 @@ class ViewerScreen : public QWidget {
     // A pile entered the books (PileCount is its number): both memos follow, back at their
     // first line unless it is the first pile; saving and removal become possible.
     void ShowAddedPile(const BooksEdit& edit);
+    // Other books took the place of the shown ones (a project opened, 新建): both memos show
+    // them from their first line, the text book first; saving and removal follow the books.
+    void ShowReplacedBooks();
     // On opening: each memo's font one step of 2 larger and back, so that it lays its text out
     // again at the same size.
     void RelayoutMemos();

@@ -68,6 +68,24 @@ MainScreenState StartState() {
     return state;
 }
 
+MainScreenState StateOfInputs(const CapacityRequest& inputs, bool expanded) {
+    MainScreenState state = StartState();
+    ChangeSection(state, inputs.section);
+    CommitDiameterText(state, inputs.sizeText1);
+    CommitStraightText(state, inputs.sizeText2);
+    SetCoefficientOn(state, inputs.coefficientOn);
+    CommitCoefficientText(state, inputs.coefficientText);
+    ChangeLayerCount(state, static_cast<int>(inputs.layers.size()));
+    ChangeMode(state, inputs.mode);
+    ChangeBasis(state, inputs.basis);
+    for (std::size_t row = 0; row < inputs.layers.size() && row < state.rows.size(); ++row)
+        for (std::size_t column = 0; column < inputs.layers[row].size(); ++column)
+            state.rows[row][column] = inputs.layers[row][column];
+    state.precision = inputs.precision;
+    state.expanded = expanded;
+    return state;
+}
+
 ColumnSet VisibleColumns(const MainScreenState& state) {
     return VisibleColumns(state.mode, state.basis, state.expanded);
 }

@@ -75,6 +75,12 @@ const LayerTexts& DefaultLayerTexts();
 // The main screen as the program starts.
 MainScreenState StartState();
 
+// The screen holding `inputs` (a reopened project): the start screen with every input changed
+// through its rule, in the order of the screen from top to bottom (section, sizes, the
+// coefficient, layer count, mode, basis, the cells of the layer rows), then the precision and
+// the expanded grid. No results are shown.
+MainScreenState StateOfInputs(const CapacityRequest& inputs, bool expanded);
+
 // Columns of StringGrid_KC1 shown for this state.
 ColumnSet VisibleColumns(const MainScreenState& state);
 

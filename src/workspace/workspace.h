@@ -6,10 +6,12 @@
 
 #include <QObject>
 #include <QStringList>
+#include <vector>
 
 #include "book/appstate.h"
 #include "book/books.h"
 #include "book/projectinfo.h"
+#include "calc/capacity.h"
 
 namespace ormolan {
 
@@ -17,6 +19,13 @@ namespace ormolan {
 struct CalculationBooks {
     QStringList table;
     QStringList text;
+};
+
+// A pile of the books as it can be computed again: the request of its successful compute and
+// the time text its footer carried when it entered the books.
+struct BookPileEntry {
+    CapacityRequest request;
+    QString timeText;
 };
 
 class Workspace : public QObject {
@@ -37,11 +46,20 @@ class Workspace : public QObject {
     // Start-up: no piles, nothing unsaved, the books served, the lists unsorted.
     void clear();
 
-    // A successful compute from the main screen: the pile enters both books (nothing happens
-    // while the optimization lists are served). Emits pileAdded when it entered.
-    BooksEdit addPile(const PileRecord& pile, const QString& timeText);
+    // A successful compute of `request` from the main screen: the pile enters both books
+    // (nothing happens while the optimization lists are served). Emits pileAdded when it entered.
+    BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText);
     // "删除": the last pile leaves both books. Emits pileRemoved.
     RemoveOutcome removeLastPile();
+    // The piles of the books in book order, and the time text of both footers (the last added
+    // pile's, kept when piles are removed; empty with empty books).
+    const std::vector<BookPileEntry>& pileEntries() const { return entries_; }
+    const QString& footerTime() const { return footerTime_; }
+    // A whole other set of books (a project opened, 新建): the books, their piles and their
+    // records; the save target and the sort state stay. Emits booksReplaced.
+    void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
+                      const QString& footerTime, int pileCount, BookSet unsaved);
+
     // A book was written to its file.
     void markTextBookSaved();
     void markTableBookSaved();
@@ -60,6 +78,7 @@ class Workspace : public QObject {
   signals:
     void pileAdded(const ormolan::BooksEdit& edit);
     void pileRemoved(const ormolan::RemoveOutcome& outcome);
+    void booksReplaced();
     void inputCommitted();
     void projectInfoChanged();
 
@@ -67,6 +86,8 @@ class Workspace : public QObject {
     AppState appState_;
     SortState sortState_;
     CalculationBooks books_;
+    std::vector<BookPileEntry> entries_;
+    QString footerTime_;
     ProjectInfo projectInfo_;
 };
 

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include "qttranslation.h"
@@ -18,11 +17,12 @@ int main(int argc, char** argv) {
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
+    // The program's settings (recent files, project information) and its data folder (recovery
+    // files) in a folder of this run only.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     QApplication app(argc, argv);
-    // The program's settings (the remembered project information) in a folder of the run's
-    // own: the tests neither read nor change the user's.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     // As the program does: Qt's own buttons and dialogs in Chinese.
     if (!ormolan::LoadQtTranslation(app)) qWarning("Qt's Chinese translation is not installed");
     ::testing::InitGoogleTest(&argc, argv);

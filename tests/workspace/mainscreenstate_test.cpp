@@ -185,3 +185,34 @@ TEST(MainScreenState, LoadPutsACandidateOnThroughTheRules) {
     ASSERT_TRUE(run.outcome.ok());
     EXPECT_EQ(run.request.sizeText2, "300");
 }
+
+// A reopened screen: the inputs put back through their rules give the screen they came from,
+// labels, colours, enabling and status line included.
+TEST(MainScreenState, TheInputsOfAScreenGiveTheScreenBack) {
+    EXPECT_EQ(StateOfInputs(RequestOf(StartState()), false), StartState());
+
+    MainScreenState typed = StartState();
+    ChangeSection(typed, SectionType::Rectangular);
+    CommitDiameterText(typed, "1.5e3");
+    CommitStraightText(typed, " 800");
+    SetCoefficientOn(typed, true);
+    CommitCoefficientText(typed, "1.2");
+    ChangeLayerCount(typed, 9);
+    ChangeMode(typed, ResistanceMode::LargerOfBoth);
+    ChangeBasis(typed, InterpolationBasis::WeatheringAndDegree);
+    SetCell(typed, 8, LayerColumn::Frk, "");
+    SetCell(typed, 3, LayerColumn::SocketLength, "2.5");
+    typed.precision = ResultPrecision::TwoDecimals;
+    ToggleExpanded(typed);
+    const MainScreenState back = StateOfInputs(RequestOf(typed), true);
+    EXPECT_EQ(back, typed);
+    EXPECT_EQ(back.diameterText, "1.5e3");
+    EXPECT_EQ(back.straightText, " 800");
+    EXPECT_EQ(back.rows[3][ColumnSlot(LayerColumn::SocketLength)], "2.5");
+
+    // A bad size comes back red, with its message, as typed.
+    MainScreenState bad = StartState();
+    CommitDiameterText(bad, "abc");
+    EXPECT_EQ(StateOfInputs(RequestOf(bad), false), bad);
+    EXPECT_EQ(StateOfInputs(RequestOf(bad), false).diameterColour, kRed);
+}

@@ -11,10 +11,11 @@ using namespace ormolan;
 
 namespace {
 
-PileRecord StartPile() {
+// The start screen's pile computed and offered to the books with `time`.
+BooksEdit AddStartPile(Workspace& workspace, const QString& time = "计算时间：") {
     MainScreenState s = StartState();
     const ComputeRun run = Compute(s);
-    return MakePileRecord(run.request, run.outcome.result, s.rows);
+    return workspace.addPile(run.request, MakePileRecord(run.request, run.outcome.result, s.rows), time);
 }
 
 }  // namespace
@@ -27,14 +28,14 @@ TEST(Workspace, APileEntersOnlyWhileTheBooksAreServed) {
         EXPECT_TRUE(edit.added);
     });
     workspace.setSaveTarget(SaveTarget::OptimizationLists);
-    EXPECT_FALSE(workspace.addPile(StartPile(), "计算时间：").added);
+    EXPECT_FALSE(AddStartPile(workspace).added);
     EXPECT_EQ(added, 0);
     EXPECT_EQ(workspace.pileCount(), 0);
     EXPECT_TRUE(workspace.books().table.isEmpty());
 
     workspace.setSaveTarget(SaveTarget::Books);
-    EXPECT_TRUE(workspace.addPile(StartPile(), "计算时间：").added);
-    workspace.addPile(StartPile(), "计算时间：");
+    EXPECT_TRUE(AddStartPile(workspace).added);
+    AddStartPile(workspace);
     EXPECT_EQ(added, 2);
     EXPECT_EQ(workspace.pileCount(), 2);
     EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
@@ -43,8 +44,8 @@ TEST(Workspace, APileEntersOnlyWhileTheBooksAreServed) {
 
 TEST(Workspace, SavingAndRemovingAreRecorded) {
     Workspace workspace;
-    workspace.addPile(StartPile(), "计算时间：");
-    workspace.addPile(StartPile(), "计算时间：");
+    AddStartPile(workspace);
+    AddStartPile(workspace);
     workspace.markTextBookSaved();
     EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet(Book::Table));
     workspace.markTableBookSaved();
@@ -65,4 +66,36 @@ TEST(Workspace, SavingAndRemovingAreRecorded) {
     EXPECT_TRUE(workspace.books().table.isEmpty());
     workspace.clear();
     EXPECT_EQ(workspace.saveTarget(), SaveTarget::Books);
+}
+
+TEST(Workspace, ThePilesOfTheBooksAndTheFooterTimeFollowTheBooks) {
+    Workspace workspace;
+    AddStartPile(workspace, "计算时间：2026/12/22 9:15:02");
+    AddStartPile(workspace, "计算时间：2026/12/22 9:16:40");
+    ASSERT_EQ(workspace.pileEntries().size(), 2u);
+    EXPECT_EQ(workspace.pileEntries()[0].timeText, "计算时间：2026/12/22 9:15:02");
+    EXPECT_EQ(workspace.pileEntries()[1].request.sizeText1, "1000");
+    EXPECT_EQ(workspace.footerTime(), "计算时间：2026/12/22 9:16:40");
+    // The footers keep the removed pile's time while a pile is left.
+    workspace.removeLastPile();
+    EXPECT_EQ(workspace.pileEntries().size(), 1u);
+    EXPECT_EQ(workspace.footerTime(), "计算时间：2026/12/22 9:16:40");
+    workspace.removeLastPile();
+    EXPECT_TRUE(workspace.pileEntries().empty());
+    EXPECT_EQ(workspace.footerTime(), "");
+}
+
+TEST(Workspace, ReplacedBooksComeWithTheirRecordsAndSaySo) {
+    Workspace workspace;
+    AddStartPile(workspace);
+    int replaced = 0;
+    QObject::connect(&workspace, &Workspace::booksReplaced, [&] { ++replaced; });
+    workspace.setSaveTarget(SaveTarget::OptimizationLists);
+    workspace.replaceBooks({{"table"}, {"text", "book"}}, {}, "", 0, BookSet(Book::Table));
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(workspace.books().text, QStringList({"text", "book"}));
+    EXPECT_EQ(workspace.pileCount(), 0);
+    EXPECT_TRUE(workspace.pileEntries().empty());
+    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet(Book::Table));
+    EXPECT_EQ(workspace.saveTarget(), SaveTarget::OptimizationLists);
 }

@@ -1,0 +1,388 @@
+#include "projectcontroller.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "optimizescreen.h"
+#include "project/recentfiles.h"
+#include "projectinfodialog.h"
+#include "report/projectsettings.h"
+#include "widgets.h"
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+namespace {
+
+const QString kFileFilter = u"Ormolan 项目文件 (*.ormolan)"_s;
+
+QString DefaultSaveFile(const QString& suggested) {
+    QFileDialog dialog(nullptr, u"保存项目"_s, suggested, kFileFilter);
+    dialog.setObjectName(u"dlg_SaveProject"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(u"ormolan"_s);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+QString DefaultOpenFile(const QString& folder) {
+    QFileDialog dialog(nullptr, u"打开项目"_s, folder, kFileFilter);
+    dialog.setObjectName(u"dlg_OpenProject"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+QString DocumentsFolderPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+}  // namespace
+
+QString ProjectWindowTitle(const QString& filePath, bool modified) {
+    if (filePath.isEmpty()) return QString::fromUtf16(kProgramTitle);
+    return QFileInfo(filePath).fileName() + (modified ? u"*"_s : QString()) + u" — "_s +
+           QString::fromUtf16(kProgramTitle);
+}
+
+ProjectController::ProjectController(MainWindow& window) : QObject(&window), window_(window) {
+    setObjectName(u"ProjectController"_s);
+    chooseSaveFile = DefaultSaveFile;
+    chooseOpenFile = DefaultOpenFile;
+
+    button_ = Place<QPushButton>(window.mainScreen()->titleRow(), "cbt_Project", u"文件"_s, 8, 6, 44, 21);
+    button_->setToolTip(u"项目文件"_s);
+    menu_ = new QMenu(button_);
+    menu_->setObjectName(u"mnu_Project"_s);
+    button_->setMenu(menu_);
+
+    auto action = [&](const char* name, const QString& text, const QKeySequence& keys,
+                      bool (ProjectController::*run)()) {
+        auto* a = new QAction(text, &window);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        window.addAction(a);  // the shortcut works on every screen of the window
+        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+        return a;
+    };
+    new_ = action("act_NewProject", u"新建"_s, QKeySequence(Qt::CTRL | Qt::Key_N),
+                  &ProjectController::newProject);
+    open_ =
+        action("act_OpenProject", u"打开…"_s, QKeySequence(Qt::CTRL | Qt::Key_O), &ProjectController::open);
+    save_ =
+        action("act_SaveProject", u"保存"_s, QKeySequence(Qt::CTRL | Qt::Key_S), &ProjectController::save);
+    saveAs_ = action("act_SaveProjectAs", u"另存为…"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                     &ProjectController::saveAs);
+    connect(menu_, &QMenu::aboutToShow, this, &ProjectController::FillMenu);
+    FillMenu();
+
+    Workspace& workspace = window.workspace();
+    connect(&workspace, &Workspace::pileAdded, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::booksReplaced, this, [this] {
+        journalDocument_.piles.clear();
+        SyncPiles();
+    });
+    applying_ = true;
+    workspace.setProjectInfo(RememberedProjectInfo());
+    applying_ = false;
+}
+
+ProjectController::~ProjectController() = default;
+
+void ProjectController::noteChange() {
+    NoteChange();
+}
+
+template <typename Handler>
+bool ProjectController::Guarded(Handler&& handler) {
+    bool done = false;
+    RunGuarded([&] { done = handler(); }, [this](const QString& error) { ShowMessage(&window_, error); });
+    return done;
+}
+
+void ProjectController::FillMenu() {
+    menu_->clear();
+    menu_->addAction(new_);
+    menu_->addAction(open_);
+    menu_->addAction(save_);
+    menu_->addAction(saveAs_);
+    menu_->addSeparator();
+    const QStringList recent = RecentProjects(*ProgramSettings());
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        QString shown = QDir::toNativeSeparators(path);
+        shown.replace(u'&', u"&&"_s);  // no mnemonic
+        QAction* a = menu_->addAction(QString::number(i + 1) + u"  "_s + shown);
+        a->setObjectName(u"act_RecentProject"_s + QString::number(i + 1));
+        connect(a, &QAction::triggered, this, [this, path] { openFile(path); });
+    }
+    if (!recent.isEmpty()) menu_->addSeparator();
+    QAction* info = menu_->addAction(u"项目信息…"_s);
+    info->setObjectName(u"act_ProjectInfo"_s);
+    connect(info, &QAction::triggered, this, &ProjectController::editProjectInfo);
+    if (!left_.empty()) {
+        QAction* recovery = menu_->addAction(u"恢复上次未保存的工作"_s);
+        recovery->setObjectName(u"act_Recover"_s);
+        connect(recovery, &QAction::triggered, this, &ProjectController::recover);
+    }
+}
+
+ProjectDocument ProjectController::document() const {
+    ProjectDocument document;
+    const MainScreenState& screen = window_.mainScreen()->state();
+    document.screen.request = RequestOf(screen);
+    document.screen.expanded = screen.expanded;
+    Workspace& workspace = window_.workspace();
+    document.piles.reserve(workspace.pileEntries().size());
+    for (const BookPileEntry& entry : workspace.pileEntries())
+        document.piles.push_back({entry.request, entry.timeText});
+    document.footerTime = workspace.footerTime();
+    document.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    const OptimizeScreen* optimize = window_.optimizeScreen();
+    document.optimization.ranges = optimize->rangeTexts();
+    document.optimization.raMinText = optimize->raMinText();
+    document.optimization.raMaxText = optimize->raMaxText();
+    document.info = workspace.projectInfo();
+    document.otherInfo = otherInfo_;
+    return document;
+}
+
+void ProjectController::UpdateTitle() {
+    window_.setWindowTitle(ProjectWindowTitle(path_, modified_));
+}
+
+void ProjectController::SyncPiles() {
+    // The books change at their end only (replaced books start the list anew): the journal's
+    // copy of the piles follows without copying the rest again.
+    const std::vector<BookPileEntry>& entries = window_.workspace().pileEntries();
+    std::vector<BookPile>& piles = journalDocument_.piles;
+    if (piles.size() > entries.size()) piles.resize(entries.size());
+    for (std::size_t i = piles.size(); i < entries.size(); ++i)
+        piles.push_back({entries[i].request, entries[i].timeText});
+}
+
+void ProjectController::NoteChange() {
+    SyncPiles();
+    if (applying_) return;
+    modified_ = true;
+    UpdateTitle();
+    Record();
+}
+
+void ProjectController::Record() {
+    if (!recording_) return;
+    if (!modified_) {
+        if (journal_) journal_->Discard();
+        return;
+    }
+    if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
+    // Everything but the piles is small: taken afresh.
+    ProjectDocument& d = journalDocument_;
+    SyncPiles();
+    const MainScreenState& screen = window_.mainScreen()->state();
+    d.screen.request = RequestOf(screen);
+    d.screen.expanded = screen.expanded;
+    const Workspace& workspace = window_.workspace();
+    d.footerTime = workspace.footerTime();
+    d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    const OptimizeScreen* optimize = window_.optimizeScreen();
+    d.optimization.ranges = optimize->rangeTexts();
+    d.optimization.raMinText = optimize->raMinText();
+    d.optimization.raMaxText = optimize->raMaxText();
+    d.info = workspace.projectInfo();
+    d.otherInfo = otherInfo_;
+    // A journal that cannot be written must not stop the work: the next change tries again.
+    journal_->Record(d, path_);
+}
+
+QString ProjectController::recoveryPath() const {
+    return journal_ ? journal_->path() : QString();
+}
+
+void ProjectController::SetClean(const QString& path) {
+    path_ = path;
+    modified_ = false;
+    UpdateTitle();
+    if (journal_) journal_->Discard();
+}
+
+bool ProjectController::AskToSave() {
+    if (!modified_) return true;
+    const QString name = path_.isEmpty() ? u"当前项目"_s : u"“"_s + QFileInfo(path_).fileName() + u"”"_s;
+    QMessageBox box(QMessageBox::Question, window_.windowTitle(), name + u"有未保存的修改，是否保存？"_s,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window_);
+    box.setObjectName(u"msg_AskToSave"_s);
+    box.button(QMessageBox::Save)->setText(u"保存"_s);
+    box.button(QMessageBox::Discard)->setText(u"不保存"_s);
+    box.button(QMessageBox::Cancel)->setText(u"取消"_s);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return save();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ProjectController::Apply(const ProjectDocument& document, const RebuiltBooks& books) {
+    applying_ = true;
+    Workspace& workspace = window_.workspace();
+    window_.ShowScreen(MainWindow::Screen::Main);
+    workspace.setSaveTarget(SaveTarget::Books);
+    workspace.sortState() = SortState{};
+    window_.mainScreen()->restore(StateOfInputs(document.screen.request, document.screen.expanded));
+    std::vector<BookPileEntry> entries;
+    entries.reserve(document.piles.size());
+    for (const BookPile& pile : document.piles) entries.push_back({pile.request, pile.timeText});
+    workspace.replaceBooks({books.table, books.text}, std::move(entries), document.footerTime,
+                           books.state.PileCount, books.state.UnsavedBooks);
+    window_.optimizeScreen()->restore(document.optimization.ranges, document.optimization.raMinText,
+                                      document.optimization.raMaxText);
+    workspace.setProjectInfo(document.info);
+    otherInfo_ = document.otherInfo;
+    applying_ = false;
+}
+
+bool ProjectController::newProject() {
+    return Guarded([&] {
+        if (!AskToSave()) return false;
+        ProjectDocument start;
+        start.screen.request = RequestOf(StartState());
+        start.info = RememberedProjectInfo();
+        RebuiltBooks books;
+        Apply(start, books);
+        SetClean(QString());
+        return true;
+    });
+}
+
+bool ProjectController::open() {
+    return Guarded([&] {
+        if (!AskToSave()) return false;
+        const QString folder = path_.isEmpty() ? DocumentsFolderPath() : QFileInfo(path_).absolutePath();
+        const QString path = chooseOpenFile(folder);
+        if (path.isEmpty()) return false;
+        return OpenPath(path);
+    });
+}
+
+bool ProjectController::openFile(const QString& path) {
+    return Guarded([&] { return AskToSave() && OpenPath(path); });
+}
+
+bool ProjectController::OpenPath(const QString& path) {
+    const ProjectReading reading = ReadProjectFile(path);
+    if (!reading.ok()) {
+        ShowMessage(&window_, reading.error);
+        return false;
+    }
+    Apply(*reading.document, reading.books);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    SetClean(absolute);
+    AddRecentProject(*ProgramSettings(), absolute);
+    return true;
+}
+
+bool ProjectController::WriteTo(const QString& path) {
+    const WriteResult written = WriteProjectFile(path, document());
+    if (!written.ok()) {
+        ShowMessage(&window_, written.error);
+        return false;
+    }
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    SetClean(absolute);
+    AddRecentProject(*ProgramSettings(), absolute);
+    return true;
+}
+
+bool ProjectController::save() {
+    return Guarded([&] {
+        if (path_.isEmpty()) return saveAs();
+        return WriteTo(path_);
+    });
+}
+
+bool ProjectController::saveAs() {
+    return Guarded([&] {
+        const QString suggested =
+            path_.isEmpty() ? QDir(DocumentsFolderPath()).filePath(u"工程一.ormolan"_s) : path_;
+        QString path = chooseSaveFile(suggested);
+        if (path.isEmpty()) return false;
+        if (!path.endsWith(QString::fromUtf16(kProjectSuffix), Qt::CaseInsensitive) &&
+            QFileInfo(path).suffix().isEmpty())
+            path += QString::fromUtf16(kProjectSuffix);
+        return WriteTo(path);
+    });
+}
+
+bool ProjectController::editProjectInfo() {
+    return Guarded([&] {
+        // The project's own information (an opened file's), remembered for the next project.
+        ProjectInfoDialog dialog(window_.workspace().projectInfo(), &window_);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const ProjectInfo info = dialog.info();
+        SaveProjectInfo(*ProgramSettings(), info);
+        if (info == window_.workspace().projectInfo()) return true;
+        window_.workspace().setProjectInfo(info);  // a change of the project: noted
+        return true;
+    });
+}
+
+void ProjectController::startRecovery(const QString& folder) {
+    recoveryFolder_ = folder;
+    recording_ = true;
+    left_ = FindLeftRecoveries(folder);
+    if (!left_.empty()) window_.mainScreen()->showStatus(QString::fromUtf16(kLeftRecoveryNotice), kRed);
+    if (modified_) Record();
+}
+
+bool ProjectController::recover() {
+    return Guarded([&] {
+        if (left_.empty()) return false;
+        if (!AskToSave()) return false;
+        const LeftRecovery left = left_.front();
+        left_.erase(left_.begin());
+        const RecoveryReading reading = ReadRecoveryFile(left.path);
+        if (!reading.project.ok()) {
+            RemoveRecoveryFile(left.path);
+            ShowMessage(&window_, u"无法恢复上次未保存的工作："_s + reading.project.error);
+            return false;
+        }
+        Apply(*reading.project.document, reading.project.books);
+        path_ = reading.projectPath;
+        modified_ = true;  // the recovered work is still unsaved
+        UpdateTitle();
+        Record();  // kept in this run's journal before the left file goes
+        RemoveRecoveryFile(left.path);
+        window_.mainScreen()->showStatus(QString::fromUtf16(kRecoveredNotice), kBlack);
+        return true;
+    });
+}
+
+void StartProject(MainWindow& window, const QStringList& arguments) {
+    ProjectController& project = window.project();
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.startsWith(u'-')) continue;  // the toolkit's own options
+        project.openFile(argument);
+        break;
+    }
+    project.startRecovery();
+}
+
+}  // namespace ormolan

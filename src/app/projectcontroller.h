@@ -1,0 +1,115 @@
+#pragma once
+// The window's project: the "文件" button (cbt_Project) and its menu, the shortcuts that work
+// on every screen, the window title, the project file the window belongs to, and the
+// recovery journal that keeps unsaved work across a run that ends without saving.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "project/projectfile.h"
+#include "project/recovery.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+namespace ormolan {
+
+class MainWindow;
+
+// The window title with no project file.
+inline constexpr char16_t kProgramTitle[] = u"Ormolan (JGJ/T72-2017)";
+// The status line when a run left unsaved work behind.
+inline constexpr char16_t kLeftRecoveryNotice[] = u"发现上次未保存的工作，可从“文件”菜单恢复";
+inline constexpr char16_t kRecoveredNotice[] = u"已恢复上次未保存的工作";
+
+// The window title: the program's own without a file, else the file's name, "*" while there
+// are unsaved changes, and the program's title.
+QString ProjectWindowTitle(const QString& filePath, bool modified);
+
+class ProjectController : public QObject {
+    Q_OBJECT
+  public:
+    // Places cbt_Project in the main screen's title row and the shortcuts on `window`.
+    explicit ProjectController(MainWindow& window);
+    ~ProjectController() override;
+
+    // The file dialogs: the chosen file, or empty when the user cancelled. By default Qt's
+    // QFileDialog (dlg_SaveProject, dlg_OpenProject).
+    std::function<QString(const QString& suggested)> chooseSaveFile;
+    std::function<QString(const QString& folder)> chooseOpenFile;
+
+    // The project file the window belongs to (empty before one is opened or saved) and
+    // whether something changed since it was opened, saved or started.
+    const QString& filePath() const { return path_; }
+    bool modified() const { return modified_; }
+    // The window's state as a project.
+    ProjectDocument document() const;
+
+    // The menu's actions; each returns true when it was carried out (not cancelled, no error).
+    bool newProject();                   // 新建: the start state
+    bool open();                         // 打开…
+    bool openFile(const QString& path);  // a recent file, or the file named at start-up
+    bool save();                         // 保存
+    bool saveAs();                       // 另存为…
+    bool editProjectInfo();              // 项目信息…
+    bool recover();                      // 恢复上次未保存的工作: the newest left recovery
+
+    // Keeps the state in a recovery file of `folder` from now on, after every change that
+    // matters; a file left there by a run that ended with unsaved changes is announced on
+    // the status line and offered in the menu. Nothing is recorded before this is called.
+    void startRecovery(const QString& folder = RecoveryFolder());
+    const std::vector<LeftRecovery>& leftRecoveries() const { return left_; }
+    // The journal's file, empty while nothing is kept.
+    QString recoveryPath() const;
+
+    // A change of the project's state that the window's screens report (an edit of the
+    // optimization ranges): the project is modified and the journal records it.
+    void noteChange();
+
+    QPushButton* button() const { return button_; }
+    QMenu* menu() const { return menu_; }
+
+  private:
+    void FillMenu();
+    // Unsaved changes: asks whether to save them first; false when the user cancelled (or the
+    // save did not happen).
+    bool AskToSave();
+    bool WriteTo(const QString& path);
+    bool OpenPath(const QString& path);  // without asking
+    void Apply(const ProjectDocument& document, const RebuiltBooks& books);
+    void NoteChange();
+    void SetClean(const QString& path);
+    void UpdateTitle();
+    void Record();
+    void SyncPiles();
+    template <typename Handler>
+    bool Guarded(Handler&& handler);
+
+    MainWindow& window_;
+    QPushButton* button_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* new_ = nullptr;
+    QAction* open_ = nullptr;
+    QAction* save_ = nullptr;
+    QAction* saveAs_ = nullptr;
+    QString path_;
+    bool modified_ = false;
+    bool applying_ = false;  // the controller itself is changing the state
+    QJsonObject otherInfo_;  // unknown fields of the opened file's project information
+    bool recording_ = false;
+    QString recoveryFolder_;
+    std::unique_ptr<RecoveryJournal> journal_;
+    ProjectDocument journalDocument_;  // the state the journal is given, its piles kept in step
+    std::vector<LeftRecovery> left_;
+};
+
+// Start-up of the program: the file named on the command line opened (a bad one is shown in
+// a message over the start state), then the recovery journal started.
+void StartProject(MainWindow& window, const QStringList& arguments);
+
+}  // namespace ormolan

@@ -1,0 +1,583 @@
+// Project files in the window: the "文件" button and its menu, the title, saving and opening
+// a whole job, asking before unsaved work goes, start-up with a file, and recovering the
+// work of a run that was killed.
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QTimer>
+#include <csignal>
+#include <functional>
+
+#include "app_fixture.h"
+#include "project_snapshot.h"
+#include "projectcontroller.h"
+#include "projectinfodialog.h"
+#include "report/projectsettings.h"
+
+namespace ormolan {
+namespace {
+using namespace Qt::Literals::StringLiterals;
+using testing::BooksSnapshot;
+using testing::MainScreenSnapshot;
+using testing::OptimizationSnapshot;
+
+const QString kTitle = u"Ormolan (JGJ/T72-2017)"_s;
+
+QStringList ActionTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        texts << (a->isSeparator()
+                      ? u"--"_s
+                      : a->text() +
+                            (a->shortcut().isEmpty() ? QString() : u"\t"_s + a->shortcut().toString()));
+    return texts;
+}
+
+// Clicks `button` of every modal message box that shows while it lives, and keeps the
+// first one's texts.
+class ModalAnswer {
+  public:
+    explicit ModalAnswer(QMessageBox::StandardButton button) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (count_++ == 0) {
+                text_ = box->text();
+                for (QAbstractButton* b : box->buttons()) buttons_ << b->text();
+                name_ = box->objectName();
+            }
+            box->button(button)->click();
+        });
+        timer_.start(10);
+    }
+    int count() const { return count_; }
+    const QString& text() const { return text_; }
+    const QString& name() const { return name_; }
+    QStringList buttons() const { return buttons_; }
+
+  private:
+    QTimer timer_;
+    int count_ = 0;
+    QString text_, name_;
+    QStringList buttons_;
+};
+
+class ProjectTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(documents_.valid());
+        MainWindowTest::SetUp();
+        Seam(window());
+    }
+    // The file dialogs answer with `nextFile_`.
+    void Seam(MainWindow& w) {
+        w.project().chooseSaveFile = [this](const QString& suggested) {
+            suggestedFiles_ << suggested;
+            return nextFile_;
+        };
+        w.project().chooseOpenFile = [this](const QString&) { return nextFile_; };
+    }
+    QString FilePath(const QString& name) const { return documents_.home() + u'/' + name; }
+    ProjectController& Project() { return window().project(); }
+    // A fresh window, as the program starts.
+    std::unique_ptr<MainWindow> FreshWindow() {
+        auto w = std::make_unique<MainWindow>();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        // The viewer and the optimization screen follow the first frame: an opened file
+        // replaces what they show.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->findChild<QWidget*>(u"JieGuo_DocLayer"_s) != nullptr; }));
+        Seam(*w);
+        return w;
+    }
+    QStringList Messages() {
+        QStringList texts;
+        for (QMessageBox* box : window().findChildren<QMessageBox*>(u"MessageBox"_s)) {
+            texts << box->text();
+            box->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return texts;
+    }
+    void SaveAs(const QString& name) {
+        nextFile_ = FilePath(name);
+        ASSERT_TRUE(Project().saveAs());
+    }
+
+    TemporaryDocuments documents_;
+    QTemporaryDir recoveryFolder_;  // outlives the window and its journal's lock
+    QString nextFile_;
+    QStringList suggestedFiles_;
+};
+
+TEST_F(ProjectTest, TheFileButtonSitsInTheTitleRowOverNothingAndOffersTheProjectActions) {
+    QPushButton* button = Find<QPushButton>("cbt_Project");
+    EXPECT_EQ(button->text(), "文件");
+    EXPECT_EQ(button->geometry(), QRect(8, 6, 44, 21));
+    EXPECT_TRUE(button->isVisible());
+    for (const QWidget* other : window().mainScreen()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != button && other->isVisible()) {
+            EXPECT_FALSE(other->geometry().intersects(button->geometry()))
+                << other->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(ActionTexts(Project().menu()), QStringList({"新建\tCtrl+N", "打开…\tCtrl+O", "保存\tCtrl+S",
+                                                          "另存为…\tCtrl+Shift+S", "--", "项目信息…"}));
+    // The start state is untouched: no title, no status line, nothing to save.
+    EXPECT_EQ(window().windowTitle(), kTitle);
+    EXPECT_EQ(Status(), "<logo>");
+    EXPECT_FALSE(Project().modified());
+}
+
+TEST_F(ProjectTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
+    Type("cbe_dd", "1200");
+    EXPECT_TRUE(Project().modified());
+    EXPECT_EQ(window().windowTitle(), kTitle);  // no file yet: as before
+    SaveAs(u"工程一"_s);                        // the suffix is added
+    EXPECT_EQ(Project().filePath(), FilePath(u"工程一.ormolan"_s));
+    EXPECT_EQ(suggestedFiles_, QStringList({FilePath(u"Documents/工程一.ormolan"_s)}));
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
+    Click("cbt_compute");
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan* — Ormolan (JGJ/T72-2017)");
+    ASSERT_TRUE(Project().save());
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
+    // The recent files follow, the newest first.
+    SaveAs(u"工程二.ormolan"_s);
+    emit Project().menu()->aboutToShow();
+    const QStringList texts = ActionTexts(Project().menu());
+    ASSERT_EQ(texts.size(), 9);
+    EXPECT_EQ(texts[5], u"1  "_s + FilePath(u"工程二.ormolan"_s));
+    EXPECT_EQ(texts[6], u"2  "_s + FilePath(u"工程一.ormolan"_s));
+    ASSERT_TRUE(Project().newProject());
+    Project().menu()->findChild<QAction*>(u"act_RecentProject2"_s)->trigger();
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
+    EXPECT_EQ(window().workspace().pileCount(), 1);
+}
+
+// The shortcuts belong to the window: they work on the viewer and the optimization screen.
+TEST_F(ProjectTest, ShortcutsWorkOnEveryScreen) {
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    Click("cbt_compute");
+    Click("cbt_View");
+    nextFile_ = FilePath(u"viewer.ormolan"_s);
+    QTest::keyClick(window().viewerScreen(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Project().filePath(), nextFile_);
+    EXPECT_TRUE(QFile::exists(nextFile_));
+
+    window().ShowScreen(MainWindow::Screen::Optimize);
+    nextFile_ = FilePath(u"optimize.ormolan"_s);
+    QTest::keyClick(window().optimizeScreen(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Project().filePath(), nextFile_);
+    EXPECT_EQ(FileBytes(nextFile_), FileBytes(FilePath(u"viewer.ormolan"_s)));
+
+    // Ctrl+N from the optimization screen: back to the start, on the main screen.
+    QTest::keyClick(window().optimizeScreen(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
+    EXPECT_EQ(window().windowTitle(), kTitle);
+    EXPECT_EQ(window().workspace().pileCount(), 0);
+}
+
+// One job typed into the main screen as a user types it.
+struct RoundTripCase {
+    const char* name;
+    int section;
+    QString size1, size2;
+    bool coefficientOn;
+    QString coefficient;
+    int layers, mode, basis;
+    std::vector<std::tuple<int, int, QString>> cells;
+    int precision;  // chosen after the first pile, which computes the second pile
+    bool expanded;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProjectRoundTrip : public ProjectTest, public ::testing::WithParamInterface<RoundTripCase> {
+  protected:
+    void Drive(const RoundTripCase& c) {
+        Choose("cbb_jmlx", c.section);
+        Type("cbe_dd", c.size1);
+        if (c.section != 0) Type("cbe_tyzd", c.size2);
+        if (c.coefficientOn) {
+            Click("ckb_duanzhuxishu");
+            Type("cbe_duanzhuxishu", c.coefficient);
+        }
+        Choose("cbb_yanchengshu", c.layers - 1);
+        for (int row = 1; row < c.layers; ++row)
+            SetRow(row, QStringList(DefaultLayerTexts().begin() + 1, DefaultLayerTexts().end()));
+        Choose("cbb_chezhuduanzhuquzhi", c.mode);
+        if (c.basis != 0) {
+            QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);  // opens the list
+            Choose("cbb_chazhiyiju", c.basis);
+            QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
+        }
+        for (const auto& [row, column, text] : c.cells) EditCell(row, column, text);
+        Click("cbt_compute");
+        Click("cbt_JingDu");
+        Choose("popbox_jingdu", c.precision);  // computes again: a second pile
+        if (c.expanded) Click("cbt_kuozhanbiaoge");
+        EditCell(0, 1, Cell(0, 1));  // the end of an edit withdraws the results
+    }
+};
+
+TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
+    const RoundTripCase& c = GetParam();
+    Drive(c);
+    ASSERT_GE(window().workspace().pileCount(), 1) << Status().toStdString();
+    window().optimizeScreen()->Grid1_Youhuaxuanxiang->setCellText(1, 1, u"1.5e3"_s);
+    window().optimizeScreen()->Grid1_Youhuaxuanxiang->setCellText(9, 2, u" 800"_s);
+    SaveAs(u"工程一.ormolan"_s);
+    const QStringList screen = MainScreenSnapshot(window());
+    const QStringList books = BooksSnapshot(window());
+    const QByteArray table = GbkFileBytes(window().books().table);
+    const QByteArray text = GbkFileBytes(window().books().text);
+
+    std::unique_ptr<MainWindow> fresh = FreshWindow();
+    ASSERT_TRUE(fresh->project().openFile(FilePath(u"工程一.ormolan"_s)));
+    EXPECT_EQ(MainScreenSnapshot(*fresh), screen);
+    EXPECT_EQ(BooksSnapshot(*fresh), books);
+    EXPECT_EQ(GbkFileBytes(fresh->books().table), table);
+    EXPECT_EQ(GbkFileBytes(fresh->books().text), text);
+    EXPECT_EQ(fresh->workspace().pileCount(), window().workspace().pileCount());
+    EXPECT_EQ(fresh->appState().UnsavedBooks, window().appState().UnsavedBooks);
+    EXPECT_EQ(OptimizationSnapshot(*fresh), OptimizationSnapshot(window()));
+    EXPECT_EQ(fresh->windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
+    EXPECT_FALSE(fresh->project().modified());
+    // Saved again unchanged, the file is the same file.
+    const QByteArray saved = FileBytes(FilePath(u"工程一.ormolan"_s));
+    ASSERT_TRUE(fresh->project().save());
+    EXPECT_EQ(FileBytes(FilePath(u"工程一.ormolan"_s)), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, ProjectRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"RoundOneLayerSpecified", 0, u"1.5e3"_s, {}, true, u"1.2"_s, 1, 0, 0, {}, 0, false},
+        RoundTripCase{"EllipseNineLayers",
+                      1,
+                      u"1200"_s,
+                      u" 800"_s,
+                      false,
+                      {},
+                      9,
+                      1,
+                      0,
+                      {{8, 1, u"2.5"_s}, {4, 5, u"30"_s}},
+                      4,
+                      true},
+        RoundTripCase{"RectangleLargerOfBothEmptyKv",
+                      2,
+                      u"1600"_s,
+                      u"1000"_s,
+                      false,
+                      {},
+                      3,
+                      2,
+                      1,
+                      {{1, 4, u""_s}},
+                      3,
+                      false},
+        RoundTripCase{"SquareSmallerOfBoth",
+                      2,
+                      u"1200"_s,
+                      u"1200"_s,
+                      true,
+                      u"1.0"_s,
+                      2,
+                      3,
+                      2,
+                      {{1, 7, u" 800"_s}},
+                      1,
+                      true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray Json(const QJsonObject& object) {
+    return QJsonDocument(object).toJson();
+}
+
+// A bad file changes nothing: one message names the file and the fault.
+TEST_F(ProjectTest, ABadFileIsRefusedWithOneMessageAndChangesNothing) {
+    Click("cbt_compute");
+    Type("cbe_dd", "1200");
+    Click("cbt_compute");
+    SaveAs(u"good.ormolan"_s);
+    const QByteArray good = FileBytes(FilePath(u"good.ormolan"_s));
+    const QJsonObject valid = QJsonDocument::fromJson(good).object();
+    const auto with = [&](const std::function<void(QJsonObject&)>& change) {
+        QJsonObject object = valid;
+        change(object);
+        return Json(object);
+    };
+    const auto inBooks = [](QJsonObject& o, const std::function<void(QJsonArray&)>& change) {
+        QJsonObject books = o["books"].toObject();
+        QJsonArray piles = books["piles"].toArray();
+        change(piles);
+        books["piles"] = piles;
+        o["books"] = books;
+    };
+    const auto inScreen = [](QJsonObject& o, const char* key, const QJsonValue& value) {
+        QJsonObject screen = o["screen"].toObject();
+        screen[QString::fromLatin1(key)] = value;
+        o["screen"] = screen;
+    };
+    struct Bad {
+        const char* name;
+        QByteArray bytes;
+        QString fault;
+    };
+    const std::vector<Bad> cases = {
+        {"empty", "", u"文件是空的"_s},
+        {"not JSON", "ormolan", u"文件不是有效的 JSON（第 1 个字节附近有错）"_s},
+        {"truncated", good.left(40), u"文件不完整（在第 40 个字节处中断）"_s},
+        {"another format", with([](QJsonObject& o) { o["format"] = "ormolan-candidates"; }),
+         u"这不是 Ormolan 项目文件"_s},
+        {"a newer version", with([](QJsonObject& o) { o["version"] = 2; }),
+         u"文件的版本 2 比本程序能读的版本 1 新，请用更新的程序打开"_s},
+        {"a pile without its precision", with([&](QJsonObject& o) {
+             inBooks(o, [](QJsonArray& piles) {
+                 QJsonObject pile = piles[1].toObject();
+                 pile.remove("precision");
+                 piles[1] = pile;
+             });
+         }),
+         u"第 2 根桩缺少字段 precision"_s},
+        {"a wrong type", with([&](QJsonObject& o) { inScreen(o, "mode", u"1"_s); }),
+         u"主界面的字段 mode 应为整数"_s},
+        {"an item out of range", with([&](QJsonObject& o) { inScreen(o, "mode", 7); }),
+         u"主界面的字段 mode 的值 7 超出范围 0～3"_s},
+        {"ten layers", with([&](QJsonObject& o) {
+             QJsonArray layers = o["screen"].toObject()["layers"].toArray();
+             while (layers.size() < 10) layers.append(layers[0]);
+             inScreen(o, "layers", layers);
+         }),
+         u"主界面的岩层数 10 不在 1～9 之间"_s},
+        {"a control character", with([&](QJsonObject& o) { inScreen(o, "size1", u"10\t00"_s); }),
+         u"主界面的字段 size1 含有控制字符"_s},
+    };
+
+    const QStringList screen = MainScreenSnapshot(window());
+    const QStringList books = BooksSnapshot(window());
+    for (const Bad& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        const QString path = FilePath(u"坏的.ormolan"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bad.bytes);
+        file.close();
+        nextFile_ = path;
+        EXPECT_FALSE(Project().open());
+        EXPECT_EQ(Messages(), QStringList({u"无法打开文件 "_s + path + u"："_s + bad.fault}));
+        EXPECT_EQ(MainScreenSnapshot(window()), screen);
+        EXPECT_EQ(BooksSnapshot(window()), books);
+        EXPECT_EQ(Project().filePath(), FilePath(u"good.ormolan"_s));
+        EXPECT_EQ(window().windowTitle(), "good.ormolan — Ormolan (JGJ/T72-2017)");
+    }
+    EXPECT_EQ(FileBytes(FilePath(u"good.ormolan"_s)), good);
+}
+
+// 项目信息… edits the project's information through dlg_ProjectInfo; the file keeps it.
+TEST_F(ProjectTest, TheProjectInformationFromTheMenuIsAChangeOfTheProject) {
+    SaveAs(u"工程一.ormolan"_s);
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "dlg_ProjectInfo");
+        dialog->findChild<QLineEdit*>(u"edt_ProjectName"_s)->setText(u"滨江花园二期"_s);
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(Project().editProjectInfo());
+    EXPECT_EQ(window().workspace().projectInfo().projectName, "滨江花园二期");
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan* — Ormolan (JGJ/T72-2017)");
+    ASSERT_TRUE(Project().save());
+    std::unique_ptr<MainWindow> fresh = FreshWindow();
+    ASSERT_TRUE(fresh->project().openFile(FilePath(u"工程一.ormolan"_s)));
+    EXPECT_EQ(fresh->workspace().projectInfo().projectName, "滨江花园二期");
+    // The dialog shows the project's own information, not the remembered one; cancelled, it
+    // changes nothing.
+    ProjectInfo other;
+    other.projectName = u"别的工程"_s;
+    SaveProjectInfo(*ProgramSettings(), other);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->findChild<QLineEdit*>(u"edt_ProjectName"_s)->text();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(fresh->project().editProjectInfo());
+    EXPECT_EQ(shown, "滨江花园二期");
+    EXPECT_FALSE(fresh->project().modified());
+}
+
+// 新建 and 打开 never throw unsaved work away silently.
+TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
+    Click("cbt_compute");
+    Click("cbt_View");
+    Click("cbt_PageBook");  // the table book shown
+    Click("cbt_Exit");
+    Choose("cbb_jmlx", 2);
+    const QStringList changed = MainScreenSnapshot(window());
+    {
+        ModalAnswer cancel(QMessageBox::Cancel);
+        EXPECT_FALSE(Project().newProject());
+        EXPECT_EQ(cancel.name(), "msg_AskToSave");
+        EXPECT_EQ(cancel.text(), "当前项目有未保存的修改，是否保存？");
+        // In the order of the desktop's button layout.
+        QStringList buttons = cancel.buttons(), expected{"保存", "不保存", "取消"};
+        buttons.sort();
+        expected.sort();
+        EXPECT_EQ(buttons, expected);
+    }
+    EXPECT_EQ(MainScreenSnapshot(window()), changed);
+    EXPECT_EQ(window().workspace().pileCount(), 1);
+    {
+        nextFile_ = FilePath(u"工程一.ormolan"_s);
+        ModalAnswer save(QMessageBox::Save);
+        EXPECT_TRUE(Project().newProject());
+    }
+    ASSERT_TRUE(QFile::exists(nextFile_));
+    std::unique_ptr<MainWindow> start = FreshWindow();
+    EXPECT_EQ(MainScreenSnapshot(window()), MainScreenSnapshot(*start));
+    EXPECT_EQ(BooksSnapshot(window()), BooksSnapshot(*start));
+    EXPECT_EQ(window().viewerScreen()->page(), ViewerScreen::Page::TextBook);
+    EXPECT_EQ(Text("cbt_PageBook"), "1");
+    EXPECT_TRUE(window().viewerScreen()->meo_jisuanjieguo_Doc->isVisibleTo(window().viewerScreen()));
+    EXPECT_EQ(Status(), "<logo>");
+    EXPECT_EQ(window().windowTitle(), kTitle);
+    EXPECT_EQ(window().workspace().pileCount(), 0);
+
+    // A change of a reopened file names it; 不保存 goes on without writing.
+    ASSERT_TRUE(Project().openFile(nextFile_));
+    const QByteArray saved = FileBytes(nextFile_);
+    Type("cbe_dd", "1300");
+    {
+        ModalAnswer discard(QMessageBox::Discard);
+        EXPECT_TRUE(Project().newProject());
+        EXPECT_EQ(discard.text(), "“工程一.ormolan”有未保存的修改，是否保存？");
+    }
+    EXPECT_EQ(FileBytes(nextFile_), saved);
+    EXPECT_EQ(MainScreenSnapshot(window()), MainScreenSnapshot(*start));
+}
+
+TEST_F(ProjectTest, AFileNamedAtStartUpIsOpenedAndABadOneLeavesTheStartState) {
+    Click("cbt_compute");
+    SaveAs(u"工程一.ormolan"_s);
+    const QStringList books = BooksSnapshot(window());
+
+    std::unique_ptr<MainWindow> started = FreshWindow();
+    StartProject(*started, {u"ormolan"_s, FilePath(u"工程一.ormolan"_s)});
+    EXPECT_EQ(started->windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
+    EXPECT_EQ(BooksSnapshot(*started), books);
+
+    std::unique_ptr<MainWindow> start = FreshWindow();
+    std::unique_ptr<MainWindow> bad = FreshWindow();
+    StartProject(*bad, {u"ormolan"_s, FilePath(u"没有.ormolan"_s)});
+    QStringList messages;
+    for (QMessageBox* box : bad->findChildren<QMessageBox*>(u"MessageBox"_s)) messages << box->text();
+    EXPECT_EQ(messages, QStringList({u"无法打开文件 "_s + FilePath(u"没有.ormolan"_s) + u"：文件不存在"_s}));
+    EXPECT_EQ(MainScreenSnapshot(*bad), MainScreenSnapshot(*start));
+    EXPECT_EQ(bad->windowTitle(), kTitle);
+}
+
+// 打开 asks once; a file that cannot be opened leaves the unsaved work as it was.
+TEST_F(ProjectTest, OpenAsksOnceAndABadFileKeepsTheUnsavedWork) {
+    SaveAs(u"工程一.ormolan"_s);
+    Type("cbe_dd", "1300");
+    nextFile_ = FilePath(u"工程一.ormolan"_s);
+    {
+        ModalAnswer discard(QMessageBox::Discard);
+        EXPECT_TRUE(Project().open());
+        EXPECT_EQ(discard.count(), 1);
+    }
+    EXPECT_EQ(Text("cbe_dd"), "1000");
+    Type("cbe_dd", "1300");
+    nextFile_ = FilePath(u"没有.ormolan"_s);
+    {
+        ModalAnswer discard(QMessageBox::Discard);
+        EXPECT_FALSE(Project().open());
+        EXPECT_EQ(discard.count(), 1);
+    }
+    EXPECT_EQ(Messages(), QStringList({u"无法打开文件 "_s + nextFile_ + u"：文件不存在"_s}));
+    EXPECT_EQ(Text("cbe_dd"), "1300");
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan* — Ormolan (JGJ/T72-2017)");
+}
+
+// A save that fails names the file and the reason, and the project stays as it was.
+TEST_F(ProjectTest, AFailedSaveNamesTheFileAndKeepsTheProject) {
+    Type("cbe_dd", "1300");
+    nextFile_ = FilePath(u"没有的文件夹/工程一.ormolan"_s);
+    EXPECT_FALSE(Project().saveAs());
+    const QStringList messages = Messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], u"无法保存文件 "_s + nextFile_ + u"：文件夹不存在"_s);
+    EXPECT_EQ(Project().filePath(), "");
+    EXPECT_TRUE(Project().modified());
+    EXPECT_EQ(window().windowTitle(), kTitle);
+}
+
+// The journal follows the unsaved work; a save or 新建 ends it.
+TEST_F(ProjectTest, TheRecoveryFileKeepsOnlyUnsavedWork) {
+    Project().startRecovery(recoveryFolder_.path());
+    EXPECT_EQ(Project().recoveryPath(), "");  // nothing unsaved: nothing kept
+    Click("cbt_compute");
+    const QString journal = Project().recoveryPath();
+    ASSERT_TRUE(QFile::exists(journal));
+    SaveAs(u"工程一.ormolan"_s);
+    EXPECT_FALSE(QFile::exists(journal));
+    Type("cbe_dd", "1300");
+    ASSERT_TRUE(QFile::exists(Project().recoveryPath()));
+    {
+        ModalAnswer discard(QMessageBox::Discard);
+        ASSERT_TRUE(Project().newProject());
+    }
+    EXPECT_FALSE(QFile::exists(Project().recoveryPath()));
+}
+
+// The whole path: a run computes, is killed, and the next run gets its screen and books back.
+TEST_F(ProjectTest, TheWorkOfAKilledRunIsRecovered) {
+    QTemporaryDir& xdg = recoveryFolder_;  // outlives this window's journal
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_DATA_HOME", xdg.filePath("data"));
+    environment.insert("XDG_CONFIG_HOME", xdg.filePath("config"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(ORMOLAN_RECOVERY_CHILD), {xdg.path()});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return child.canReadLine() || child.state() != QProcess::Running; }, 60000));
+    ASSERT_EQ(child.readLine(), "ready\n") << "exit code " << child.exitCode();
+    const QString journal = QString::fromUtf8(FileBytes(xdg.filePath("journal.txt")));
+    ASSERT_TRUE(QFile::exists(journal)) << journal.toStdString();
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    const QString folder = xdg.filePath("data/Ormolan/recovery");
+    Project().startRecovery(folder);
+    EXPECT_EQ(Status(), "发现上次未保存的工作，可从“文件”菜单恢复");
+    emit Project().menu()->aboutToShow();
+    EXPECT_EQ(ActionTexts(Project().menu()).back(), "恢复上次未保存的工作");
+    ASSERT_TRUE(Project().recover());
+    EXPECT_EQ(Status(), "已恢复上次未保存的工作");
+    EXPECT_EQ(MainScreenSnapshot(window()).join(u'\n').toUtf8(), FileBytes(xdg.filePath("screen.txt")));
+    EXPECT_EQ(BooksSnapshot(window()).join(u'\n').toUtf8(), FileBytes(xdg.filePath("books.txt")));
+    EXPECT_EQ(window().workspace().pileCount(), 2);
+    EXPECT_TRUE(Project().modified());  // still unsaved, now kept by this run
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_TRUE(QFile::exists(Project().recoveryPath()));
+    EXPECT_TRUE(FindLeftRecoveries(folder).empty());
+}
+
+}  // namespace
+}  // namespace ormolan
