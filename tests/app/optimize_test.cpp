@@ -77,7 +77,15 @@ class Optimize : public MainWindowTest {
         ASSERT_TRUE(button->isVisible() && button->isEnabled()) << qPrintable(button->text());
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void Enumerate() { ClickOn(Screen().cbt_YHcompute); }
+    // Runs, saves and long sorts and filters go on in the background; the screen says when
+    // their outcome is shown.
+    void WaitForWork() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Screen().busy(); }, 60000)) << "the work never ended";
+    }
+    void Enumerate() {
+        ClickOn(Screen().cbt_YHcompute);
+        WaitForWork();
+    }
     void Filter() { ClickOn(Screen().cbt_YHsaixuan); }
 
     static QStringList Row(QTableView* view, int row) {
@@ -455,6 +463,7 @@ class OptimizeSave : public Optimize {
     void SaveAndCompare(const QString& name, QStringList lines) {
         const QString before = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
         ClickOn(Screen().cbt_YHsave);  // through the save flow, which grants the right at once
+        WaitForWork();
         const QString after = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
         const QByteArray bytes = Read(PathOf(name));
         QStringList early = lines, late = lines;
@@ -500,6 +509,7 @@ TEST_F(OptimizeSave, FilteredListIsWrittenInGbkWithCrLfAndNumberedFromOne) {
 TEST_F(OptimizeSave, FullListIsWrittenInItsPresentOrder) {
     Enumerate();
     Screen().SaveVisibleList();
+    WaitForWork();
     const QByteArray bytes = Read(PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt"));
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     QList<QByteArray> lines = bytes.split('\n');
@@ -534,6 +544,7 @@ TEST_F(OptimizeSave, FullListIsWrittenInItsPresentOrder) {
     EXPECT_TRUE(Screen().cbt_YHsave->isEnabled());
     ClickHeader(Full(), 4);
     Screen().SaveVisibleList();
+    WaitForWork();
     lines = Read(PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt")).split('\n');
     EXPECT_EQ(lines[148], Gbk(first).chopped(2).replace("ZH-001", "ZH-144") + '\r');
 }
@@ -543,6 +554,7 @@ TEST_F(OptimizeSave, AFailedWriteIsShownAndKeepsTheButton) {
     const QString path = PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt");
     ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should go
     Screen().SaveVisibleList();
+    WaitForWork();
     auto* box = Screen().findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
