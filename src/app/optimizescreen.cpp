@@ -299,8 +299,15 @@ void OptimizeScreen::StartJob(qint64 total, std::function<QString(qint64, qint64
     auto job = std::make_unique<Job>();
     job->progressText = std::move(progressText);
     job->finish = std::move(finish);
-    job->status = lb_YHxingxi->text();
-    job->statusColour = TextColour(lb_YHxingxi);
+    // What the status line shows again at the end: a stop notice gives way to what it covered.
+    if (!stopNotice_.isEmpty() && lb_YHxingxi->text() == stopNotice_) {
+        job->status = underStop_.first;
+        job->statusColour = underStop_.second;
+    } else {
+        job->status = lb_YHxingxi->text();
+        job->statusColour = TextColour(lb_YHxingxi);
+    }
+    stopNotice_.clear();
     job->control.start(total);
     // What would change the ranges or the lists waits; "计算" becomes the stop button.
     for (QWidget* control :
@@ -361,6 +368,7 @@ void OptimizeScreen::EndJob(bool stoppedByUser) {
     for (const auto& [control, enabled] : job->enabled) control->setEnabled(enabled);
     cbt_YHcompute->setText(kCompute);
     ShowStatus(job->status, job->statusColour);
+    ending_ = {job->status, job->statusColour};
     const bool stopped = stoppedByUser || job->control.stopRequested();
     Guarded([&] {
         if (job->error) std::rethrow_exception(job->error);
@@ -368,6 +376,12 @@ void OptimizeScreen::EndJob(bool stoppedByUser) {
     });
     UpdateCsvButton();
     emit workFinished();
+}
+
+void OptimizeScreen::ShowStopNotice(const QString& text) {
+    ShowStatus(text, kBlack);
+    stopNotice_ = text;
+    underStop_ = ending_;
 }
 
 void OptimizeScreen::hideEvent(QHideEvent* event) {
@@ -490,7 +504,7 @@ void OptimizeScreen::cbt_YHsaixuanClick() {
             },
             [this, kept](bool stopped) {
                 if (stopped || !*kept) {
-                    ShowStatus(kFilterStoppedText, kBlack);
+                    ShowStopNotice(kFilterStoppedText);
                     return;
                 }
                 ShowFilterOutcome(FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState(),
@@ -537,7 +551,7 @@ void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int c
             },
             [this, view, list, column, order](bool stopped) {
                 if (stopped || order->size() != list->rows().size()) {
-                    ShowStatus(kSortStoppedText, kBlack);
+                    ShowStopNotice(kSortStoppedText);
                     return;
                 }
                 ShowSortOutcome(view, list, column,
@@ -602,7 +616,7 @@ void OptimizeScreen::SaveVisibleList() {
             [this, result](bool) {
                 switch (result->end) {
                     case CandidateSaveResult::End::Stopped:
-                        ShowStatus(kSaveStoppedText, kBlack);
+                        ShowStopNotice(kSaveStoppedText);
                         return;
                     case CandidateSaveResult::End::Failed:
                         ShowMessage(this, result->error);

@@ -148,6 +148,8 @@ class OptimizeScreen : public QWidget {
 
     void EndJob(bool stoppedByUser);
     void ShowProgress();
+    // A save, a sort or a filter the user stopped says so until the next action.
+    void ShowStopNotice(const QString& text);
     void cbt_YHcsvClick();
     // cbt_YHcsv is enabled while the shown list has rows.
     void UpdateCsvButton();
@@ -157,6 +159,8 @@ class OptimizeScreen : public QWidget {
     MainScreen& main_;
     std::unique_ptr<Job> job_;
     int jobSerial_ = 0;
+    QString stopNotice_;
+    std::pair<QString, Argb> underStop_, ending_;
     QTimer* progressTimer_ = nullptr;
     int workers_;
     bool expanded_ = false;  // the detail columns and the notes shown ("折叠" on cbt_zhangkai)
