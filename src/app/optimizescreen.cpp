@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <exception>
 #include <span>
@@ -87,6 +88,14 @@ class RangeCellDelegate : public QStyledItemDelegate {
         return editor;
     }
 };
+
+// Frees a long list's rows on another thread: giving hundreds of megabytes back to the
+// system takes it tens of milliseconds.
+void DisposeRows(std::vector<CandidateRow> rows) {
+    if (rows.capacity() < 100'000) return;
+    auto* held = new std::vector<CandidateRow>(std::move(rows));
+    QThreadPool::globalInstance()->start([held] { delete held; });
+}
 
 // 1234567 as "1,234,567".
 QString Grouped(qint64 n) {
@@ -405,8 +414,8 @@ void OptimizeScreen::cbt_YHcomputeClick() {
         StopWork();
         return;
     }
-    full_->clear();
-    filtered_->clear();
+    DisposeRows(full_->takeRows());
+    DisposeRows(filtered_->takeRows());
     Grid2_Youhuajieguo->show();
     Grid3_Youhuasaixuan->hide();
     lb_YHxingxi->clear();
@@ -450,6 +459,7 @@ void OptimizeScreen::cbt_YHcomputeClick() {
         count, EnumerationProgressText,
         [result, ranges = *reading.ranges, settings, workers](JobControl& control) {
             *result = EnumerateCandidatesInParallel(ranges, settings, &control, workers);
+            result->rows.shrink_to_fit();  // here rather than in the list
         },
         [this, result](bool stopped) {
             if (stopped) {
@@ -507,6 +517,7 @@ void OptimizeScreen::cbt_YHsaixuanClick() {
                     ShowStopNotice(kFilterStoppedText);
                     return;
                 }
+                DisposeRows(filtered_->takeRows());
                 ShowFilterOutcome(FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState(),
                                                workspace_.appState()));
             });
@@ -540,22 +551,26 @@ void OptimizeScreen::Grid3_YouhuasaixuanHeaderClick(int column) {
 void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int column) {
     if (job_) return;
     if (list->rowCount() > kBackgroundRows && SortNeedsOrder(*list, column, workspace_.sortState())) {
-        auto order = std::make_shared<std::vector<quint32>>();
+        // The rows are put in their new order on the workers; the list only swaps them in.
+        auto sorted = std::make_shared<std::vector<CandidateRow>>();
         const std::span<const CandidateRow> rows(list->rows());
         const CandidateListFormat format = list->format();
         const int workers = workers_;
         StartJob(
             qint64(rows.size()), SortProgressText,
-            [order, rows, format, column, workers](JobControl& control) {
-                *order = CandidateSortOrder(rows, format, column, &control, workers);
+            [sorted, rows, format, column, workers](JobControl& control) {
+                const std::vector<quint32> order =
+                    CandidateSortOrder(rows, format, column, &control, workers);
+                if (!control.stopRequested()) *sorted = RowsInOrder(rows, order, workers);
             },
-            [this, view, list, column, order](bool stopped) {
-                if (stopped || order->size() != list->rows().size()) {
+            [this, view, list, column, sorted](bool stopped) {
+                if (stopped || sorted->size() != list->rows().size()) {
                     ShowStopNotice(kSortStoppedText);
                     return;
                 }
                 ShowSortOutcome(view, list, column,
-                                SortCandidateList(*list, column, workspace_.sortState(), *order));
+                                SortCandidateList(*list, column, workspace_.sortState(), *sorted));
+                DisposeRows(std::move(*sorted));
             });
         return;
     }
