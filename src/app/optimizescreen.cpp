@@ -109,6 +109,9 @@ QString SaveProgressText(qint64 done, qint64 total) {
 QString SortProgressText(qint64 done, qint64 total) {
     return u"正在排序 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
 }
+QString CsvProgressText(qint64 done, qint64 total) {
+    return u"已导出 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
+}
 QString FilterProgressText(qint64 done, qint64 total) {
     return u"已筛选 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
 }
@@ -117,6 +120,7 @@ QString FilterProgressText(qint64 done, qint64 total) {
 const QString kSaveStoppedText = QStringLiteral("存盘已停止，原文件未改动");
 const QString kSortStoppedText = QStringLiteral("排序已停止");
 const QString kFilterStoppedText = QStringLiteral("筛选已停止");
+const QString kCsvStoppedText = QStringLiteral("导出已停止，原文件未改动");
 
 }  // namespace
 
@@ -656,12 +660,28 @@ void OptimizeScreen::cbt_YHcsvClick() {
         askCsvPath ? askCsvPath(suggested)
                    : QFileDialog::getSaveFileName(this, u"导出CSV"_s, suggested, u"CSV 文件 (*.csv)"_s);
     if (path.isEmpty()) return;
-    const WriteResult written = WriteCandidateListCsv(path, list);
-    if (!written.ok()) {
-        ShowMessage(this, written.error);
+    const auto show = [this, path](const WriteResult& written) {
+        if (written.ok())
+            ShowStatus(u"已导出："_s + QFileInfo(path).fileName(), kBlack);
+        else
+            ShowMessage(this, written.error);
+    };
+    if (list.rowCount() <= kBackgroundRows) {
+        show(WriteCandidateListCsv(path, list));
         return;
     }
-    ShowStatus(u"已导出："_s + QFileInfo(path).fileName(), kBlack);
+    auto written = std::make_shared<WriteResult>();
+    StartJob(
+        list.rowCount(), CsvProgressText,
+        [written, path, &list](JobControl& control) {
+            *written = WriteCandidateListCsv(path, list, TextEncoding::Utf8, control);
+        },
+        [written, show, this](bool stopped) {
+            if (stopped && !written->ok())
+                ShowStopNotice(kCsvStoppedText);
+            else
+                show(*written);
+        });
 }
 
 // ---- transfer ----------------------------------------------------------------------------

@@ -828,6 +828,33 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     EXPECT_EQ(ButtonStates(), (Buttons{false, false, true}));
 }
 
+TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {
+    LongList();
+    ASSERT_TRUE(QDir().mkpath(PathOf("")));
+    const QString path = PathOf("long.csv");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the previous export\r\n");
+    old.close();
+    Screen().askCsvPath = [&](const QString&) { return path; };
+
+    ClickOn(Screen().cbt_YHcsv);
+    ExpectRunning("已导出 0 / 300,000 行");
+    ClickOn(Screen().cbt_YHcompute);
+    ExpectIdle();
+    EXPECT_EQ(Info(), "导出已停止，原文件未改动");
+    EXPECT_EQ(Read(path), "the previous export\r\n");
+    EXPECT_EQ(QDir(PathOf("")).entryList(QDir::Files), QStringList{"long.csv"});
+    EXPECT_TRUE(Screen().cbt_YHcsv->isEnabled());
+
+    ClickOn(Screen().cbt_YHcsv);
+    WaitForWork();
+    EXPECT_EQ(Info(), "已导出：long.csv");
+    ASSERT_TRUE(WriteCandidateListCsv(PathOf("cli.csv"), *Screen().fullList()).ok());
+    EXPECT_EQ(Read(path), Read(PathOf("cli.csv")));
+    EXPECT_EQ(Read(path).count('\n'), 300001);
+}
+
 // ---- 导出CSV ------------------------------------------------------------------------------
 
 TEST_F(OptimizeSave, CsvExportWritesTheShownList) {
