@@ -554,15 +554,22 @@ void OptimizeScreen::Grid3_YouhuasaixuanHeaderClick(int column) {
 // `column` is the logical index, the column's place at creation, wherever it is shown now.
 void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int column) {
     if (job_) return;
-    if (list->rowCount() > kBackgroundRows && SortNeedsOrder(*list, column, workspace_.sortState())) {
-        // The rows are put in their new order on the workers; the list only swaps them in.
+    if (list->rowCount() > kBackgroundRows && (column == 2 || column == 4)) {
+        // The rows are put in their new order (or reversed) on the workers; the list only
+        // swaps them in.
+        const bool newOrder = SortNeedsOrder(*list, column, workspace_.sortState());
         auto sorted = std::make_shared<std::vector<CandidateRow>>();
         const std::span<const CandidateRow> rows(list->rows());
         const CandidateListFormat format = list->format();
         const int workers = workers_;
         StartJob(
             qint64(rows.size()), SortProgressText,
-            [sorted, rows, format, column, workers](JobControl& control) {
+            [sorted, rows, format, column, workers, newOrder](JobControl& control) {
+                if (!newOrder) {
+                    *sorted = ReversedRows(rows, workers);
+                    control.add(qint64(rows.size()));
+                    return;
+                }
                 const std::vector<quint32> order =
                     CandidateSortOrder(rows, format, column, &control, workers);
                 if (!control.stopRequested()) *sorted = RowsInOrder(rows, order, workers);

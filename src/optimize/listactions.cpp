@@ -233,9 +233,10 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
 namespace {
 
 // The click's outcome; `reorder` puts the rows into their new order when the column was not
-// sorted yet, false when it cannot (a stopped sort, which changes nothing and says nothing).
+// sorted yet, `reverse` reverses them when it was; either returns false when it cannot (a
+// stopped sort, which changes nothing and says nothing).
 ListActionOutcome SortWith(CandidateTableModel& list, int column, SortState& state,
-                           const std::function<bool()>& reorder) {
+                           const std::function<bool()>& reorder, const std::function<bool()>& reverse) {
     ListActionOutcome out;
     const int n = list.rowCount();
     if (n < 2) {
@@ -253,7 +254,7 @@ ListActionOutcome SortWith(CandidateTableModel& list, int column, SortState& sta
         if (!reorder()) return {};
         moved = SortOrder::Ascending;
     } else {
-        list.reverseRows();
+        if (!reverse()) return {};
         moved = moved == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
     }
     other = SortOrder::Unsorted;
@@ -271,11 +272,27 @@ ListActionOutcome SortWith(CandidateTableModel& list, int column, SortState& sta
 
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
                                     const std::vector<quint32>& order) {
-    return SortWith(list, column, state, [&] {
-        if (order.size() != std::size_t(list.rowCount())) return false;
-        list.permuteRows(order);
+    return SortWith(
+        list, column, state,
+        [&] {
+            if (order.size() != std::size_t(list.rowCount())) return false;
+            list.permuteRows(order);
+            return true;
+        },
+        [&] {
+            list.reverseRows();
+            return true;
+        });
+}
+
+std::vector<CandidateRow> ReversedRows(std::span<const CandidateRow> rows, int workers) {
+    const std::size_t n = rows.size();
+    std::vector<CandidateRow> reversed(n);
+    RunInBlocks(qint64(n), kListBlock, workers, [&](qint64 begin, qint64 end) {
+        for (qint64 i = begin; i < end; ++i) reversed[std::size_t(i)] = rows[n - 1 - std::size_t(i)];
         return true;
     });
+    return reversed;
 }
 
 std::vector<CandidateRow> RowsInOrder(std::span<const CandidateRow> rows, const std::vector<quint32>& order,
@@ -291,11 +308,12 @@ std::vector<CandidateRow> RowsInOrder(std::span<const CandidateRow> rows, const 
 
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
                                     std::vector<CandidateRow>& sorted) {
-    return SortWith(list, column, state, [&] {
+    const auto swap = [&] {
         if (sorted.size() != std::size_t(list.rowCount())) return false;
         sorted = list.replaceRows(std::move(sorted));
         return true;
-    });
+    };
+    return SortWith(list, column, state, swap, swap);
 }
 
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,

@@ -811,9 +811,13 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     EXPECT_TRUE(std::ranges::is_sorted(ra));
     EXPECT_EQ(Row(Full(), 0)[4], "9425");
     EXPECT_EQ(Full()->currentIndex().row(), 0);
-    ClickHeader(Full(), 4);  // a reverse needs no workers
-    EXPECT_FALSE(Screen().busy());
+    const QStringList lowest = Row(Full(), 0);
+    ClickHeader(Full(), 4);  // reversed on the workers too
+    EXPECT_TRUE(Screen().busy());
+    WaitForWork();
     EXPECT_EQ(Info(), "Ra降序排列完成");
+    EXPECT_EQ(Header(Full(), 4), "Ra(kN)▼");
+    EXPECT_EQ(Row(Full(), Rows(Full()) - 1), lowest);
 
     Filter();
     EXPECT_TRUE(Screen().busy());

@@ -330,6 +330,15 @@ TEST(ParallelListTest, RowsSortedOnTheWorkersAsByTheOrder) {
         EXPECT_EQ(bySwap.headerText(column), byOrder.headerText(column));
         EXPECT_EQ(stateBySwap.raOrder, stateByOrder.raOrder);
         EXPECT_EQ(stateBySwap.dOrder, stateByOrder.dOrder);
+        // The second click reverses: the same as the list's own reverse.
+        const ListActionOutcome reversedByList = SortCandidateList(byOrder, column, stateByOrder, order);
+        sorted = ReversedRows(bySwap.rows(), 3);
+        const ListActionOutcome reversed = SortCandidateList(bySwap, column, stateBySwap, sorted);
+        EXPECT_EQ(reversed.message, column == 2 ? u"d降序排列完成"_s : u"Ra降序排列完成"_s);
+        EXPECT_EQ(reversed.message, reversedByList.message);
+        EXPECT_EQ(Numbers(bySwap.rows()), Numbers(byOrder.rows()));
+        EXPECT_EQ(bySwap.headerText(column), byOrder.headerText(column));
+        EXPECT_EQ(stateBySwap.raOrder, stateByOrder.raOrder);
     }
     // Rows of a stopped sort (none) change nothing and say nothing.
     CandidateTableModel list;
