@@ -52,8 +52,72 @@ constexpr QAbstractItemView::EditTriggers kRangeEditTriggers =
     QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
     QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
+}  // namespace
+
+// What a list view shows of its candidate rows: all of them, but after a change of many
+// rows the first kRevealStep at once and the rest in steps from the event loop, since a view
+// lays out a new row count at some nanoseconds a row (tens of milliseconds for millions).
+class ShownRows : public QAbstractTableModel {
+  public:
+    static constexpr int kRevealStep = 250'000;
+
+    ShownRows(CandidateTableModel* rows, std::function<void()> onShown, QObject* parent)
+        : QAbstractTableModel(parent), rows_(rows), onShown_(std::move(onShown)), shown_(rows->rowCount()) {
+        connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+            shown_ = std::min(rows_->rowCount(), kRevealStep);
+            endResetModel();
+            if (revealing()) ScheduleStep();
+        });
+        connect(rows, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    }
+
+    // Rows are still to be shown.
+    bool revealing() const { return shown_ < rows_->rowCount(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : rows_->columnCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return rows_->data(rows_->index(index.row(), index.column()), role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        return rows_->headerData(section, orientation, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return rows_->flags(rows_->index(index.row(), index.column()));
+    }
+
+  private:
+    void ScheduleStep() {
+        if (stepPending_) return;
+        stepPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            stepPending_ = false;
+            const int count = rows_->rowCount();
+            if (shown_ >= count) return;
+            const int next = std::min(count, shown_ + kRevealStep);
+            beginInsertRows({}, shown_, next - 1);
+            shown_ = next;
+            endInsertRows();
+            if (revealing())
+                ScheduleStep();
+            else if (onShown_)
+                onShown_();
+        });
+    }
+
+    CandidateTableModel* rows_;
+    std::function<void()> onShown_;
+    int shown_ = 0;
+    bool stepPending_ = false;
+};
+
+namespace {
+
 // A candidate list: read-only rows, clickable and movable headers, the detail columns hidden.
-QTableView* CandidateList(QWidget* parent, const char* name, CandidateTableModel* model) {
+QTableView* CandidateList(QWidget* parent, const char* name, QAbstractItemModel* model) {
     static constexpr int kWidths[kCandidateColumns - 1] = {70, 70, 80, 70, 70, 70, 70, 70, 70, 70, 70, 70};
     auto* view = Place<QTableView>(parent, name, 5, 344, 370, 350);
     view->setModel(model);
@@ -230,8 +294,11 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     full_->setObjectName("Grid2_Youhuajieguo_rows");
     filtered_ = new CandidateTableModel(this);
     filtered_->setObjectName("Grid3_Youhuasaixuan_rows");
-    Grid2_Youhuajieguo = CandidateList(this, "Grid2_Youhuajieguo", full_);
-    Grid3_Youhuasaixuan = CandidateList(this, "Grid3_Youhuasaixuan", filtered_);
+    const auto shown = [this] { FinishedIfDone(); };
+    fullShown_ = new ShownRows(full_, shown, this);
+    filteredShown_ = new ShownRows(filtered_, shown, this);
+    Grid2_Youhuajieguo = CandidateList(this, "Grid2_Youhuajieguo", fullShown_);
+    Grid3_Youhuasaixuan = CandidateList(this, "Grid3_Youhuasaixuan", filteredShown_);
     Grid3_Youhuasaixuan->hide();
 
     pb_YH_jingdu = Place<QProgressBar>(this, "pb_YH_jingdu", 28, 648, 280, 10);
@@ -388,6 +455,17 @@ void OptimizeScreen::EndJob(bool stoppedByUser) {
         job->finish(stopped);
     });
     UpdateCsvButton();
+    finishPending_ = true;
+    FinishedIfDone();
+}
+
+bool OptimizeScreen::busy() const {
+    return job_ != nullptr || fullShown_->revealing() || filteredShown_->revealing();
+}
+
+void OptimizeScreen::FinishedIfDone() {
+    if (!finishPending_ || busy()) return;
+    finishPending_ = false;
     emit workFinished();
 }
 
@@ -579,21 +657,20 @@ void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int c
                     ShowStopNotice(kSortStoppedText);
                     return;
                 }
-                ShowSortOutcome(view, list, column,
+                ShowSortOutcome(view, column,
                                 SortCandidateList(*list, column, workspace_.sortState(), *sorted));
                 DisposeRows(std::move(*sorted));
             });
         return;
     }
-    ShowSortOutcome(view, list, column, SortCandidateList(*list, column, workspace_.sortState()));
+    ShowSortOutcome(view, column, SortCandidateList(*list, column, workspace_.sortState()));
 }
 
-void OptimizeScreen::ShowSortOutcome(QTableView* view, CandidateTableModel* list, int column,
-                                     const ListActionOutcome& out) {
+void OptimizeScreen::ShowSortOutcome(QTableView* view, int column, const ListActionOutcome& out) {
     ShowStatus(out.message, out.colour);
     if (out.enableSave) cbt_YHsave->setEnabled(true);
     if (out.disableSave) cbt_YHsave->setEnabled(false);
-    if (out.selectFirstRow) view->setCurrentIndex(list->index(0, column));
+    if (out.selectFirstRow) view->setCurrentIndex(view->model()->index(0, column));
 }
 
 void OptimizeScreen::cbt_zhangkaiClick() {

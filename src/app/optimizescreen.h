@@ -21,6 +21,7 @@ namespace ormolan {
 
 class CandidateTableModel;
 class JobControl;
+class ShownRows;
 struct ListActionOutcome;
 class MainScreen;
 class Workspace;
@@ -78,9 +79,10 @@ class OptimizeScreen : public QWidget {
     // Lists longer than this are sorted and filtered in the background.
     static constexpr int kBackgroundRows = 200'000;
 
-    // True while a run, a save, a sort or a filter goes on in the background: "计算" reads
-    // "停止", the progress bar shows the share done and the status line the count.
-    bool busy() const { return job_ != nullptr; }
+    // True while a run, a save, a sort or a filter goes on in the background ("计算" reads
+    // "停止", the progress bar shows the share done and the status line the count), and
+    // while the lists still show the rows of a long outcome, step by step.
+    bool busy() const;
     // Ends the background work, if any, as the user's stop does, and waits for it (a few
     // milliseconds). Leaving the screen and closing the window call it.
     void StopWork();
@@ -111,7 +113,7 @@ class OptimizeScreen : public QWidget {
   signals:
     // "返回", and the end of a transfer: back to the main screen.
     void returnRequested();
-    // The background work has ended and its outcome is shown.
+    // The background work has ended and its outcome is shown in full.
     void workFinished();
 
   protected:
@@ -139,14 +141,14 @@ class OptimizeScreen : public QWidget {
     void Grid3_YouhuasaixuanCellDblClick(const QModelIndex& index);
 
     void SortList(QTableView* view, CandidateTableModel* list, int column);
-    void ShowSortOutcome(QTableView* view, CandidateTableModel* list, int column,
-                         const ListActionOutcome& out);
+    void ShowSortOutcome(QTableView* view, int column, const ListActionOutcome& out);
     void ShowFilterOutcome(const ListActionOutcome& out);
     void TransferRow(const CandidateTableModel& list, int row);
     // The last or the refused candidate onto the main screen, then its compute.
     void PutOntoMainScreen(const CapacityRequest& request);
 
     void EndJob(bool stoppedByUser);
+    void FinishedIfDone();
     void ShowProgress();
     // A save, a sort or a filter the user stopped says so until the next action.
     void ShowStopNotice(const QString& text);
@@ -158,6 +160,9 @@ class OptimizeScreen : public QWidget {
     Workspace& workspace_;
     MainScreen& main_;
     std::unique_ptr<Job> job_;
+    bool finishPending_ = false;  // workFinished follows once the lists show every row
+    ShownRows* fullShown_ = nullptr;
+    ShownRows* filteredShown_ = nullptr;
     int jobSerial_ = 0;
     QString stopNotice_;
     std::pair<QString, Argb> underStop_, ending_;

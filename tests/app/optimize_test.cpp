@@ -800,9 +800,14 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     EXPECT_EQ(Rows(Filtered()), 0);
     EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
 
+    // The sorted rows come into the view in steps: the first 250,000 at once, then the rest.
+    QSignalSpy steps(Full()->model(), &QAbstractItemModel::rowsInserted);
     ClickHeader(Full(), 4);
     EXPECT_TRUE(Screen().busy());
     WaitForWork();
+    ASSERT_EQ(steps.count(), 1);
+    EXPECT_EQ(steps[0][1].toInt(), 250000);
+    EXPECT_EQ(steps[0][2].toInt(), 299999);
     EXPECT_EQ(Info(), "Ra升序排列完成");
     EXPECT_EQ(Header(Full(), 4), "Ra(kN)▲");
     std::vector<double> ra;
