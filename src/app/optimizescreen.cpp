@@ -161,6 +161,17 @@ void DisposeRows(std::vector<CandidateRow> rows) {
     QThreadPool::globalInstance()->start([held] { delete held; });
 }
 
+// The file dialog of "导出CSV": a name without ".csv" gets it.
+QString AskCsvPath(QWidget* parent, const QString& suggested) {
+    QFileDialog dialog(parent, u"导出CSV"_s, QFileInfo(suggested).path(), u"CSV 文件 (*.csv)"_s);
+    dialog.setObjectName(u"csvFileDialog"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(u"csv"_s);
+    dialog.selectFile(QFileInfo(suggested).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
 // 1234567 as "1,234,567".
 QString Grouped(qint64 n) {
     return QLocale(QLocale::English).toString(n);
@@ -740,9 +751,7 @@ void OptimizeScreen::cbt_YHcsvClick() {
     if (list.rowCount() == 0) return;
     const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                   .filePath(u"优化候选桩.csv"_s);
-    const QString path =
-        askCsvPath ? askCsvPath(suggested)
-                   : QFileDialog::getSaveFileName(this, u"导出CSV"_s, suggested, u"CSV 文件 (*.csv)"_s);
+    const QString path = askCsvPath ? askCsvPath(suggested) : AskCsvPath(this, suggested);
     if (path.isEmpty()) return;
     const auto show = [this, path](const WriteResult& written) {
         if (written.ok())

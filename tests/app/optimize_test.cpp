@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -12,6 +13,7 @@
 #include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -915,6 +917,21 @@ TEST_F(OptimizeSave, CsvExportWritesTheShownList) {
     EXPECT_TRUE(box->text().contains("是一个文件夹")) << qPrintable(box->text());
     EXPECT_TRUE(csv->isEnabled());
     box->accept();
+
+    // Without the test's answer a file dialog asks, in the documents folder.
+    Screen().askCsvPath = nullptr;
+    QString folder, name;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = Screen().findChild<QFileDialog*>("csvFileDialog");
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        dialog->reject();
+    });
+    ClickOn(csv);
+    EXPECT_EQ(folder, QFileInfo(PathOf("x")).absolutePath());
+    EXPECT_EQ(name, "优化候选桩.csv");
+    EXPECT_FALSE(QFile::exists(PathOf("优化候选桩.csv")));
 
     // An empty filtered list has nothing to export.
     EditRange(9, 1, "1");
