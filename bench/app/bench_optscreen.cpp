@@ -24,10 +24,14 @@ using namespace ormolan;
 
 namespace {
 
+OptimizeScreen* shown = nullptr;
+
+// The step and the background work it starts, until its outcome is shown.
 double Seconds(const std::function<void()>& step) {
     const auto start = std::chrono::steady_clock::now();
     step();
     QCoreApplication::processEvents();
+    while (shown && shown->busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     window.controls().cbt_YouHua->click();
     OptimizeScreen& screen = *window.optimizeScreen();
+    shown = &screen;
     // Round piles: 1000 diameters, 10 depths, 100 strengths.
     RangeGrid* ranges = screen.Grid1_Youhuaxuanxiang;
     const QStringList rows[] = {{"1", "1", "1"},          {"1000", "1999", "1"},  {}, {}, {}, {},

@@ -64,6 +64,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    if (optimize_) optimize_->StopWork();
     QObject::disconnect(&workspace_, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
@@ -202,6 +203,8 @@ void MainWindow::ShowAboutBox() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A run, a save, a sort or a filter of the optimization screen ends with the window.
+    if (optimize_) optimize_->StopWork();
     if (about_) about_->hide();
     QWidget::closeEvent(event);
 }

@@ -1,28 +1,39 @@
 #include "optimizescreen.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <exception>
+#include <span>
 
 #include "book/bookfile.h"
 #include "book/books.h"
 #include "layergrid.h"
 #include "mainscreen.h"
 #include "messagebox.h"
+#include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/candidates.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
 #include "widgets.h"
+#include "work/workers.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -31,6 +42,10 @@ namespace {
 
 const QString kExpand = QStringLiteral("展开");
 const QString kCollapse = QStringLiteral("折叠");
+const QString kCompute = QStringLiteral("计算");
+const QString kStop = QStringLiteral("停止");
+constexpr int kProgressSteps = 1000;   // pb_YH_jingdu counts tenths of a percent
+constexpr int kProgressInterval = 50;  // ms between two looks at the background work
 constexpr int kRaWindowRow = 9;
 constexpr int kFirstDetailColumn = 5;
 
@@ -38,8 +53,72 @@ constexpr QAbstractItemView::EditTriggers kRangeEditTriggers =
     QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
     QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
+}  // namespace
+
+// What a list view shows of its candidate rows: all of them, but after a change of many
+// rows the first kRevealStep at once and the rest in steps from the event loop, since a view
+// lays out a new row count at some nanoseconds a row (tens of milliseconds for millions).
+class ShownRows : public QAbstractTableModel {
+  public:
+    static constexpr int kRevealStep = 250'000;
+
+    ShownRows(CandidateTableModel* rows, std::function<void()> onShown, QObject* parent)
+        : QAbstractTableModel(parent), rows_(rows), onShown_(std::move(onShown)), shown_(rows->rowCount()) {
+        connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+            shown_ = std::min(rows_->rowCount(), kRevealStep);
+            endResetModel();
+            if (revealing()) ScheduleStep();
+        });
+        connect(rows, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    }
+
+    // Rows are still to be shown.
+    bool revealing() const { return shown_ < rows_->rowCount(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : rows_->columnCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return rows_->data(rows_->index(index.row(), index.column()), role);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        return rows_->headerData(section, orientation, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return rows_->flags(rows_->index(index.row(), index.column()));
+    }
+
+  private:
+    void ScheduleStep() {
+        if (stepPending_) return;
+        stepPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            stepPending_ = false;
+            const int count = rows_->rowCount();
+            if (shown_ >= count) return;
+            const int next = std::min(count, shown_ + kRevealStep);
+            beginInsertRows({}, shown_, next - 1);
+            shown_ = next;
+            endInsertRows();
+            if (revealing())
+                ScheduleStep();
+            else if (onShown_)
+                onShown_();
+        });
+    }
+
+    CandidateTableModel* rows_;
+    std::function<void()> onShown_;
+    int shown_ = 0;
+    bool stepPending_ = false;
+};
+
+namespace {
+
 // A candidate list: read-only rows, clickable and movable headers, the detail columns hidden.
-QTableView* CandidateList(QWidget* parent, const char* name, CandidateTableModel* model) {
+QTableView* CandidateList(QWidget* parent, const char* name, QAbstractItemModel* model) {
     static constexpr int kWidths[kCandidateColumns - 1] = {70, 70, 80, 70, 70, 70, 70, 70, 70, 70, 70, 70};
     auto* view = Place<QTableView>(parent, name, 5, 344, 370, 350);
     view->setModel(model);
@@ -75,7 +154,64 @@ class RangeCellDelegate : public QStyledItemDelegate {
     }
 };
 
+// Frees a long list's rows on another thread: giving hundreds of megabytes back to the
+// system takes it tens of milliseconds.
+void DisposeRows(std::vector<CandidateRow> rows) {
+    if (rows.capacity() < 100'000) return;
+    auto* held = new std::vector<CandidateRow>(std::move(rows));
+    QThreadPool::globalInstance()->start([held] { delete held; });
+}
+
+// The file dialog of "导出CSV": a name without ".csv" gets it.
+QString AskCsvPath(QWidget* parent, const QString& suggested) {
+    QFileDialog dialog(parent, u"导出CSV"_s, QFileInfo(suggested).path(), u"CSV 文件 (*.csv)"_s);
+    dialog.setObjectName(u"csvFileDialog"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(u"csv"_s);
+    dialog.selectFile(QFileInfo(suggested).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+// 1234567 as "1,234,567".
+QString Grouped(qint64 n) {
+    return QLocale(QLocale::English).toString(n);
+}
+
+// The status line while a list is saved, sorted or filtered.
+QString SaveProgressText(qint64 done, qint64 total) {
+    return u"已存盘 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
+}
+QString SortProgressText(qint64 done, qint64 total) {
+    return u"正在排序 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
+}
+QString CsvProgressText(qint64 done, qint64 total) {
+    return u"已导出 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
+}
+QString FilterProgressText(qint64 done, qint64 total) {
+    return u"已筛选 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
+}
+
+// The status line after a list action the user stopped.
+const QString kSaveStoppedText = QStringLiteral("存盘已停止，原文件未改动");
+const QString kSortStoppedText = QStringLiteral("排序已停止");
+const QString kFilterStoppedText = QStringLiteral("筛选已停止");
+const QString kCsvStoppedText = QStringLiteral("导出已停止，原文件未改动");
+
 }  // namespace
+
+// One piece of background work: its thread, what the GUI polls, and the enabled states of
+// the controls it disabled.
+struct OptimizeScreen::Job {
+    JobControl control;
+    std::unique_ptr<QThread> thread;
+    std::exception_ptr error;  // thrown by the work
+    std::function<QString(qint64, qint64)> progressText;
+    std::function<void(bool)> finish;
+    std::vector<std::pair<QWidget*, bool>> enabled;
+    QString status;
+    Argb statusColour = kBlack;
+};
 
 // ---- the ranges grid ---------------------------------------------------------------------
 
@@ -147,7 +283,7 @@ void RangeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 // ---- the screen --------------------------------------------------------------------------
 
 OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), main_(mainScreen) {
+    : QWidget(parent), workspace_(workspace), main_(mainScreen), workers_(WorkerCount()) {
     setObjectName("YouHuaFormLayer");
     resize(380, 800);
     lb_youhuabiaoti = Place<QLabel>(this, "lb_youhuabiaoti", "嵌岩桩优化设计", 48, 12, 280, 33);
@@ -156,6 +292,9 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     lb_youhuabiaoti->setFont(title);
     SetTextColour(lb_youhuabiaoti, 0xFF8A2BE2u);
     lb_youhuabiaoti->setAlignment(Qt::AlignCenter);
+    // Left of the centred title's text, inside the title row.
+    cbt_YHcsv = Place<QPushButton>(this, "cbt_YHcsv", "导出CSV", 8, 10, 64, 24);
+    cbt_YHcsv->setEnabled(false);
 
     Grid1_Youhuaxuanxiang = Place<RangeGrid>(this, "Grid1_Youhuaxuanxiang", 5, 56, 370, 284);
     const RangeGridTexts defaults = RangeGridDefaults();
@@ -167,8 +306,11 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     full_->setObjectName("Grid2_Youhuajieguo_rows");
     filtered_ = new CandidateTableModel(this);
     filtered_->setObjectName("Grid3_Youhuasaixuan_rows");
-    Grid2_Youhuajieguo = CandidateList(this, "Grid2_Youhuajieguo", full_);
-    Grid3_Youhuasaixuan = CandidateList(this, "Grid3_Youhuasaixuan", filtered_);
+    const auto shown = [this] { FinishedIfDone(); };
+    fullShown_ = new ShownRows(full_, shown, this);
+    filteredShown_ = new ShownRows(filtered_, shown, this);
+    Grid2_Youhuajieguo = CandidateList(this, "Grid2_Youhuajieguo", fullShown_);
+    Grid3_Youhuasaixuan = CandidateList(this, "Grid3_Youhuasaixuan", filteredShown_);
     Grid3_Youhuasaixuan->hide();
 
     pb_YH_jingdu = Place<QProgressBar>(this, "pb_YH_jingdu", 28, 648, 280, 10);
@@ -192,12 +334,21 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     cbt_YHchart->setToolTip("候选方案分布图");
     cbt_YHchart->setEnabled(false);
 
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(kProgressInterval);
+    connect(progressTimer_, &QTimer::timeout, this, &OptimizeScreen::ShowProgress);
+
     ConnectHandlers();
 }
 
 // No handler may run while the controls are being destroyed (closing an open cell editor,
 // for one, ends an edit).
 OptimizeScreen::~OptimizeScreen() {
+    if (job_) {
+        job_->control.requestStop();
+        job_->thread->wait();
+        job_.reset();
+    }
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
@@ -214,6 +365,7 @@ void OptimizeScreen::ConnectHandlers() {
     click(cbt_YHcompute, &OptimizeScreen::cbt_YHcomputeClick);
     click(cbt_YHsaixuan, &OptimizeScreen::cbt_YHsaixuanClick);
     click(cbt_zhangkai, &OptimizeScreen::cbt_zhangkaiClick);
+    click(cbt_YHcsv, &OptimizeScreen::cbt_YHcsvClick);
     connect(Grid1_Youhuaxuanxiang, &RangeGrid::editingDone, this,
             [this](int row, int column) { Guarded([&] { Grid1_YouhuaxuanxiangEditingDone(row, column); }); });
     auto list = [this](QTableView* view, void (OptimizeScreen::*headerClick)(int),
@@ -256,7 +408,7 @@ CandidateTableModel* OptimizeScreen::shownList() const {
 }
 
 void OptimizeScreen::UpdateChartButton() {
-    cbt_YHchart->setEnabled(shownList()->rowCount() > 0);
+    cbt_YHchart->setEnabled(!job_ && shownList()->rowCount() > 0);
 }
 
 std::optional<RaWindow> OptimizeScreen::shownRaWindow() const {
@@ -290,6 +442,7 @@ QString OptimizeScreen::raMaxText() const {
 }
 
 void OptimizeScreen::restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax) {
+    StopWork();                                             // a run of the ranges being replaced ends first
     Grid1_Youhuaxuanxiang->setCurrentIndex(QModelIndex());  // an open editor ends before the texts change
     for (int row = 0; row < kRangeRows; ++row)
         for (int column = 1; column <= 3; ++column)
@@ -306,6 +459,8 @@ void OptimizeScreen::restore(const RangeTexts& ranges, const QString& raMin, con
     cbt_YHcompute->setEnabled(true);
     cbt_YHsaixuan->setEnabled(false);
     cbt_YHsave->setEnabled(false);
+    UpdateCsvButton();
+    UpdateChartButton();
     if (expanded_) cbt_zhangkaiClick();
 }
 
@@ -314,14 +469,133 @@ void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {
     lb_YHxingxi->setText(text);
 }
 
+// ---- background work ---------------------------------------------------------------------
+
+void OptimizeScreen::StartJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
+                              std::function<void(JobControl&)> work, std::function<void(bool)> finish) {
+    auto job = std::make_unique<Job>();
+    job->progressText = std::move(progressText);
+    job->finish = std::move(finish);
+    // What the status line shows again at the end: a stop notice gives way to what it covered.
+    if (!stopNotice_.isEmpty() && lb_YHxingxi->text() == stopNotice_) {
+        job->status = underStop_.first;
+        job->statusColour = underStop_.second;
+    } else {
+        job->status = lb_YHxingxi->text();
+        job->statusColour = TextColour(lb_YHxingxi);
+    }
+    stopNotice_.clear();
+    job->control.start(total);
+    // What would change the ranges or the lists waits; "计算" becomes the stop button.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Grid1_Youhuaxuanxiang, Grid2_Youhuajieguo, Grid3_Youhuasaixuan,
+                                         cbt_YHsaixuan, cbt_YHsave, cbt_YHcsv, cbt_YHchart, cbt_YHcompute}) {
+        job->enabled.emplace_back(control, control->isEnabled());
+        control->setEnabled(false);
+    }
+    cbt_YHcompute->setText(kStop);
+    cbt_YHcompute->setEnabled(true);
+    pb_YH_jingdu->setRange(0, kProgressSteps);
+    pb_YH_jingdu->setValue(0);
+    pb_YH_jingdu->show();
+
+    Job* running = job.get();
+    job->thread.reset(QThread::create([running, work = std::move(work)] {
+        try {
+            work(running->control);
+        } catch (...) {
+            running->error = std::current_exception();
+        }
+    }));
+    const int serial = ++jobSerial_;
+    connect(
+        job->thread.get(), &QThread::finished, this,
+        [this, serial] {
+            if (job_ && serial == jobSerial_) EndJob(false);
+        },
+        Qt::QueuedConnection);
+    job_ = std::move(job);
+    ShowProgress();
+    job_->thread->start();
+    progressTimer_->start();
+}
+
+void OptimizeScreen::ShowProgress() {
+    if (!job_) return;
+    const qint64 total = job_->control.total();
+    const qint64 done = std::min(job_->control.done(), total);
+    pb_YH_jingdu->setValue(total > 0 ? int(done * kProgressSteps / total) : 0);
+    ShowStatus(job_->progressText(done, total), kBlack);
+}
+
+void OptimizeScreen::StopWork() {
+    if (!job_) return;
+    job_->control.requestStop();
+    EndJob(true);
+}
+
+// The work has ended (or is about to, asked to stop): the controls come back as they were,
+// then the work's outcome is shown.
+void OptimizeScreen::EndJob(bool stoppedByUser) {
+    const std::unique_ptr<Job> job = std::move(job_);
+    job->thread->wait();
+    progressTimer_->stop();
+    pb_YH_jingdu->hide();
+    pb_YH_jingdu->setValue(0);
+    for (const auto& [control, enabled] : job->enabled) control->setEnabled(enabled);
+    cbt_YHcompute->setText(kCompute);
+    ShowStatus(job->status, job->statusColour);
+    ending_ = {job->status, job->statusColour};
+    const bool stopped = stoppedByUser || job->control.stopRequested();
+    Guarded([&] {
+        if (job->error) std::rethrow_exception(job->error);
+        job->finish(stopped);
+    });
+    UpdateCsvButton();
+    UpdateChartButton();
+    finishPending_ = true;
+    FinishedIfDone();
+}
+
+bool OptimizeScreen::busy() const {
+    return job_ != nullptr || fullShown_->revealing() || filteredShown_->revealing();
+}
+
+void OptimizeScreen::FinishedIfDone() {
+    if (!finishPending_ || busy()) return;
+    finishPending_ = false;
+    emit workFinished();
+}
+
+void OptimizeScreen::ShowStopNotice(const QString& text) {
+    ShowStatus(text, kBlack);
+    stopNotice_ = text;
+    underStop_ = ending_;
+}
+
+void OptimizeScreen::hideEvent(QHideEvent* event) {
+    // Leaving the screen (not a minimised window) ends the work.
+    if (!event->spontaneous()) StopWork();
+    QWidget::hideEvent(event);
+}
+
+void OptimizeScreen::UpdateCsvButton() {
+    cbt_YHcsv->setEnabled(!job_ && shownList()->rowCount() > 0);
+}
+
 // ---- enumeration -------------------------------------------------------------------------
 
 void OptimizeScreen::cbt_YHcomputeClick() {
-    full_->clear();
-    filtered_->clear();
+    if (job_) {  // "停止"
+        StopWork();
+        return;
+    }
+    DisposeRows(full_->takeRows());
+    DisposeRows(filtered_->takeRows());
     Grid2_Youhuajieguo->show();
     Grid3_Youhuasaixuan->hide();
     lb_YHxingxi->clear();
+    UpdateCsvButton();
     workspace_.setSaveTarget(SaveTarget::OptimizationLists);
 
     RangeGridTexts texts;
@@ -353,16 +627,35 @@ void OptimizeScreen::cbt_YHcomputeClick() {
     settings.coefficientText = screen.coefficientText;
     settings.precision = screen.precision;
 
-    EnumerationResult result = EnumerateCandidates(*reading.ranges, settings);
-    const EnumerationOutcome outcome = FinishEnumeration(result, *full_, *filtered_, workspace_.sortState());
-    if (result.previousRequest) PutOntoMainScreen(*result.previousRequest);
-    if (result.lastRequest) PutOntoMainScreen(*result.lastRequest);
-    ShowStatus(outcome.message, outcome.colour);
-    if (outcome.disableCompute) cbt_YHcompute->setEnabled(false);
-    if (outcome.enableFilterAndSave) {
-        cbt_YHsaixuan->setEnabled(true);
-        cbt_YHsave->setEnabled(true);
-    }
+    // The candidates are evaluated on the workers; the lists and the main screen take the
+    // outcome once the run has ended.
+    auto result = std::make_shared<EnumerationResult>();
+    const int workers = workers_;
+    StartJob(
+        count, EnumerationProgressText,
+        [result, ranges = *reading.ranges, settings, workers](JobControl& control) {
+            *result = EnumerateCandidatesInParallel(ranges, settings, &control, workers);
+            result->rows.shrink_to_fit();  // here rather than in the list
+        },
+        [this, result](bool stopped) {
+            if (stopped) {
+                // Nothing of a stopped run is listed, and the lists are empty.
+                *result = EnumerationResult{};
+                result->end = EnumerationResult::End::Cancelled;
+                cbt_YHsaixuan->setEnabled(false);
+                cbt_YHsave->setEnabled(false);
+            }
+            const EnumerationOutcome outcome =
+                FinishEnumeration(*result, *full_, *filtered_, workspace_.sortState());
+            if (result->previousRequest) PutOntoMainScreen(*result->previousRequest);
+            if (result->lastRequest) PutOntoMainScreen(*result->lastRequest);
+            ShowStatus(outcome.message, outcome.colour);
+            if (outcome.disableCompute) cbt_YHcompute->setEnabled(false);
+            if (outcome.enableFilterAndSave) {
+                cbt_YHsaixuan->setEnabled(true);
+                cbt_YHsave->setEnabled(true);
+            }
+        });
 }
 
 void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
@@ -381,10 +674,36 @@ void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
 // ---- filter, sort, expand ----------------------------------------------------------------
 
 void OptimizeScreen::cbt_YHsaixuanClick() {
-    const ListActionOutcome out =
-        FilterCandidateList(*full_, Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1),
-                            Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2), *filtered_,
-                            workspace_.sortState(), workspace_.appState());
+    if (job_) return;
+    const QString minText = Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1);
+    const QString maxText = Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2);
+    const RaWindowReading reading = ReadRaWindow(minText, maxText);
+    if (reading.ok() && full_->rowCount() > kBackgroundRows) {
+        auto kept = std::make_shared<std::optional<std::vector<CandidateRow>>>();
+        const std::span<const CandidateRow> rows(full_->rows());
+        const CandidateListFormat format = full_->format();
+        const int workers = workers_;
+        StartJob(
+            qint64(rows.size()), FilterProgressText,
+            [kept, rows, format, window = *reading.window, workers](JobControl& control) {
+                *kept = RowsInRaWindow(rows, format, window, &control, workers);
+            },
+            [this, kept](bool stopped) {
+                if (stopped || !*kept) {
+                    ShowStopNotice(kFilterStoppedText);
+                    return;
+                }
+                DisposeRows(filtered_->takeRows());
+                ShowFilterOutcome(FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState(),
+                                               workspace_.appState()));
+            });
+        return;
+    }
+    ShowFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState(),
+                                          workspace_.appState()));
+}
+
+void OptimizeScreen::ShowFilterOutcome(const ListActionOutcome& out) {
     if (out.showFiltered) {
         Grid3_Youhuasaixuan->show();
         Grid2_Youhuajieguo->hide();
@@ -393,6 +712,7 @@ void OptimizeScreen::cbt_YHsaixuanClick() {
     if (out.disableFilter) cbt_YHsaixuan->setEnabled(false);
     if (out.enableSave) cbt_YHsave->setEnabled(true);
     if (out.disableSave) cbt_YHsave->setEnabled(false);
+    UpdateCsvButton();
 }
 
 void OptimizeScreen::Grid2_YouhuajieguoHeaderClick(int column) {
@@ -405,11 +725,46 @@ void OptimizeScreen::Grid3_YouhuasaixuanHeaderClick(int column) {
 
 // `column` is the logical index, the column's place at creation, wherever it is shown now.
 void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int column) {
-    const ListActionOutcome out = SortCandidateList(*list, column, workspace_.sortState());
+    if (job_) return;
+    if (list->rowCount() > kBackgroundRows && (column == 2 || column == 4)) {
+        // The rows are put in their new order (or reversed) on the workers; the list only
+        // swaps them in.
+        const bool newOrder = SortNeedsOrder(*list, column, workspace_.sortState());
+        auto sorted = std::make_shared<std::vector<CandidateRow>>();
+        const std::span<const CandidateRow> rows(list->rows());
+        const CandidateListFormat format = list->format();
+        const int workers = workers_;
+        StartJob(
+            qint64(rows.size()), SortProgressText,
+            [sorted, rows, format, column, workers, newOrder](JobControl& control) {
+                if (!newOrder) {
+                    *sorted = ReversedRows(rows, workers);
+                    control.add(qint64(rows.size()));
+                    return;
+                }
+                const std::vector<quint32> order =
+                    CandidateSortOrder(rows, format, column, &control, workers);
+                if (!control.stopRequested()) *sorted = RowsInOrder(rows, order, workers);
+            },
+            [this, view, list, column, sorted](bool stopped) {
+                if (stopped || sorted->size() != list->rows().size()) {
+                    ShowStopNotice(kSortStoppedText);
+                    return;
+                }
+                ShowSortOutcome(view, column,
+                                SortCandidateList(*list, column, workspace_.sortState(), *sorted));
+                DisposeRows(std::move(*sorted));
+            });
+        return;
+    }
+    ShowSortOutcome(view, column, SortCandidateList(*list, column, workspace_.sortState()));
+}
+
+void OptimizeScreen::ShowSortOutcome(QTableView* view, int column, const ListActionOutcome& out) {
     ShowStatus(out.message, out.colour);
     if (out.enableSave) cbt_YHsave->setEnabled(true);
     if (out.disableSave) cbt_YHsave->setEnabled(false);
-    if (out.selectFirstRow) view->setCurrentIndex(list->index(0, column));
+    if (out.selectFirstRow) view->setCurrentIndex(view->model()->index(0, column));
 }
 
 void OptimizeScreen::cbt_zhangkaiClick() {
@@ -432,6 +787,7 @@ void OptimizeScreen::Grid1_YouhuaxuanxiangEditingDone(int row, int column) {
 
 void OptimizeScreen::SaveVisibleList() {
     Guarded([this] {
+        if (job_) return;
         const std::optional<CandidateFileKind> kind =
             CandidateListToSave(!Grid2_Youhuajieguo->isHidden(), full_->rowCount(),
                                 !Grid3_Youhuasaixuan->isHidden(), filtered_->rowCount());
@@ -442,17 +798,66 @@ void OptimizeScreen::SaveVisibleList() {
             ShowMessage(this, u"无法保存文件 "_s + CandidateFileName(*kind) + u"："_s + folder.error);
             return;
         }
-        // Written line by line: a list of a million rows is never held whole as text.
+        // Written in the background, the rows formatted on the workers straight into GBK.
         const QString footer = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-        const WriteResult written =
-            WriteLinesFile(FilePathIn(folder.path, CandidateFileName(*kind)), CandidateFileLineCount(list),
-                           [&](qsizetype i) { return CandidateFileLineAt(list, *kind, footer, i); });
-        if (!written.ok()) {
-            ShowMessage(this, written.error);
-            return;
-        }
-        cbt_YHsave->setEnabled(false);
+        const QString path = FilePathIn(folder.path, CandidateFileName(*kind));
+        const std::span<const CandidateRow> rows(list.rows());
+        const CandidateListFormat format = list.format();
+        auto result = std::make_shared<CandidateSaveResult>();
+        const int workers = workers_;
+        StartJob(
+            qint64(rows.size()), SaveProgressText,
+            [result, path, rows, format, kind = *kind, footer, workers](JobControl& control) {
+                *result = SaveCandidateFile(path, rows, format, kind, footer, &control, workers);
+            },
+            [this, result](bool) {
+                switch (result->end) {
+                    case CandidateSaveResult::End::Stopped:
+                        ShowStopNotice(kSaveStoppedText);
+                        return;
+                    case CandidateSaveResult::End::Failed:
+                        ShowMessage(this, result->error);
+                        return;
+                    case CandidateSaveResult::End::Saved:
+                        cbt_YHsave->setEnabled(false);
+                        return;
+                }
+            });
     });
+}
+
+// ---- CSV -----------------------------------------------------------------------------------
+
+void OptimizeScreen::cbt_YHcsvClick() {
+    if (job_) return;
+    const CandidateTableModel& list = *shownList();
+    if (list.rowCount() == 0) return;
+    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                  .filePath(u"优化候选桩.csv"_s);
+    const QString path = askCsvPath ? askCsvPath(suggested) : AskCsvPath(this, suggested);
+    if (path.isEmpty()) return;
+    const auto show = [this, path](const WriteResult& written) {
+        if (written.ok())
+            ShowStatus(u"已导出："_s + QFileInfo(path).fileName(), kBlack);
+        else
+            ShowMessage(this, written.error);
+    };
+    if (list.rowCount() <= kBackgroundRows) {
+        show(WriteCandidateListCsv(path, list));
+        return;
+    }
+    auto written = std::make_shared<WriteResult>();
+    StartJob(
+        list.rowCount(), CsvProgressText,
+        [written, path, &list](JobControl& control) {
+            *written = WriteCandidateListCsv(path, list, TextEncoding::Utf8, control);
+        },
+        [written, show, this](bool stopped) {
+            if (stopped && !written->ok())
+                ShowStopNotice(kCsvStoppedText);
+            else
+                show(*written);
+        });
 }
 
 // ---- transfer ----------------------------------------------------------------------------

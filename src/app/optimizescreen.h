@@ -6,6 +6,8 @@
 #include <QPersistentModelIndex>
 #include <QTableWidget>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "calc/capacity.h"
@@ -15,10 +17,14 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace ormolan {
 
 class CandidateTableModel;
+class JobControl;
+class ShownRows;
+struct ListActionOutcome;
 class MainScreen;
 class Workspace;
 
@@ -68,8 +74,8 @@ class OptimizeScreen : public QWidget {
     void ShowStatus(const QString& text, Argb colour);
 
     // The table writer of "存盘": writes the visible list, when it has rows, into its file in
-    // the documents folder and disables "存盘". A failure is shown in a message box and
-    // leaves "存盘" enabled.
+    // the documents folder in the background and disables "存盘". A failure is shown in a
+    // message box and leaves "存盘" enabled; a stopped save leaves the previous file whole.
     void SaveVisibleList();
 
     // The inputs of a project: the minimum, maximum and step texts of rows 0..7 of the ranges
@@ -80,6 +86,23 @@ class OptimizeScreen : public QWidget {
     // A project opened, or 新建: the grid shows these texts and the rest of the screen is as
     // at start-up (no candidates, no message, "筛选" and "存盘" disabled, the notes folded).
     void restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax);
+
+    // Lists longer than this are sorted and filtered in the background.
+    static constexpr int kBackgroundRows = 200'000;
+
+    // True while a run, a save, a sort or a filter goes on in the background ("计算" reads
+    // "停止", the progress bar shows the share done and the status line the count), and
+    // while the lists still show the rows of a long outcome, step by step.
+    bool busy() const;
+    // Ends the background work, if any, as the user's stop does, and waits for it (a few
+    // milliseconds). Leaving the screen and closing the window call it.
+    void StopWork();
+    // The number of workers of the background work (ORMOLAN_THREADS or every core).
+    void setWorkerCount(int workers) { workers_ = workers; }
+
+    // Asks where "导出CSV" writes, given the suggested path; an empty answer writes nothing.
+    // A file dialog unless replaced.
+    std::function<QString(const QString& suggested)> askCsvPath;
 
     CandidateTableModel* fullList() const { return full_; }
     CandidateTableModel* filteredList() const { return filtered_; }
@@ -103,6 +126,7 @@ class OptimizeScreen : public QWidget {
     QPushButton* cbt_YHfanhui = nullptr;
     QLabel* lb_YHxingxi = nullptr;
     QPushButton* cbt_YHchart = nullptr;  // "图示": the shown list as a chart
+    QPushButton* cbt_YHcsv = nullptr;
 
   signals:
     // "返回", and the end of a transfer: back to the main screen.
@@ -113,11 +137,22 @@ class OptimizeScreen : public QWidget {
     // An edit of a cell of the ranges grid ended.
     void inputsCommitted();
 
+    // The background work has ended and its outcome is shown in full.
+    void workFinished();
+
   protected:
     // Follows which list is shown.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
+    struct Job;
+    // Runs `work` on a thread of its own (it may use workers_ threads) with the controls that
+    // change the ranges or the lists disabled; `finish` runs on this thread once it has
+    // ended, after the controls are back, told whether the user stopped it.
+    void StartJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
+                  std::function<void(JobControl&)> work, std::function<void(bool stopped)> finish);
+
     void ConnectHandlers();
     // "图示" is offered while the shown list has rows.
     void UpdateChartButton();
@@ -135,12 +170,32 @@ class OptimizeScreen : public QWidget {
     void Grid3_YouhuasaixuanCellDblClick(const QModelIndex& index);
 
     void SortList(QTableView* view, CandidateTableModel* list, int column);
+    void ShowSortOutcome(QTableView* view, int column, const ListActionOutcome& out);
+    void ShowFilterOutcome(const ListActionOutcome& out);
     void TransferRow(const CandidateTableModel& list, int row);
     // The last or the refused candidate onto the main screen, then its compute.
     void PutOntoMainScreen(const CapacityRequest& request);
 
+    void EndJob(bool stoppedByUser);
+    void FinishedIfDone();
+    void ShowProgress();
+    // A save, a sort or a filter the user stopped says so until the next action.
+    void ShowStopNotice(const QString& text);
+    void cbt_YHcsvClick();
+    // cbt_YHcsv is enabled while the shown list has rows.
+    void UpdateCsvButton();
+
     Workspace& workspace_;
     MainScreen& main_;
+    std::unique_ptr<Job> job_;
+    bool finishPending_ = false;  // workFinished follows once the lists show every row
+    ShownRows* fullShown_ = nullptr;
+    ShownRows* filteredShown_ = nullptr;
+    int jobSerial_ = 0;
+    QString stopNotice_;
+    std::pair<QString, Argb> underStop_, ending_;
+    QTimer* progressTimer_ = nullptr;
+    int workers_;
     bool expanded_ = false;  // the detail columns and the notes shown ("折叠" on cbt_zhangkai)
     CandidateTableModel* full_ = nullptr;
     CandidateTableModel* filtered_ = nullptr;

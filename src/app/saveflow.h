@@ -58,8 +58,8 @@ class SaveFlow {
     // The platform's identifiers of the storage permissions; nothing assigns them on a desktop.
     QString FPermissionWriteExternalStorage;
     QString FPermissionReadExternalStorage;
-    // Writes the visible candidate list of the optimization screen; empty until that screen
-    // provides it.
+    // Writes the visible candidate list of the optimization screen (in the background, with
+    // its progress and stop); empty until that screen provides it.
     std::function<void()> saveOptimizationLists;
 
   private:

@@ -161,7 +161,8 @@ QString GbkRefusalMessage(qsizetype row, const QString& character) {
 }
 
 WriteResult WriteCsvFile(const QString& path, qsizetype count,
-                         const std::function<QStringList(qsizetype)>& rowAt, TextEncoding encoding) {
+                         const std::function<QStringList(qsizetype)>& rowAt, TextEncoding encoding,
+                         const std::function<bool(qsizetype)>& goOn) {
     QStringEncoder gbk("GBK");
     if (encoding == TextEncoding::Gbk && !gbk.isValid())
         return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
@@ -169,6 +170,10 @@ WriteResult WriteCsvFile(const QString& path, qsizetype count,
     qsizetype i = 0;
     bool started = false;
     return WriteFileSafely(path, [&](QByteArray& block, QString& error) {
+        if (goOn && !goOn(i)) {
+            error = u"已停止"_s;
+            return false;
+        }
         if (!started && encoding == TextEncoding::Utf8) block += kUtf8Bom;
         started = true;
         for (; i < count && block.size() < kBlock; ++i) {

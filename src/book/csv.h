@@ -46,10 +46,13 @@ QString CsvLine(const QStringList& fields);
 // Writes `count` rows made one at a time by `rowAt`, each followed by CR LF, replacing the
 // file atomically. UTF-8 starts with a byte-order mark; GBK has none and fails, leaving the
 // old file as it was, at the first character it cannot hold, naming the row (from 1) and
-// the character.
+// the character. `goOn` (may be empty), asked with the number of rows written before each
+// block of about a megabyte, ends the write when it returns false: the reason "已停止", the
+// old file as it was.
 WriteResult WriteCsvFile(const QString& path, qsizetype count,
                          const std::function<QStringList(qsizetype)>& rowAt,
-                         TextEncoding encoding = TextEncoding::Utf8);
+                         TextEncoding encoding = TextEncoding::Utf8,
+                         const std::function<bool(qsizetype)>& goOn = {});
 
 // The message for a character that GBK cannot hold: "第 3 行的“…”无法用 GBK 编码写出".
 QString GbkRefusalMessage(qsizetype row, const QString& character);

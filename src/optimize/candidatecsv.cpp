@@ -80,4 +80,24 @@ WriteResult WriteCandidateListCsv(const QString& path, const CandidateTableModel
         encoding);
 }
 
+WriteResult WriteCandidateListCsv(const QString& path, const CandidateTableModel& list, TextEncoding encoding,
+                                  JobControl& control) {
+    const qsizetype rows = list.rowCount();
+    control.start(rows);
+    qsizetype counted = 0;  // list rows written, the header row aside
+    const auto count = [&](qsizetype written) {
+        const qsizetype listed = std::max<qsizetype>(0, written - 1);
+        control.add(listed - counted);
+        counted = listed;
+    };
+    const WriteResult written = WriteCsvFile(
+        path, CandidateCsvRowCount(list), [&list](qsizetype i) { return CandidateCsvRow(list, i); }, encoding,
+        [&](qsizetype done) {
+            count(done);
+            return !control.stopRequested();
+        });
+    if (written.ok()) count(rows + 1);
+    return written;
+}
+
 }  // namespace ormolan

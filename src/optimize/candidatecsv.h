@@ -11,6 +11,7 @@
 #include "optimize/candidates.h"
 #include "optimize/enumeration.h"
 #include "optimize/ranges.h"
+#include "work/workers.h"
 
 namespace ormolan {
 
@@ -37,5 +38,10 @@ QStringList CandidateCsvRow(const CandidateTableModel& list, qsizetype index);
 // "导出CSV" of a candidate list: those rows written with WriteCsvFile.
 WriteResult WriteCandidateListCsv(const QString& path, const CandidateTableModel& list,
                                   TextEncoding encoding = TextEncoding::Utf8);
+// The same for a background thread (the list not changed meanwhile): `control` counts the
+// rows written and a stop request ends the write within a few milliseconds, the old file as
+// it was; the result then names the file and "已停止".
+WriteResult WriteCandidateListCsv(const QString& path, const CandidateTableModel& list, TextEncoding encoding,
+                                  JobControl& control);
 
 }  // namespace ormolan

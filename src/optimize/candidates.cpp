@@ -155,6 +155,23 @@ void CandidateTableModel::clear() {
     setRows({}, CandidateListFormat{format_.precision, 0});
 }
 
+std::vector<CandidateRow> CandidateTableModel::takeRows() {
+    std::vector<CandidateRow> taken;
+    beginResetModel();
+    taken.swap(rows_);
+    format_ = CandidateListFormat{format_.precision, 0};
+    endResetModel();
+    return taken;
+}
+
+std::vector<CandidateRow> CandidateTableModel::replaceRows(std::vector<CandidateRow> rows) {
+    Q_ASSERT(rows.size() == rows_.size());
+    beginResetModel();
+    rows.swap(rows_);
+    endResetModel();
+    return rows;
+}
+
 void CandidateTableModel::setRows(std::vector<CandidateRow> rows, const CandidateListFormat& format) {
     beginResetModel();
     rows_ = std::move(rows);

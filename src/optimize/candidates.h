@@ -82,6 +82,11 @@ class CandidateTableModel : public QAbstractTableModel {
     QString headerText(int column) const { return headers_[std::size_t(column)]; }
 
     void clear();  // zero rows
+    // clear(), handing over the rows (a long list's memory is best given back off the GUI
+    // thread).
+    std::vector<CandidateRow> takeRows();
+    // The same rows in another order take the place of the present ones, which are returned.
+    std::vector<CandidateRow> replaceRows(std::vector<CandidateRow> rows);
     void setRows(std::vector<CandidateRow> rows, const CandidateListFormat& format);
     // Row i becomes the row that was at order[i] (order is a permutation of 0..n-1).
     void permuteRows(const std::vector<quint32>& order);

@@ -1,6 +1,7 @@
 #include "listactions.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "calc/numbertext.h"
@@ -229,8 +230,13 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
     return SortCandidateList(list, column, state, order);
 }
 
-ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
-                                    const std::vector<quint32>& order) {
+namespace {
+
+// The click's outcome; `reorder` puts the rows into their new order when the column was not
+// sorted yet, `reverse` reverses them when it was; either returns false when it cannot (a
+// stopped sort, which changes nothing and says nothing).
+ListActionOutcome SortWith(CandidateTableModel& list, int column, SortState& state,
+                           const std::function<bool()>& reorder, const std::function<bool()>& reverse) {
     ListActionOutcome out;
     const int n = list.rowCount();
     if (n < 2) {
@@ -245,11 +251,10 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
     SortOrder& moved = column == 2 ? state.dOrder : state.raOrder;
     SortOrder& other = column == 2 ? state.raOrder : state.dOrder;
     if (moved == SortOrder::Unsorted) {
-        if (order.size() != std::size_t(n)) return {};  // a stopped sort changes nothing
-        list.permuteRows(order);
+        if (!reorder()) return {};
         moved = SortOrder::Ascending;
     } else {
-        list.reverseRows();
+        if (!reverse()) return {};
         moved = moved == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
     }
     other = SortOrder::Unsorted;
@@ -261,6 +266,54 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
     list.setSortHeaders(state);
     out.enableSave = true;
     return out;
+}
+
+}  // namespace
+
+ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
+                                    const std::vector<quint32>& order) {
+    return SortWith(
+        list, column, state,
+        [&] {
+            if (order.size() != std::size_t(list.rowCount())) return false;
+            list.permuteRows(order);
+            return true;
+        },
+        [&] {
+            list.reverseRows();
+            return true;
+        });
+}
+
+std::vector<CandidateRow> ReversedRows(std::span<const CandidateRow> rows, int workers) {
+    const std::size_t n = rows.size();
+    std::vector<CandidateRow> reversed(n);
+    RunInBlocks(qint64(n), kListBlock, workers, [&](qint64 begin, qint64 end) {
+        for (qint64 i = begin; i < end; ++i) reversed[std::size_t(i)] = rows[n - 1 - std::size_t(i)];
+        return true;
+    });
+    return reversed;
+}
+
+std::vector<CandidateRow> RowsInOrder(std::span<const CandidateRow> rows, const std::vector<quint32>& order,
+                                      int workers) {
+    if (order.size() != rows.size()) return {};
+    std::vector<CandidateRow> sorted(rows.size());
+    RunInBlocks(qint64(rows.size()), kListBlock, workers, [&](qint64 begin, qint64 end) {
+        for (qint64 i = begin; i < end; ++i) sorted[std::size_t(i)] = rows[order[std::size_t(i)]];
+        return true;
+    });
+    return sorted;
+}
+
+ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
+                                    std::vector<CandidateRow>& sorted) {
+    const auto swap = [&] {
+        if (sorted.size() != std::size_t(list.rowCount())) return false;
+        sorted = list.replaceRows(std::move(sorted));
+        return true;
+    };
+    return SortWith(list, column, state, swap, swap);
 }
 
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,

@@ -48,6 +48,17 @@ std::vector<quint32> CandidateSortOrder(std::span<const CandidateRow> rows, cons
                                         int workers = WorkerCount());
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
                                     const std::vector<quint32>& order);
+// For a long list the rows are put in order on the workers too: RowsInOrder gives the rows
+// in `order` (empty for an order of another size) for a column not sorted yet, ReversedRows
+// the rows reversed for a sorted one; SortCandidateList with those rows puts them in the
+// list's place, so the GUI thread only swaps, and `sorted` then holds the previous rows, to
+// be freed off the GUI thread. Rows of another size (a stopped sort) change nothing and say
+// nothing.
+std::vector<CandidateRow> RowsInOrder(std::span<const CandidateRow> rows, const std::vector<quint32>& order,
+                                      int workers = WorkerCount());
+std::vector<CandidateRow> ReversedRows(std::span<const CandidateRow> rows, int workers = WorkerCount());
+ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
+                                    std::vector<CandidateRow>& sorted);
 
 // A click of cbt_YHsaixuan: reads the Ra window from cells (1,9) and (2,9), and copies the
 // rows of `full` whose Ra lies in it, in their present order, into `filtered`.

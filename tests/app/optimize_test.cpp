@@ -3,13 +3,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -17,6 +21,7 @@
 #include "app_fixture.h"
 #include "book/books.h"
 #include "calc/numbertext.h"
+#include "optimize/candidatecsv.h"
 #include "optimize/candidates.h"
 #include "optimizescreen.h"
 
@@ -77,7 +82,15 @@ class Optimize : public MainWindowTest {
         ASSERT_TRUE(button->isVisible() && button->isEnabled()) << qPrintable(button->text());
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void Enumerate() { ClickOn(Screen().cbt_YHcompute); }
+    // Runs, saves and long sorts and filters go on in the background; the screen says when
+    // their outcome is shown.
+    void WaitForWork() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Screen().busy(); }, 60000)) << "the work never ended";
+    }
+    void Enumerate() {
+        ClickOn(Screen().cbt_YHcompute);
+        WaitForWork();
+    }
     void Filter() { ClickOn(Screen().cbt_YHsaixuan); }
 
     static QStringList Row(QTableView* view, int row) {
@@ -455,6 +468,7 @@ class OptimizeSave : public Optimize {
     void SaveAndCompare(const QString& name, QStringList lines) {
         const QString before = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
         ClickOn(Screen().cbt_YHsave);  // through the save flow, which grants the right at once
+        WaitForWork();
         const QString after = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
         const QByteArray bytes = Read(PathOf(name));
         QStringList early = lines, late = lines;
@@ -500,6 +514,7 @@ TEST_F(OptimizeSave, FilteredListIsWrittenInGbkWithCrLfAndNumberedFromOne) {
 TEST_F(OptimizeSave, FullListIsWrittenInItsPresentOrder) {
     Enumerate();
     Screen().SaveVisibleList();
+    WaitForWork();
     const QByteArray bytes = Read(PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt"));
     ASSERT_TRUE(bytes.endsWith("\r\n"));
     QList<QByteArray> lines = bytes.split('\n');
@@ -534,6 +549,7 @@ TEST_F(OptimizeSave, FullListIsWrittenInItsPresentOrder) {
     EXPECT_TRUE(Screen().cbt_YHsave->isEnabled());
     ClickHeader(Full(), 4);
     Screen().SaveVisibleList();
+    WaitForWork();
     lines = Read(PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt")).split('\n');
     EXPECT_EQ(lines[148], Gbk(first).chopped(2).replace("ZH-001", "ZH-144") + '\r');
 }
@@ -543,6 +559,7 @@ TEST_F(OptimizeSave, AFailedWriteIsShownAndKeepsTheButton) {
     const QString path = PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt");
     ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should go
     Screen().SaveVisibleList();
+    WaitForWork();
     auto* box = Screen().findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
@@ -585,6 +602,360 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
     Click("cbt_compute");
     EXPECT_EQ(Text("edt_ra"), "10681");
     EXPECT_TRUE(Shown("cbt_View"));  // this compute entered the books
+}
+
+// ---- work in the background ----------------------------------------------------------------
+
+class OptimizeWork : public OptimizeSave {
+  protected:
+    // Round piles only: d 1000..4999 by 1, 1.0d..10.0d, 35..134 MPa: 4,000,000 candidates, on
+    // two workers a run of seconds.
+    void LongRun() {
+        SetRange(0, {"1", "1", "1"});
+        SetRange(1, {"1000", "4999", "1"});
+        SetRange(6, {"1.0d", "10.0d", "1.0d"});
+        SetRange(7, {"35", "134", "1"});
+        Screen().setWorkerCount(2);
+    }
+    // 300,000 round piles: a list that is sorted, filtered and saved in the background.
+    void LongList() {
+        SetRange(0, {"1", "1", "1"});
+        SetRange(1, {"1000", "2499", "1"});
+        SetRange(6, {"1.0d", "2.0d", "1.0d"});
+        SetRange(7, {"35", "134", "1"});
+        Enumerate();
+        ASSERT_EQ(Rows(Full()), 300000);
+    }
+    // What a running job shows, at once after its start.
+    void ExpectRunning(const QString& status) {
+        EXPECT_TRUE(Screen().busy());
+        EXPECT_EQ(Info(), status);
+        EXPECT_EQ(Screen().cbt_YHcompute->text(), "停止");
+        EXPECT_TRUE(Screen().cbt_YHcompute->isEnabled());
+        EXPECT_TRUE(Screen().pb_YH_jingdu->isVisible());
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{Ranges(), Full(), Filtered(), Screen().cbt_YHsaixuan,
+                                             Screen().cbt_YHsave, Screen().cbt_YHcsv, Screen().cbt_YHchart})
+            EXPECT_FALSE(control->isEnabled()) << qPrintable(control->objectName());
+        EXPECT_TRUE(Screen().cbt_YHfanhui->isEnabled());
+    }
+    void ExpectIdle() {
+        EXPECT_FALSE(Screen().busy());
+        EXPECT_EQ(Screen().cbt_YHcompute->text(), "计算");
+        EXPECT_FALSE(Screen().pb_YH_jingdu->isVisible());
+        EXPECT_TRUE(Ranges()->isEnabled());
+        EXPECT_TRUE(Full()->isEnabled());
+    }
+    QStringList AllRows(QTableView* view) {
+        QStringList rows;
+        for (int r = 0; r < Rows(view); ++r) rows << Row(view, r).join('|');
+        return rows;
+    }
+};
+
+TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
+    LongRun();
+    QSignalSpy finished(&Screen(), &OptimizeScreen::workFinished);
+    ClickOn(Screen().cbt_YHcompute);
+    ExpectRunning("已计算 0 / 4,000,000");
+    EXPECT_EQ(Screen().pb_YH_jingdu->value(), 0);
+    // The count and the bar follow the workers while the window goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Screen().pb_YH_jingdu->value() > 0; }, 20000));
+    EXPECT_TRUE(
+        QRegularExpression("^已计算 [1-9][0-9]{0,2}(,[0-9]{3})* / 4,000,000$").match(Info()).hasMatch())
+        << qPrintable(Info());
+    EXPECT_TRUE(Screen().busy());
+    EXPECT_EQ(Rows(Full()), 0);  // nothing is listed before the end
+
+    // The same button stops the run; no second run starts.
+    ClickOn(Screen().cbt_YHcompute);
+    ExpectIdle();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(Info(), "计算已停止");
+    EXPECT_EQ(InfoColour(), kBlack);
+    EXPECT_EQ(Rows(Full()), 0);
+    EXPECT_EQ(ButtonStates(), (Buttons{true, false, false}));
+    EXPECT_FALSE(Screen().cbt_YHcsv->isEnabled());
+    QTest::qWait(100);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(Info(), "计算已停止");
+
+    // The next run lists in full.
+    SetRange(1, {"1000", "1000", "1"});
+    Enumerate();
+    EXPECT_EQ(Rows(Full()), 1000);
+    EXPECT_EQ(Info(), "计算完成，桩数：1000 根");
+    EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
+    EXPECT_TRUE(Screen().cbt_YHcsv->isEnabled());
+    ExpectIdle();
+}
+
+TEST_F(OptimizeWork, LeavingTheScreenOrClosingTheWindowEndsTheRun) {
+    for (const bool close : {false, true}) {
+        if (close) Click("cbt_YouHua");
+        LongRun();
+        ClickOn(Screen().cbt_YHcompute);
+        ASSERT_TRUE(Screen().busy());
+        if (close)
+            window().close();
+        else
+            ClickOn(Screen().cbt_YHfanhui);
+        EXPECT_FALSE(Screen().busy()) << close;
+        EXPECT_EQ(Info(), "计算已停止") << close;
+        EXPECT_EQ(Rows(Full()), 0) << close;
+        EXPECT_EQ(Screen().cbt_YHcompute->text(), "计算") << close;
+        if (!close) {
+            EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
+            EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
+        }
+    }
+}
+
+// Twelve thousand round piles over three blocks, then the first elliptical pile is refused:
+// the rows, the status and the main screen are those of one worker whatever their number.
+TEST_F(OptimizeWork, WorkersGiveTheOneWorkerRun) {
+    struct Case {
+        QStringList sections, diameters, straight;
+        int rows;
+        QString status;
+    };
+    const Case cases[] = {
+        {{"1", "2", "1"},
+         {"1000", "2999", "1"},
+         {"0", "500", "500"},
+         12000,
+         "运行中止，主界面可查看中止位置、原因"},
+        {{"1", "4", "1"}, {"1000", "1999", "1"}, {"1000", "1010", "5"}, 24642, "计算完成，桩数：24642 根"},
+    };
+    for (const Case& c : cases) {
+        SetRange(0, c.sections);
+        SetRange(1, c.diameters);
+        SetRange(2, c.straight);
+        SetRange(3, {"1000", "1010", "5"});
+        SetRange(4, {"1000", "1001", "1"});
+        SetRange(5, {"1000", "1100", "1"});
+        SetRange(6, {"1.0d", "2.0d", "1.0d"});
+        SetRange(7, {"35", "45", "5"});
+        QStringList runs[2];
+        QStringList shown[2];
+        for (int run = 0; run < 2; ++run) {
+            Screen().setWorkerCount(run == 0 ? 1 : 8);
+            Screen().cbt_YHcompute->setEnabled(true);
+            Enumerate();
+            runs[run] = AllRows(Full());
+            shown[run] = {Info(),     MainStatus(), Text("cbe_dd"), Text("cbe_tyzd"),
+                          Cell(0, 1), Cell(0, 5),   Text("edt_ra"), QString::number(Index("cbb_jmlx"))};
+        }
+        EXPECT_EQ(runs[0].size(), c.rows);
+        EXPECT_EQ(shown[0][0], c.status);
+        EXPECT_EQ(runs[1], runs[0]);
+        EXPECT_EQ(shown[1], shown[0]);
+    }
+}
+
+TEST_F(OptimizeWork, StoppedSaveLeavesThePreviousFileWhole) {
+    LongList();
+    const QString path = PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt");
+    ASSERT_TRUE(QDir().mkpath(PathOf("")));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the previous save\r\n");
+    old.close();
+
+    ClickOn(Screen().cbt_YHsave);
+    ExpectRunning("已存盘 0 / 300,000 行");
+    ClickOn(Screen().cbt_YHcompute);
+    ExpectIdle();
+    EXPECT_EQ(Info(), "存盘已停止，原文件未改动");
+    EXPECT_EQ(Read(path), "the previous save\r\n");
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
+
+    // Saved to the end, the status line shows what it showed before.
+    ClickOn(Screen().cbt_YHsave);
+    WaitForWork();
+    EXPECT_EQ(Info(), "计算完成，桩数：300000 根");
+    const QByteArray bytes = Read(path);
+    EXPECT_EQ(bytes.count('\n'), 5 + 300000 + 4);
+    EXPECT_TRUE(bytes.contains(" ZH-300000 "));
+    EXPECT_EQ(ButtonStates(), (Buttons{false, true, false}));
+}
+
+TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
+    LongList();
+    const QStringList before = AllRows(Full());
+
+    // Stopped, a sort or a filter changes nothing.
+    ClickHeader(Full(), 4);
+    ExpectRunning("正在排序 0 / 300,000 行");
+    ClickOn(Screen().cbt_YHcompute);
+    EXPECT_EQ(Info(), "排序已停止");
+    EXPECT_EQ(AllRows(Full()), before);
+    EXPECT_EQ(Header(Full(), 4), "  Ra(kN)");
+    SetRange(9, {"20000", "21000"});
+    Filter();
+    ExpectRunning("已筛选 0 / 300,000 行");
+    ClickOn(Screen().cbt_YHcompute);
+    ExpectIdle();
+    EXPECT_EQ(Info(), "筛选已停止");
+    EXPECT_TRUE(Full()->isVisible());
+    EXPECT_EQ(Rows(Filtered()), 0);
+    EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
+    EXPECT_TRUE(Screen().cbt_YHchart->isEnabled());  // back with the list it shows
+    EXPECT_TRUE(Screen().cbt_YHcsv->isEnabled());
+
+    // The sorted rows come into the view in steps: the first 250,000 at once, then the rest.
+    QSignalSpy steps(Full()->model(), &QAbstractItemModel::rowsInserted);
+    ClickHeader(Full(), 4);
+    EXPECT_TRUE(Screen().busy());
+    WaitForWork();
+    ASSERT_EQ(steps.count(), 1);
+    EXPECT_EQ(steps[0][1].toInt(), 250000);
+    EXPECT_EQ(steps[0][2].toInt(), 299999);
+    EXPECT_EQ(Info(), "Ra升序排列完成");
+    EXPECT_EQ(Header(Full(), 4), "Ra(kN)▲");
+    std::vector<double> ra;
+    for (int r = 0; r < Rows(Full()); ++r)
+        ra.push_back(Full()->model()->index(r, 4).data().toString().toDouble());
+    EXPECT_TRUE(std::ranges::is_sorted(ra));
+    EXPECT_EQ(Row(Full(), 0)[4], "9425");
+    EXPECT_EQ(Full()->currentIndex().row(), 0);
+    const QStringList lowest = Row(Full(), 0);
+    ClickHeader(Full(), 4);  // reversed on the workers too
+    EXPECT_TRUE(Screen().busy());
+    WaitForWork();
+    EXPECT_EQ(Info(), "Ra降序排列完成");
+    EXPECT_EQ(Header(Full(), 4), "Ra(kN)▼");
+    EXPECT_EQ(Row(Full(), Rows(Full()) - 1), lowest);
+
+    Filter();
+    EXPECT_TRUE(Screen().busy());
+    WaitForWork();
+    const auto inWindow = std::ranges::count_if(ra, [](double v) { return v >= 20000 && v <= 21000; });
+    ASSERT_GT(inWindow, 0);
+    EXPECT_EQ(Info(), QString("筛选完成，桩数：%1 根").arg(inWindow));
+    EXPECT_EQ(Rows(Filtered()), inWindow);
+    EXPECT_TRUE(Filtered()->isVisible());
+    // In the full list's present order: Ra descending.
+    EXPECT_GE(Row(Filtered(), 0)[4].toDouble(), Row(Filtered(), Rows(Filtered()) - 1)[4].toDouble());
+    EXPECT_EQ(ButtonStates(), (Buttons{false, false, true}));
+}
+
+TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {
+    LongList();
+    ASSERT_TRUE(QDir().mkpath(PathOf("")));
+    const QString path = PathOf("long.csv");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the previous export\r\n");
+    old.close();
+    Screen().askCsvPath = [&](const QString&) { return path; };
+
+    ClickOn(Screen().cbt_YHcsv);
+    ExpectRunning("已导出 0 / 300,000 行");
+    ClickOn(Screen().cbt_YHcompute);
+    ExpectIdle();
+    EXPECT_EQ(Info(), "导出已停止，原文件未改动");
+    EXPECT_EQ(Read(path), "the previous export\r\n");
+    EXPECT_EQ(QDir(PathOf("")).entryList(QDir::Files), QStringList{"long.csv"});
+    EXPECT_TRUE(Screen().cbt_YHcsv->isEnabled());
+
+    ClickOn(Screen().cbt_YHcsv);
+    WaitForWork();
+    EXPECT_EQ(Info(), "已导出：long.csv");
+    ASSERT_TRUE(WriteCandidateListCsv(PathOf("cli.csv"), *Screen().fullList()).ok());
+    EXPECT_EQ(Read(path), Read(PathOf("cli.csv")));
+    EXPECT_EQ(Read(path).count('\n'), 300001);
+}
+
+// ---- 导出CSV ------------------------------------------------------------------------------
+
+TEST_F(OptimizeSave, CsvExportWritesTheShownList) {
+    ASSERT_TRUE(QDir().mkpath(PathOf("")));
+    QPushButton* csv = Screen().cbt_YHcsv;
+    EXPECT_EQ(csv->text(), "导出CSV");
+    EXPECT_FALSE(csv->isEnabled());
+    QStringList asked;
+    QString answer;
+    Screen().askCsvPath = [&](const QString& suggested) {
+        asked << suggested;
+        return answer;
+    };
+    Enumerate();
+    ASSERT_TRUE(csv->isEnabled());
+
+    // No name chosen: nothing is written.
+    ClickOn(csv);
+    EXPECT_EQ(asked, QStringList{PathOf("优化候选桩.csv")});
+    EXPECT_FALSE(QFile::exists(PathOf("优化候选桩.csv")));
+    EXPECT_EQ(Info(), "计算完成，桩数：144 根");
+
+    // The full list, as the command line writes it.
+    answer = PathOf("full.csv");
+    ClickOn(csv);
+    ASSERT_TRUE(WriteCandidateListCsv(PathOf("cli.csv"), *Screen().fullList()).ok());
+    EXPECT_EQ(Read(PathOf("full.csv")), Read(PathOf("cli.csv")));
+    EXPECT_EQ(Read(PathOf("full.csv")).count('\n'), 145);
+    EXPECT_EQ(Info(), "已导出：full.csv");
+
+    // The filtered list once it is shown.
+    Filter();
+    answer = PathOf("filtered.csv");
+    ClickOn(csv);
+    const QByteArray filtered = Read(answer);
+    EXPECT_TRUE(filtered.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(filtered.mid(3)),
+              "桩编号,截面类型,d|a(mm),c|b(mm),Ra(kN),hr(m),frk(MPa),Qsr(kN),侧阻占比,Qpr(kN),"
+              "端阻占比,Qrk(kN),备注\r\n"
+              "ZH-002,圆  桩,1000,-,10681,1.00,40.00,4608,22%,16755,78%,21363,\r\n");
+
+    // A folder in the way: the message names the file; the button stays.
+    answer = PathOf("folder.csv");
+    ASSERT_TRUE(QDir().mkpath(answer));
+    ClickOn(csv);
+    auto* box = Screen().findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains("folder.csv")) << qPrintable(box->text());
+    EXPECT_TRUE(box->text().contains("是一个文件夹")) << qPrintable(box->text());
+    EXPECT_TRUE(csv->isEnabled());
+    box->accept();
+
+    // Without the test's answer a file dialog asks, in the documents folder.
+    Screen().askCsvPath = nullptr;
+    QString folder, name;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = Screen().findChild<QFileDialog*>("csvFileDialog");
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        dialog->reject();
+    });
+    ClickOn(csv);
+    EXPECT_EQ(folder, QFileInfo(PathOf("x")).absolutePath());
+    EXPECT_EQ(name, "优化候选桩.csv");
+    EXPECT_FALSE(QFile::exists(PathOf("优化候选桩.csv")));
+
+    // An empty filtered list has nothing to export.
+    EditRange(9, 1, "1");
+    EditRange(9, 2, "2");
+    Filter();
+    EXPECT_FALSE(csv->isEnabled());
+}
+
+// In the title row, left of the title's text, over no other control.
+TEST_F(Optimize, CsvButtonCoversNoOtherControl) {
+    QPushButton* csv = Screen().cbt_YHcsv;
+    EXPECT_EQ(csv->geometry(), QRect(8, 10, 64, 24));
+    EXPECT_TRUE(csv->isVisible());
+    EXPECT_LE(csv->fontMetrics().horizontalAdvance(csv->text()) + 8, csv->width());
+    QLabel* title = Screen().lb_youhuabiaoti;
+    QRect text(QPoint(), title->fontMetrics().size(0, title->text()));
+    text.moveCenter(title->geometry().center());
+    EXPECT_FALSE(csv->geometry().intersects(text));
+    for (QWidget* other : Screen().findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != csv && other != title && other->isVisible()) {
+            EXPECT_FALSE(csv->geometry().intersects(other->geometry())) << qPrintable(other->objectName());
+        }
 }
 
 }  // namespace

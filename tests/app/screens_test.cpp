@@ -197,6 +197,7 @@ TEST_F(Screens, PicturesOfEveryScreen) {
     QTest::mouseClick(window().viewerScreen()->cbt_Exit, Qt::LeftButton);
     Click("cbt_YouHua");
     QTest::mouseClick(window().optimizeScreen()->cbt_YHcompute, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window().optimizeScreen()->busy(); }));
     save(&window(), "optimization-screen.png", QSize(380, 800));
     QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
     Click("cbt_CopyRight");

@@ -61,6 +61,7 @@ class Session : public MainWindowTest {
 TEST_F(Session, CandidateSentAfterAComputeWithdrawsTheShownResults) {
     Click("cbt_YouHua");
     ClickOn(Opt().cbt_YHcompute);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Opt().busy(); }));
     DoubleClickRow(Opt().Grid2_Youhuajieguo, 0);
     Click("cbt_compute");
     EXPECT_EQ(Text("edt_ra"), "9425");
@@ -164,6 +165,7 @@ TEST_F(Session, CandidatesOfEverySectionEnterTheBooksInTurn) {
     Click("cbt_CopyRight");  // the About box stays out of the way
     Click("cbt_YouHua");
     ClickOn(Opt().cbt_YHcompute);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Opt().busy(); }));
     QTableView* list = Opt().Grid2_Youhuajieguo;
     list->horizontalHeader()->moveSection(2, 0);  // the d column first: its meaning stays
     ClickHeader(list, 2);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -137,4 +138,36 @@ TEST(CsvWrite, RefusesATargetThatIsNotARegularFile) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
               QStringList{u"pipe"_s});
+}
+
+// Asked before each block of about a megabyte, the caller may end the write: the old file
+// stays whole and nothing else is left in the folder.
+TEST(CsvWrite, AStopBeforeABlockKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"out.csv"_s);
+    const auto row = [](qsizetype i) { return QStringList{QString::number(i), QString(40, u'x')}; };
+    ASSERT_TRUE(WriteCsvFile(path, 1, row).ok());
+    const QByteArray old = FileBytes(path);
+    std::vector<qsizetype> asked;
+    const WriteResult r = WriteCsvFile(path, 100000, row, TextEncoding::Utf8, [&](qsizetype done) {
+        asked.push_back(done);
+        return asked.size() < 3;
+    });
+    EXPECT_EQ(r.error, u"无法保存文件 "_s + path + u"：已停止"_s);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], 0);
+    EXPECT_GT(asked[1], 20000);  // rows of about 46 bytes, a megabyte a block
+    EXPECT_LT(asked[1], 25000);
+    EXPECT_GT(asked[2], asked[1] + 20000);
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"out.csv"_s});
+
+    asked.clear();
+    ASSERT_TRUE(WriteCsvFile(path, 100000, row, TextEncoding::Utf8, [&](qsizetype done) {
+                    asked.push_back(done);
+                    return true;
+                }).ok());
+    EXPECT_EQ(FileBytes(path).count('\n'), 100000);
+    EXPECT_EQ(asked.size(), 5u);  // before each of the five blocks
+    EXPECT_TRUE(std::ranges::is_sorted(asked));
 }

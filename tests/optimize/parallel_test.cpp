@@ -306,6 +306,51 @@ TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
 }
 
+// A long list's sort made on the workers down to the rows: the list only swaps them in, and
+// ends as the order's permutation leaves it; the previous rows come back to be freed.
+TEST(ParallelListTest, RowsSortedOnTheWorkersAsByTheOrder) {
+    for (int column : {2, 4}) {
+        SCOPED_TRACE(column);
+        CandidateTableModel byOrder, bySwap;
+        byOrder.setRows(std::vector<CandidateRow>(LongList().rows()), LongList().format());
+        bySwap.setRows(std::vector<CandidateRow>(LongList().rows()), LongList().format());
+        const std::vector<quint32> before = Numbers(bySwap.rows());
+        SortState stateByOrder, stateBySwap;
+        const std::vector<quint32> order =
+            CandidateSortOrder(byOrder.rows(), byOrder.format(), column, nullptr, 3);
+        const ListActionOutcome expected = SortCandidateList(byOrder, column, stateByOrder, order);
+        std::vector<CandidateRow> sorted = RowsInOrder(bySwap.rows(), order, 3);
+        const ListActionOutcome out = SortCandidateList(bySwap, column, stateBySwap, sorted);
+        EXPECT_EQ(out.message, expected.message);
+        EXPECT_EQ(out.message, column == 2 ? u"d升序排列完成"_s : u"Ra升序排列完成"_s);
+        EXPECT_TRUE(out.enableSave);
+        EXPECT_EQ(Numbers(bySwap.rows()), Numbers(byOrder.rows()));
+        EXPECT_NE(Numbers(bySwap.rows()), before);
+        EXPECT_EQ(Numbers(sorted), before);
+        EXPECT_EQ(bySwap.headerText(column), byOrder.headerText(column));
+        EXPECT_EQ(stateBySwap.raOrder, stateByOrder.raOrder);
+        EXPECT_EQ(stateBySwap.dOrder, stateByOrder.dOrder);
+        // The second click reverses: the same as the list's own reverse.
+        const ListActionOutcome reversedByList = SortCandidateList(byOrder, column, stateByOrder, order);
+        sorted = ReversedRows(bySwap.rows(), 3);
+        const ListActionOutcome reversed = SortCandidateList(bySwap, column, stateBySwap, sorted);
+        EXPECT_EQ(reversed.message, column == 2 ? u"d降序排列完成"_s : u"Ra降序排列完成"_s);
+        EXPECT_EQ(reversed.message, reversedByList.message);
+        EXPECT_EQ(Numbers(bySwap.rows()), Numbers(byOrder.rows()));
+        EXPECT_EQ(bySwap.headerText(column), byOrder.headerText(column));
+        EXPECT_EQ(stateBySwap.raOrder, stateByOrder.raOrder);
+    }
+    // Rows of a stopped sort (none) change nothing and say nothing.
+    CandidateTableModel list;
+    list.setRows(std::vector<CandidateRow>(LongList().rows()), LongList().format());
+    EXPECT_TRUE(RowsInOrder(list.rows(), {}, 3).empty());
+    std::vector<CandidateRow> none;
+    SortState state;
+    EXPECT_EQ(SortCandidateList(list, 4, state, none).message, QString());
+    EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
+    EXPECT_EQ(Numbers(list.rows()), Numbers(LongList().rows()));
+}
+
 TEST(WorkersTest, WorkerCountFromTheSetting) {
     EXPECT_EQ(WorkerCountFor(nullptr, 6), 6);
     EXPECT_EQ(WorkerCountFor("1", 6), 1);

@@ -1,0 +1,134 @@
+// The optimization screen's long work on 5,000,000 candidates, each step started from the
+// event loop as a click is: its wall time and the largest gap between two ticks of a 1 ms
+// timer on the GUI thread (the longest the window could not answer).
+//   bench_stall [candidates in thousands, 5000 by default]   (offscreen unless a display is set)
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "mainwindow.h"
+#include "optimize/candidates.h"
+#include "optimizescreen.h"
+#include "work/workers.h"
+
+using namespace ormolan;
+
+namespace {
+
+struct Figures {
+    double seconds = 0;
+    double stallMs = 0;
+};
+
+// Starts `step` from the event loop and runs the loop until the screen's work has ended,
+// the 1 ms timer noting the largest gap between its ticks.
+Figures Measure(OptimizeScreen& screen, const std::function<void()>& step) {
+    QElapsedTimer clock;
+    qint64 last = 0, largest = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        largest = std::max(largest, now - last);
+        last = now;
+    });
+    QEventLoop loop;
+    bool started = false;
+    QTimer::singleShot(0, [&] {
+        step();
+        started = true;
+        if (!screen.busy()) loop.quit();
+    });
+    const auto connection = QObject::connect(&screen, &OptimizeScreen::workFinished, &loop, [&] {
+        if (started) QTimer::singleShot(5, &loop, &QEventLoop::quit);  // the repaint after the end
+    });
+    clock.start();
+    ticks.start();
+    loop.exec();
+    QObject::disconnect(connection);
+    const qint64 now = clock.nsecsElapsed();
+    largest = std::max(largest, now - last);
+    return {double(clock.nsecsElapsed()) / 1e9, double(largest) / 1e6};
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void ClickHeader(QTableView* view, int column) {
+    emit view->horizontalHeader()->sectionClicked(column);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    QStandardPaths::setTestModeEnabled(true);
+    qputenv("HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const int thousands = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
+
+    MainWindow window;
+    window.show();
+    QCoreApplication::processEvents();
+    window.controls().cbt_YouHua->click();
+    OptimizeScreen& screen = *window.optimizeScreen();
+    // Round piles: `thousands` x 1000 diameters... as 10 depths and 100 strengths each.
+    RangeGrid* ranges = screen.Grid1_Youhuaxuanxiang;
+    const QStringList rows[] = {{"1", "1", "1"},
+                                {"1000", QString::number(1000 + thousands - 1), "1"},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {"1.0d", "10.0d", "1.0d"},
+                                {"35", "134", "1"}};
+    for (int row = 0; row < 8; ++row)
+        for (int column = 1; column <= rows[row].size(); ++column)
+            ranges->setCellText(row, column, rows[row][column - 1]);
+    // About half of the rows pass the filter.
+    ranges->setCellText(9, 1, "60000");
+    ranges->setCellText(9, 2, "0");
+
+    std::printf("%d workers on %d cores, %d,000 candidates\n", WorkerCount(), AvailableCores(), thousands);
+    std::printf("%-44s %10s %14s\n", "step", "seconds", "largest stall");
+    auto line = [](const char* what, const Figures& f) {
+        std::printf("%-44s %10.3f %11.1f ms\n", what, f.seconds, f.stallMs);
+    };
+    QTableView* full = screen.Grid2_Youhuajieguo;
+    line("\"计算\"", Measure(screen, [&] { screen.cbt_YHcompute->click(); }));
+    std::printf("  status \"%s\"\n", qPrintable(screen.lb_YHxingxi->text()));
+    line("header d: sort", Measure(screen, [&] { ClickHeader(full, 2); }));
+    line("header Ra: sort", Measure(screen, [&] { ClickHeader(full, 4); }));
+    line("header Ra again: reverse", Measure(screen, [&] { ClickHeader(full, 4); }));
+    line("\"存盘\" of the full list", Measure(screen, [&] { screen.SaveVisibleList(); }));
+    line("\"筛选\" (Ra from 60000)", Measure(screen, [&] { screen.cbt_YHsaixuan->click(); }));
+    std::printf("  status \"%s\"\n", qPrintable(screen.lb_YHxingxi->text()));
+    line("\"存盘\" of the filtered list", Measure(screen, [&] { screen.SaveVisibleList(); }));
+    screen.cbt_YHcompute->setEnabled(true);
+    line("\"计算\", \"停止\" after 200 ms", Measure(screen, [&] {
+             screen.cbt_YHcompute->click();
+             QTimer::singleShot(200, &screen, [&] { screen.cbt_YHcompute->click(); });
+         }));
+    std::printf("  status \"%s\"\n", qPrintable(screen.lb_YHxingxi->text()));
+    std::printf("peak memory: %.1f MB\n", PeakMegabytes());
+    return 0;
+}
