@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     std::printf("%-52s %10.2f\n", "enumeration / ComputeCapacity alone", enumerate / compute);
     std::printf(
         "rows: %d, bytes per row: %.1f (sizeof %zu), peak memory %.1f MB (before enumeration %.1f MB)\n",
-        fullList.rowCount(), rowBytes, sizeof(CandidateRow), rssAfter / 1024.0, rssBefore / 1024.0);
+        fullList.rowCount(), rowBytes, sizeof(CandidateRow), double(rssAfter) / 1024.0,
+        double(rssBefore) / 1024.0);
     std::printf("(checksums %.0f %.0f %lld)\n\n", checksum, bare, static_cast<long long>(generated));
 
     // 4. Sorting 20,000 rows by Ra in exchange-sort order.
@@ -180,6 +181,6 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     const std::size_t second = ExchangeSortOrder(pairs).front();
     std::printf("%-52s %10.3f\n", "exchange order of 1,000,000 keys in falling pairs", Seconds(start));
-    std::printf("(%zu %zu) peak memory %.1f MB\n", first, second, PeakKilobytes() / 1024.0);
+    std::printf("(%zu %zu) peak memory %.1f MB\n", first, second, double(PeakKilobytes()) / 1024.0);
     return 0;
 }

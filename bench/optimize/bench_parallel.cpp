@@ -145,19 +145,19 @@ int main(int argc, char** argv) {
     std::printf("stop request to the end of the run: %.1f ms (%s)\n", stopSeconds * 1000,
                 stopped.end == EnumerationResult::End::Cancelled ? "cancelled" : "not cancelled");
     std::printf("peak memory of the run: %.1f MB for %zu rows = %.1f bytes a row (sizeof %zu)\n\n",
-                (rssAfter - rssBefore) / 1024.0, full.rows().size(),
-                (rssAfter - rssBefore) * 1024.0 / double(full.rows().size()), sizeof(CandidateRow));
+                double(rssAfter - rssBefore) / 1024.0, full.rows().size(),
+                double(rssAfter - rssBefore) * 1024.0 / double(full.rows().size()), sizeof(CandidateRow));
 
     // 4. The save against a plain write of the same bytes, taken in turns: save, write, save,
     // write; the second save against the mean of the writes.
     const QString path = folder + u"/bench_candidates.txt"_s, plain = folder + u"/bench_plain.txt"_s;
     const auto save = [&] {
-        const auto start = Clock::now();
+        const auto began = Clock::now();
         const CandidateSaveResult saved = SaveCandidateFile(
             path, full.rows(), full.format(), CandidateFileKind::AllCandidates, u"计算时间：-"_s);
         if (saved.end != CandidateSaveResult::End::Saved)
             std::printf("save failed: %s\n", qPrintable(saved.error));
-        return Seconds(start);
+        return Seconds(began);
     };
     save();
     QByteArray bytes;
@@ -167,15 +167,15 @@ int main(int argc, char** argv) {
     }
     // A plain write in 1 MB blocks; with `sync` also fsync, as the safe save's commit does.
     const auto write = [&](bool sync) {
-        const auto start = Clock::now();
+        const auto began = Clock::now();
         QFile file(plain);
         if (file.open(QIODevice::WriteOnly))
-            for (qsizetype at = 0; at < bytes.size(); at += 1 << 20)
-                file.write(bytes.constData() + at, std::min<qsizetype>(1 << 20, bytes.size() - at));
+            for (qsizetype from = 0; from < bytes.size(); from += 1 << 20)
+                file.write(bytes.constData() + from, std::min<qsizetype>(1 << 20, bytes.size() - from));
         file.flush();
         if (sync) fsync(file.handle());
         file.close();
-        return Seconds(start);
+        return Seconds(began);
     };
     double plainSeconds = write(false), syncedSeconds = write(true);
     const double saveSeconds = save();
@@ -204,15 +204,16 @@ int main(int argc, char** argv) {
     {
         QByteArray buffer;
         const std::span<const CandidateRow> rows(full.rows());
-        for (qsizetype at = 0; at < 1000000; at += 4096) {
+        for (qsizetype from = 0; from < 1000000; from += 4096) {
             buffer.clear();
-            AppendCandidateFileRows(buffer, rows.subspan(std::size_t(at), 4096), full.format(), at, count);
+            AppendCandidateFileRows(buffer, rows.subspan(std::size_t(from), 4096), full.format(), from,
+                                    count);
             formatted += buffer.size();
         }
     }
     const double formatSeconds = Seconds(start);
     std::printf("formatting alone on one thread: %.0f MB/s (%.2f us a row)\n\n",
-                formatted / 1e6 / formatSeconds, formatSeconds / 1e6 * 1e6);
+                double(formatted) / 1e6 / formatSeconds, formatSeconds / 1e6 * 1e6);
     // Formatting alone on every worker, no writing.
     start = Clock::now();
     std::atomic<qint64> formattedMany{0};
@@ -225,7 +226,7 @@ int main(int argc, char** argv) {
         return true;
     });
     std::printf("formatting alone on %d workers: %.0f MB/s\n\n", workers,
-                formattedMany / 1e6 / Seconds(start));
+                double(formattedMany.load()) / 1e6 / Seconds(start));
 
     // 5. Filter and sort.
     AppState app;

@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{1, 7, u" 800"_s}},
                       1,
                       true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 QByteArray Json(const QJsonObject& object) {
     return QJsonDocument(object).toJson();

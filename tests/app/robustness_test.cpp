@@ -24,7 +24,7 @@ TEST_F(Robustness, RandomInputsAndClicksKeepTheScreenConsistent) {
         switch (pick(6)) {
             case 0: {
                 ComboEdit* edit = Edit(edits[pick(3)]);
-                if (edit->isEnabled()) edit->setText(texts[pick(texts.size())]);
+                if (edit->isEnabled()) edit->setText(texts[pick(int(texts.size()))]);
                 break;
             }
             case 1: {
@@ -34,7 +34,7 @@ TEST_F(Robustness, RandomInputsAndClicksKeepTheScreenConsistent) {
             }
             case 2: {
                 const int rows = Grid()->rowCount();
-                Grid()->setCellText(pick(rows), 1 + pick(7), texts[pick(texts.size())]);
+                Grid()->setCellText(pick(rows), 1 + pick(7), texts[pick(int(texts.size()))]);
                 break;
             }
             case 3: {

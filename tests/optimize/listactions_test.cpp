@@ -62,7 +62,7 @@ TEST(ExchangeSortTest, MatchesTheLiteralMethod) {
     std::vector<std::vector<double>> lists{{}, {5}, {1, 1}, {2, 1}, {1, 2, 1, 2, 1, 2}, {-0.0, 0.0, -1, 0.0}};
     for (int trial = 0; trial < 300; ++trial) {
         std::vector<double> keys(std::size_t(random() % 40));
-        const unsigned distinct = 1 + random() % 6;
+        const unsigned distinct = 1 + unsigned(random() % 6);
         for (double& k : keys) k = double(random() % distinct);
         lists.push_back(keys);
     }
