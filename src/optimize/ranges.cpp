@@ -40,7 +40,7 @@ struct RealReading {
 RealReading ReadReal(const RangeRowTexts& cells, const QString& negativeMessage) {
     OptimizationRange r;
     double* fields[3] = {&r.min, &r.max, &r.step};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         const auto value = ParseNumberStrict(cells[i]);
         if (!value) return {std::nullopt, NotANumberMessage(cells[i])};
         *fields[i] = *value;
@@ -90,8 +90,8 @@ RangeGridTexts RangeGridDefaults() {
 
 RangeTexts RangeTextsOf(const RangeGridTexts& grid) {
     RangeTexts texts;
-    for (int row = 0; row < kRangeRows; ++row)
-        for (int i = 0; i < 3; ++i) texts[row][i] = grid[row][i + 1];
+    for (std::size_t row = 0; row < std::size_t(kRangeRows); ++row)
+        for (std::size_t i = 0; i < 3; ++i) texts[row][i] = grid[row][i + 1];
     return texts;
 }
 
@@ -101,7 +101,7 @@ RangesReading ReadOptimizationRanges(const RangeTexts& texts) {
     // Row 0: whole section codes, min and max clamped into 1..4.
     {
         int values[3];
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             const auto value = ParseIntegerStrict(texts[0][i]);
             if (!value) return {std::nullopt, NotAnIntegerMessage(texts[0][i])};
             values[i] = *value;
@@ -135,7 +135,7 @@ RangesReading ReadOptimizationRanges(const RangeTexts& texts) {
         {&out.longSide, u"矩形长边不能为负值"},   {&out.shortSide, u"矩形短边不能为负值"},
         {&out.squareSide, u"方形边长不能为负值"},
     };
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
         RealReading reading = ReadReal(texts[1 + i], QString::fromUtf16(sizeRows[i].message));
         if (!reading.range) return {std::nullopt, reading.error};
         *sizeRows[i].range = *reading.range;
@@ -150,7 +150,7 @@ RangesReading ReadOptimizationRanges(const RangeTexts& texts) {
         out.socketDepthMode = multiples ? SocketDepthMode::Multiples : SocketDepthMode::Millimetres;
         OptimizationRange& r = out.socketDepth;
         double* fields[3] = {&r.min, &r.max, &r.step};
-        for (int i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             const std::optional<double> value = ReadSocketDepthCell(cells[i], multiples);
             if (!value) {
                 const bool mixed = ReadSocketDepthCell(cells[i], !multiples).has_value();
