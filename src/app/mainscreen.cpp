@@ -272,6 +272,8 @@ void MainScreen::connectHandlers() {
         if (state_.precisionChooserShown) compute();
     });
     connect(c_.cbt_compute, &QPushButton::clicked, this, [this] { compute(); });
+    AddButtonKeys(this, c_.cbt_compute,
+                  {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     connect(c_.cbt_View, &QPushButton::clicked, this, &MainScreen::viewRequested);
     connect(c_.cbt_YouHua, &QPushButton::clicked, this, &MainScreen::optimizeRequested);
     connect(c_.cbt_CopyRight, &QPushButton::clicked, this, &MainScreen::aboutRequested);

@@ -82,6 +82,7 @@ MainWindow::MainWindow(QWidget* parent)
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setObjectName("WindowScrollArea");
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setWidgetResizable(false);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -119,6 +120,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&workspace_, &Workspace::pileAdded, this,
             [this](const BooksEdit& edit) { viewerScreen()->ShowAddedPile(edit); });
 
+    SetReadingTabOrder(main_);
     FitToScreen();
 }
 
@@ -217,6 +219,8 @@ void MainWindow::ShowScreen(Screen screen) {
             screens_->setCurrentWidget(optimizeScreen());
             break;
     }
+    // In reading order, with whatever controls the screen has gained since it was last shown.
+    SetReadingTabOrder(screens_->currentWidget());
 }
 
 MainWindow::Screen MainWindow::currentScreen() const {

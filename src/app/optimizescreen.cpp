@@ -1,6 +1,7 @@
 #include "optimizescreen.h"
 
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,7 @@ QTableView* CandidateList(QWidget* parent, const char* name, CandidateTableModel
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
+    view->setTabKeyNavigation(false);  // Tab goes on to the next control; the arrows move in the list
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -102,6 +104,7 @@ RangeGrid::RangeGrid(QWidget* parent) : QTableWidget(kRangeGridRows, kRangeGridC
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(true);
     setItemDelegate(new RangeCellDelegate(this));
     for (int row = 0; row < kRangeGridRows; ++row)
         for (int column = 0; column < kRangeGridColumns; ++column) {
@@ -139,8 +142,39 @@ bool RangeGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 void RangeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     const QPersistentModelIndex edited = editing_;
     editing_ = QPersistentModelIndex();
-    QTableWidget::closeEditor(editor, hint);
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave =
+        (next || hint == QAbstractItemDelegate::EditPreviousItem) && !tabCell(currentIndex(), next).isValid();
+    QTableWidget::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     if (edited.isValid()) emit editingDone(edited.row(), edited.column());
+    if (leave) QWidget::focusNextPrevChild(next);
+}
+
+QModelIndex RangeGrid::tabCell(const QModelIndex& from, bool next) const {
+    return TabCell(this, from, next, [](int row, int column) { return IsEditableCell(row, column); });
+}
+
+QModelIndex RangeGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // Without a current cell (the focus arriving) the first cell, as always.
+    if ((cursorAction == MoveNext || cursorAction == MovePrevious) && currentIndex().isValid()) {
+        const QModelIndex cell = tabCell(currentIndex(), cursorAction == MoveNext);
+        return cell.isValid() ? cell : currentIndex();
+    }
+    return QTableWidget::moveCursor(cursorAction, modifiers);
+}
+
+bool RangeGrid::focusNextPrevChild(bool next) {
+    if (!tabCell(currentIndex(), next).isValid()) return QWidget::focusNextPrevChild(next);
+    return QTableWidget::focusNextPrevChild(next);
+}
+
+void RangeGrid::focusInEvent(QFocusEvent* event) {
+    const bool tab = event->reason() == Qt::TabFocusReason;
+    if (tab || event->reason() == Qt::BacktabFocusReason) {
+        const QModelIndex first = tabCell({}, tab);
+        if (first.isValid() && first != currentIndex()) setCurrentIndex(first);
+    }
+    QTableWidget::focusInEvent(event);
 }
 
 // ---- the screen --------------------------------------------------------------------------
@@ -224,6 +258,9 @@ void OptimizeScreen::ConnectHandlers() {
     list(Grid3_Youhuasaixuan, &OptimizeScreen::Grid3_YouhuasaixuanHeaderClick,
          &OptimizeScreen::Grid3_YouhuasaixuanCellDblClick);
     connect(cbt_YHfanhui, &QPushButton::clicked, this, &OptimizeScreen::returnRequested);
+    AddButtonKeys(this, cbt_YHcompute,
+                  {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    AddButtonKeys(this, cbt_YHfanhui, {QKeySequence(Qt::Key_Escape)});
 }
 
 void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {

@@ -136,6 +136,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     ShowLines(meo_jisuanjieguo_Doc, books_.text);
 
     connect(cbt_Exit, &QPushButton::clicked, this, &ViewerScreen::exitRequested);
+    AddButtonKeys(this, cbt_Exit, {QKeySequence(Qt::Key_Escape)});
     connect(cbt_PageBook, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PageBookClick(); }); });
     connect(cbt_sanchu, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_sanchuClick(); }); });
     connect(tcb_meoFontSize, &QSlider::valueChanged, this,
