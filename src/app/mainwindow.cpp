@@ -68,6 +68,11 @@ MainWindow::MainWindow(QWidget* parent)
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(12);
     setFont(font);
+    // Disabled texts that stay legible; a control with a colour of its own keeps it.
+    QPalette palette = this->palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, ToColor(kDisabledText));
+    setPalette(palette);
 
     auto* content = new WindowContent;
     content_ = content;

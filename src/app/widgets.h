@@ -18,6 +18,10 @@ class QTableView;
 
 namespace ormolan {
 
+// Text of a disabled control: at least 3 : 1 against every background of the screens (the
+// gradient from deep sky blue to white, the face of a list), and still plainly not black.
+inline constexpr Argb kDisabledText = 0xFF555555u;
+
 inline QColor ToColor(Argb argb) {
     return QColor::fromRgba(argb);
 }
