@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 #include <exception>
 
 #include "book/bookfile.h"
@@ -48,6 +50,20 @@ QTableView* CandidateList(QWidget* parent, const char* name, CandidateTableModel
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
+    // The pile number is never cut: the column grows to the widest number of the list; a
+    // narrowed column elides it in the middle and its hint holds it whole.
+    view->setTextElideMode(Qt::ElideMiddle);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, [view, model] {
+        int width = kWidths[0];
+        if (model->rowCount() > 0) {
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            const QFontMetrics metrics = view->fontMetrics();
+            const int widest = std::max(metrics.horizontalAdvance(model->text(0, 0)),
+                                        metrics.horizontalAdvance(model->text(model->rowCount() - 1, 0)));
+            width = std::max(width, widest + 2 * margin + 2);
+        }
+        view->setColumnWidth(0, width);
+    });
     view->setTabKeyNavigation(false);  // Tab goes on to the next control; the arrows move in the list
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->verticalHeader()->hide();
@@ -218,7 +234,7 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     cbt_YHsave = Place<QPushButton>(this, "cbt_YHsave", "存盘", 192, 732, 70, 33);
     cbt_YHsave->setEnabled(false);
     cbt_YHfanhui = Place<QPushButton>(this, "cbt_YHfanhui", "返回", 272, 732, 70, 33);
-    lb_YHxingxi = Place<QLabel>(this, "lb_YHxingxi", QString(), 10, 770, 360, 25);
+    lb_YHxingxi = Place<ElideLabel>(this, "lb_YHxingxi", QString(), 10, 770, 360, 25);
     SetTextColour(lb_YHxingxi, kBlack);
 
     ConnectHandlers();

@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTableView>
+#include <QToolTip>
 #include <algorithm>
 
 #include "calc/numbertext.h"
@@ -190,6 +193,28 @@ void ComboEdit::commit() {
     if (now == committed_) return;
     committed_ = now;
     emit changed();
+}
+
+QString ElideLabel::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+void ElideLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), shownText(), foregroundRole());
+}
+
+bool ElideLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const QString shown = shownText();
+        if (shown != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void WrapCheckBox::paintEvent(QPaintEvent*) {

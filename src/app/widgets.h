@@ -137,6 +137,20 @@ class ComboEdit : public QComboBox {
     bool openingList_ = false;
 };
 
+// A one-line label that shows a text too long for it elided in the middle, and the whole text
+// as its hint. text() is the whole text.
+class ElideLabel : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+    // The text as it is drawn.
+    QString shownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
 // A check box whose text wraps inside its width; a click anywhere on it toggles it.
 class WrapCheckBox : public QCheckBox {
     Q_OBJECT
