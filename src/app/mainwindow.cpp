@@ -70,8 +70,9 @@ MainWindow::MainWindow(QWidget* parent)
     setFont(font);
     // Disabled texts that stay legible; a control with a colour of its own keeps it.
     QPalette palette = this->palette();
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, ToColor(kDisabledText));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, ToColor(kDisabledText));
+    for (const auto role : {QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, ToColor(kDisabledControlText));
     setPalette(palette);
 
     auto* content = new WindowContent;

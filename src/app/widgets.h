@@ -18,9 +18,12 @@ class QTableView;
 
 namespace ormolan {
 
-// Text of a disabled control: at least 3 : 1 against every background of the screens (the
-// gradient from deep sky blue to white, the face of a list), and still plainly not black.
+// Disabled texts, at least 3 : 1 against what they stand on and still plainly not black: on
+// the window's background (the gradient from deep sky blue to white), and on the face of a
+// field, a list or a button (white to light grey), where a lighter grey keeps a disabled
+// button apart from an enabled one.
 inline constexpr Argb kDisabledText = 0xFF555555u;
+inline constexpr Argb kDisabledControlText = 0xFF808080u;
 
 inline QColor ToColor(Argb argb) {
     return QColor::fromRgba(argb);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app_fixture.h"
+#include "optimizescreen.h"
 
 namespace ormolan {
 namespace {
@@ -137,6 +138,36 @@ TEST_F(Contrast, StatusColoursAsTheRulesGiveThem) {
     for (const Case& c : cases)
         EXPECT_EQ(Ratio(WorstRatio(background, Find(c.name), c.colour | 0xFF000000u)), c.ratio)
             << c.name << " " << std::hex << c.colour;
+}
+
+// A disabled list and button: the text on their own face, lighter than on the background so
+// that a disabled button stays apart from an enabled one.
+TEST_F(Contrast, DisabledListsAndButtonsRead) {
+    auto* list = Find<QComboBox>("cbb_chazhiyiju");
+    QPushButton* button = window().optimizeScreen()->cbt_YHsaixuan;
+    const std::pair<QWidget*, QString> cases[] = {{list, "3.4"}, {button, "3.4"}};
+    for (const auto& [widget, ratio] : cases) {
+        const std::string name = widget->objectName().toStdString();
+        ASSERT_FALSE(widget->isEnabled()) << name;
+        // Both draw their text in the button text colour.
+        const QRgb text = widget->palette().color(QPalette::Disabled, QPalette::ButtonText).rgb();
+        EXPECT_EQ(text, kDisabledControlText) << name;
+        EXPECT_NE(text, widget->palette().color(QPalette::Active, QPalette::ButtonText).rgb()) << name;
+        // The face without the text, inside the frame, left of a list's arrow.
+        const QString kept = list->itemText(0);
+        list->setItemText(0, QString());
+        button->setText(QString());
+        const QImage face = widget->grab().toImage();
+        list->setItemText(0, kept);
+        button->setText("筛选");
+        const QRect inner = QRect(3, 3, widget->width() * 2 / 3 - 6, widget->height() - 6);
+        double worst = 1e9;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                worst = std::min(worst, ContrastRatio(text, face.pixel(x, y)));
+        EXPECT_EQ(Ratio(worst), ratio) << name;
+        EXPECT_GE(worst, 3.0) << name;
+    }
 }
 
 }  // namespace
