@@ -208,10 +208,21 @@ TEST_F(Keyboard, ControlReturnComputesWhatTheFieldHolds) {
 
     Click("cbt_YouHua");
     OptimizeScreen* optimize = window().optimizeScreen();
-    optimize->Grid1_Youhuaxuanxiang->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(optimize->fullList()->rowCount(), 144);
+    // The strength's maximum typed into its open editor, 40.00 to 35.00: one strength instead
+    // of two halves the default 144 candidates.
+    RangeGrid* ranges = optimize->Grid1_Youhuaxuanxiang;
+    const QModelIndex maximum = ranges->model()->index(7, 2);
+    QTest::mouseClick(ranges->viewport(), Qt::LeftButton, {}, ranges->visualRect(maximum).center());
+    QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "35.00");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(ranges->cellText(7, 2), "35.00");
+    EXPECT_EQ(optimize->fullList()->rowCount(), 72);
     EXPECT_FALSE(optimize->cbt_YHcompute->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);  // disabled: nothing
+    EXPECT_EQ(optimize->fullList()->rowCount(), 72);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Optimize);
 }
 
