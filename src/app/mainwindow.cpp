@@ -206,6 +206,7 @@ void MainWindow::FitToScreen() {
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FitToScreen();
+    SetReadingTabOrder(screens_->currentWidget());  // with controls added after the screen was built
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
