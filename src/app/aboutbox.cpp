@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "logo.h"
 #include "ormolan/version.h"
@@ -115,6 +116,7 @@ AboutBox::AboutBox(const MakerInfo& maker, QWidget* parent)
         connect(link, &ClickLabel::mouseLeft, this, [this, link] { Hover(link, false, kLinkBlue); });
     }
 
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::hide);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

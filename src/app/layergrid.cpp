@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "calc/numbertext.h"
+#include "widgets.h"
 
 namespace ormolan {
 namespace {
@@ -304,7 +306,40 @@ void LayerGrid::resizeEvent(QResizeEvent* event) {
     updateFrozenGeometry();
 }
 
+QModelIndex LayerGrid::tabCell(bool next) const {
+    return TabCell(this, currentIndex(), next, [](int, int) { return true; });
+}
+
+bool LayerGrid::focusNextPrevChild(bool next) {
+    if (!tabCell(next).isValid()) return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
+void LayerGrid::focusInEvent(QFocusEvent* event) {
+    const bool tab = event->reason() == Qt::TabFocusReason;
+    if (tab || event->reason() == Qt::BacktabFocusReason) {
+        const QModelIndex first = TabCell(this, {}, tab, [](int, int) { return true; });
+        if (first.isValid()) setCurrentIndex(first);
+    }
+    QTableView::focusInEvent(event);
+}
+
+void LayerGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && !tabCell(next).isValid()) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(next);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
 QModelIndex LayerGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // Without a current cell (the focus arriving) the first cell, as always.
+    if ((cursorAction == MoveNext || cursorAction == MovePrevious) && currentIndex().isValid()) {
+        const QModelIndex cell = tabCell(cursorAction == MoveNext);
+        return cell.isValid() ? cell : currentIndex();
+    }
     QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     if (cursorAction == MoveLeft && current.column() > 0 &&
         visualRect(current).topLeft().x() < frozen_->columnWidth(0)) {

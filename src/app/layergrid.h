@@ -95,10 +95,16 @@ class LayerGrid : public QTableView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Tab and Shift+Tab go through the shown cells, an open editor moving with them, and on
+    // to the next control after the last one (before the first with Shift+Tab).
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
   private:
     void updateFrozenGeometry();
+    QModelIndex tabCell(bool next) const;
     void onCurrentChanged(const QModelIndex& current);
 
     LayerGridModel* model_ = nullptr;

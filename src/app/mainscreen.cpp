@@ -102,6 +102,9 @@ void MainScreen::build() {
     c_.lb_chazhiyiju->setText("自动插值依据");
     c_.cbb_chazhiyiju = Place<QComboBox>(g, "cbb_chazhiyiju", 122, 104, 240, 32);
     c_.cbb_chazhiyiju->addItems(BasisItems());
+    // The list is unlocked by a double click on its label: both say so.
+    c_.lb_chazhiyiju->setToolTip("双击此标签可选择插值依据");
+    c_.cbb_chazhiyiju->setToolTip("双击此标签可选择插值依据");
     c_.ckb_duanzhuxishu = Place<WrapCheckBox>(g, "ckb_duanzhuxishu", 8, 142, 281, 40);
     c_.ckb_duanzhuxishu->setText("残渣厚度小于50mm的钻孔、冲孔灌注桩和无残渣挖孔桩");
     c_.cbt_kuozhanbiaoge = Button(g, "cbt_kuozhanbiaoge", kExpand, 320, 166, 40, 32);
@@ -272,6 +275,8 @@ void MainScreen::connectHandlers() {
         if (state_.precisionChooserShown) compute();
     });
     connect(c_.cbt_compute, &QPushButton::clicked, this, [this] { compute(); });
+    AddButtonKeys(this, c_.cbt_compute,
+                  {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     connect(c_.cbt_View, &QPushButton::clicked, this, &MainScreen::viewRequested);
     connect(c_.cbt_YouHua, &QPushButton::clicked, this, &MainScreen::optimizeRequested);
     connect(c_.cbt_CopyRight, &QPushButton::clicked, this, &MainScreen::aboutRequested);

@@ -5,7 +5,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 #include "aboutbox.h"
 #include "candidatescatter.h"
@@ -18,19 +24,88 @@
 #include "widgets.h"
 
 namespace ormolan {
+namespace {
+
+constexpr QSize kDesignSize(380, 800);
+// The least the window shrinks to on a small screen.
+constexpr QSize kSmallestSize(160, 160);
+
+void PaintBackground(QWidget* widget) {
+    QPainter painter(widget);
+    QLinearGradient gradient(0, 0, 0, kDesignSize.height());
+    gradient.setColorAt(0, ToColor(0xFF00BFFFu));
+    gradient.setColorAt(1, Qt::white);
+    painter.fillRect(widget->rect(), gradient);
+}
+
+QMargins FrameMargins(const QWidget* window) {
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The screens at their design size on the window's background; `painted` runs after the
+// first frame.
+class WindowContent : public QWidget {
+  public:
+    using QWidget::QWidget;
+    std::function<void()> painted;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        PaintBackground(this);
+        if (painted) {
+            const std::function<void()> once = std::move(painted);
+            painted = nullptr;
+            once();
+        }
+    }
+};
+
+}  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("TVarn_FRM_Tesk1");
     setWindowTitle("Ormolan (JGJ/T72-2017)");
-    setFixedSize(380, 800);
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(12);
     setFont(font);
+    // Disabled texts that stay legible; a control with a colour of its own keeps it.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, ToColor(kDisabledText));
+    for (const auto role : {QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, ToColor(kDisabledControlText));
+    setPalette(palette);
+
+    auto* content = new WindowContent;
+    content_ = content;
+    content_->setObjectName("WindowContent");
+    content_->setFixedSize(kDesignSize);
+    content->painted = [this] {
+        if (hiddenScreensPosted_) return;
+        hiddenScreensPosted_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { BuildHiddenScreens(); }, Qt::QueuedConnection);
+    };
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName("WindowScrollArea");
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(false);
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_->setWidget(content_);
+    scrollArea_->setAutoFillBackground(false);
+    scrollArea_->viewport()->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
 
     workspace_.clear();
     workspace_.setProjectInfo(RememberedProjectInfo());
-    screens_ = new QStackedLayout(this);
+    screens_ = new QStackedLayout(content_);
     screens_->setContentsMargins(0, 0, 0, 0);
     main_ = new MainScreen(workspace_, this);
     spareLayer_ = new QWidget(this);
@@ -59,8 +134,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     project_ = new ProjectController(*this);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    SetReadingTabOrder(main_);
+    FitToScreen();
 }
 
 MainWindow::~MainWindow() {
@@ -154,17 +229,53 @@ void MainWindow::LeaveCandidateChart() {
         Qt::QueuedConnection);
 }
 
+// Behind the content: seen only beside it, where the window is wider than the design.
 void MainWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, ToColor(0xFF00BFFFu));
-    gradient.setColorAt(1, Qt::white);
-    painter.fillRect(rect(), gradient);
-    if (!hiddenScreensPosted_) {
-        hiddenScreensPosted_ = true;
-        QMetaObject::invokeMethod(
-            this, [this] { BuildHiddenScreens(); }, Qt::QueuedConnection);
+    PaintBackground(this);
+}
+
+void MainWindow::FitToScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        setFixedSize(kDesignSize);
+        return;
     }
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = FrameMargins(this);
+    fittedFrame_ = frame;
+    const QSize room = available.size().shrunkBy(frame);
+    if (room.width() >= kDesignSize.width() && room.height() >= kDesignSize.height()) {
+        setFixedSize(kDesignSize);
+    } else {
+        // A scroll bar in one direction takes room from the other.
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollArea_);
+        const bool vertical = room.height() < kDesignSize.height();
+        const int width = std::min(room.width(), kDesignSize.width() + (vertical ? bar : 0));
+        const bool horizontal = width < kDesignSize.width() + (vertical ? bar : 0);
+        const int height = std::min(room.height(), kDesignSize.height() + (horizontal ? bar : 0));
+        setMinimumSize(kSmallestSize.boundedTo(QSize(width, height)));
+        setMaximumSize(kDesignSize + QSize(bar, bar));
+        resize(width, height);
+    }
+    // Centred in the available area, never beyond its top-left corner.
+    QRect placed(QPoint(), size().grownBy(frame));
+    placed.moveCenter(available.center());
+    placed.moveTopLeft(
+        QPoint(std::max(placed.left(), available.left()), std::max(placed.top(), available.top())));
+    move(placed.topLeft());
+}
+
+// The frame is known once the window is shown (on some desktops only a moment later): the
+// window is fitted again when it arrives.
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitToScreen();
+    SetReadingTabOrder(screens_->currentWidget());  // with controls added after the screen was built
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible() && FrameMargins(this) != fittedFrame_) FitToScreen();
 }
 
 void MainWindow::ShowScreen(Screen screen) {
@@ -185,6 +296,8 @@ void MainWindow::ShowScreen(Screen screen) {
             screens_->setCurrentWidget(candidateScatter());
             break;
     }
+    // In reading order, with whatever controls the screen has gained since it was last shown.
+    SetReadingTabOrder(screens_->currentWidget());
 }
 
 MainWindow::Screen MainWindow::currentScreen() const {

@@ -9,6 +9,7 @@
 #include "viewerscreen.h"
 #include "workspace/workspace.h"
 
+class QScrollArea;
 class QStackedLayout;
 
 namespace ormolan {
@@ -47,6 +48,9 @@ class MainWindow : public QWidget {
     AboutBox* aboutBox() const { return about_.get(); }
     // The save buttons' flow and its permission service.
     SaveFlow& saveFlow() { return *saveFlow_; }
+    // The screens keep their design size inside it; it scrolls where the screen is too small
+    // for the window.
+    QScrollArea* scrollArea() const { return scrollArea_; }
 
     // The project file, the "文件" menu and the recovery journal.
     ProjectController& project() { return *project_; }
@@ -57,6 +61,8 @@ class MainWindow : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     // However the window is closed, the About box goes with it: a window of its own, it would
     // keep the program running.
     void closeEvent(QCloseEvent* event) override;
@@ -67,9 +73,16 @@ class MainWindow : public QWidget {
     void ShowCurves();
     void ShowCandidateChart();
     void LeaveCandidateChart();
+    // Sizes and places the window fully inside its screen's available area: at the design
+    // size, fixed, where it fits with its frame; smaller and resizable, the content scrolling,
+    // where it does not.
+    void FitToScreen();
 
     Workspace workspace_;
     std::unique_ptr<SaveFlow> saveFlow_;
+    QScrollArea* scrollArea_ = nullptr;
+    QWidget* content_ = nullptr;
+    QMargins fittedFrame_;  // the frame the window was last fitted with
     QStackedLayout* screens_ = nullptr;
     MainScreen* main_ = nullptr;
     ViewerScreen* viewer_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
@@ -13,11 +14,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <span>
 
@@ -127,6 +130,25 @@ QTableView* CandidateList(QWidget* parent, const char* name, QAbstractItemModel*
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setAlternatingRowColors(true);
     view->setWordWrap(false);
+    // The pile number is never cut: the column grows to the widest number of the list; a
+    // narrowed column elides it in the middle and its hint holds it whole.
+    view->setTextElideMode(Qt::ElideMiddle);
+    const auto fitNumbers = [view, model] {
+        int width = kWidths[0];
+        if (const int rows = model->rowCount(); rows > 0) {
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            const QFontMetrics metrics = view->fontMetrics();
+            const auto advance = [&](int row) {
+                return metrics.horizontalAdvance(model->index(row, 0).data().toString());
+            };
+            width = std::max(width, std::max(advance(0), advance(rows - 1)) + 2 * margin + 2);
+        }
+        view->setColumnWidth(0, width);
+    };
+    // A long list comes into the view in steps: its last rows bring the longest numbers.
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, fitNumbers);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fitNumbers);
+    view->setTabKeyNavigation(false);  // Tab goes on to the next control; the arrows move in the list
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -239,6 +261,7 @@ RangeGrid::RangeGrid(QWidget* parent) : QTableWidget(kRangeGridRows, kRangeGridC
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(true);
     setItemDelegate(new RangeCellDelegate(this));
     for (int row = 0; row < kRangeGridRows; ++row)
         for (int column = 0; column < kRangeGridColumns; ++column) {
@@ -276,8 +299,39 @@ bool RangeGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
 void RangeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     const QPersistentModelIndex edited = editing_;
     editing_ = QPersistentModelIndex();
-    QTableWidget::closeEditor(editor, hint);
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave =
+        (next || hint == QAbstractItemDelegate::EditPreviousItem) && !tabCell(currentIndex(), next).isValid();
+    QTableWidget::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     if (edited.isValid()) emit editingDone(edited.row(), edited.column());
+    if (leave) QWidget::focusNextPrevChild(next);
+}
+
+QModelIndex RangeGrid::tabCell(const QModelIndex& from, bool next) const {
+    return TabCell(this, from, next, [](int row, int column) { return IsEditableCell(row, column); });
+}
+
+QModelIndex RangeGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // Without a current cell (the focus arriving) the first cell, as always.
+    if ((cursorAction == MoveNext || cursorAction == MovePrevious) && currentIndex().isValid()) {
+        const QModelIndex cell = tabCell(currentIndex(), cursorAction == MoveNext);
+        return cell.isValid() ? cell : currentIndex();
+    }
+    return QTableWidget::moveCursor(cursorAction, modifiers);
+}
+
+bool RangeGrid::focusNextPrevChild(bool next) {
+    if (!tabCell(currentIndex(), next).isValid()) return QWidget::focusNextPrevChild(next);
+    return QTableWidget::focusNextPrevChild(next);
+}
+
+void RangeGrid::focusInEvent(QFocusEvent* event) {
+    const bool tab = event->reason() == Qt::TabFocusReason;
+    if (tab || event->reason() == Qt::BacktabFocusReason) {
+        const QModelIndex first = tabCell({}, tab);
+        if (first.isValid() && first != currentIndex()) setCurrentIndex(first);
+    }
+    QTableWidget::focusInEvent(event);
 }
 
 // ---- the screen --------------------------------------------------------------------------
@@ -327,7 +381,7 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     cbt_YHsave = Place<QPushButton>(this, "cbt_YHsave", "存盘", 192, 732, 70, 33);
     cbt_YHsave->setEnabled(false);
     cbt_YHfanhui = Place<QPushButton>(this, "cbt_YHfanhui", "返回", 272, 732, 70, 33);
-    lb_YHxingxi = Place<QLabel>(this, "lb_YHxingxi", QString(), 10, 770, 360, 25);
+    lb_YHxingxi = Place<ElideLabel>(this, "lb_YHxingxi", QString(), 10, 770, 360, 25);
     SetTextColour(lb_YHxingxi, kBlack);
     // Right of the title's box, in the title row.
     cbt_YHchart = Place<QPushButton>(this, "cbt_YHchart", "图示", 330, 10, 45, 24);
@@ -390,6 +444,9 @@ void OptimizeScreen::ConnectHandlers() {
     }
     Grid2_Youhuajieguo->installEventFilter(this);
     Grid3_Youhuasaixuan->installEventFilter(this);
+    AddButtonKeys(this, cbt_YHcompute,
+                  {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    AddButtonKeys(this, cbt_YHfanhui, {QKeySequence(Qt::Key_Escape)});
 }
 
 bool OptimizeScreen::eventFilter(QObject* watched, QEvent* event) {

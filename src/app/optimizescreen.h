@@ -57,8 +57,14 @@ class RangeGrid : public QTableWidget {
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Tab and Shift+Tab go through the range cells and on to the next control after the last
+    // one (before the first with Shift+Tab).
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
+    QModelIndex tabCell(const QModelIndex& from, bool next) const;
     QPersistentModelIndex editing_;
 };
 

@@ -158,6 +158,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
 
     connect(&workspace_, &Workspace::booksReplaced, this, &ViewerScreen::ShowReplacedBooks);
     connect(cbt_Exit, &QPushButton::clicked, this, &ViewerScreen::exitRequested);
+    AddButtonKeys(this, cbt_Exit, {QKeySequence(Qt::Key_Escape)});
     connect(cbt_PageBook, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PageBookClick(); }); });
     connect(cbt_sanchu, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_sanchuClick(); }); });
     connect(tcb_meoFontSize, &QSlider::valueChanged, this,

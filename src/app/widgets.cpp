@@ -1,10 +1,17 @@
 #include "widgets.h"
 
+#include <QAbstractButton>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTableView>
+#include <QToolTip>
+#include <algorithm>
 
 #include "calc/numbertext.h"
 
@@ -14,6 +21,68 @@ void SetPixelSize(QWidget* widget, int pixels) {
     QFont font = widget->font();
     font.setPixelSize(pixels);
     widget->setFont(font);
+}
+
+void SetReadingTabOrder(QWidget* screen) {
+    struct Stop {
+        QWidget* widget;
+        QRect place;  // in the screen
+    };
+    std::vector<Stop> stops;
+    const QList<QWidget*> children = screen->findChildren<QWidget*>();
+    auto takesTab = [](const QWidget* widget) { return (widget->focusPolicy() & Qt::TabFocus) != 0; };
+    for (QWidget* widget : children) {
+        if (!takesTab(widget) || widget->isWindow()) continue;
+        bool part = false;  // of a compound control that takes the Tab itself
+        for (QWidget* up = widget->parentWidget(); up && up != screen && !part; up = up->parentWidget())
+            part = takesTab(up) || up->focusProxy() == widget;
+        if (part) continue;
+        stops.push_back({widget, QRect(widget->mapTo(screen, QPoint()), widget->size())});
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.place.top() < b.place.top(); });
+    // Rows, then left to right within each.
+    for (std::size_t first = 0; first < stops.size();) {
+        std::size_t end = first + 1;
+        while (end < stops.size() && stops[end].place.top() < stops[first].place.bottom()) ++end;
+        std::stable_sort(stops.begin() + std::ptrdiff_t(first), stops.begin() + std::ptrdiff_t(end),
+                         [](const Stop& a, const Stop& b) { return a.place.left() < b.place.left(); });
+        first = end;
+    }
+    for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1].widget, stops[i].widget);
+}
+
+void AddButtonKeys(QWidget* screen, QAbstractButton* button, const QList<QKeySequence>& keys) {
+    for (const QKeySequence& key : keys) {
+        auto* shortcut = new QShortcut(key, screen);
+        shortcut->setContext(Qt::WindowShortcut);  // only while the screen is shown
+        QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+            if (!button->isVisible() || !button->isEnabled()) return;
+            button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+        });
+    }
+    if (keys.isEmpty()) return;
+    const QString name = button->toolTip().isEmpty() ? button->text() : button->toolTip();
+    button->setToolTip(name + QStringLiteral(" (") + keys.front().toString(QKeySequence::PortableText) +
+                       QStringLiteral(")"));
+}
+
+QModelIndex TabCell(const QTableView* view, const QModelIndex& from, bool next,
+                    const std::function<bool(int row, int column)>& stops) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) return {};
+    const int rows = model->rowCount(view->rootIndex());
+    const int columns = model->columnCount(view->rootIndex());
+    const int cells = rows * columns;
+    int at = from.isValid() ? from.row() * columns + from.column() : (next ? -1 : cells);
+    for (at += next ? 1 : -1; at >= 0 && at < cells; at += next ? 1 : -1) {
+        const int row = at / columns;
+        const int column = at % columns;
+        if (!view->isRowHidden(row) && !view->isColumnHidden(column) && stops(row, column))
+            return model->index(row, column, view->rootIndex());
+    }
+    return {};
 }
 
 void SetTextColour(QWidget* widget, Argb colour) {
@@ -124,6 +193,28 @@ void ComboEdit::commit() {
     if (now == committed_) return;
     committed_ = now;
     emit changed();
+}
+
+QString ElideLabel::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+void ElideLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), shownText(), foregroundRole());
+}
+
+bool ElideLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const QString shown = shownText();
+        if (shown != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void WrapCheckBox::paintEvent(QPaintEvent*) {

@@ -5,12 +5,25 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
+#include <QModelIndex>
 #include <exception>
+#include <functional>
 
 #include "calc/capacity.h"
 
+class QAbstractButton;
+class QTableView;
+
 namespace ormolan {
+
+// Disabled texts, at least 3 : 1 against what they stand on and still plainly not black: on
+// the window's background (the gradient from deep sky blue to white), and on the face of a
+// field, a list or a button (white to light grey), where a lighter grey keeps a disabled
+// button apart from an enabled one.
+inline constexpr Argb kDisabledText = 0xFF555555u;
+inline constexpr Argb kDisabledControlText = 0xFF808080u;
 
 inline QColor ToColor(Argb argb) {
     return QColor::fromRgba(argb);
@@ -51,6 +64,23 @@ void RunGuarded(Handler&& handler, Report&& report) {
         report(QStringLiteral("未知错误"));
     }
 }
+
+// The keyboard.
+// Tab and Shift+Tab go through the controls of `screen` in reading order: rows from the top,
+// left to right within a row (controls whose tops lie above the bottom of a row's first
+// control share its row). Hidden controls keep their place for when they are shown; the
+// parts of a compound control (the field of an editable list, a table's editor) go with it.
+void SetReadingTabOrder(QWidget* screen);
+// While `screen` is shown, each of `keys` clicks `button` as the mouse does: the focus moves
+// to the button first (which commits a field being edited), and nothing happens while the
+// button is hidden or disabled. The button's hint names the first key: "计算 (Ctrl+Return)".
+void AddButtonKeys(QWidget* screen, QAbstractButton* button, const QList<QKeySequence>& keys);
+// The cell that Tab (`next`) or Shift+Tab moves to from `from` in a table: the next or the
+// previous cell, row by row, of those `stops` accepts in the shown rows and columns. Invalid
+// past the last or before the first one: Tab then leaves the table. From an invalid `from`,
+// the first (or the last) one.
+QModelIndex TabCell(const QTableView* view, const QModelIndex& from, bool next,
+                    const std::function<bool(int row, int column)>& stops);
 
 // Text colour of a label, button, check box or line edit, in every colour group.
 void SetTextColour(QWidget* widget, Argb colour);
@@ -108,6 +138,20 @@ class ComboEdit : public QComboBox {
     void commit();
     QString committed_;
     bool openingList_ = false;
+};
+
+// A one-line label that shows a text too long for it elided in the middle, and the whole text
+// as its hint. text() is the whole text.
+class ElideLabel : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+    // The text as it is drawn.
+    QString shownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 // A check box whose text wraps inside its width; a click anywhere on it toggles it.

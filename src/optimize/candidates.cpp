@@ -135,6 +135,8 @@ QString CandidateTableModel::text(int row, int column) const {
 QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return text(index.row(), index.column());
+    // The pile number whole, for a column too narrow for it.
+    if (role == Qt::ToolTipRole && index.column() == 0) return text(index.row(), 0);
     if (role == Qt::TextAlignmentRole)
         return index.column() == kCandidateColumns - 1 ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                                        : int(Qt::AlignCenter);

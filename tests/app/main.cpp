@@ -1,4 +1,6 @@
 // GUI tests: one QApplication for every test, on the offscreen platform unless told otherwise.
+// The offscreen platform's own screen (800 × 800) is shorter than the window with its frame;
+// the tests get a desktop-sized one unless a platform or its screens are chosen.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,8 @@
 #include "qttranslation.h"
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ORMOLAN_TEST_SCREENS "/desktop-1280x1024.json");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString runtime = QDir::tempPath() + "/ormolan-test-runtime";
         QDir().mkpath(runtime);
