@@ -97,7 +97,6 @@ constexpr QStringView kSum3Head1 = u"      桩承载力  极限侧阻  极限端
 constexpr QStringView kSum3Head2 = u"       Ra(kN)   占百分比  占百分比  合规判定 ";
 
 constexpr int kTableWidth = 160;
-constexpr int kTableFooterLines = 4;
 constexpr int kEntryClosingWidth = 50;
 
 QString Repeated(QChar c, int count) {
@@ -416,7 +415,7 @@ BookEdit AppendPileToTableBook(QStringList& book, const PileRecord& pile, const 
     if (pile.pileNumber == 1) {
         edit.appendedLines = TableHeading();
     } else {
-        edit.removedTailLines = RemoveTail(book, kTableFooterLines);
+        edit.removedTailLines = RemoveTail(book, kTableBookFooterLines);
     }
     edit.appendedLines << TableRow(pile);
     edit.appendedLines += TableFooter(timeText);
