@@ -1,6 +1,12 @@
 // Saving and opening a project of 1,000 piles (target: under 100 ms each), and the recovery
 // record that follows one "计算" in a project that already holds 1,000 piles (target: under
 // 2 ms).
+//
+// Measured on 15 cores shared with other work (RelWithDebInfo), opening 1,000 piles of 3 and
+// of 9 layers: 57.6 ms and 108 ms (load 12) with the books rebuilt pile after pile and each
+// line made of a chain of temporary strings; 14.9 ms and 29.8 ms (load 5.6) with the piles
+// rebuilt in blocks on the workers and each line built into one string; 29.2 ms and 62.2 ms
+// of that on one worker. Saving: 4.4 ms and 9.4 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +69,26 @@ void BM_OpenProject(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenProject)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// The same on one worker (ORMOLAN_THREADS=1): a machine busy with other work.
+void BM_OpenProjectOneWorker(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"工程.ormolan"_s);
+    WriteProjectFile(path, Project(1000, int(state.range(0))));
+    const QByteArray setting = qgetenv("ORMOLAN_THREADS");
+    const bool wasSet = qEnvironmentVariableIsSet("ORMOLAN_THREADS");
+    qputenv("ORMOLAN_THREADS", "1");
+    for (auto _ : state) {
+        const ProjectReading reading = ReadProjectFile(path);
+        if (!reading.ok()) state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(reading.books.text.size());
+    }
+    if (wasSet)
+        qputenv("ORMOLAN_THREADS", setting);
+    else
+        qunsetenv("ORMOLAN_THREADS");
+}
+BENCHMARK(BM_OpenProjectOneWorker)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // One record per change: a pile entering the books, then (to keep the size) leaving them.
 void BM_RecoveryRecordPerPile(benchmark::State& state) {

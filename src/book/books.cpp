@@ -10,109 +10,142 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Fixed texts of the two books.
-constexpr QStringView kTableHead1 =
+const QString kTableHead1 =
     u" 基    桩  桩身截面  桩身直径  椭圆直段  矩形长边  矩形短边  桩身面积  桩身周长  嵌岩深度  极限侧阻  "
-    u"极限侧阻  极限端阻  极限端阻  嵌岩阻力  桩承载力  计算结果 ";
-constexpr QStringView kTableHead2 =
+    u"极限侧阻  极限端阻  极限端阻  嵌岩阻力  桩承载力  计算结果 "_s;
+const QString kTableHead2 =
     u" 编    号  类    型    d(mm)     c(mm)     a(mm)     b(mm)    Ap(m^2)   μr(m)     hr(m)    Qsr(kN)  "
-    u"占百分比   Qpr(kN)  占百分比   Qrk(kN)   Ra(kN)   合规判定 ";
-constexpr QStringView kTableNote = u"注: 采用《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)公式计算";
-constexpr QStringView kEntryTitle = u"================== 嵌岩桩计算书 ==================";
-constexpr QStringView kPileNumberLabel = u"1.基桩编号: ZH";
-constexpr QStringView kInputHeading = u"2.输入数据";
-constexpr QStringView kPileParams = u"  2.1 基桩参数";
-constexpr QStringView kSectionRound = u"      桩身截面类型:                      圆桩";
-constexpr QStringView kSectionElliptical = u"      桩身截面类型:                    椭圆桩";
-constexpr QStringView kSectionRectangular = u"      桩身截面类型:                    矩形桩";
-constexpr QStringView kDLabel = u"      桩身直径d:                   ";
-constexpr QStringView kCLabel = u"      椭圆直段长度c:               ";
-constexpr QStringView kALabel = u"      矩形长边尺寸a:               ";
-constexpr QStringView kBLabel = u"      矩形短边尺寸b:               ";
-constexpr QStringView kRockParams = u"  2.2 基岩参数";
-constexpr QStringView kLayerCountLabel = u"      嵌岩段岩层数:";
-constexpr QStringView kModeLabel = u"      侧阻端阻取值:";
-constexpr QStringView kBasisLabel = u"      自动插值依据:";
-constexpr QStringView kThinYes1 = u"       是否为残渣厚度小于50mm的钻孔、冲孔灌注";
-constexpr QStringView kThinYes2 = u"                       桩和无残渣挖孔桩:   是";
-constexpr QStringView kCoefficientLabel = u"      极限端阻力值调整系数:        ";
-constexpr QStringView kThinNo1 = u"       是否残渣厚度为 50～100mm的钻孔、冲孔灌";
-constexpr QStringView kThinNo2 = u"                     注桩和无残渣挖孔桩:   是";
-constexpr QStringView kLayerParams = u"      岩层参数:";
-constexpr QStringView kM0Head1 = u"          岩  嵌岩长度  指定侧阻  指定端阻";
-constexpr QStringView kM0Head2 = u"          层   hri(m)   qsir(kPa) qpr(kPa)";
-constexpr QStringView kM1B0Head1 = u"               岩  嵌岩长度  岩石强度";
-constexpr QStringView kM1B0Head2 = u"               层   hri(m)   frk(MPa)";
-constexpr QStringView kM1B1Head1 = u"      岩  嵌岩长度 岩石风化 岩体完整 岩石强度";
-constexpr QStringView kM1B1Head2 = u"      层   hri(m)  程    度 程    度 frk(MPa)";
-constexpr QStringView kM1B2Head1 = u"      岩  嵌岩长度 岩石风化 岩体完整 岩石强度";
-constexpr QStringView kM1B2Head2 = u"      层   hri(m)  程    度 性 指 数 frk(MPa)";
-constexpr QStringView kM23B0Head1 = u"      岩  嵌岩长度 岩石强度 指定侧阻 指定端阻";
-constexpr QStringView kM23B0Head2 = u"      层   hri(m)  frk(MPa) qsir(kPa)qpr(kPa)";
-constexpr QStringView kM23B1Head1 = u"          岩  嵌岩长度  岩石风化  岩体完整";
-constexpr QStringView kM23B1Head2 = u"          层   hri(m)   程    度  程    度";
-constexpr QStringView kM23B2Head1 = u"          岩  嵌岩长度  岩石风化  岩体完整";
-constexpr QStringView kM23B2Head2 = u"          层   hri(m)   程    度  性 指 数";
-constexpr QStringView kSecondHead1 = u"          岩  岩石强度  指定侧阻  指定端阻";
-constexpr QStringView kSecondHead2 = u"          层  frk(MPa)  qsir(kPa) qpr(kPa)";
-constexpr QStringView kStandard1 = u"3.采用规范及公式";
-constexpr QStringView kStandard2 = u"  3.1 采用规范:";
-constexpr QStringView kStandard3 = u"                《高层建筑岩土工程勘察标准》";
-constexpr QStringView kStandard4 = u"                      (JGJ/T 72-2017)";
-constexpr QStringView kStandard5 = u"  3.2 规范公式:";
-constexpr QStringView kStandard6 = u"                        Ra=Qu/K      (8.3.9)";
-constexpr QStringView kStandard7 = u"             n             n                ";
-constexpr QStringView kStandard8 = u"      Qu=μs.∑qsis.li+μr.∑qsir.hri+qpr.Ap";
-constexpr QStringView kStandard9 = u"            i=1           i=1       (8.3.12)";
-constexpr QStringView kCalcHeading = u"4.承载力计算";
-constexpr QStringView kCalcSectionRound = u"  4.1 桩身截面类型:                      圆桩";
-constexpr QStringView kCalcSectionElliptical = u"  4.1 桩身截面类型:                    椭圆桩";
-constexpr QStringView kCalcSectionRectangular = u"  4.1 桩身截面类型:                    矩形桩";
-constexpr QStringView kCalcSectionSquare = u"  4.1 桩身截面类型:                      方桩";
-constexpr QStringView kAreaLabel = u"      桩身截面面积Ap:              ";
-constexpr QStringView kPerimeterLabel = u"      桩身截面周长μr:             ";
-constexpr QStringView kLayerCalc = u"  4.2 岩层阻力计算";
-constexpr QStringView kRes1Head1 = u"      岩  嵌岩长度 岩石强度 插值侧阻 插值端阻";
-constexpr QStringView kRes1Head2 = u"      层   hri(m)  frk(MPa) qsir(kPa)qpr(kPa)";
-constexpr QStringView kRes2Head1 = u"      岩  计算侧阻 计算端阻 总 阻 力 端 阻 力";
-constexpr QStringView kRes2Head2 = u"      层  qsir(kPa)qpr(kPa)  Qrk(kN)  Qpr(kN)";
-constexpr QStringView kRes3Head1 = u"      岩   ∑Qsir  层侧阻力 侧阻比例 岩石坚硬";
-constexpr QStringView kRes3Head2 = u"      层    (kN)   Qsir(kN) Qsir/Qrk 程    度";
-constexpr QStringView kQsrLabel = u"  4.3 嵌岩段总极限侧阻力Qsr:       ";
-constexpr QStringView kQprLabel = u"      嵌岩段总极限端阻力Qpr:       ";
-constexpr QStringView kQrkLabel = u"  4.4 嵌岩段总极限阻力Qrk:         ";
-constexpr QStringView kSideShareLabel = u"      嵌岩段总极限侧阻力占百分比:  ";
-constexpr QStringView kEndShareLabel = u"      嵌岩段总极限端阻力占百分比:  ";
-constexpr QStringView kSoilLine = u"  4.5 土的总极限侧阻力Qss(不考虑):       0.00 kN";
-constexpr QStringView kQuLabel = u"  4.6 桩竖向极限承载力Qu:          ";
-constexpr QStringView kSafetyLine = u"      安全系数K:                         2.00";
-constexpr QStringView kRaLabel = u"      单桩竖向承载力特征值Ra:      ";
-constexpr QStringView kSummaryHeading = u"5.基桩主要数据汇总";
-constexpr QStringView kSumRoundHead1 = u"      基    桩  桩身截面  桩身直径  椭圆直段 ";
-constexpr QStringView kSumRoundHead2 = u"      编    号  类    型    d(mm)     c(mm)  ";
-constexpr QStringView kSumRectHead1 = u"      基    桩  桩身截面  矩形长边  矩形短边 ";
-constexpr QStringView kSumRectHead2 = u"      编    号  类    型    a(mm)     b(mm)  ";
-constexpr QStringView kSum2Head1 = u"      嵌岩深度  极限侧阻  极限端阻  嵌岩阻力 ";
-constexpr QStringView kSum2Head2 = u"        hr(m)    Qsr(kN)   Qpr(kN)   Qrk(kN) ";
-constexpr QStringView kSum3Head1 = u"      桩承载力  极限侧阻  极限端阻  计算结果 ";
-constexpr QStringView kSum3Head2 = u"       Ra(kN)   占百分比  占百分比  合规判定 ";
+    u"占百分比   Qpr(kN)  占百分比   Qrk(kN)   Ra(kN)   合规判定 "_s;
+const QString kTableNote = u"注: 采用《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)公式计算"_s;
+const QString kEntryTitle = u"================== 嵌岩桩计算书 =================="_s;
+const QString kPileNumberLabel = u"1.基桩编号: ZH"_s;
+const QString kInputHeading = u"2.输入数据"_s;
+const QString kPileParams = u"  2.1 基桩参数"_s;
+const QString kSectionRound = u"      桩身截面类型:                      圆桩"_s;
+const QString kSectionElliptical = u"      桩身截面类型:                    椭圆桩"_s;
+const QString kSectionRectangular = u"      桩身截面类型:                    矩形桩"_s;
+const QString kDLabel = u"      桩身直径d:                   "_s;
+const QString kCLabel = u"      椭圆直段长度c:               "_s;
+const QString kALabel = u"      矩形长边尺寸a:               "_s;
+const QString kBLabel = u"      矩形短边尺寸b:               "_s;
+const QString kRockParams = u"  2.2 基岩参数"_s;
+const QString kLayerCountLabel = u"      嵌岩段岩层数:"_s;
+const QString kModeLabel = u"      侧阻端阻取值:"_s;
+const QString kBasisLabel = u"      自动插值依据:"_s;
+const QString kThinYes1 = u"       是否为残渣厚度小于50mm的钻孔、冲孔灌注"_s;
+const QString kThinYes2 = u"                       桩和无残渣挖孔桩:   是"_s;
+const QString kCoefficientLabel = u"      极限端阻力值调整系数:        "_s;
+const QString kThinNo1 = u"       是否残渣厚度为 50～100mm的钻孔、冲孔灌"_s;
+const QString kThinNo2 = u"                     注桩和无残渣挖孔桩:   是"_s;
+const QString kLayerParams = u"      岩层参数:"_s;
+const QString kM0Head1 = u"          岩  嵌岩长度  指定侧阻  指定端阻"_s;
+const QString kM0Head2 = u"          层   hri(m)   qsir(kPa) qpr(kPa)"_s;
+const QString kM1B0Head1 = u"               岩  嵌岩长度  岩石强度"_s;
+const QString kM1B0Head2 = u"               层   hri(m)   frk(MPa)"_s;
+const QString kM1B1Head1 = u"      岩  嵌岩长度 岩石风化 岩体完整 岩石强度"_s;
+const QString kM1B1Head2 = u"      层   hri(m)  程    度 程    度 frk(MPa)"_s;
+const QString kM1B2Head1 = u"      岩  嵌岩长度 岩石风化 岩体完整 岩石强度"_s;
+const QString kM1B2Head2 = u"      层   hri(m)  程    度 性 指 数 frk(MPa)"_s;
+const QString kM23B0Head1 = u"      岩  嵌岩长度 岩石强度 指定侧阻 指定端阻"_s;
+const QString kM23B0Head2 = u"      层   hri(m)  frk(MPa) qsir(kPa)qpr(kPa)"_s;
+const QString kM23B1Head1 = u"          岩  嵌岩长度  岩石风化  岩体完整"_s;
+const QString kM23B1Head2 = u"          层   hri(m)   程    度  程    度"_s;
+const QString kM23B2Head1 = u"          岩  嵌岩长度  岩石风化  岩体完整"_s;
+const QString kM23B2Head2 = u"          层   hri(m)   程    度  性 指 数"_s;
+const QString kSecondHead1 = u"          岩  岩石强度  指定侧阻  指定端阻"_s;
+const QString kSecondHead2 = u"          层  frk(MPa)  qsir(kPa) qpr(kPa)"_s;
+const QString kStandard1 = u"3.采用规范及公式"_s;
+const QString kStandard2 = u"  3.1 采用规范:"_s;
+const QString kStandard3 = u"                《高层建筑岩土工程勘察标准》"_s;
+const QString kStandard4 = u"                      (JGJ/T 72-2017)"_s;
+const QString kStandard5 = u"  3.2 规范公式:"_s;
+const QString kStandard6 = u"                        Ra=Qu/K      (8.3.9)"_s;
+const QString kStandard7 = u"             n             n                "_s;
+const QString kStandard8 = u"      Qu=μs.∑qsis.li+μr.∑qsir.hri+qpr.Ap"_s;
+const QString kStandard9 = u"            i=1           i=1       (8.3.12)"_s;
+const QString kCalcHeading = u"4.承载力计算"_s;
+const QString kCalcSectionRound = u"  4.1 桩身截面类型:                      圆桩"_s;
+const QString kCalcSectionElliptical = u"  4.1 桩身截面类型:                    椭圆桩"_s;
+const QString kCalcSectionRectangular = u"  4.1 桩身截面类型:                    矩形桩"_s;
+const QString kCalcSectionSquare = u"  4.1 桩身截面类型:                      方桩"_s;
+const QString kAreaLabel = u"      桩身截面面积Ap:              "_s;
+const QString kPerimeterLabel = u"      桩身截面周长μr:             "_s;
+const QString kLayerCalc = u"  4.2 岩层阻力计算"_s;
+const QString kRes1Head1 = u"      岩  嵌岩长度 岩石强度 插值侧阻 插值端阻"_s;
+const QString kRes1Head2 = u"      层   hri(m)  frk(MPa) qsir(kPa)qpr(kPa)"_s;
+const QString kRes2Head1 = u"      岩  计算侧阻 计算端阻 总 阻 力 端 阻 力"_s;
+const QString kRes2Head2 = u"      层  qsir(kPa)qpr(kPa)  Qrk(kN)  Qpr(kN)"_s;
+const QString kRes3Head1 = u"      岩   ∑Qsir  层侧阻力 侧阻比例 岩石坚硬"_s;
+const QString kRes3Head2 = u"      层    (kN)   Qsir(kN) Qsir/Qrk 程    度"_s;
+const QString kQsrLabel = u"  4.3 嵌岩段总极限侧阻力Qsr:       "_s;
+const QString kQprLabel = u"      嵌岩段总极限端阻力Qpr:       "_s;
+const QString kQrkLabel = u"  4.4 嵌岩段总极限阻力Qrk:         "_s;
+const QString kSideShareLabel = u"      嵌岩段总极限侧阻力占百分比:  "_s;
+const QString kEndShareLabel = u"      嵌岩段总极限端阻力占百分比:  "_s;
+const QString kSoilLine = u"  4.5 土的总极限侧阻力Qss(不考虑):       0.00 kN"_s;
+const QString kQuLabel = u"  4.6 桩竖向极限承载力Qu:          "_s;
+const QString kSafetyLine = u"      安全系数K:                         2.00"_s;
+const QString kRaLabel = u"      单桩竖向承载力特征值Ra:      "_s;
+const QString kSummaryHeading = u"5.基桩主要数据汇总"_s;
+const QString kSumRoundHead1 = u"      基    桩  桩身截面  桩身直径  椭圆直段 "_s;
+const QString kSumRoundHead2 = u"      编    号  类    型    d(mm)     c(mm)  "_s;
+const QString kSumRectHead1 = u"      基    桩  桩身截面  矩形长边  矩形短边 "_s;
+const QString kSumRectHead2 = u"      编    号  类    型    a(mm)     b(mm)  "_s;
+const QString kSum2Head1 = u"      嵌岩深度  极限侧阻  极限端阻  嵌岩阻力 "_s;
+const QString kSum2Head2 = u"        hr(m)    Qsr(kN)   Qpr(kN)   Qrk(kN) "_s;
+const QString kSum3Head1 = u"      桩承载力  极限侧阻  极限端阻  计算结果 "_s;
+const QString kSum3Head2 = u"       Ra(kN)   占百分比  占百分比  合规判定 "_s;
 
 constexpr int kTableWidth = 160;
-constexpr int kTableFooterLines = 4;
-constexpr int kEntryClosingWidth = 50;
+// The rules under and between the layer tables: 10 blanks and 32 "-", 15 and 22, 6 and 39.
+const QString kRuleA = u"          --------------------------------"_s;
+const QString kRuleB = u"               ----------------------"_s;
+const QString kRuleC = u"      ---------------------------------------"_s;
+// The closing line of a report: 50 "=".
+const QString kEntryClosing = u"=================================================="_s;
+const QString kTableRule = QString(kTableWidth, u'-');
+const QString kTableClosing = QString(kTableWidth, u'=');
+const QString kTableTitle = QString(58, u'=') + u" 嵌岩桩计算书 "_s + QString(88, u'=');
+const QString kDash = u"-"_s;
 
-QString Repeated(QChar c, int count) {
-    return QString(count, c);
-}
+// One book line built column by column into a single reserved string.
+class Line {
+  public:
+    explicit Line(int indent = 0, qsizetype capacity = 64) {
+        text_.reserve(capacity);
+        AppendSpaces(text_, indent);
+    }
+    Line& left(QStringView text, int width, int gap = 0) {
+        AppendColumn(text_, text, {Align::Left, width, gap});
+        return *this;
+    }
+    Line& right(QStringView text, int width, int gap = 0) {
+        AppendColumn(text_, text, {Align::Right, width, gap});
+        return *this;
+    }
+    Line& centre(QStringView text, int width, int gap = 0) {
+        AppendColumn(text_, text, {Align::Centre, width, gap});
+        return *this;
+    }
+    Line& text(QStringView text) {
+        text_.append(text);
+        return *this;
+    }
+    Line& number(int value) {
+        text_.append(QString::number(value));
+        return *this;
+    }
+    Line& spaces(int count) {
+        AppendSpaces(text_, count);
+        return *this;
+    }
+    // A chain of calls ends in a Line& of a temporary: its text is shared, not copied.
+    operator QString() const& { return text_; }
+    operator QString() && { return std::move(text_); }
 
-QString RuleA() {
-    return Spaces(10) + Repeated(u'-', 32);
-}
-QString RuleB() {
-    return Spaces(15) + Repeated(u'-', 22);
-}
-QString RuleC() {
-    return Spaces(6) + Repeated(u'-', 39);
-}
+  private:
+    QString text_;
+};
 
 QString PileName(int number) {
     return u"ZH"_s + QString::number(number);
@@ -156,40 +189,39 @@ QString TableRow(const PileRecord& pile) {
     const bool wholeNumbers = pile.precision >= ResultPrecision::Units;
     const int w1 = wholeNumbers ? 7 : 8;
     const int w2 = wholeNumbers ? 6 : 7;
-    const QString dash = Centred(u"-"_s, 8, 2);
+    const int p = static_cast<int>(pile.precision);
     const bool round = pile.section == SectionType::Round;
     const bool elliptical = pile.section == SectionType::Elliptical;
     const bool rectangular = !round && !elliptical;
+    const auto sizeOrDash = [](Line& row, bool shown, const QString& size) -> Line& {
+        return shown ? row.right(size, 6, 4) : row.centre(kDash, 8, 2);
+    };
 
-    QString row = Spaces(3);
-    row += LeftAligned(PileName(pile.pileNumber), 6, 2);
-    row += Centred(SectionCellText(pile), 8, 2);
-    row += rectangular ? dash : RightAligned(pile.sizeText1, 6, 4);
-    row += elliptical ? RightAligned(pile.sizeText2, 6, 4) : dash;
-    row += rectangular ? RightAligned(pile.sizeText1, 6, 4) : dash;
-    row += rectangular ? RightAligned(pile.sizeText2, 6, 4) : dash;
-    row += RightAligned(FormatFixed(pile.area / 1000000, 6, 2), 6, 4);
-    row += RightAligned(FormatFixed(pile.perimeter / 1000, 6, 2), 6, 4);
-    row += RightAligned(FormatFixed(pile.hr, 6, 2), 6, 4);
-    row += RightAligned(ReportValueText(pile.qsr, static_cast<int>(pile.precision)), w1, 10 - w1);
-    row +=
-        RightAligned(ReportShareText(SideShare(pile), static_cast<int>(pile.precision)) + u'%', w2, 10 - w2);
-    row += RightAligned(ReportValueText(pile.qpr, static_cast<int>(pile.precision)), w1, 10 - w1);
-    row +=
-        RightAligned(ReportShareText(EndShare(pile), static_cast<int>(pile.precision)) + u'%', w2, 10 - w2);
-    row += RightAligned(ReportValueText(pile.qu, static_cast<int>(pile.precision)), w1, 10 - w1);
-    row += RightAligned(ReportValueText(pile.ra, static_cast<int>(pile.precision)), w1, 10 - w1);
-    row += Centred(VerdictText(pile.beyondStandardCount), 8, 1);
+    Line row(3, kTableWidth + 16);
+    row.left(PileName(pile.pileNumber), 6, 2).centre(SectionCellText(pile), 8, 2);
+    sizeOrDash(row, !rectangular, pile.sizeText1);
+    sizeOrDash(row, elliptical, pile.sizeText2);
+    sizeOrDash(row, rectangular, pile.sizeText1);
+    sizeOrDash(row, rectangular, pile.sizeText2);
+    row.right(FormatFixed(pile.area / 1000000, 6, 2), 6, 4)
+        .right(FormatFixed(pile.perimeter / 1000, 6, 2), 6, 4)
+        .right(FormatFixed(pile.hr, 6, 2), 6, 4)
+        .right(ReportValueText(pile.qsr, p), w1, 10 - w1)
+        .right(ReportShareText(SideShare(pile), p) + u'%', w2, 10 - w2)
+        .right(ReportValueText(pile.qpr, p), w1, 10 - w1)
+        .right(ReportShareText(EndShare(pile), p) + u'%', w2, 10 - w2)
+        .right(ReportValueText(pile.qu, p), w1, 10 - w1)
+        .right(ReportValueText(pile.ra, p), w1, 10 - w1)
+        .centre(VerdictText(pile.beyondStandardCount), 8, 1);
     return row;
 }
 
 QStringList TableHeading() {
-    return {Repeated(u'=', 58) + u" 嵌岩桩计算书 "_s + Repeated(u'=', 88), Repeated(u'-', kTableWidth),
-            kTableHead1.toString(), kTableHead2.toString(), Repeated(u'-', kTableWidth)};
+    return {kTableTitle, kTableRule, kTableHead1, kTableHead2, kTableRule};
 }
 
 QStringList TableFooter(const QString& timeText) {
-    return {Repeated(u'-', kTableWidth), kTableNote.toString(), Repeated(u'=', kTableWidth), timeText};
+    return {kTableRule, kTableNote, kTableClosing, timeText};
 }
 
 // Removes up to `count` lines from the end; returns how many went.
@@ -211,35 +243,37 @@ const QString& Cell(const PileLayerRecord& layer, LayerColumn column) {
     return layer.cells[ColumnSlot(column)];
 }
 
+QString SizeLine(const QString& label, const QString& size) {
+    return Line().text(label).right(size, 10).text(u" mm");
+}
+
 void AppendSizeLines(QStringList& out, const PileRecord& pile) {
-    const QString size1 = RightAligned(pile.sizeText1, 10) + u" mm"_s;
-    const QString size2 = RightAligned(pile.sizeText2, 10) + u" mm"_s;
     switch (pile.section) {
         case SectionType::Round:
-            out << kDLabel.toString() + size1;
+            out << SizeLine(kDLabel, pile.sizeText1);
             break;
         case SectionType::Elliptical:
-            out << kDLabel.toString() + size1 << kCLabel.toString() + size2;
+            out << SizeLine(kDLabel, pile.sizeText1) << SizeLine(kCLabel, pile.sizeText2);
             break;
         default:
-            out << kALabel.toString() + size1 << kBLabel.toString() + size2;
+            out << SizeLine(kALabel, pile.sizeText1) << SizeLine(kBLabel, pile.sizeText2);
             break;
     }
 }
 
 void AppendBasisLines(QStringList& out, const PileRecord& pile) {
     if (pile.basis == InterpolationBasis::RockStrength) {
-        out << kBasisLabel.toString() + RightAligned(pile.basisText, 26);
+        out << Line().text(kBasisLabel).right(pile.basisText, 26);
     } else {
-        out << kBasisLabel.toString() << RightAligned(pile.basisText, 45);
+        out << kBasisLabel << Line().right(pile.basisText, 45);
     }
 }
 
 // One layer table: its heading, rule, rows and closing rule.
 template <typename RowFn>
-void AppendLayerTable(QStringList& out, const PileRecord& pile, QStringView head1, QStringView head2,
+void AppendLayerTable(QStringList& out, const PileRecord& pile, const QString& head1, const QString& head2,
                       const QString& rule, RowFn row) {
-    out << head1.toString() << head2.toString() << rule;
+    out << head1 << head2 << rule;
     for (const PileLayerRecord& layer : pile.layers) out << row(layer);
     out << rule;
 }
@@ -247,128 +281,147 @@ void AppendLayerTable(QStringList& out, const PileRecord& pile, QStringView head
 void AppendRockParameters(QStringList& out, const PileRecord& pile) {
     const bool weathering = pile.basis != InterpolationBasis::RockStrength;
     if (pile.mode == ResistanceMode::Specified) {
-        out << kLayerParams.toString() << RuleA();
-        AppendLayerTable(out, pile, kM0Head1, kM0Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-                   RightAligned(Cell(l, LayerColumn::SocketLength), 6, 4) +
-                   RightAligned(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
-                   RightAligned(Cell(l, LayerColumn::SpecifiedQpr), 8);
+        out << kLayerParams << kRuleA;
+        AppendLayerTable(out, pile, kM0Head1, kM0Head2, kRuleA, [](const PileLayerRecord& l) -> QString {
+            return Line(10)
+                .right(Cell(l, LayerColumn::Layer), 2, 2)
+                .right(Cell(l, LayerColumn::SocketLength), 6, 4)
+                .right(Cell(l, LayerColumn::SpecifiedQsir), 8, 2)
+                .right(Cell(l, LayerColumn::SpecifiedQpr), 8);
         });
         return;
     }
     AppendBasisLines(out, pile);
-    out << kLayerParams.toString();
+    out << kLayerParams;
     if (pile.mode == ResistanceMode::Interpolated) {
         if (!weathering) {
-            out << RuleB();
-            AppendLayerTable(out, pile, kM1B0Head1, kM1B0Head2, RuleB(), [](const PileLayerRecord& l) {
-                return Spaces(15) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-                       RightAligned(Cell(l, LayerColumn::SocketLength), 6, 4) +
-                       RightAligned(Cell(l, LayerColumn::Frk), 6, 2);
-            });
+            out << kRuleB;
+            AppendLayerTable(out, pile, kM1B0Head1, kM1B0Head2, kRuleB,
+                             [](const PileLayerRecord& l) -> QString {
+                                 return Line(15)
+                                     .right(Cell(l, LayerColumn::Layer), 2, 2)
+                                     .right(Cell(l, LayerColumn::SocketLength), 6, 4)
+                                     .right(Cell(l, LayerColumn::Frk), 6, 2);
+                             });
         } else if (pile.basis == InterpolationBasis::WeatheringAndDegree) {
-            out << RuleC();
-            AppendLayerTable(out, pile, kM1B1Head1, kM1B1Head2, RuleC(), [](const PileLayerRecord& l) {
-                return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-                       RightAligned(Cell(l, LayerColumn::SocketLength), 6, 3) +
-                       Centred(Cell(l, LayerColumn::Weathering), 8, 1) +
-                       Centred(Cell(l, LayerColumn::Integrity), 8, 1) + RightAligned(l.strengthRange, 7);
-            });
+            out << kRuleC;
+            AppendLayerTable(out, pile, kM1B1Head1, kM1B1Head2, kRuleC,
+                             [](const PileLayerRecord& l) -> QString {
+                                 return Line(6)
+                                     .right(Cell(l, LayerColumn::Layer), 2, 2)
+                                     .right(Cell(l, LayerColumn::SocketLength), 6, 3)
+                                     .centre(Cell(l, LayerColumn::Weathering), 8, 1)
+                                     .centre(Cell(l, LayerColumn::Integrity), 8, 1)
+                                     .right(l.strengthRange, 7);
+                             });
         } else {
-            out << RuleC();
-            AppendLayerTable(out, pile, kM1B2Head1, kM1B2Head2, RuleC(), [](const PileLayerRecord& l) {
-                return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-                       RightAligned(Cell(l, LayerColumn::SocketLength), 6, 3) +
-                       Centred(Cell(l, LayerColumn::Weathering), 8, 1) +
-                       RightAligned(Cell(l, LayerColumn::IntegrityIndex), 6, 3) +
-                       RightAligned(l.strengthRange, 7);
-            });
+            out << kRuleC;
+            AppendLayerTable(out, pile, kM1B2Head1, kM1B2Head2, kRuleC,
+                             [](const PileLayerRecord& l) -> QString {
+                                 return Line(6)
+                                     .right(Cell(l, LayerColumn::Layer), 2, 2)
+                                     .right(Cell(l, LayerColumn::SocketLength), 6, 3)
+                                     .centre(Cell(l, LayerColumn::Weathering), 8, 1)
+                                     .right(Cell(l, LayerColumn::IntegrityIndex), 6, 3)
+                                     .right(l.strengthRange, 7);
+                             });
         }
         return;
     }
     // Modes 2 and 3: interpolation together with the specified values.
     if (!weathering) {
-        out << RuleC();
-        AppendLayerTable(out, pile, kM23B0Head1, kM23B0Head2, RuleC(), [](const PileLayerRecord& l) {
-            return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-                   RightAligned(Cell(l, LayerColumn::SocketLength), 6, 3) +
-                   RightAligned(Cell(l, LayerColumn::Frk), 6, 3) +
-                   RightAligned(Cell(l, LayerColumn::SpecifiedQsir), 8, 1) +
-                   RightAligned(Cell(l, LayerColumn::SpecifiedQpr), 8);
-        });
+        out << kRuleC;
+        AppendLayerTable(out, pile, kM23B0Head1, kM23B0Head2, kRuleC,
+                         [](const PileLayerRecord& l) -> QString {
+                             return Line(6)
+                                 .right(Cell(l, LayerColumn::Layer), 2, 2)
+                                 .right(Cell(l, LayerColumn::SocketLength), 6, 3)
+                                 .right(Cell(l, LayerColumn::Frk), 6, 3)
+                                 .right(Cell(l, LayerColumn::SpecifiedQsir), 8, 1)
+                                 .right(Cell(l, LayerColumn::SpecifiedQpr), 8);
+                         });
         return;
     }
-    out << RuleA();
+    out << kRuleA;
     if (pile.basis == InterpolationBasis::WeatheringAndDegree) {
-        AppendLayerTable(out, pile, kM23B1Head1, kM23B1Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-                   RightAligned(Cell(l, LayerColumn::SocketLength), 6, 4) +
-                   Centred(Cell(l, LayerColumn::Weathering), 8, 2) +
-                   Centred(Cell(l, LayerColumn::Integrity), 8);
-        });
+        AppendLayerTable(out, pile, kM23B1Head1, kM23B1Head2, kRuleA,
+                         [](const PileLayerRecord& l) -> QString {
+                             return Line(10)
+                                 .right(Cell(l, LayerColumn::Layer), 2, 2)
+                                 .right(Cell(l, LayerColumn::SocketLength), 6, 4)
+                                 .centre(Cell(l, LayerColumn::Weathering), 8, 2)
+                                 .centre(Cell(l, LayerColumn::Integrity), 8);
+                         });
     } else {
-        AppendLayerTable(out, pile, kM23B2Head1, kM23B2Head2, RuleA(), [](const PileLayerRecord& l) {
-            return Spaces(10) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-                   RightAligned(Cell(l, LayerColumn::SocketLength), 6, 4) +
-                   Centred(Cell(l, LayerColumn::Weathering), 8, 2) +
-                   RightAligned(Cell(l, LayerColumn::IntegrityIndex), 6, 2);
-        });
+        AppendLayerTable(out, pile, kM23B2Head1, kM23B2Head2, kRuleA,
+                         [](const PileLayerRecord& l) -> QString {
+                             return Line(10)
+                                 .right(Cell(l, LayerColumn::Layer), 2, 2)
+                                 .right(Cell(l, LayerColumn::SocketLength), 6, 4)
+                                 .centre(Cell(l, LayerColumn::Weathering), 8, 2)
+                                 .right(Cell(l, LayerColumn::IntegrityIndex), 6, 2);
+                         });
     }
     // Second table: strength range and the specified values, a rule after every row.
-    out << kSecondHead1.toString() << kSecondHead2.toString() << RuleA();
+    out << kSecondHead1 << kSecondHead2 << kRuleA;
     for (const PileLayerRecord& l : pile.layers) {
-        out << Spaces(10) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-                   RightAligned(l.strengthRange, 7, 2) +
-                   RightAligned(Cell(l, LayerColumn::SpecifiedQsir), 8, 2) +
-                   RightAligned(Cell(l, LayerColumn::SpecifiedQpr), 8)
-            << RuleA();
+        out << Line(10)
+                   .right(Cell(l, LayerColumn::Layer), 2, 2)
+                   .right(l.strengthRange, 7, 2)
+                   .right(Cell(l, LayerColumn::SpecifiedQsir), 8, 2)
+                   .right(Cell(l, LayerColumn::SpecifiedQpr), 8)
+            << kRuleA;
     }
 }
 
 void AppendThinSedimentLines(QStringList& out, const PileRecord& pile) {
     if (pile.mode == ResistanceMode::Specified) return;
     if (pile.thinSediment) {
-        out << kThinYes1.toString() << kThinYes2.toString()
-            << kCoefficientLabel.toString() + RightAligned(pile.coefficientText, 10);
+        out << kThinYes1 << kThinYes2 << Line().text(kCoefficientLabel).right(pile.coefficientText, 10);
     } else {
-        out << kThinNo1.toString() << kThinNo2.toString();
+        out << kThinNo1 << kThinNo2;
     }
 }
 
-QString TwoCellDashOrNumber(const QString& cell) {
-    return cell.isEmpty() ? Centred(u"-"_s, 8) : RightAligned(CellNumber(cell, 8), 8);
+Line& DashOrNumber(Line& row, const QString& cell) {
+    return cell.isEmpty() ? row.centre(kDash, 8) : row.right(CellNumber(cell, 8), 8);
 }
 
 void AppendResistanceTables(QStringList& out, const PileRecord& pile) {
     const ResistanceMode mode = pile.mode;
     const bool weathering = pile.basis != InterpolationBasis::RockStrength;
-    out << RuleC();
-    AppendLayerTable(out, pile, kRes1Head1, kRes1Head2, RuleC(), [&](const PileLayerRecord& l) {
-        QString row = Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-                      RightAligned(Cell(l, LayerColumn::SocketLength), 6, 3);
+    out << kRuleC;
+    AppendLayerTable(out, pile, kRes1Head1, kRes1Head2, kRuleC, [&](const PileLayerRecord& l) -> QString {
+        Line row(6);
+        row.right(Cell(l, LayerColumn::Layer), 2, 2).right(Cell(l, LayerColumn::SocketLength), 6, 3);
         if (mode == ResistanceMode::Specified) {
-            row += Centred(u"-"_s, 8, 1) + Centred(u"-"_s, 8, 1) + Centred(u"-"_s, 8);
+            row.centre(kDash, 8, 1).centre(kDash, 8, 1).centre(kDash, 8);
         } else {
-            row += weathering ? RightAligned(l.strengthRange, 7, 1)
-                              : RightAligned(Cell(l, LayerColumn::Frk), 6, 3);
-            row += RightAligned(CellNumber(Cell(l, LayerColumn::InterpolatedQsir), 8), 8, 1) +
-                   RightAligned(CellNumber(Cell(l, LayerColumn::InterpolatedQpr), 8), 8);
+            if (weathering)
+                row.right(l.strengthRange, 7, 1);
+            else
+                row.right(Cell(l, LayerColumn::Frk), 6, 3);
+            row.right(CellNumber(Cell(l, LayerColumn::InterpolatedQsir), 8), 8, 1)
+                .right(CellNumber(Cell(l, LayerColumn::InterpolatedQpr), 8), 8);
         }
         return row;
     });
-    AppendLayerTable(out, pile, kRes2Head1, kRes2Head2, RuleC(), [](const PileLayerRecord& l) {
-        return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-               RightAligned(CellNumber(Cell(l, LayerColumn::UsedQsir), 8), 8, 1) +
-               RightAligned(CellNumber(Cell(l, LayerColumn::UsedQpr), 8), 8, 1) +
-               TwoCellDashOrNumber(Cell(l, LayerColumn::Qu)) + Spaces(1) +
-               TwoCellDashOrNumber(Cell(l, LayerColumn::Qrk));
+    AppendLayerTable(out, pile, kRes2Head1, kRes2Head2, kRuleC, [](const PileLayerRecord& l) -> QString {
+        Line row(6);
+        row.right(Cell(l, LayerColumn::Layer), 2, 2)
+            .right(CellNumber(Cell(l, LayerColumn::UsedQsir), 8), 8, 1)
+            .right(CellNumber(Cell(l, LayerColumn::UsedQpr), 8), 8, 1);
+        DashOrNumber(row, Cell(l, LayerColumn::Qu)).spaces(1);
+        DashOrNumber(row, Cell(l, LayerColumn::Qrk));
+        return row;
     });
-    AppendLayerTable(out, pile, kRes3Head1, kRes3Head2, RuleC(), [](const PileLayerRecord& l) {
-        return Spaces(6) + RightAligned(Cell(l, LayerColumn::Layer), 2, 2) +
-               RightAligned(CellNumber(Cell(l, LayerColumn::RunningQsr), 9), 8, 1) +
-               RightAligned(CellNumber(Cell(l, LayerColumn::Qsir), 9), 8, 1) +
-               RightAligned(Cell(l, LayerColumn::SideShare), 7, 2) +
-               Centred(Cell(l, LayerColumn::HardnessClass), 8);
+    AppendLayerTable(out, pile, kRes3Head1, kRes3Head2, kRuleC, [](const PileLayerRecord& l) -> QString {
+        return Line(6)
+            .right(Cell(l, LayerColumn::Layer), 2, 2)
+            .right(CellNumber(Cell(l, LayerColumn::RunningQsr), 9), 8, 1)
+            .right(CellNumber(Cell(l, LayerColumn::Qsir), 9), 8, 1)
+            .right(Cell(l, LayerColumn::SideShare), 7, 2)
+            .centre(Cell(l, LayerColumn::HardnessClass), 8);
     });
 }
 
@@ -416,7 +469,7 @@ BookEdit AppendPileToTableBook(QStringList& book, const PileRecord& pile, const 
     if (pile.pileNumber == 1) {
         edit.appendedLines = TableHeading();
     } else {
-        edit.removedTailLines = RemoveTail(book, kTableFooterLines);
+        edit.removedTailLines = RemoveTail(book, kTableBookFooterLines);
     }
     edit.appendedLines << TableRow(pile);
     edit.appendedLines += TableFooter(timeText);
@@ -430,62 +483,66 @@ QStringList PileBookEntry(const PileRecord& pile) {
     const bool elliptical = pile.section == SectionType::Elliptical;
 
     // Title and input data.
-    out << kEntryTitle.toString() << kPileNumberLabel.toString() + QString::number(pile.pileNumber);
-    out << kInputHeading.toString() << kPileParams.toString();
-    out << (round ? kSectionRound : elliptical ? kSectionElliptical : kSectionRectangular).toString();
+    out << kEntryTitle << Line().text(kPileNumberLabel).number(pile.pileNumber);
+    out << kInputHeading << kPileParams;
+    out << (round ? kSectionRound : elliptical ? kSectionElliptical : kSectionRectangular);
     AppendSizeLines(out, pile);
-    out << kRockParams.toString();
-    out << kLayerCountLabel.toString() + RightAligned(pile.layerCountText, 26);
-    out << kModeLabel.toString() + RightAligned(pile.modeText, 26);
+    out << kRockParams;
+    out << Line().text(kLayerCountLabel).right(pile.layerCountText, 26);
+    out << Line().text(kModeLabel).right(pile.modeText, 26);
     AppendRockParameters(out, pile);
     AppendThinSedimentLines(out, pile);
 
     // Standard and formulas.
-    for (QStringView line : {kStandard1, kStandard2, kStandard3, kStandard4, kStandard5, kStandard6,
-                             kStandard7, kStandard8, kStandard9})
-        out << line.toString();
+    out << kStandard1 << kStandard2 << kStandard3 << kStandard4 << kStandard5 << kStandard6 << kStandard7
+        << kStandard8 << kStandard9;
 
     // Capacity calculation.
-    out << kCalcHeading.toString();
+    out << kCalcHeading;
     out << (round         ? kCalcSectionRound
             : elliptical  ? kCalcSectionElliptical
             : pile.square ? kCalcSectionSquare
-                          : kCalcSectionRectangular)
-               .toString();
+                          : kCalcSectionRectangular);
     AppendSizeLines(out, pile);
-    out << kAreaLabel.toString() + RightAligned(FormatFixed(pile.area / 1000000, 6, 2), 10) + u" m^2"_s;
-    out << kPerimeterLabel.toString() + RightAligned(FormatFixed(pile.perimeter / 1000, 6, 2), 10) + u" m"_s;
-    out << kLayerCalc.toString();
+    out << Line().text(kAreaLabel).right(FormatFixed(pile.area / 1000000, 6, 2), 10).text(u" m^2");
+    out << Line().text(kPerimeterLabel).right(FormatFixed(pile.perimeter / 1000, 6, 2), 10).text(u" m");
+    out << kLayerCalc;
     AppendResistanceTables(out, pile);
-    const auto kn = [](QStringView label, double value) {
-        return label.toString() + RightAligned(Fixed(value, 10), 10) + u" kN"_s;
+    const auto kn = [](const QString& label, double value) -> QString {
+        return Line().text(label).right(Fixed(value, 10), 10).text(u" kN");
     };
     out << kn(kQsrLabel, pile.qsr) << kn(kQprLabel, pile.qpr) << kn(kQrkLabel, pile.qu);
-    out << kSideShareLabel.toString() + RightAligned(Fixed(SideShare(pile), 10), 9) + u'%';
-    out << kEndShareLabel.toString() + RightAligned(Fixed(EndShare(pile), 10), 9) + u'%';
-    out << kSoilLine.toString() << kn(kQuLabel, pile.qu) << kSafetyLine.toString() << kn(kRaLabel, pile.ra);
+    out << Line().text(kSideShareLabel).right(Fixed(SideShare(pile), 10), 9).text(u"%");
+    out << Line().text(kEndShareLabel).right(Fixed(EndShare(pile), 10), 9).text(u"%");
+    out << kSoilLine << kn(kQuLabel, pile.qu) << kSafetyLine << kn(kRaLabel, pile.ra);
 
     // Summary of the main data, at the result precision.
     const int p = static_cast<int>(pile.precision);
-    out << kSummaryHeading.toString() << RuleC();
+    out << kSummaryHeading << kRuleC;
     if (round || elliptical) {
-        out << kSumRoundHead1.toString() << kSumRoundHead2.toString();
+        out << kSumRoundHead1 << kSumRoundHead2;
     } else {
-        out << kSumRectHead1.toString() << kSumRectHead2.toString();
+        out << kSumRectHead1 << kSumRectHead2;
     }
-    out << RuleC();
-    out << Spaces(8) + LeftAligned(PileName(pile.pileNumber), 6, 2) + Centred(SectionCellText(pile), 8, 2) +
-               Centred(pile.sizeText1, 8, 2) + Centred(pile.sizeText2, 8, 1);
-    out << RuleC() << kSum2Head1.toString() << kSum2Head2.toString() << RuleC();
-    out << Spaces(6) + Centred(FormatFixed(pile.hr, 6, 2), 8, 2) +
-               Centred(ReportValueText(pile.qsr, p), 8, 2) + Centred(ReportValueText(pile.qpr, p), 8, 2) +
-               Centred(ReportValueText(pile.qu, p), 8, 1);
-    out << RuleC() << kSum3Head1.toString() << kSum3Head2.toString() << RuleC();
-    out << Spaces(6) + Centred(ReportValueText(pile.ra, p), 8, 2) +
-               Centred(ReportShareText(SideShare(pile), p) + u'%', 8, 2) +
-               Centred(ReportShareText(EndShare(pile), p) + u'%', 8, 2) +
-               Centred(VerdictText(pile.beyondStandardCount), 8, 1);
-    out << RuleC() << Repeated(u'=', kEntryClosingWidth);
+    out << kRuleC;
+    out << Line(8)
+               .left(PileName(pile.pileNumber), 6, 2)
+               .centre(SectionCellText(pile), 8, 2)
+               .centre(pile.sizeText1, 8, 2)
+               .centre(pile.sizeText2, 8, 1);
+    out << kRuleC << kSum2Head1 << kSum2Head2 << kRuleC;
+    out << Line(6)
+               .centre(FormatFixed(pile.hr, 6, 2), 8, 2)
+               .centre(ReportValueText(pile.qsr, p), 8, 2)
+               .centre(ReportValueText(pile.qpr, p), 8, 2)
+               .centre(ReportValueText(pile.qu, p), 8, 1);
+    out << kRuleC << kSum3Head1 << kSum3Head2 << kRuleC;
+    out << Line(6)
+               .centre(ReportValueText(pile.ra, p), 8, 2)
+               .centre(ReportShareText(SideShare(pile), p) + u'%', 8, 2)
+               .centre(ReportShareText(EndShare(pile), p) + u'%', 8, 2)
+               .centre(VerdictText(pile.beyondStandardCount), 8, 1);
+    out << kRuleC << kEntryClosing;
     return out;
 }
 
@@ -537,13 +594,13 @@ RemoveOutcome RemoveLastPile(AppState& state, QStringList& tableBook, QStringLis
     }
     // The last report ends with its 50 "=" line just above the time line; take that line,
     // then every line above it up to the previous report's closing line.
-    const QString closing = Repeated(u'=', kEntryClosingWidth);
+
     int removed = 0;
     if (textBook.size() >= 2) {
         textBook.removeAt(textBook.size() - 2);
         ++removed;
     }
-    while (textBook.size() >= 2 && textBook.at(textBook.size() - 2) != closing) {
+    while (textBook.size() >= 2 && textBook.at(textBook.size() - 2) != kEntryClosing) {
         textBook.removeAt(textBook.size() - 2);
         ++removed;
     }

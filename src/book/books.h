@@ -38,6 +38,8 @@ QStringList PileBookEntry(const PileRecord& pile);
 
 // The table book's heading: its title line, a rule, the two column heading lines and a rule.
 inline constexpr int kTableBookHeadingLines = 5;
+// Its footer: a rule, the note, a closing rule and the time line.
+inline constexpr int kTableBookFooterLines = 4;
 
 // Where each pile's report starts in the text book (the index of its title line), in order.
 std::vector<qsizetype> TextBookPileStarts(const QStringList& textBook);

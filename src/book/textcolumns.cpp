@@ -10,6 +10,7 @@ namespace {
 QString Repeat(QStringView fill, int times) {
     QString out;
     if (times <= 0 || fill.isEmpty()) return out;
+    if (fill.size() == 1) return QString(times, fill.front());
     out.reserve(qsizetype(times) * fill.size());
     for (int i = 0; i < times; ++i) out.append(fill);
     return out;
@@ -46,7 +47,18 @@ QString PadCenter(const QString& text, QStringView fill, int width) {
 }
 
 QString Spaces(int count) {
-    return Repeat(u" ", count);
+    return count > 0 ? QString(count, u' ') : QString();
+}
+
+void AppendSpaces(QString& line, int count) {
+    if (count > 0) line.resize(line.size() + count, u' ');
+}
+
+void AppendColumn(QString& line, QStringView text, TextColumn column) {
+    const ColumnFill fill = ColumnFillFor(DisplayWidth(text), column);
+    AppendSpaces(line, fill.before);
+    line.append(text);
+    AppendSpaces(line, fill.after);
 }
 
 QString ColumnText(const QString& text, TextColumn column) {
@@ -54,7 +66,9 @@ QString ColumnText(const QString& text, TextColumn column) {
     if (fill.before == 0 && fill.after == 0) return text;
     QString out;
     out.reserve(fill.before + text.size() + fill.after);
-    out.append(Spaces(fill.before)).append(text).append(Spaces(fill.after));
+    AppendSpaces(out, fill.before);
+    out.append(text);
+    AppendSpaces(out, fill.after);
     return out;
 }
 

@@ -56,6 +56,10 @@ constexpr ColumnFill ColumnFillFor(int textWidth, TextColumn column) {
 
 // The text in its column, blank-filled.
 QString ColumnText(const QString& text, TextColumn column);
+// The same appended to `line`, and `count` blanks appended to it: a line built column by
+// column into one string.
+void AppendColumn(QString& line, QStringView text, TextColumn column);
+void AppendSpaces(QString& line, int count);
 inline QString LeftAligned(const QString& text, int width, int gap = 0) {
     return ColumnText(text, {Align::Left, width, gap});
 }

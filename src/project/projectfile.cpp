@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "book/books.h"
+#include "work/workers.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -482,21 +483,74 @@ PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome&
     return MakePileRecord(request, outcome.result, outcome.rows);
 }
 
-RebuiltBooks RebuildBooks(const ProjectDocument& document) {
-    RebuiltBooks out;
+namespace {
+
+// Piles rebuilt apart, as many at a time as there are workers, then joined in file order.
+constexpr qint64 kRebuildBlockPiles = 16;
+
+// The book lines of the piles [begin, end), numbered from begin + 1: the table rows then
+// the table footer, the reports then the time line; or the first pile that stopped.
+struct RebuiltBlock {
+    QStringList table;
+    QStringList text;
+    qsizetype failedPile = -1;
+    QString failure;
+};
+
+RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 end) {
+    RebuiltBlock block;
+    AppState state;
+    state.PileCount = int(begin);
     const std::size_t count = document.piles.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = std::size_t(begin); i < std::size_t(end); ++i) {
         const BookPile& pile = document.piles[i];
         const CapacityOutcome outcome = ComputeCapacity(pile.request);
         if (!outcome.ok()) {
-            out = {};
-            out.error = PileContext(qsizetype(i)) + u"无法重新计算："_s + outcome.stop->message;
-            return out;
+            block.failedPile = qsizetype(i);
+            block.failure = outcome.stop->message;
+            return block;
         }
         // Every footer but the last is replaced by the next pile's.
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
-        AddPileToBooks(out.state, out.table, out.text, BookPileRecord(pile.request, outcome), time);
+        AddPileToBooks(state, block.table, block.text, BookPileRecord(pile.request, outcome), time);
     }
+    return block;
+}
+
+}  // namespace
+
+RebuiltBooks RebuildBooks(const ProjectDocument& document) {
+    RebuiltBooks out;
+    const qint64 count = qint64(document.piles.size());
+    std::vector<RebuiltBlock> blocks(std::size_t(BlockCount(count, kRebuildBlockPiles)));
+    // Blocks begin in file order and none begins after one has stopped, so every pile before
+    // a stopped one is rebuilt and the first stopped pile in the file is the one named.
+    RunInBlocks(count, kRebuildBlockPiles, WorkerCount(), [&](qint64 begin, qint64 end) {
+        RebuiltBlock& block = blocks[std::size_t(begin / kRebuildBlockPiles)];
+        block = RebuildBlock(document, begin, end);
+        return block.failedPile < 0;
+    });
+    for (const RebuiltBlock& block : blocks) {
+        if (block.failedPile >= 0) {
+            out.error = PileContext(block.failedPile) + u"无法重新计算："_s + block.failure;
+            return out;
+        }
+    }
+    // A block's footer (4 table lines, 1 time line) is the next block's to replace.
+    qsizetype tableLines = 0, textLines = 0;
+    for (const RebuiltBlock& block : blocks) tableLines += block.table.size(), textLines += block.text.size();
+    out.table.reserve(tableLines);
+    out.text.reserve(textLines);
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        RebuiltBlock& block = blocks[k];
+        if (k + 1 < blocks.size()) {
+            block.table.resize(block.table.size() - kTableBookFooterLines);
+            block.text.removeLast();
+        }
+        out.table.append(std::move(block.table));
+        out.text.append(std::move(block.text));
+    }
+    out.state.PileCount = int(count);
     out.state.UnsavedBooks = count == 0 ? BookSet() : BookSet::fromInt(document.unsavedBooks);
     return out;
 }

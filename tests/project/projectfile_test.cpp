@@ -148,6 +148,54 @@ TEST(ProjectFile, RemovedPilesKeepTheFooterTimeOfThePileThatWent) {
     EXPECT_EQ(empty.books.state.UnsavedBooks, 0);
 }
 
+// Enough piles of every kind for the books to be rebuilt in many pieces at once.
+ProjectDocument ManyPiles(DirectBooks& books, int count) {
+    const std::vector<RoundTripCase> cases = RoundTripCases();
+    for (int i = 0; i < count; ++i) {
+        CapacityRequest request = cases[std::size_t(i) % cases.size()].request;
+        request.precision = static_cast<ResultPrecision>(i % 5);
+        books.Compute(request, u"计算时间：2026/12/22 10:"_s + QString::number(10 + i % 50) + u":00"_s);
+    }
+    return books.document;
+}
+
+TEST(ProjectFile, ManyPilesAreRebuiltInFileOrderWithTheLastFooter) {
+    DirectBooks books;
+    const ProjectDocument document = ManyPiles(books, 103);
+    const ProjectReading reading = ParseProjectFile(ProjectFileBytes(document));
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_EQ(reading.books.table, books.table);
+    EXPECT_EQ(reading.books.text, books.text);
+    EXPECT_EQ(reading.books.state.PileCount, 103);
+    EXPECT_EQ(reading.books.text.last(), u"计算时间：2026/12/22 10:12:00"_s);
+    EXPECT_EQ(TextBookPileStarts(reading.books.text).size(), 103u);
+}
+
+TEST(ProjectFile, TheFirstPileThatNoLongerComputesInTheFileIsNamed) {
+    DirectBooks books;
+    const ProjectDocument valid = ManyPiles(books, 100);
+    const auto broken = [&](std::initializer_list<int> piles) {
+        ProjectDocument d = valid;
+        for (int i : piles) {
+            d.piles[std::size_t(i)].request = Request(SectionType::Round, 1);
+            d.piles[std::size_t(i)].request.sizeText1 = u"0"_s;
+        }
+        return ParseProjectFile(ProjectFileBytes(d));
+    };
+    struct Case {
+        std::initializer_list<int> piles;
+        QString message;
+    };
+    for (const Case& c : {Case{{98}, u"第 99 根桩无法重新计算：桩身直径数据有错"_s},
+                          Case{{7, 80}, u"第 8 根桩无法重新计算：桩身直径数据有错"_s},
+                          Case{{95, 40, 41}, u"第 41 根桩无法重新计算：桩身直径数据有错"_s}}) {
+        const ProjectReading reading = broken(c.piles);
+        EXPECT_FALSE(reading.ok());
+        EXPECT_EQ(reading.error.toStdString(), c.message.toStdString());
+        EXPECT_TRUE(reading.books.table.isEmpty());
+    }
+}
+
 TEST(ProjectFile, TheFileStartsWithFormatAndVersionAndHoldsTextsAsTyped) {
     DirectBooks books;
     RoundTripCase c = RoundTripCases().back();
