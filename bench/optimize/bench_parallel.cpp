@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
                     g.seek(t * share);
                     double sum = 0;
                     for (qint64 i = t * share; i < std::min(n, (t + 1) * share); ++i, g.next())
-                        sum += ComputeCapacity(g.request()).result.ra;
+                        sum += ComputeCapacity(g.request(), CapacityDetail::Results).result.ra;
                     if (sum < 0) std::printf("?");
                 });
             for (std::thread& t : threads) t.join();
@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
     // 2. ComputeCapacity alone on one thread, on the same requests.
     start = Clock::now();
     double checksum = 0;
-    for (CandidateGenerator g(ranges, screen); g.next();) checksum += ComputeCapacity(g.request()).result.ra;
+    for (CandidateGenerator g(ranges, screen); g.next();)
+        checksum += ComputeCapacity(g.request(), CapacityDetail::Results).result.ra;
     const double computeSeconds = Seconds(start);
 
     // 3. How soon a stop request ends a run.

@@ -272,7 +272,7 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
     CandidateGenerator generator(ranges, settings);
     quint32 number = 0;
     while (generator.next()) {
-        const CapacityOutcome outcome = ComputeCapacity(generator.request());
+        const CapacityOutcome outcome = ComputeCapacity(generator.request(), CapacityDetail::Results);
         if (!outcome.ok()) {
             result.end = EnumerationResult::End::Stopped;
             result.stop = outcome.stop;
@@ -332,7 +332,7 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
             for (; i < end; ++i, generator.next()) {
                 if (i > firstRefused.load(std::memory_order_relaxed)) break;  // dropped anyway
                 if ((i & 63) == 0 && control && control->stopRequested()) break;
-                const CapacityOutcome outcome = ComputeCapacity(generator.request());
+                const CapacityOutcome outcome = ComputeCapacity(generator.request(), CapacityDetail::Results);
                 if (!outcome.ok()) {
                     const std::lock_guard lock(mutex);
                     if (i < firstRefused.load(std::memory_order_relaxed)) {
