@@ -347,6 +347,9 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
             }
             if (control) control->add(i - begin);
             if (i < end && !refused) return false;  // stopped, or after a refusal
+            // The block's room in the result is faulted in here, on every worker, so that
+            // the copy under the lock (one thread at a time) takes no page faults.
+            PrefaultForWriting(rows.data() + begin, rows.data() + begin + qint64(block.size()));
             const std::lock_guard lock(mutex);
             waiting[std::size_t(begin / blockSize)] = std::move(block);
             while (!joinedLast && nextToJoin < waiting.size() && waiting[nextToJoin]) {

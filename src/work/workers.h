@@ -47,6 +47,11 @@ class JobControl {
 void RunInBlocks(qint64 count, qint64 blockSize, int workers, const std::function<bool(qint64, qint64)>& body,
                  const JobControl* control = nullptr);
 
+// Makes the memory pages wholly inside [from, to) present and writable, without changing
+// what they hold: room allocated (a vector's reserved capacity) and filled later by one
+// thread at a time is faulted in beforehand by many. Does nothing where the system cannot.
+void PrefaultForWriting(void* from, void* to);
+
 // Number of blocks of `blockSize` in [0, count).
 inline qint64 BlockCount(qint64 count, qint64 blockSize) {
     return count <= 0 ? 0 : (count + blockSize - 1) / blockSize;
