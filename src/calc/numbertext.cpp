@@ -574,10 +574,8 @@ QString FormatGeneral(double value) {
 }
 
 QString FormatFixed(double value, int precision, int decimals, char suffix) {
-    if (!std::isfinite(value)) return FixedNonFinite(value, suffix);
-    const double magnitude = std::fabs(value);
-    return FixedText(value, magnitude, value == 0.0 ? Digits{} : ShortestDigits(magnitude), precision,
-                     decimals, suffix);
+    char out[kNumberTextRoom];
+    return Latin1(out, std::size_t(FormatFixedTo(out, value, precision, decimals, suffix)));
 }
 
 GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int decimals, char suffix) {
@@ -605,6 +603,22 @@ int FormatGeneralTo(char* out, double value) {
 
 int FormatFixedTo(char* out, double value, int precision, int decimals, char suffix) {
     if (!std::isfinite(value)) return int(NonFiniteChars(out, value, suffix));
+    // Without decimals, a whole number of at most `precision` <= 15 digits is the value
+    // rounded to units: std::round rounds the exact value, halves away from zero, and a
+    // result below 10^15 is exact. "0" has no sign; a result of 10^precision is written in
+    // scientific notation below.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals <= 0 && precision >= 1 && precision <= 15) {
+        const double whole = std::round(value);
+        if (std::fabs(whole) < kPowers[precision]) {
+            char* p = out;
+            if (whole < 0) *p++ = '-';
+            p = std::to_chars(p, p + 16, std::uint64_t(std::fabs(whole))).ptr;
+            if (suffix) *p++ = suffix;
+            return int(p - out);
+        }
+    }
     const double magnitude = std::fabs(value);
     return int(FixedChars(out, value, magnitude, value == 0.0 ? Digits{} : ShortestDigits(magnitude),
                           precision, decimals, suffix));
