@@ -350,8 +350,10 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
             qint64 i = begin;
             bool refused = false;
             for (; i < end; ++i, generator.next()) {
-                if (i > firstRefused.load(std::memory_order_relaxed)) break;  // dropped anyway
-                if ((i & 63) == 0 && control && control->stopRequested()) break;
+                // Every 64 candidates: a refusal before (the rows are dropped anyway) or a stop.
+                if ((i & 63) == 0 && (i > firstRefused.load(std::memory_order_relaxed) ||
+                                      (control && control->stopRequested())))
+                    break;
                 const CapacityOutcome outcome = ComputeCapacity(generator.request(), CapacityDetail::Results);
                 if (!outcome.ok()) {
                     const std::lock_guard lock(refusalMutex);
