@@ -34,8 +34,10 @@ class JobControl {
     void add(qint64 count) { done_.fetch_add(count, std::memory_order_relaxed); }
 
   private:
-    std::atomic<bool> stop_{false};
-    std::atomic<qint64> done_{0};
+    // The stop, read by every worker every few microseconds, on a cache line apart from the
+    // count the workers add to.
+    alignas(64) std::atomic<bool> stop_{false};
+    alignas(64) std::atomic<qint64> done_{0};
     std::atomic<qint64> total_{0};
 };
 
