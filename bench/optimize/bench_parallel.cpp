@@ -32,6 +32,20 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// CPU time of the process so far, every thread's user and system time.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The machine's load average over the last minute: other work takes cores from the workers.
+double Load() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 long PeakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -77,7 +91,7 @@ int main(int argc, char** argv) {
                     g.seek(t * share);
                     double sum = 0;
                     for (qint64 i = t * share; i < std::min(n, (t + 1) * share); ++i, g.next())
-                        sum += ComputeCapacity(g.request()).result.ra;
+                        sum += ComputeCapacity(g.request(), CapacityDetail::Results).result.ra;
                     if (sum < 0) std::printf("?");
                 });
             for (std::thread& t : threads) t.join();
@@ -94,22 +108,26 @@ int main(int argc, char** argv) {
     const OptimizationRanges ranges = FiveMillionRanges();
     const MainScreenSettings screen = Screen();
     const qint64 count = CountCandidates(ranges);
-    std::printf("candidates: %lld, cores the process may use: %d, workers: %d\n\n",
-                static_cast<long long>(count), cores, workers);
+    std::printf("candidates: %lld, cores the process may use: %d, workers: %d, load average %.2f\n\n",
+                static_cast<long long>(count), cores, workers, Load());
 
     // 1. The run on every worker first, so that the peak memory is its own.
     const long rssBefore = PeakKilobytes();
     auto start = Clock::now();
+    double cpu = CpuSeconds();
     EnumerationResult many = EnumerateCandidatesInParallel(ranges, screen, nullptr, workers);
     const double manySeconds = Seconds(start);
+    const double manyCpu = CpuSeconds() - cpu;
     const long rssAfter = PeakKilobytes();
     CandidateTableModel full, filtered;
     SortState state;
     FinishEnumeration(many, full, filtered, state);
 
     start = Clock::now();
+    cpu = CpuSeconds();
     const EnumerationResult one = EnumerateCandidatesInParallel(ranges, screen, nullptr, 1);
     const double oneSeconds = Seconds(start);
+    const double oneCpu = CpuSeconds() - cpu;
     const bool same = one.rows.size() == full.rows().size() &&
                       std::equal(one.rows.begin(), one.rows.end(), full.rows().begin(),
                                  [](const CandidateRow& a, const CandidateRow& b) {
@@ -119,7 +137,8 @@ int main(int argc, char** argv) {
     // 2. ComputeCapacity alone on one thread, on the same requests.
     start = Clock::now();
     double checksum = 0;
-    for (CandidateGenerator g(ranges, screen); g.next();) checksum += ComputeCapacity(g.request()).result.ra;
+    for (CandidateGenerator g(ranges, screen); g.next();)
+        checksum += ComputeCapacity(g.request(), CapacityDetail::Results).result.ra;
     const double computeSeconds = Seconds(start);
 
     // 3. How soon a stop request ends a run.
@@ -140,6 +159,10 @@ int main(int argc, char** argv) {
     std::printf("%-58s %10.3f\n", "ComputeCapacity alone, one thread", computeSeconds);
     std::printf("speed-up %.2f on %d workers (target %.1f: %s); rows the same: %s\n", speedUp, workers,
                 target, speedUp >= target ? "met" : "missed", same ? "yes" : "NO");
+    // Wall time on a loaded machine measures the other work too; the CPU time of the run on
+    // every worker against the one-thread run is what the parallel run itself costs.
+    std::printf("CPU time: one worker %.3f s, every worker %.3f s (%.2f of it); load average now %.2f\n",
+                oneCpu, manyCpu, manyCpu / oneCpu, Load());
     std::printf("worker run per core against ComputeCapacity alone: %.2f\n",
                 computeSeconds / manySeconds / std::max(1, workers));
     std::printf("stop request to the end of the run: %.1f ms (%s)\n", stopSeconds * 1000,

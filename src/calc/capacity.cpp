@@ -33,10 +33,10 @@ const QStringList& PrecisionItems() {
     return items;
 }
 
-CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
+CapacityOutcome ComputeCapacity(const CapacityRequest& request, CapacityDetail detail) {
     CapacityOutcome out;
-    CapacityRun run(request, out);
-    out.writes.reserve(std::size_t(8 + 18 * run.layerCount()));
+    CapacityRun run(request, out, detail);
+    if (run.screen) out.writes.reserve(std::size_t(8 + 18 * run.layerCount()));
     if (!ReadSection(run) || !ReadSocketLengths(run) || !ReadCoefficient(run)) return out;
     for (int i = 0; i < run.layerCount(); ++i)
         if (!ReadLayerResistances(run, i) || !AddLayerTotals(run, i)) return out;

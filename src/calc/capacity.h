@@ -141,8 +141,16 @@ struct CapacityOutcome {
     bool ok() const { return !stop.has_value(); }
 };
 
+// How much of the outcome a run fills.
+enum class CapacityDetail : quint8 {
+    Screen,   // everything
+    Results,  // no writes and no rows: the stop, the result, its colour and texts alone, the
+              // same as with Screen (for the optimization screen's candidates, by the million)
+};
+
 // The compute action (without ResetResults, which the shell runs first, and without the
 // calculation books, which the shell appends on success from the main screen).
-CapacityOutcome ComputeCapacity(const CapacityRequest& request);
+CapacityOutcome ComputeCapacity(const CapacityRequest& request,
+                                CapacityDetail detail = CapacityDetail::Screen);
 
 }  // namespace ormolan

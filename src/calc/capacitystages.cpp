@@ -38,25 +38,31 @@ std::optional<double> Read(CapacityRun& run, QStringView text, InputField field,
     return std::nullopt;
 }
 
-// Appends the screen writes of one run in order, and keeps the grid rows they leave.
+// Appends the screen writes of one run in order, and keeps the grid rows they leave; does
+// nothing when the run keeps neither.
 class WriteLog {
   public:
-    explicit WriteLog(CapacityRun& run) : run_(run), w_(run.outcome.writes) {}
+    explicit WriteLog(CapacityRun& run) : run_(run), w_(run.outcome.writes), on_(run.screen) {}
 
     void ShowStatus(const QString& text, Argb colour) {
+        if (!on_) return;
         ScreenWrite& s = w_.emplace_back();
         s.kind = ScreenWrite::Kind::ShowStatus;
         s.colour = colour;
         s.text = text;
     }
-    void EmptyStatus() { w_.emplace_back().kind = ScreenWrite::Kind::EmptyStatus; }
+    void EmptyStatus() {
+        if (on_) w_.emplace_back().kind = ScreenWrite::Kind::EmptyStatus;
+    }
     void InputColour(ScreenInput input, Argb colour) {
+        if (!on_) return;
         ScreenWrite& s = w_.emplace_back();
         s.kind = ScreenWrite::Kind::InputColour;
         s.input = input;
         s.colour = colour;
     }
     void SizeTexts(QString first, QString second) {
+        if (!on_) return;
         ScreenWrite& s = w_.emplace_back();
         s.kind = ScreenWrite::Kind::SizeTexts;
         s.text = std::move(first);
@@ -64,6 +70,7 @@ class WriteLog {
     }
     // Empties the results of every layer's row: the rows then hold the layer inputs alone.
     void EmptyResultCells() {
+        if (!on_) return;
         const std::vector<LayerTexts>& layers = run_.request.layers;
         ScreenWrite& s = w_.emplace_back();
         s.kind = ScreenWrite::Kind::EmptyResultCells;
@@ -74,6 +81,7 @@ class WriteLog {
             for (std::size_t c = 0; c < layers[r].size(); ++c) rows[r][c] = layers[r][c];
     }
     void Cell(int row, LayerColumn column, QString text) {
+        if (!on_) return;
         run_.outcome.rows[std::size_t(row)][ColumnSlot(column)] = text;
         ScreenWrite& s = w_.emplace_back();
         s.kind = ScreenWrite::Kind::Cell;
@@ -83,18 +91,23 @@ class WriteLog {
     }
     // Returns the text written (shared, not copied).
     QString Number(int row, LayerColumn column, double value) {
+        if (!on_) return {};
         Cell(row, column, FormatGeneral(value));
         return w_.back().text;
     }
     // A number equal to one already written shares that text: the general text depends on
     // the value alone.
     void Number(int row, LayerColumn column, double value, double written, const QString& writtenText) {
+        if (!on_) return;
         Cell(row, column, value == written ? writtenText : FormatGeneral(value));
     }
+
+    bool on() const { return on_; }
 
   private:
     CapacityRun& run_;
     std::vector<ScreenWrite>& w_;
+    bool on_;
 };
 
 bool IsWeatheringBasis(InterpolationBasis basis) {
@@ -364,7 +377,7 @@ void WriteResultTexts(CapacityRun& run) {
     const CapacityRequest& request = run.request;
     const CapacityResult& result = run.outcome.result;
     WriteLog log(run);
-    for (int i = 0; i < run.layerCount(); ++i) {
+    for (int i = 0; log.on() && i < run.layerCount(); ++i) {
         const double share = result.layers[std::size_t(i)].sideShare;
         GeneralAndFixedTexts texts = FormatGeneralAndFixed(share, 7, 2, '%');
         log.Cell(i, LayerColumn::SideShare, std::move(texts.fixed));

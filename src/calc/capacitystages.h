@@ -20,10 +20,12 @@ namespace ormolan {
 
 // One run of the compute action as its stages share it.
 struct CapacityRun {
-    CapacityRun(const CapacityRequest& r, CapacityOutcome& o) : request(r), outcome(o) {}
+    CapacityRun(const CapacityRequest& r, CapacityOutcome& o, CapacityDetail d = CapacityDetail::Screen)
+        : request(r), outcome(o), screen(d == CapacityDetail::Screen) {}
 
     const CapacityRequest& request;
     CapacityOutcome& outcome;  // filled by the stages
+    bool screen = true;        // the writes and the rows are kept
     double coefficient = 1.0;  // k, 1 unless the coefficient is ticked and the mode interpolates
     double qsr = 0;            // Qsr of the layers totalled so far, kN
 

@@ -180,9 +180,6 @@ QString Latin1(const char* s, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) out[i] = char16_t(static_cast<unsigned char>(s[i]));
     return text;
 }
-QString Latin1(const TextBuffer& s) {
-    return Latin1(s.c, s.n);
-}
 
 QString NonFinite(double value) {
     if (std::isnan(value)) return QStringLiteral("NAN");
@@ -468,17 +465,16 @@ std::optional<int> ParseIntegerStrict(QStringView whole) {
 
 namespace {
 
-// FormatGeneral of a finite, non-zero value from the shortest digits of its magnitude.
-QString GeneralText(double value, double magnitude, Digits g) {
+// FormatGeneral of a finite, non-zero value from the shortest digits of its magnitude, at
+// `out` (kNumberTextRoom characters); returns its length.
+std::size_t GeneralChars(char* out, double value, double magnitude, Digits g) {
     RoundFromShortest(magnitude, g, 15);
     StripTrailingZeros(g);
     TextBuffer s;
     if (value < 0) s.push_back('-');
     if (g.exp < -4 || g.exp >= 15) {
         AppendScientific(s, g);
-        return Latin1(s);
-    }
-    if (g.exp >= 0) {
+    } else if (g.exp >= 0) {
         for (int p = 0; p <= g.exp; ++p) s.push_back(p < g.n ? g.d[p] : '0');
         if (g.n > g.exp + 1) {
             s.push_back('.');
@@ -489,24 +485,31 @@ QString GeneralText(double value, double magnitude, Digits g) {
         s.append(std::size_t(-g.exp - 1), '0');
         s.append(g.d, std::size_t(g.n));
     }
-    return Latin1(s);
+    std::memcpy(out, s.c, s.n);
+    return s.n;
 }
 
-// FormatFixed of a finite value from the shortest digits of its magnitude (not read for 0).
-QString FixedText(double value, double magnitude, Digits g, int precision, int decimals, char suffix) {
+QString GeneralText(double value, double magnitude, Digits g) {
+    char out[kNumberTextRoom];
+    return Latin1(out, GeneralChars(out, value, magnitude, g));
+}
+
+// FormatFixed of a finite value from the shortest digits of its magnitude (not read for 0),
+// at `out` (kNumberTextRoom characters); returns its length.
+std::size_t FixedChars(char* out, double value, double magnitude, Digits g, int precision, int decimals,
+                       char suffix) {
     // Limits that keep every text inside the buffer; far beyond what a report asks for.
     decimals = std::clamp(decimals, 0, 40);
     precision = std::clamp(precision, 1, 30);
-    char out[96];
     std::size_t len = 0;
     auto zeroText = [&]() {
         out[len++] = '0';
         if (decimals > 0) {
             out[len++] = '.';
-            for (int k = 0; k < decimals && len < sizeof out; ++k) out[len++] = '0';
+            for (int k = 0; k < decimals; ++k) out[len++] = '0';
         }
         if (suffix) out[len++] = suffix;
-        return Latin1(out, len);
+        return len;
     };
     if (value == 0.0) return zeroText();
     // Lowest decimal place kept: the coarser of the two limits.
@@ -521,7 +524,8 @@ QString FixedText(double value, double magnitude, Digits g, int precision, int d
         StripTrailingZeros(g);
         AppendScientific(s, g);
         if (suffix) s.push_back(suffix);
-        return Latin1(s);
+        std::memcpy(out, s.c, s.n);
+        return s.n;
     }
     if (value < 0) out[len++] = '-';
     if (g.exp >= 0) {
@@ -538,13 +542,26 @@ QString FixedText(double value, double magnitude, Digits g, int precision, int d
         }
     }
     if (suffix) out[len++] = suffix;
-    return Latin1(out, len);
+    return len;
+}
+
+QString FixedText(double value, double magnitude, Digits g, int precision, int decimals, char suffix) {
+    char out[kNumberTextRoom];
+    return Latin1(out, FixedChars(out, value, magnitude, g, precision, decimals, suffix));
 }
 
 QString FixedNonFinite(double value, char suffix) {
     QString text = NonFinite(value);
     if (suffix) text += QLatin1Char(suffix);
     return text;
+}
+
+std::size_t NonFiniteChars(char* out, double value, char suffix) {
+    const char* text = std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+    std::size_t len = std::strlen(text);
+    std::memcpy(out, text, len);
+    if (suffix) out[len++] = suffix;
+    return len;
 }
 
 }  // namespace
@@ -557,10 +574,8 @@ QString FormatGeneral(double value) {
 }
 
 QString FormatFixed(double value, int precision, int decimals, char suffix) {
-    if (!std::isfinite(value)) return FixedNonFinite(value, suffix);
-    const double magnitude = std::fabs(value);
-    return FixedText(value, magnitude, value == 0.0 ? Digits{} : ShortestDigits(magnitude), precision,
-                     decimals, suffix);
+    char out[kNumberTextRoom];
+    return Latin1(out, std::size_t(FormatFixedTo(out, value, precision, decimals, suffix)));
 }
 
 GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int decimals, char suffix) {
@@ -574,6 +589,39 @@ GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int deci
 
 QString FormatFixed(double value, int precision, int decimals) {
     return FormatFixed(value, precision, decimals, 0);
+}
+
+int FormatGeneralTo(char* out, double value) {
+    if (!std::isfinite(value)) return int(NonFiniteChars(out, value, 0));
+    if (value == 0.0) {
+        out[0] = '0';
+        return 1;
+    }
+    const double magnitude = std::fabs(value);
+    return int(GeneralChars(out, value, magnitude, ShortestDigits(magnitude)));
+}
+
+int FormatFixedTo(char* out, double value, int precision, int decimals, char suffix) {
+    if (!std::isfinite(value)) return int(NonFiniteChars(out, value, suffix));
+    // Without decimals, a whole number of at most `precision` <= 15 digits is the value
+    // rounded to units: std::round rounds the exact value, halves away from zero, and a
+    // result below 10^15 is exact. "0" has no sign; a result of 10^precision is written in
+    // scientific notation below.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals <= 0 && precision >= 1 && precision <= 15) {
+        const double whole = std::round(value);
+        if (std::fabs(whole) < kPowers[precision]) {
+            char* p = out;
+            if (whole < 0) *p++ = '-';
+            p = std::to_chars(p, p + 16, std::uint64_t(std::fabs(whole))).ptr;
+            if (suffix) *p++ = suffix;
+            return int(p - out);
+        }
+    }
+    const double magnitude = std::fabs(value);
+    return int(FixedChars(out, value, magnitude, value == 0.0 ? Digits{} : ShortestDigits(magnitude),
+                          precision, decimals, suffix));
 }
 
 }  // namespace ormolan

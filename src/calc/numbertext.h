@@ -71,6 +71,13 @@ struct GeneralAndFixedTexts {
 };
 GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int decimals, char suffix);
 
+// The same texts as FormatGeneral and FormatFixed, as ASCII characters written at `out`, which
+// has room for kNumberTextRoom of them; each returns the number written. For texts made by
+// the million (a candidate file), without a QString each.
+inline constexpr int kNumberTextRoom = 96;
+int FormatGeneralTo(char* out, double value);
+int FormatFixedTo(char* out, double value, int precision, int decimals, char suffix = 0);
+
 // Both formats round the exact binary value of the double; a value exactly halfway goes
 // away from zero (2.5 -> 3). 0.785 is stored a little above 0.785 and gives 0.79; 1.005 is
 // stored a little below and gives 1.00, as in printf.

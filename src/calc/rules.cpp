@@ -175,20 +175,25 @@ ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, doub
     return t;
 }
 
-QString ResultForceText(ResultPrecision precision, double force) {
+int ResultForceTextTo(char* out, ResultPrecision precision, double force) {
     switch (precision) {
         case ResultPrecision::TwoDecimals:
-            return FormatFixed(force, 7, 2);
+            return FormatFixedTo(out, force, 7, 2);
         case ResultPrecision::OneDecimal:
-            return FormatFixed(force, 7, 1);
+            return FormatFixedTo(out, force, 7, 1);
         case ResultPrecision::Units:
             break;
         case ResultPrecision::Tens:
-            return FormatFixed(TruncateToMultiple(force, 10), 7, 0);
+            return FormatFixedTo(out, TruncateToMultiple(force, 10), 7, 0);
         case ResultPrecision::Hundreds:
-            return FormatFixed(TruncateToMultiple(force, 100), 7, 0);
+            return FormatFixedTo(out, TruncateToMultiple(force, 100), 7, 0);
     }
-    return FormatFixed(force, 7, 0);
+    return FormatFixedTo(out, force, 7, 0);
+}
+
+QString ResultForceText(ResultPrecision precision, double force) {
+    char out[kNumberTextRoom];
+    return QString::fromLatin1(out, ResultForceTextTo(out, precision, force));
 }
 
 }  // namespace ormolan

@@ -66,5 +66,7 @@ Argb ResultColour(int beyondStandardCount, ResistanceMode mode, InterpolationBas
 ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, double endShare);
 // A force as ResultTextsFor writes qu and ra.
 QString ResultForceText(ResultPrecision precision, double force);
+// The same text as ASCII characters at `out` (room for kNumberTextRoom); returns their number.
+int ResultForceTextTo(char* out, ResultPrecision precision, double force);
 
 }  // namespace ormolan

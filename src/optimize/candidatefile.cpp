@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -72,56 +73,51 @@ const LinePieces& Pieces() {
     return pieces;
 }
 
-// Appends the ASCII text `text`; false when it holds any other character.
-bool AppendAscii(QByteArray& out, QStringView text) {
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* p = out.data() + at;
-    char16_t all = 0;
-    for (QChar c : text) {
-        all |= c.unicode();
-        *p++ = char(c.unicode());
-    }
-    return all < 0x80;
+// A line's bytes written at a pointer: the caller makes room for kMaxLineBytes first.
+constexpr qsizetype kMaxLineBytes = 2048;  // the longest line takes about 1,400
+char* PutSpaces(char* p, int n) {
+    for (; n > 0; --n) *p++ = ' ';
+    return p;
 }
-void AppendSpaces(QByteArray& out, qsizetype n) {
-    if (n > 0) out.append(n, ' ');
+// The characters in their column, blank-filled.
+char* PutColumn(char* p, const char* text, int length, TextColumn column) {
+    const ColumnFill fill = ColumnFillFor(length, column);
+    p = PutSpaces(p, fill.before);
+    std::memcpy(p, text, std::size_t(length));
+    return PutSpaces(p + length, fill.after);
 }
-// ColumnText of an ASCII text, as bytes; false when the text holds any other character.
-bool AppendColumn(QByteArray& out, QStringView text, TextColumn column) {
-    const ColumnFill fill = ColumnFillFor(int(text.size()), column);
-    AppendSpaces(out, fill.before);
-    const bool ascii = AppendAscii(out, text);
-    AppendSpaces(out, fill.after);
-    return ascii;
-}
-void AppendColumn(QByteArray& out, QByteArrayView ascii, TextColumn column) {
-    const ColumnFill fill = ColumnFillFor(int(ascii.size()), column);
-    AppendSpaces(out, fill.before);
-    out += ascii;
-    AppendSpaces(out, fill.after);
+char* PutBytes(char* p, const QByteArray& bytes) {
+    std::memcpy(p, bytes.constData(), std::size_t(bytes.size()));
+    return p + bytes.size();
 }
 
 // The texts of a column whose values repeat from row to row (sizes, depth, strength), kept
 // by value and by the one switch that changes the text (a round pile's second size).
 class CellCache {
   public:
+    // Puts the cell's text in its column; `make` writes the text at a pointer and returns
+    // its length.
     template <class Make>
-    const QString& get(double value, bool round, Make make) {
+    char* put(char* p, double value, bool round, TextColumn column, Make make) {
         quint64 bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
         Entry& e = entries_[std::size_t(((bits ^ quint64(round)) * 0x9E3779B97F4A7C15ull) >> 56)];
-        if (!e.used || e.bits != bits || e.round != round) {
-            e = {bits, true, round, make()};
+        if (e.used && e.bits == bits && e.round == round) return PutColumn(p, e.text, e.length, column);
+        char text[kNumberTextRoom];
+        const int length = make(text);
+        if (length <= int(sizeof e.text)) {
+            e = {bits, true, round, length, {}};
+            std::memcpy(e.text, text, std::size_t(length));
         }
-        return e.text;
+        return PutColumn(p, text, length, column);
     }
 
   private:
     struct Entry {
         quint64 bits = 0;
         bool used = false, round = false;
-        QString text;
+        int length = 0;
+        char text[40];
     };
     std::array<Entry, 256> entries_;
 };
@@ -214,65 +210,62 @@ void AppendCandidateFileRows(QByteArray& out, std::span<const CandidateRow> rows
     const LinePieces& pieces = Pieces();
     const int digits = DecimalDigits(quint64(count > 0 ? count : 0));
     char number[32] = "ZH-";
-    CellCache caches[4];  // columns 2, 3, 5, 6
+    const auto caches = std::make_unique<std::array<CellCache, 4>>();  // columns 2, 3, 5, 6
+    qsizetype size = out.size();  // the bytes written; out is longer while lines are made
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const CandidateRow& row = rows[r];
-        const qsizetype lineStart = out.size();
-        const auto cell = [&](int column) -> QString {
-            const auto make = [&] { return CandidateCellText(row, column, format); };
-            switch (column) {
-                case 2:
-                    return caches[0].get(row.size1, false, make);
-                case 3:
-                    return caches[1].get(row.size2, row.section == CandidateSection::Round, make);
-                case 5:
-                    return caches[2].get(row.depth, false, make);
-                case 6:
-                    return caches[3].get(row.frk, false, make);
-                default:
-                    return make();
-            }
+        if (out.size() - size < kMaxLineBytes)
+            out.resize(std::max({out.capacity(), 2 * out.size(), size + 64 * kMaxLineBytes}));
+        char* p = out.data() + size;
+        const auto cell = [&](int column) {
+            return
+                [&row, &format, column](char* text) { return CandidateCellAscii(row, column, format, text); };
+        };
+        const auto size1 = [&] { p = (*caches)[0].put(p, row.size1, false, kSizeColumn, cell(2)); };
+        const auto size2 = [&] {
+            p = (*caches)[1].put(p, row.size2, row.section == CandidateSection::Round, kSizeColumn, cell(3));
         };
         // "ZH-" and the line's place, zero-filled.
         qint64 place = first + qint64(r) + 1;
-        int length = DecimalDigits(quint64(place));
-        const int width = std::max(length, digits);
+        const int width = std::max(DecimalDigits(quint64(place)), digits);
         for (int i = 0; i < width; ++i, place /= 10) number[3 + width - 1 - i] = char('0' + place % 10);
-        length = 3 + width;
-        bool ascii = true;
-        out += ' ';
-        AppendColumn(out, QByteArrayView(number, length), kCentredColumn);
-        out += pieces.section[std::size_t(row.section)];
+        *p++ = ' ';
+        p = PutColumn(p, number, 3 + width, kCentredColumn);
+        p = PutBytes(p, pieces.section[std::size_t(row.section)]);
         switch (row.section) {
             case CandidateSection::Round:
-                ascii &= AppendColumn(out, cell(2), kSizeColumn);
-                out += pieces.absent;
-                out += pieces.absent;
-                out += pieces.absent;
+                size1();
+                for (int i = 0; i < 3; ++i) p = PutBytes(p, pieces.absent);
                 break;
             case CandidateSection::Elliptical:
-                ascii &= AppendColumn(out, cell(2), kSizeColumn);
-                ascii &= AppendColumn(out, cell(3), kSizeColumn);
-                out += pieces.absent;
-                out += pieces.absent;
+                size1();
+                size2();
+                p = PutBytes(p, pieces.absent);
+                p = PutBytes(p, pieces.absent);
                 break;
             case CandidateSection::Rectangular:
             case CandidateSection::Square:
-                out += pieces.absent;
-                out += pieces.absent;
-                ascii &= AppendColumn(out, cell(2), kSizeColumn);
-                ascii &= AppendColumn(out, cell(3), kSizeColumn);
+                p = PutBytes(p, pieces.absent);
+                p = PutBytes(p, pieces.absent);
+                size1();
+                size2();
                 break;
         }
-        for (const ValueColumn& column : kValueColumns)
-            ascii &= AppendColumn(out, cell(column.cell), column.layout);
-        if (!ascii) {
-            // A text beyond ASCII (none is expected): the line as the text path makes it.
-            out.truncate(lineStart);
-            out += Gbk(CandidateFileLine(row, format, int(first + qint64(r)), int(count)));
+        for (const ValueColumn& column : kValueColumns) {
+            if (column.cell == 5) {
+                p = (*caches)[2].put(p, row.depth, false, column.layout, cell(5));
+            } else if (column.cell == 6) {
+                p = (*caches)[3].put(p, row.frk, false, column.layout, cell(6));
+            } else {
+                char text[kNumberTextRoom];
+                p = PutColumn(p, text, CandidateCellAscii(row, column.cell, format, text), column.layout);
+            }
         }
-        out += "\r\n";
+        *p++ = '\r';
+        *p++ = '\n';
+        size = p - out.data();
     }
+    out.resize(size);
 }
 
 CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const CandidateRow> rows,

@@ -21,10 +21,10 @@ QString ArrowText(const char16_t* text, SortOrder order) {
     return out;
 }
 
-QString ShareText(double part, double total) {
+int ShareTextTo(char* out, double part, double total) {
     // A zero total (possible only with a zero end coefficient and a zero depth) has no share.
     const double share = total != 0 ? part / total * 100 : 0;
-    return FormatFixed(share, 10, 0) + u'%';
+    return FormatFixedTo(out, share, 10, 0, '%');
 }
 
 }  // namespace
@@ -52,6 +52,35 @@ int DecimalDigits(quint64 n) {
     return digits;
 }
 
+int CandidateCellAscii(const CandidateRow& row, int column, const CandidateListFormat& format, char* out) {
+    switch (column) {
+        case 2:
+            return FormatGeneralTo(out, row.size1);
+        case 3:
+            if (row.section != CandidateSection::Round) return FormatGeneralTo(out, row.size2);
+            out[0] = '-';
+            return 1;
+        case 4:
+            return ResultForceTextTo(out, format.precision, row.ra);
+        case 5:
+            return FormatFixedTo(out, row.depth, 10, 2);
+        case 6:
+            return FormatFixedTo(out, row.frk, 10, 2);
+        case 7:
+            return FormatFixedTo(out, row.qsr, 10, 0);
+        case 8:
+            return ShareTextTo(out, row.qsr, row.qu);
+        case 9:
+            return FormatFixedTo(out, row.qpr, 10, 0);
+        case 10:
+            return ShareTextTo(out, row.qpr, row.qu);
+        case 11:
+            return FormatFixedTo(out, row.qu, 10, 0);
+        default:
+            return 0;
+    }
+}
+
 QString CandidateCellText(const CandidateRow& row, int column, const CandidateListFormat& format) {
     switch (column) {
         case 0: {
@@ -61,28 +90,11 @@ QString CandidateCellText(const CandidateRow& row, int column, const CandidateLi
         }
         case 1:
             return CandidateSectionLabel(row.section);
-        case 2:
-            return FormatGeneral(row.size1);
-        case 3:
-            return row.section == CandidateSection::Round ? u"-"_s : FormatGeneral(row.size2);
-        case 4:
-            return ResultForceText(format.precision, row.ra);
-        case 5:
-            return FormatFixed(row.depth, 10, 2);
-        case 6:
-            return FormatFixed(row.frk, 10, 2);
-        case 7:
-            return FormatFixed(row.qsr, 10, 0);
-        case 8:
-            return ShareText(row.qsr, row.qu);
-        case 9:
-            return FormatFixed(row.qpr, 10, 0);
-        case 10:
-            return ShareText(row.qpr, row.qu);
-        case 11:
-            return FormatFixed(row.qu, 10, 0);
-        default:
-            return {};
+        default: {
+            if (column < 2 || column > 11) return {};
+            char out[kNumberTextRoom];
+            return QString::fromLatin1(out, CandidateCellAscii(row, column, format, out));
+        }
     }
 }
 

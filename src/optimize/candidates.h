@@ -9,6 +9,7 @@
 
 #include "book/appstate.h"
 #include "calc/capacity.h"
+#include "calc/numbertext.h"
 
 namespace ormolan {
 
@@ -45,6 +46,9 @@ struct CandidateListFormat {
 };
 
 QString CandidateCellText(const CandidateRow& row, int column, const CandidateListFormat& format);
+// The text of column 2 to 11 (ASCII) written at `out`, which has room for kNumberTextRoom
+// characters; returns their number (0 for another column).
+int CandidateCellAscii(const CandidateRow& row, int column, const CandidateListFormat& format, char* out);
 // Number of decimal digits of n (1 for 0..9).
 int DecimalDigits(quint64 n);
 

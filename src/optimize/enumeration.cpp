@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 #include "calc/layercolumn.h"
@@ -272,7 +273,7 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
     CandidateGenerator generator(ranges, settings);
     quint32 number = 0;
     while (generator.next()) {
-        const CapacityOutcome outcome = ComputeCapacity(generator.request());
+        const CapacityOutcome outcome = ComputeCapacity(generator.request(), CapacityDetail::Results);
         if (!outcome.ok()) {
             result.end = EnumerationResult::End::Stopped;
             result.stop = outcome.stop;
@@ -309,15 +310,34 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     const CandidateGenerator prototype(ranges, settings);
     // The first refused candidate found so far, and its stop.
     std::atomic<qint64> firstRefused{count};
+    std::mutex refusalMutex;  // guards the lowering of firstRefused and refusal
     std::optional<CapacityStop> refusal;
-    // The blocks' rows join the result in order as the blocks end, each copied once into
-    // room reserved but not yet touched; a refused candidate's block is the last to join.
-    std::mutex mutex;  // guards what follows
-    std::vector<CandidateRow> rows;
+    // The blocks' rows join the result in order, each copied once into room reserved (and
+    // faulted in by the block's worker) but not yet written; a refused candidate's block is
+    // the last to join. A block that ends is put aside as ready; whichever worker finds the
+    // join free joins every ready block in order, the others go on with their next block
+    // rather than wait, and what is left joins after the run.
+    const std::size_t blocks = std::size_t(BlockCount(count, blockSize));
+    std::vector<CandidateRow> rows;  // guarded by joinMutex
     rows.reserve(std::size_t(count));
-    std::vector<std::optional<std::vector<CandidateRow>>> waiting(std::size_t(BlockCount(count, blockSize)));
-    std::size_t nextToJoin = 0;
-    bool joinedLast = false;
+    CandidateRow* const room = rows.data();  // the reserved room, where block k's rows will be
+    std::vector<std::vector<CandidateRow>> waiting(blocks);  // block k's rows, set before ready[k]
+    const auto ready = std::make_unique<std::atomic<bool>[]>(blocks);
+    std::mutex joinMutex;
+    std::atomic<std::size_t> nextToJoin{0};  // written under joinMutex
+    std::atomic<bool> joinedLast{false};     // written under joinMutex
+    const auto joinable = [&] {
+        const std::size_t next = nextToJoin.load();
+        return !joinedLast.load() && next < blocks && ready[next].load();
+    };
+    const auto joinReady = [&] {  // with joinMutex held
+        for (std::size_t k = nextToJoin.load(); !joinedLast.load() && k < blocks && ready[k].load(); ++k) {
+            rows.insert(rows.end(), waiting[k].begin(), waiting[k].end());
+            std::vector<CandidateRow>().swap(waiting[k]);
+            joinedLast.store(qint64(rows.size()) == firstRefused.load());
+            nextToJoin.store(k + 1);
+        }
+    };
 
     RunInBlocks(
         count, blockSize, workers,
@@ -330,13 +350,15 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
             qint64 i = begin;
             bool refused = false;
             for (; i < end; ++i, generator.next()) {
-                if (i > firstRefused.load(std::memory_order_relaxed)) break;  // dropped anyway
-                if ((i & 63) == 0 && control && control->stopRequested()) break;
-                const CapacityOutcome outcome = ComputeCapacity(generator.request());
+                // Every 64 candidates: a refusal before (the rows are dropped anyway) or a stop.
+                if ((i & 63) == 0 && (i > firstRefused.load(std::memory_order_relaxed) ||
+                                      (control && control->stopRequested())))
+                    break;
+                const CapacityOutcome outcome = ComputeCapacity(generator.request(), CapacityDetail::Results);
                 if (!outcome.ok()) {
-                    const std::lock_guard lock(mutex);
-                    if (i < firstRefused.load(std::memory_order_relaxed)) {
-                        firstRefused.store(i, std::memory_order_relaxed);
+                    const std::lock_guard lock(refusalMutex);
+                    if (i < firstRefused.load()) {
+                        firstRefused.store(i);
                         refusal = outcome.stop;
                     }
                     refused = true;
@@ -347,17 +369,25 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
             }
             if (control) control->add(i - begin);
             if (i < end && !refused) return false;  // stopped, or after a refusal
-            const std::lock_guard lock(mutex);
-            waiting[std::size_t(begin / blockSize)] = std::move(block);
-            while (!joinedLast && nextToJoin < waiting.size() && waiting[nextToJoin]) {
-                rows.insert(rows.end(), waiting[nextToJoin]->begin(), waiting[nextToJoin]->end());
-                waiting[nextToJoin].reset();
-                joinedLast = qint64(rows.size()) == firstRefused.load(std::memory_order_relaxed);
-                ++nextToJoin;
+            // The block's room in the result is faulted in here, on every worker, so that
+            // the copy in the join (one thread at a time) takes no page faults.
+            PrefaultForWriting(room + begin, room + begin + qint64(block.size()));
+            const std::size_t k = std::size_t(begin / blockSize);
+            waiting[k] = std::move(block);
+            ready[k].store(true);
+            // A block made ready while the join was busy is seen by the joiner after it lets
+            // go (the check below), or joins later.
+            while (joinable() && joinMutex.try_lock()) {
+                joinReady();
+                joinMutex.unlock();
             }
             return !refused;
         },
         control);
+    {
+        const std::lock_guard lock(joinMutex);
+        joinReady();
+    }
 
     // The outcome is known when every candidate before the first refusal (or every one) was
     // accepted and joined.

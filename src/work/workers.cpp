@@ -1,9 +1,12 @@
 #include "workers.h"
 
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -31,6 +34,18 @@ int WorkerCountFor(const char* setting, int cores) {
 
 int WorkerCount() {
     return WorkerCountFor(std::getenv("ORMOLAN_THREADS"), AvailableCores());
+}
+
+void PrefaultForWriting(void* from, void* to) {
+#ifdef MADV_POPULATE_WRITE
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
+    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
 }
 
 void RunInBlocks(qint64 count, qint64 blockSize, int workers, const std::function<bool(qint64, qint64)>& body,

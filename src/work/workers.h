@@ -34,8 +34,10 @@ class JobControl {
     void add(qint64 count) { done_.fetch_add(count, std::memory_order_relaxed); }
 
   private:
-    std::atomic<bool> stop_{false};
-    std::atomic<qint64> done_{0};
+    // The stop, read by every worker every few microseconds, on a cache line apart from the
+    // count the workers add to.
+    alignas(64) std::atomic<bool> stop_{false};
+    alignas(64) std::atomic<qint64> done_{0};
     std::atomic<qint64> total_{0};
 };
 
@@ -46,6 +48,11 @@ class JobControl {
 // begun block has ended; an exception thrown by a body is rethrown here.
 void RunInBlocks(qint64 count, qint64 blockSize, int workers, const std::function<bool(qint64, qint64)>& body,
                  const JobControl* control = nullptr);
+
+// Makes the memory pages wholly inside [from, to) present and writable, without changing
+// what they hold: room allocated (a vector's reserved capacity) and filled later by one
+// thread at a time is faulted in beforehand by many. Does nothing where the system cannot.
+void PrefaultForWriting(void* from, void* to);
 
 // Number of blocks of `blockSize` in [0, count).
 inline qint64 BlockCount(qint64 count, qint64 blockSize) {

@@ -549,3 +549,78 @@ TEST(ComputeCapacity, EmptySpecifiedCellsReadAsZero) {
     EXPECT_EQ(o.texts.percent, "0.00%");
     EXPECT_EQ(Cell(o, 0, 16), "100.00%");
 }
+
+// A run that keeps no writes and no rows gives the same stop, result, colour and texts.
+TEST(ComputeCapacity, ResultsAloneAreTheSameAsOnTheScreen) {
+    const LayerTexts ok = StrengthRow("1", "25");
+    const auto three = {StrengthRow("1", "25"), StrengthRow("1", "80"), StrengthRow("1", "40")};
+    CapacityRequest tens = RoundRequest(kSmaller, {StrengthRow("2.5", "30", "5000", "600")});
+    tens.precision = ResultPrecision::Tens;
+    const std::vector<std::pair<const char*, CapacityRequest>> cases = {
+        {"specified, two layers",
+         RoundRequest(kSpecified, {SpecifiedRow("2", "3000", "300"), SpecifiedRow("1", "9000", "800")})},
+        {"interpolated, hard rock", RoundRequest(kInterpolated, three)},
+        {"coefficient hint", WithCoefficient(RoundRequest(kInterpolated, three), "0.9")},
+        {"smaller of both, tens", tens},
+        {"rectangle exchanged", Section(SectionType::Rectangular, "1000", "1200", ok)},
+        {"ellipse", Section(SectionType::Elliptical, "800", "400", ok)},
+        {"degree",
+         Basis(InterpolationBasis::WeatheringAndDegree, kLarger, {Row("1", "中风化", "较完整", "", "")})},
+        {"section stop", Section(SectionType::Elliptical, "1000", "0", ok)},
+        {"layer stop after a written layer", RoundRequest(kInterpolated, {ok, StrengthRow("1", "4.99")})},
+        {"zero capacity", RoundRequest(kSpecified, {SpecifiedRow("0", "0", "0")})},
+        {"overflow", RoundRequest(kSpecified, {SpecifiedRow("1e300", "1e300", "1e300")}, "1e300")},
+    };
+    for (const auto& [name, request] : cases) {
+        SCOPED_TRACE(name);
+        const CapacityOutcome screen = ComputeCapacity(request);
+        const CapacityOutcome alone = ComputeCapacity(request, CapacityDetail::Results);
+        EXPECT_FALSE(screen.writes.empty());
+        EXPECT_TRUE(alone.writes.empty());
+        EXPECT_TRUE(alone.rows.empty());
+        ASSERT_EQ(alone.ok(), screen.ok());
+        if (!screen.ok()) {
+            EXPECT_EQ(alone.stop->message, screen.stop->message);
+            EXPECT_EQ(alone.stop->input, screen.stop->input);
+        }
+        const CapacityResult& a = alone.result;
+        const CapacityResult& s = screen.result;
+        EXPECT_EQ(a.section, s.section);
+        EXPECT_EQ(a.sizeText1, s.sizeText1);
+        EXPECT_EQ(a.sizeText2, s.sizeText2);
+        for (const auto& [x, y] : {std::pair{a.size1, s.size1},
+                                   {a.size2, s.size2},
+                                   {a.perimeter, s.perimeter},
+                                   {a.area, s.area},
+                                   {a.hr, s.hr},
+                                   {a.qsr, s.qsr},
+                                   {a.qpr, s.qpr},
+                                   {a.qu, s.qu},
+                                   {a.ra, s.ra},
+                                   {a.endShare, s.endShare}})
+            EXPECT_EQ(x, y);
+        EXPECT_EQ(a.beyondStandardCount, s.beyondStandardCount);
+        ASSERT_EQ(a.layers.size(), s.layers.size());
+        for (std::size_t i = 0; i < a.layers.size(); ++i) {
+            const LayerResult& p = a.layers[i];
+            const LayerResult& q = s.layers[i];
+            EXPECT_EQ(p.interpolated, q.interpolated);
+            for (const auto& [x, y] : {std::pair{p.lr, q.lr},
+                                       {p.interpolatedQpr, q.interpolatedQpr},
+                                       {p.interpolatedQsir, q.interpolatedQsir},
+                                       {p.usedQpr, q.usedQpr},
+                                       {p.usedQsir, q.usedQsir},
+                                       {p.qsir, q.qsir},
+                                       {p.runningQsr, q.runningQsr},
+                                       {p.sideShare, q.sideShare}})
+                EXPECT_EQ(x, y);
+            EXPECT_EQ(p.hardnessClass, q.hardnessClass);
+            EXPECT_EQ(p.remark, q.remark);
+            EXPECT_EQ(p.strengthRange, q.strengthRange);
+        }
+        EXPECT_EQ(alone.resultColour, screen.resultColour);
+        EXPECT_EQ(alone.texts.qu, screen.texts.qu);
+        EXPECT_EQ(alone.texts.ra, screen.texts.ra);
+        EXPECT_EQ(alone.texts.percent, screen.texts.percent);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace ormolan;
 
@@ -134,6 +135,15 @@ TEST(FormatFixed, SignificantDigitsAndDecimals) {
         {35, 10, 2, "35.00"},
         {12345678, 7, 0, "1.234568E7"},
         {9999999.5, 7, 0, "1E7"},
+        {-9999999.5, 7, 0, "-1E7"},
+        {9999999.499999998, 7, 0, "9999999"},
+        {-0.3, 10, 0, "0"},  // no sign on zero
+        {-0.5, 10, 0, "-1"},
+        {0.49999999999999994, 10, 0, "0"},  // the largest double below one half
+        {999999999999999.4, 15, 0, "999999999999999"},
+        {999999999999999.5, 15, 0, "1E15"},
+        {-3.5, 1, 0, "-4"},
+        {9.5, 1, 0, "1E1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatFixed(c.value, c.precision, c.decimals).toStdString(), c.text)
@@ -152,6 +162,27 @@ TEST(NumberTexts, DigitsExactlyOnARoundingBoundaryFollowTheStoredValue) {
     EXPECT_EQ(FormatFixed(1234.5675, 10, 3), "1234.568");
     EXPECT_EQ(FormatFixed(0.125, 10, 2), "0.13");
     EXPECT_EQ(FormatGeneral(5e-324), "4.94065645841247E-324");  // subnormal
+}
+
+// Whole numbers take a short path of their own; the digits path of FormatGeneralAndFixed
+// must agree with it on every value, halves, signs and the edges of the precision included.
+TEST(FormatFixed, WholeNumbersAsTheDigitsPathGivesThem) {
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.49999999999999994, 4503599627370495.5};
+    for (int k = -2000; k <= 2000; ++k) values.push_back(k / 8.0 + (k % 3) * 1e-9);
+    for (double p = 1; p <= 1e16; p *= 10)
+        for (double d : {-1.0, -0.5, -0.25, 0.0, 0.25, 0.5, 1.0}) values.push_back(p + d);
+    quint64 seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double magnitude = std::pow(10.0, double(seed >> 40) / double(1 << 24) * 19 - 3);
+        values.push_back((seed & 1) ? -magnitude : magnitude);
+    }
+    for (double v : values)
+        for (int precision : {1, 7, 10, 15, 16})
+            for (char suffix : {'\0', '%'})
+                ASSERT_EQ(FormatFixed(v, precision, 0, suffix).toStdString(),
+                          FormatGeneralAndFixed(v, precision, 0, suffix).fixed.toStdString())
+                    << v << " " << precision;
 }
 
 TEST(FormatFixed, SuffixFollowsEveryForm) {

@@ -27,7 +27,8 @@ QByteArray ReadAll(const QString& path) {
 }
 
 // Rows of every section from the enumeration (7,272 rows: more than one block), and a few
-// made by hand: a zero Qrk, a Ra wider than its field, a fractional size.
+// made by hand: a zero Qrk, a Ra wider than its field, a fractional size, a Qsr beyond ten
+// digits (scientific notation) with a Qpr halfway between two units.
 std::vector<CandidateRow> SampleRows() {
     RangeTexts texts = RangeTextsOf(RangeGridDefaults());
     texts[7] = {u"35"_s, u"60"_s, u"0.25"_s};
@@ -43,7 +44,14 @@ std::vector<CandidateRow> SampleRows() {
     wide.ra = 123456789.125;
     wide.qu = 246913578.25;
     CandidateRow fraction = DefaultCandidate(CandidateSection::Rectangular, 1234.5, 999.25, 11);
-    rows.insert(rows.begin() + 3, {zero, wide, fraction});
+    CandidateRow huge = DefaultCandidate(CandidateSection::Round, 800, 0, 12);
+    huge.qsr = 12345678901.5;
+    huge.qpr = 2.5;
+    huge.qu = huge.qsr + huge.qpr;
+    huge.ra = huge.qu / 2;
+    EXPECT_EQ(CandidateCellText(huge, 7, {}), u"1.23456789E10"_s);
+    EXPECT_EQ(CandidateCellText(huge, 9, {}), u"3"_s);
+    rows.insert(rows.begin() + 3, {zero, wide, fraction, huge});
     return rows;
 }
 

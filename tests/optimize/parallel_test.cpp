@@ -400,5 +400,17 @@ TEST(WorkersTest, BlocksInOrderAndStop) {
                  std::runtime_error);
 }
 
+// Faulting pages in keeps what they hold, in the rows written and in the room after them.
+TEST(WorkersTest, PrefaultKeepsTheBytes) {
+    std::vector<quint32> words;
+    words.reserve(1 << 20);
+    for (quint32 i = 0; i < (1u << 19); ++i) words.push_back(i * 2654435761u);
+    PrefaultForWriting(words.data(), words.data() + words.capacity());
+    PrefaultForWriting(words.data() + 1000, words.data() + 3000);  // pages already there
+    for (quint32 i = 0; i < (1u << 19); ++i) ASSERT_EQ(words[i], i * 2654435761u) << i;
+    while (words.size() < words.capacity()) words.push_back(7);
+    EXPECT_EQ(words.back(), 7u);
+}
+
 }  // namespace
 }  // namespace ormolan
