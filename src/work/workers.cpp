@@ -1,8 +1,12 @@
 #include "workers.h"
 
+// The affinity mask and the page advice are Linux's; elsewhere every core counts and the
+// memory is faulted in where it is first written.
+#ifdef __linux__
 #include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -16,9 +20,11 @@
 namespace ormolan {
 
 int AvailableCores() {
+#ifdef __linux__
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
@@ -37,7 +43,7 @@ int WorkerCount() {
 }
 
 void PrefaultForWriting(void* from, void* to) {
-#ifdef MADV_POPULATE_WRITE
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
