@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
     ranges->setCellText(9, 1, "60000");
     ranges->setCellText(9, 2, "0");
 
-    std::printf("%d workers on %d cores, %d,000 candidates\n", WorkerCount(), AvailableCores(), thousands);
+    std::printf("%d workers on %d cores, %s candidates\n", WorkerCount(), AvailableCores(),
+                qPrintable(QLocale(QLocale::English).toString(qint64(thousands) * 1000)));
     std::printf("%-44s %10s %14s\n", "step", "seconds", "largest stall");
     auto line = [](const char* what, const Figures& f) {
         std::printf("%-44s %10.3f %11.1f ms\n", what, f.seconds, f.stallMs);
