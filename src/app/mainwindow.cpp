@@ -10,6 +10,7 @@
 #include <QStackedLayout>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 
@@ -234,7 +235,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
     PaintBackground(this);
 }
 
-void MainWindow::FitToScreen() {
+void MainWindow::FitToScreen(Placement placement) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) {
         setFixedSize(kDesignSize);
@@ -257,9 +258,16 @@ void MainWindow::FitToScreen() {
         setMaximumSize(kDesignSize + QSize(bar, bar));
         resize(width, height);
     }
-    // Centred in the available area, never beyond its top-left corner.
+    // Centred in the available area (or where it is, moved in as far as needed), never beyond
+    // its top-left corner.
     QRect placed(QPoint(), size().grownBy(frame));
-    placed.moveCenter(available.center());
+    if (placement == Placement::Centred) {
+        placed.moveCenter(available.center());
+    } else {
+        placed.moveTopLeft(frameGeometry().topLeft());
+        placed.moveTopLeft(QPoint(std::min(placed.left(), available.right() + 1 - placed.width()),
+                                  std::min(placed.top(), available.bottom() + 1 - placed.height())));
+    }
     placed.moveTopLeft(
         QPoint(std::max(placed.left(), available.left()), std::max(placed.top(), available.top())));
     move(placed.topLeft());
@@ -270,6 +278,10 @@ void MainWindow::FitToScreen() {
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FitToScreen();
+    if (!followsScreen_ && windowHandle()) {
+        followsScreen_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitToScreen(Placement::Kept); });
+    }
     SetReadingTabOrder(screens_->currentWidget());  // with controls added after the screen was built
 }
 

@@ -75,14 +75,17 @@ class MainWindow : public QWidget {
     void LeaveCandidateChart();
     // Sizes and places the window fully inside its screen's available area: at the design
     // size, fixed, where it fits with its frame; smaller and resizable, the content scrolling,
-    // where it does not.
-    void FitToScreen();
+    // where it does not. Centred, or (a window taken to another screen) kept where it is as far
+    // as the area allows.
+    enum class Placement { Centred, Kept };
+    void FitToScreen(Placement placement = Placement::Centred);
 
     Workspace workspace_;
     std::unique_ptr<SaveFlow> saveFlow_;
     QScrollArea* scrollArea_ = nullptr;
     QWidget* content_ = nullptr;
-    QMargins fittedFrame_;  // the frame the window was last fitted with
+    QMargins fittedFrame_;        // the frame the window was last fitted with
+    bool followsScreen_ = false;  // fitted again when it is taken to another screen
     QStackedLayout* screens_ = nullptr;
     MainScreen* main_ = nullptr;
     ViewerScreen* viewer_ = nullptr;

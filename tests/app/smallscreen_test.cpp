@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 
 #include "app_fixture.h"
 
@@ -75,6 +76,32 @@ TEST_F(SmallScreen, TabScrollsToTheFocusedControl) {
     ASSERT_EQ(QApplication::focusWidget(), exit);
     EXPECT_GT(area->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(area->viewport()->rect().contains(SeenPart(area, exit)));
+}
+
+// Taken from a screen that holds it to one that does not and back: the window is fitted to
+// the screen it is on each time, and stays on it.
+using ScreenChange = MainWindowTest;
+
+TEST_F(ScreenChange, WindowFitsTheScreenItIsTakenTo) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2) << "not the screens of this run";
+    ASSERT_EQ(window().size(), QSize(380, 800));
+    QWindow* handle = window().windowHandle();
+    ASSERT_NE(handle, nullptr);
+
+    handle->setScreen(screens[1]);
+    QCoreApplication::processEvents();
+    const QRect laptop = screens[1]->availableGeometry();
+    EXPECT_EQ(window().screen(), screens[1]);
+    EXPECT_EQ(window().size(), QSize(394, 764));
+    EXPECT_TRUE(laptop.contains(window().frameGeometry())) << window().frameGeometry().x();
+    EXPECT_TRUE(window().scrollArea()->verticalScrollBar()->isVisible());
+
+    handle->setScreen(screens[0]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window().screen(), screens[0]);
+    EXPECT_EQ(window().size(), QSize(380, 800));
+    EXPECT_TRUE(screens[0]->availableGeometry().contains(window().frameGeometry()));
 }
 
 }  // namespace
