@@ -10,7 +10,6 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -21,6 +20,7 @@
 
 #include "mainwindow.h"
 #include "optimize/candidates.h"
+#include "optimize/enumeration.h"
 #include "optimizescreen.h"
 #include "work/workers.h"
 
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     ranges->setCellText(9, 2, "0");
 
     std::printf("%d workers on %d cores, %s candidates\n", WorkerCount(), AvailableCores(),
-                qPrintable(QLocale(QLocale::English).toString(qint64(thousands) * 1000)));
+                qPrintable(GroupedCount(qint64(thousands) * 1000)));
     std::printf("%-44s %10s %14s\n", "step", "seconds", "largest stall");
     auto line = [](const char* what, const Figures& f) {
         std::printf("%-44s %10.3f %11.1f ms\n", what, f.seconds, f.stallMs);

@@ -195,23 +195,18 @@ QString AskCsvPath(QWidget* parent, const QString& suggested) {
     return dialog.selectedFiles().front();
 }
 
-// 1234567 as "1,234,567".
-QString Grouped(qint64 n) {
-    return QLocale(QLocale::English).toString(n);
-}
-
 // The status line while a list is saved, sorted or filtered.
 QString SaveProgressText(qint64 done, qint64 total) {
-    return u"已存盘 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
+    return u"已存盘 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
 }
 QString SortProgressText(qint64 done, qint64 total) {
-    return u"正在排序 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
+    return u"正在排序 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
 }
 QString CsvProgressText(qint64 done, qint64 total) {
-    return u"已导出 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
+    return u"已导出 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
 }
 QString FilterProgressText(qint64 done, qint64 total) {
-    return u"已筛选 "_s + Grouped(done) + u" / "_s + Grouped(total) + u" 行"_s;
+    return u"已筛选 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
 }
 
 // The status line after a list action the user stopped.

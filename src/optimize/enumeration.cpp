@@ -416,13 +416,14 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     return result;
 }
 
+QString GroupedCount(qint64 n) {
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > (n < 0 ? 1 : 0); at -= 3) digits.insert(at, u',');
+    return digits;
+}
+
 QString EnumerationProgressText(qint64 done, qint64 total) {
-    const auto grouped = [](qint64 n) {
-        QString digits = QString::number(n);
-        for (qsizetype at = digits.size() - 3; at > (n < 0 ? 1 : 0); at -= 3) digits.insert(at, u',');
-        return digits;
-    };
-    return u"已计算 "_s + grouped(done) + u" / "_s + grouped(total);
+    return u"已计算 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total);
 }
 
 EnumerationOutcome FinishEnumeration(EnumerationResult& result, CandidateTableModel& full,

@@ -127,6 +127,8 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
                                                 JobControl* control = nullptr, int workers = WorkerCount(),
                                                 qint64 blockSize = kEnumerationBlock);
 
+// A count with its thousands separated: 1234567 as "1,234,567".
+QString GroupedCount(qint64 n);
 // The status line while a run goes on: "已计算 1,234,567 / 5,000,000".
 QString EnumerationProgressText(qint64 done, qint64 total);
 // The status line after a run the user stopped.
