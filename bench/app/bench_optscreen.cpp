@@ -2,8 +2,6 @@
 // each step's time and the peak memory, printed as a table.
 //   bench_optscreen   (offscreen unless a display is set)
 
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,11 +14,14 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench_support.h"
 #include "mainwindow.h"
 #include "optimize/candidates.h"
 #include "optimizescreen.h"
 
 using namespace ormolan;
+
+using bench::PeakMegabytes;
 
 namespace {
 
@@ -33,12 +34,6 @@ double Seconds(const std::function<void()>& step) {
     QCoreApplication::processEvents();
     while (shown && shown->busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 void ClickHeader(QTableView* view, int column) {

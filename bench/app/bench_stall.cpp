@@ -3,8 +3,6 @@
 // timer on the GUI thread (the longest the window could not answer).
 //   bench_stall [candidates in thousands, 5000 by default]   (offscreen unless a display is set)
 
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "bench_support.h"
 #include "mainwindow.h"
 #include "optimize/candidates.h"
 #include "optimize/enumeration.h"
@@ -25,6 +24,8 @@
 #include "work/workers.h"
 
 using namespace ormolan;
+
+using bench::PeakMegabytes;
 
 namespace {
 
@@ -63,12 +64,6 @@ Figures Measure(OptimizeScreen& screen, const std::function<void()>& step) {
     const qint64 now = clock.nsecsElapsed();
     largest = std::max(largest, now - last);
     return {double(clock.nsecsElapsed()) / 1e9, double(largest) / 1e6};
-}
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 void ClickHeader(QTableView* view, int column) {

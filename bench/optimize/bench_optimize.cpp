@@ -2,8 +2,6 @@
 //   bench_optimize          1,000,000 candidates; the text-parsing sort on 5,000 rows
 //   bench_optimize --full   also the text-parsing sort on all 20,000 rows (minutes)
 
-#include <sys/resource.h>
-
 #include <QString>
 #include <algorithm>
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench_support.h"
 #include "calc/numbertext.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
@@ -22,15 +21,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::PeakKilobytes;
+using bench::Seconds;
 
 MainScreenSettings Screen() {
     MainScreenSettings s;

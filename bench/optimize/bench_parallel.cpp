@@ -16,6 +16,7 @@
 #include <cstring>
 #include <thread>
 
+#include "bench_support.h"
 #include "book/bookfile.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
@@ -27,10 +28,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point since) {
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::PeakKilobytes;
+using bench::Seconds;
 
 // CPU time of the process so far, every thread's user and system time.
 double CpuSeconds() {
@@ -44,12 +44,6 @@ double CpuSeconds() {
 double Load() {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-long PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 MainScreenSettings Screen() {
