@@ -17,6 +17,7 @@
 #include "layergrid.h"
 #include "mainwindow.h"
 #include "projectcontroller.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -168,9 +169,7 @@ BENCHMARK(BM_ComputeClickNineLayers)
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ormolan::bench::OffscreenWithoutDisplay();
     if (argc > 1 && qstrcmp(argv[1], "--first-frame=empty") == 0)
         return FirstFrameProcess<EmptyWindow>(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--first-frame=label") == 0)

@@ -3,7 +3,6 @@
 //   bench_optscreen   (offscreen unless a display is set)
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,10 +17,13 @@
 #include "mainwindow.h"
 #include "optimize/candidates.h"
 #include "optimizescreen.h"
+#include "window_bench.h"
 
 using namespace ormolan;
 
 using bench::PeakMegabytes;
+
+using bench::ClickHeader;
 
 namespace {
 
@@ -36,16 +38,10 @@ double Seconds(const std::function<void()>& step) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void ClickHeader(QTableView* view, int column) {
-    emit view->horizontalHeader()->sectionClicked(column);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenWithoutDisplay();
     QTemporaryDir home;
     QStandardPaths::setTestModeEnabled(true);
     qputenv("HOME", home.path().toLocal8Bit());

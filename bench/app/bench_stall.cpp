@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -21,11 +20,14 @@
 #include "optimize/candidates.h"
 #include "optimize/enumeration.h"
 #include "optimizescreen.h"
+#include "window_bench.h"
 #include "work/workers.h"
 
 using namespace ormolan;
 
 using bench::PeakMegabytes;
+
+using bench::ClickHeader;
 
 namespace {
 
@@ -66,16 +68,10 @@ Figures Measure(OptimizeScreen& screen, const std::function<void()>& step) {
     return {double(clock.nsecsElapsed()) / 1e9, double(largest) / 1e6};
 }
 
-void ClickHeader(QTableView* view, int column) {
-    emit view->horizontalHeader()->sectionClicked(column);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenWithoutDisplay();
     QTemporaryDir home;
     QStandardPaths::setTestModeEnabled(true);
     qputenv("HOME", home.path().toLocal8Bit());

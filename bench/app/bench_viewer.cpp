@@ -11,6 +11,7 @@
 
 #include "mainwindow.h"
 #include "viewerscreen.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -77,9 +78,7 @@ BENCHMARK(BM_AddPile)->Arg(1)->Arg(1000)->Iterations(200)->Unit(benchmark::kMicr
 BENCHMARK(BM_RemoveLastPile)->Arg(1000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ormolan::bench::OffscreenWithoutDisplay();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
