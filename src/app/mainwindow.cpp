@@ -19,7 +19,6 @@
 #include "chartscreen.h"
 #include "optimizescreen.h"
 #include "projectcontroller.h"
-#include "projectinfodialog.h"
 #include "saveflow.h"
 #include "viewerscreen.h"
 #include "widgets.h"
@@ -105,7 +104,6 @@ MainWindow::MainWindow(QWidget* parent)
     layout->addWidget(scrollArea_);
 
     workspace_.clear();
-    workspace_.setProjectInfo(RememberedProjectInfo());
     screens_ = new QStackedLayout(content_);
     screens_->setContentsMargins(0, 0, 0, 0);
     main_ = new MainScreen(workspace_, this);
