@@ -433,9 +433,9 @@ void OptimizeScreen::ConnectHandlers() {
     connect(Grid1_Youhuaxuanxiang, &RangeGrid::editingDone, this, &OptimizeScreen::inputsCommitted);
     connect(cbt_YHchart, &QPushButton::clicked, this, &OptimizeScreen::chartRequested);
     for (CandidateTableModel* model : {full_, filtered_}) {
-        connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::UpdateChartButton);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::UpdateChartButton);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::UpdateChartButton);
+        connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::UpdateShownListButtons);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::UpdateShownListButtons);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::UpdateShownListButtons);
     }
     Grid2_Youhuajieguo->installEventFilter(this);
     Grid3_Youhuasaixuan->installEventFilter(this);
@@ -447,7 +447,7 @@ void OptimizeScreen::ConnectHandlers() {
 bool OptimizeScreen::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == Grid2_Youhuajieguo || watched == Grid3_Youhuasaixuan) &&
         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-        UpdateChartButton();
+        UpdateShownListButtons();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -459,8 +459,10 @@ CandidateTableModel* OptimizeScreen::shownList() const {
     return Grid3_Youhuasaixuan->isHidden() ? full_ : filtered_;
 }
 
-void OptimizeScreen::UpdateChartButton() {
-    cbt_YHchart->setEnabled(!job_ && shownList()->rowCount() > 0);
+void OptimizeScreen::UpdateShownListButtons() {
+    const bool offered = !job_ && shownList()->rowCount() > 0;
+    cbt_YHchart->setEnabled(offered);
+    cbt_YHcsv->setEnabled(offered);
 }
 
 std::optional<RaWindow> OptimizeScreen::shownRaWindow() const {
@@ -511,8 +513,7 @@ void OptimizeScreen::restore(const RangeTexts& ranges, const QString& raMin, con
     cbt_YHcompute->setEnabled(true);
     cbt_YHsaixuan->setEnabled(false);
     cbt_YHsave->setEnabled(false);
-    UpdateCsvButton();
-    UpdateChartButton();
+    UpdateShownListButtons();
     if (expanded_) cbt_zhangkaiClick();
 }
 
@@ -603,8 +604,7 @@ void OptimizeScreen::EndJob(bool stoppedByUser) {
         if (job->error) std::rethrow_exception(job->error);
         job->finish(stopped);
     });
-    UpdateCsvButton();
-    UpdateChartButton();
+    UpdateShownListButtons();
     finishPending_ = true;
     FinishedIfDone();
 }
@@ -631,10 +631,6 @@ void OptimizeScreen::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-void OptimizeScreen::UpdateCsvButton() {
-    cbt_YHcsv->setEnabled(!job_ && shownList()->rowCount() > 0);
-}
-
 // ---- enumeration -------------------------------------------------------------------------
 
 void OptimizeScreen::cbt_YHcomputeClick() {
@@ -647,7 +643,7 @@ void OptimizeScreen::cbt_YHcomputeClick() {
     Grid2_Youhuajieguo->show();
     Grid3_Youhuasaixuan->hide();
     lb_YHxingxi->clear();
-    UpdateCsvButton();
+    UpdateShownListButtons();
     workspace_.setSaveTarget(SaveTarget::OptimizationLists);
 
     RangeGridTexts texts;
@@ -764,7 +760,7 @@ void OptimizeScreen::ShowFilterOutcome(const ListActionOutcome& out) {
     if (out.disableFilter) cbt_YHsaixuan->setEnabled(false);
     if (out.enableSave) cbt_YHsave->setEnabled(true);
     if (out.disableSave) cbt_YHsave->setEnabled(false);
-    UpdateCsvButton();
+    UpdateShownListButtons();
 }
 
 void OptimizeScreen::Grid2_YouhuajieguoHeaderClick(int column) {

@@ -160,8 +160,8 @@ class OptimizeScreen : public QWidget {
                   std::function<void(JobControl&)> work, std::function<void(bool stopped)> finish);
 
     void ConnectHandlers();
-    // "图示" is offered while the shown list has rows.
-    void UpdateChartButton();
+    // "图示" and "导出CSV" are offered while the shown list has rows and no work runs.
+    void UpdateShownListButtons();
     QTableView* shownView() const;
     template <typename Handler>
     void Guarded(Handler&& handler);
@@ -188,8 +188,6 @@ class OptimizeScreen : public QWidget {
     // A save, a sort or a filter the user stopped says so until the next action.
     void ShowStopNotice(const QString& text);
     void cbt_YHcsvClick();
-    // cbt_YHcsv is enabled while the shown list has rows.
-    void UpdateCsvButton();
 
     Workspace& workspace_;
     MainScreen& main_;
