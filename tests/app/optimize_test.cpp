@@ -15,10 +15,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 
 #include "app_fixture.h"
+#include "backgroundjob.h"
 #include "book/books.h"
 #include "calc/numbertext.h"
 #include "optimize/candidatecsv.h"
@@ -606,6 +610,47 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
 
 // ---- work in the background ----------------------------------------------------------------
 
+// Holds the screen's background work at one point, on the work's thread, until the test
+// opens the gate or the work is asked to stop; so a stop always comes while the work is
+// known to be there, whatever the load of the machine.
+class WorkGate {
+  public:
+    WorkGate(BackgroundJob& job, JobPoint point) : job_(job) {
+        job.gate = [this, point](JobControl& control, JobPoint at) {
+            if (at != point) return;
+            std::unique_lock lock(mutex_);
+            reached_ = true;
+            while (!open_ && !control.stopRequested()) changed_.wait_for(lock, std::chrono::milliseconds(1));
+        };
+    }
+    ~WorkGate() {
+        open();
+        if (!job_.busy()) job_.gate = nullptr;
+    }
+    // The work has come to the gate.
+    bool reached() {
+        const std::lock_guard lock(mutex_);
+        return reached_;
+    }
+    // Waits, the window going on, until the work has come to the gate.
+    [[nodiscard]] bool waitForWork() {
+        return QTest::qWaitFor([&] { return reached(); }, 60000);
+    }
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    BackgroundJob& job_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false, open_ = false;
+};
+
 class OptimizeWork : public OptimizeSave {
   protected:
     // Round piles only: d 1000..4999 by 1, 1.0d..10.0d, 35..134 MPa: 4,000,000 candidates, on
@@ -656,9 +701,12 @@ class OptimizeWork : public OptimizeSave {
 TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     LongRun();
     QSignalSpy finished(&Screen(), &OptimizeScreen::workFinished);
+    // The run is held once every candidate is evaluated, before its outcome is shown.
+    WorkGate gate(Screen().backgroundJob(), JobPoint::End);
     ClickOn(Screen().cbt_YHcompute);
     ExpectRunning("已计算 0 / 4,000,000");
     EXPECT_EQ(Screen().pb_YH_jingdu->value(), 0);
+    ASSERT_TRUE(gate.waitForWork());
     // The count and the bar follow the workers while the window goes on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Screen().pb_YH_jingdu->value() > 0; }, 20000));
     EXPECT_TRUE(
@@ -667,7 +715,8 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     EXPECT_TRUE(Screen().busy());
     EXPECT_EQ(Rows(Full()), 0);  // nothing is listed before the end
 
-    // The same button stops the run; no second run starts.
+    // The same button stops the run, even one whose outcome is not shown yet; no second run
+    // starts.
     ClickOn(Screen().cbt_YHcompute);
     ExpectIdle();
     EXPECT_EQ(finished.count(), 1);
@@ -681,6 +730,7 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     EXPECT_EQ(Info(), "计算已停止");
 
     // The next run lists in full.
+    gate.open();
     SetRange(1, {"1000", "1000", "1"});
     Enumerate();
     EXPECT_EQ(Rows(Full()), 1000);
@@ -694,8 +744,10 @@ TEST_F(OptimizeWork, LeavingTheScreenOrClosingTheWindowEndsTheRun) {
     for (const bool close : {false, true}) {
         if (close) Click("cbt_YouHua");
         LongRun();
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
         ClickOn(Screen().cbt_YHcompute);
         ASSERT_TRUE(Screen().busy());
+        ASSERT_TRUE(gate.waitForWork());
         if (close)
             window().close();
         else
@@ -762,9 +814,13 @@ TEST_F(OptimizeWork, StoppedSaveLeavesThePreviousFileWhole) {
     old.write("the previous save\r\n");
     old.close();
 
-    ClickOn(Screen().cbt_YHsave);
-    ExpectRunning("已存盘 0 / 300,000 行");
-    ClickOn(Screen().cbt_YHcompute);
+    {
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
+        ClickOn(Screen().cbt_YHsave);
+        ExpectRunning("已存盘 0 / 300,000 行");
+        ASSERT_TRUE(gate.waitForWork());
+        ClickOn(Screen().cbt_YHcompute);
+    }
     ExpectIdle();
     EXPECT_EQ(Info(), "存盘已停止，原文件未改动");
     EXPECT_EQ(Read(path), "the previous save\r\n");
@@ -786,16 +842,24 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     const QStringList before = AllRows(Full());
 
     // Stopped, a sort or a filter changes nothing.
-    ClickHeader(Full(), 4);
-    ExpectRunning("正在排序 0 / 300,000 行");
-    ClickOn(Screen().cbt_YHcompute);
+    {
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
+        ClickHeader(Full(), 4);
+        ExpectRunning("正在排序 0 / 300,000 行");
+        ASSERT_TRUE(gate.waitForWork());
+        ClickOn(Screen().cbt_YHcompute);
+    }
     EXPECT_EQ(Info(), "排序已停止");
     EXPECT_EQ(AllRows(Full()), before);
     EXPECT_EQ(Header(Full(), 4), "  Ra(kN)");
     SetRange(9, {"20000", "21000"});
-    Filter();
-    ExpectRunning("已筛选 0 / 300,000 行");
-    ClickOn(Screen().cbt_YHcompute);
+    {
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
+        Filter();
+        ExpectRunning("已筛选 0 / 300,000 行");
+        ASSERT_TRUE(gate.waitForWork());
+        ClickOn(Screen().cbt_YHcompute);
+    }
     ExpectIdle();
     EXPECT_EQ(Info(), "筛选已停止");
     EXPECT_TRUE(Full()->isVisible());
@@ -851,9 +915,13 @@ TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {
     old.close();
     Screen().askCsvPath = [&](const QString&) { return path; };
 
-    ClickOn(Screen().cbt_YHcsv);
-    ExpectRunning("已导出 0 / 300,000 行");
-    ClickOn(Screen().cbt_YHcompute);
+    {
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
+        ClickOn(Screen().cbt_YHcsv);
+        ExpectRunning("已导出 0 / 300,000 行");
+        ASSERT_TRUE(gate.waitForWork());
+        ClickOn(Screen().cbt_YHcompute);
+    }
     ExpectIdle();
     EXPECT_EQ(Info(), "导出已停止，原文件未改动");
     EXPECT_EQ(Read(path), "the previous export\r\n");
