@@ -596,7 +596,6 @@ void OptimizeScreen::cbt_YHcomputeClick() {
     Grid3_Youhuasaixuan->hide();
     lb_YHxingxi->clear();
     UpdateShownListButtons();
-    workspace_.setSaveTarget(SaveTarget::OptimizationLists);
 
     RangeGridTexts texts;
     for (int row = 0; row < kRangeGridRows; ++row)
@@ -668,7 +667,7 @@ void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
         pile.frkText = request.layers.front()[ColumnSlot(LayerColumn::Frk)];
     }
     main_.load(pile);
-    main_.compute();
+    main_.compute(MainScreen::BookEntry::None);
 }
 
 // ---- filter, sort, expand ----------------------------------------------------------------
@@ -694,13 +693,12 @@ void OptimizeScreen::cbt_YHsaixuanClick() {
                     return;
                 }
                 job_->discard(filtered_->takeRows());
-                ShowFilterOutcome(FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState(),
-                                               workspace_.appState()));
+                ShowFilterOutcome(
+                    FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState()));
             });
         return;
     }
-    ShowFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState(),
-                                          workspace_.appState()));
+    ShowFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState()));
 }
 
 void OptimizeScreen::ShowFilterOutcome(const ListActionOutcome& out) {

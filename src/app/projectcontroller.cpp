@@ -244,7 +244,6 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     applying_ = true;
     Workspace& workspace = window_.workspace();
     window_.ShowScreen(MainWindow::Screen::Main);
-    workspace.setSaveTarget(SaveTarget::Books);
     workspace.sortState() = SortState{};
     window_.mainScreen()->restore(StateOfInputs(document.screen.request, document.screen.expanded));
     std::vector<BookPileEntry> entries;

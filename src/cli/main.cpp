@@ -315,7 +315,6 @@ int Optimize(const Options& o) {
     CandidateTableModel full, filtered;
     SortState sort;
     AppState app;
-    app.saveTarget = SaveTarget::OptimizationLists;
     const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, sort);
     if (stopped && stop) Error(Located(o.input, 0, stop->message));
     Error(outcome.message);
