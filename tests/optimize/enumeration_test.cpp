@@ -109,8 +109,9 @@ TEST(EnumerationTest, SharesOnATieFollowTheGridTexts) {
               (QStringList{u"ZH-095"_s, u"矩形桩"_s, u"2500"_s, u"1000"_s, u"37333"_s, u"3.00"_s, u"35.00"_s,
                            u"28000"_s, u"37%"_s, u"46667"_s, u"63%"_s, u"74667"_s, QString()}));
     const QString line = CandidateFileLine(run.full.rows()[94], run.full.format(), 94, 144);
-    EXPECT_EQ(line, u"  ZH-095    矩形桩       -         -       2500      1000      3.00     35.00      "
-                    u"28000      37%      46667      63%      74667     37333  "_s);
+    EXPECT_EQ(line,
+              u"  ZH-095    矩形桩       -         -       2500      1000      3.00     35.00      "
+              u"28000      37%      46667      63%      74667     37333  "_s);
 }
 
 TEST(EnumerationTest, FilterOfTheDefaults) {
