@@ -61,6 +61,8 @@ class BackgroundJob : public QObject {
     void progress(qint64 done, qint64 total);
     // After `finish` has run.
     void finished(bool stopped);
+    // From the job's thread, queued: a work has ended.
+    void workEnded();
 
   public:
     static constexpr int kProgressInterval = 50;
@@ -69,6 +71,7 @@ class BackgroundJob : public QObject {
     struct Run;
     struct Thread;
     void Post(std::function<void()> task);
+    void OnWorkEnded();
     void Deliver(bool stoppedHere);
     void ShowProgress();
 
