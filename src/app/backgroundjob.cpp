@@ -116,6 +116,17 @@ void BackgroundJob::stop() {
     Deliver(true);
 }
 
+bool BackgroundJob::stopWithin(std::chrono::milliseconds wait) {
+    if (!running_) return true;
+    running_->control.requestStop();
+    {
+        std::unique_lock lock(running_->mutex);
+        if (!running_->endedChanged.wait_for(lock, wait, [&] { return running_->ended; })) return false;
+    }
+    Deliver(true);
+    return true;
+}
+
 void BackgroundJob::Deliver(bool stoppedHere) {
     const std::shared_ptr<Run> run = std::move(running_);
     timer_->stop();
