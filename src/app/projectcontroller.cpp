@@ -261,7 +261,6 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     applying_ = true;
     Workspace& workspace = window_.workspace();
     window_.ShowScreen(MainWindow::Screen::Main);
-    workspace.setSaveTarget(SaveTarget::Books);
     workspace.sortState() = SortState{};
     MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
     screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job

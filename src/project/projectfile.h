@@ -97,7 +97,7 @@ PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome&
 // Both books and their state rebuilt from the document's piles, or the reason they cannot
 // be (a pile whose request no longer computes).
 struct RebuiltBooks {
-    AppState state;  // PileCount and UnsavedBooks; SaveTarget 0
+    AppState state;  // PileCount and UnsavedBooks
     QStringList table;
     QStringList text;
     QString error;
