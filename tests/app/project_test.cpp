@@ -198,6 +198,7 @@ struct RoundTripCase {
     std::vector<std::tuple<int, int, QString>> cells;
     int precision;  // chosen after the first pile, which computes the second pile
     bool expanded;
+    bool unlocked;  // cbb_chazhiyiju left unlocked after the basis was chosen
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
@@ -221,7 +222,7 @@ class ProjectRoundTrip : public ProjectTest, public ::testing::WithParamInterfac
         if (c.basis != 0) {
             QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);  // opens the list
             Choose("cbb_chazhiyiju", c.basis);
-            QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
+            if (!c.unlocked) QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
         }
         for (const auto& [row, column, text] : c.cells) EditCell(row, column, text);
         Click("cbt_compute");
@@ -255,6 +256,7 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
     EXPECT_EQ(OptimizationSnapshot(*fresh), OptimizationSnapshot(window()));
     EXPECT_EQ(fresh->windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     EXPECT_FALSE(fresh->project().modified());
+    EXPECT_EQ(fresh->controls().cbb_chazhiyiju->isEnabled(), c.unlocked);
     // Saved again unchanged, the file is the same file.
     const QByteArray saved = FileBytes(FilePath(u"工程一.ormolan"_s));
     ASSERT_TRUE(fresh->project().save());
@@ -264,7 +266,8 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
 INSTANTIATE_TEST_SUITE_P(
     Jobs, ProjectRoundTrip,
     ::testing::Values(
-        RoundTripCase{"RoundOneLayerSpecified", 0, u"1.5e3"_s, {}, true, u"1.2"_s, 1, 0, 0, {}, 0, false},
+        RoundTripCase{
+            "RoundOneLayerSpecified", 0, u"1.5e3"_s, {}, true, u"1.2"_s, 1, 0, 0, {}, 0, false, false},
         RoundTripCase{"EllipseNineLayers",
                       1,
                       u"1200"_s,
@@ -276,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                       0,
                       {{8, 1, u"2.5"_s}, {4, 5, u"30"_s}},
                       4,
-                      true},
+                      true,
+                      false},
         RoundTripCase{"RectangleLargerOfBothEmptyKv",
                       2,
                       u"1600"_s,
@@ -288,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       {{1, 4, u""_s}},
                       3,
+                      false,
                       false},
         RoundTripCase{"SquareSmallerOfBoth",
                       2,
@@ -300,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       {{1, 7, u" 800"_s}},
                       1,
+                      true,
                       true}),
     [](const auto& test) { return std::string(test.param.name); });
 
