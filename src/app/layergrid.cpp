@@ -283,6 +283,14 @@ void LayerGrid::setCellText(int row, int column, const QString& text) {
     if (index.isValid()) model_->setData(index, text, Qt::EditRole);
 }
 
+void LayerGrid::commitOpenEditor() {
+    if (state() != EditingState) return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor) return;
+    emit delegate_->commitData(editor);
+    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void LayerGrid::setVisibleColumns(const std::bitset<kGridColumns>& columns) {
     for (int c = 0; c < kGridColumns; ++c) setColumnHidden(c, !columns.test(static_cast<size_t>(c)));
 }

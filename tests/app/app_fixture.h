@@ -178,6 +178,15 @@ class MainWindowTest : public ::testing::Test {
     // keyboard or an input method sends them (the first key opens the editor over the old
     // text); Enter ends the edit.
     void TypeCell(int row, int column, const QString& text) {
+        StartTypingCell(row, column, text);
+        QWidget* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr) << "typing opened no editor";
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(OpenEditor(), nullptr) << "the editor stayed open";
+    }
+    // The same without the Enter: the editor stays open.
+    void StartTypingCell(int row, int column, const QString& text) {
         LayerGrid* grid = Grid();
         const QModelIndex index = grid->model()->index(row, column);
         grid->scrollTo(index);
@@ -191,11 +200,6 @@ class MainWindowTest : public ::testing::Test {
             QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
             QCoreApplication::sendEvent(target, &release);
         }
-        QWidget* editor = OpenEditor();
-        ASSERT_NE(editor, nullptr) << "typing opened no editor";
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(OpenEditor(), nullptr) << "the editor stayed open";
     }
     QWidget* OpenEditor() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
