@@ -11,6 +11,7 @@
 
 #include "book/appstate.h"
 #include "calc/capacity.h"
+#include "workspace/colours.h"
 #include "optimize/ranges.h"
 
 namespace ormolan {
