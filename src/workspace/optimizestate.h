@@ -11,8 +11,8 @@
 
 #include "book/appstate.h"
 #include "calc/capacity.h"
-#include "workspace/colours.h"
 #include "optimize/ranges.h"
+#include "workspace/colours.h"
 
 namespace ormolan {
 
