@@ -12,6 +12,7 @@
 #include "book/appstate.h"
 #include "calc/capacity.h"
 #include "optimize/ranges.h"
+#include "workspace/colours.h"
 
 namespace ormolan {
 

@@ -10,6 +10,7 @@
 
 #include "book/appstate.h"
 #include "book/books.h"
+#include "book/pileentry.h"
 #include "book/projectinfo.h"
 #include "calc/capacity.h"
 #include "optimizestate.h"
@@ -20,13 +21,6 @@ namespace ormolan {
 struct CalculationBooks {
     QStringList table;
     QStringList text;
-};
-
-// A pile of the books as it can be computed again: the request of its successful compute and
-// the time text its footer carried when it entered the books.
-struct BookPileEntry {
-    CapacityRequest request;
-    QString timeText;
 };
 
 class Workspace : public QObject {
