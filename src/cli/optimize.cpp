@@ -21,14 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// "筛选" of the full list into `filtered`, as the screen's button does. (The list action still
-// takes the program-wide record, which a filter on the command line has no use for.)
-ListActionOutcome Filter(const CandidateTableModel& full, const QString& minText, const QString& maxText,
-                         CandidateTableModel& filtered, SortState& sort) {
-    AppState unused;
-    return FilterCandidateList(full, minText, maxText, filtered, sort, unused);
-}
-
 // The CSV bytes of rows [begin, end) of `list`'s CSV (row 0 its headers), each followed by CR
 // LF: CsvLine of CandidateCsvRow in `encoding`, made without a text per cell. The number
 // cells are ASCII and need no quotes; the section names are made once.
@@ -186,7 +178,7 @@ int RunOptimize(const Options& o) {
 
     EnumerationResult result = Enumerate(*reading.ranges, input->settings, o.threads);
     const bool stopped = result.end == EnumerationResult::End::Stopped;
-    const std::optional<CapacityStop> stop = result.stop;
+    const std::optional<Refusal> stop = result.stop;
     CandidateTableModel full, filtered;
     SortState sort;
     const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, sort);
@@ -198,8 +190,9 @@ int RunOptimize(const Options& o) {
         if (!outcome.enableFilterAndSave) {
             Error(u"没有可筛选的候选桩，未筛选"_s);
         } else {
-            const ListActionOutcome filter = Filter(full, window->first, window->second, filtered, sort);
-            if (!filter.showFiltered) {
+            const ListActionOutcome filter =
+                FilterCandidateList(full, window->first, window->second, filtered, sort);
+            if (!filter.showFilteredList) {
                 Error(windowOfProject ? Located(o.input, 0, u"筛选 Ra(kN)："_s + filter.message)
                                       : u"--filter: "_s + filter.message);
                 Finish(kUsageOrFile);

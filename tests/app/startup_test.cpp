@@ -10,11 +10,11 @@
 #include <QTableView>
 
 #include "app_fixture.h"
-#include "calc/rules.h"
 #include "layergrid.h"
 #include "optimize/candidatecsv.h"
 #include "optimizescreen.h"
 #include "viewerscreen.h"
+#include "workspace/inputrules.h"
 
 namespace ormolan {
 namespace {
@@ -49,7 +49,6 @@ TEST_F(StartState, OnlyTheMainScreenIsShown) {
         EXPECT_FALSE(Shown(name)) << name;
     EXPECT_EQ(window().appState().PileCount, 0);
     EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_EQ(window().sortState().dOrder, SortOrder::Unsorted);
     EXPECT_EQ(window().sortState().raOrder, SortOrder::Unsorted);
 }

@@ -22,7 +22,6 @@
 #include "book/pilebatch.h"
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
-#include "calc/rules.h"
 #include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
@@ -30,6 +29,7 @@
 #include "optimize/ranges.h"
 #include "project/projectfile.h"
 #include "work/workers.h"
+#include "workspace/inputrules.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -566,8 +566,7 @@ TEST_F(CliTest, OptimizeWritesTheScreensListAndItsTableFile) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[1].join(u','), u"ZH-002,圆  桩,1000,-,10681,1.00,40.00,4608,22%,16755,78%,21363,"_s);
 
-    AppState app;
-    FilterCandidateList(full, u"10000"_s, u"11000"_s, filtered, sort, app);
+    FilterCandidateList(full, u"10000"_s, u"11000"_s, filtered, sort);
     const QStringList lines = CandidateFileLines(filtered, CandidateFileKind::FilteredCandidates,
                                                  u"计算时间：2026/12/22 09:05:07"_s);
     EXPECT_EQ(WithoutTimeLines(FileBytes(Path(u"kept.txt"_s))), WithoutTimeLines(SavedBytes(lines)));
@@ -681,11 +680,10 @@ std::vector<QStringList> ScreenCandidates(const RangeTexts& ranges, const Capaci
     EnumerationResult result = EnumerateCandidates(*ReadOptimizationRanges(ranges).ranges, settings);
     CandidateTableModel full, filtered;
     SortState sort;
-    AppState app;
     FinishEnumeration(result, full, filtered, sort);
     const bool filter = !raMin.isEmpty();
     if (filter) {
-        EXPECT_TRUE(FilterCandidateList(full, raMin, raMax, filtered, sort, app).showFiltered);
+        EXPECT_TRUE(FilterCandidateList(full, raMin, raMax, filtered, sort).showFilteredList);
     }
     const CandidateTableModel& list = filter ? filtered : full;
     std::vector<QStringList> rows{
