@@ -12,6 +12,7 @@ namespace ormolan {
 // One job: its control, and whether its work has ended, for stop() to wait on.
 struct BackgroundJob::Run {
     JobControl control;
+    std::unique_ptr<ProgressWatcher> watcher;  // polled from the GUI thread's timer
     std::exception_ptr error;
     std::mutex mutex;
     std::condition_variable endedChanged;
@@ -71,6 +72,8 @@ bool BackgroundJob::start(qint64 total, Work work, Finish finish) {
     if (running_) return false;
     auto run = std::make_shared<Run>();
     run->control.start(total);
+    run->watcher = std::make_unique<ProgressWatcher>(
+        run->control, [this](qint64 done, qint64 of) { emit progress(done, of); });
     running_ = run;
     finish_ = std::move(finish);
     Post([this, run, work = std::move(work)] {
@@ -146,7 +149,7 @@ qint64 BackgroundJob::total() const {
 }
 
 void BackgroundJob::ShowProgress() {
-    if (running_) emit progress(done(), total());
+    if (running_) running_->watcher->poll();
 }
 
 }  // namespace ormolan

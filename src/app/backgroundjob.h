@@ -62,7 +62,8 @@ class BackgroundJob : public QObject {
     std::function<void(JobControl&, JobPoint)> gate;
 
   signals:
-    // While a job runs, at its start and then every kProgressInterval milliseconds.
+    // While a job runs: at its start, then whenever the count has changed, looked at every
+    // kProgressInterval milliseconds.
     void progress(qint64 done, qint64 total);
     // After `finish` has run.
     void finished(bool stopped);
