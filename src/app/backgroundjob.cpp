@@ -7,6 +7,11 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace ormolan {
 
 // One job: its control, and whether its work has ended, for stop() to wait on.
@@ -138,6 +143,21 @@ void BackgroundJob::Deliver(bool stoppedHere) {
     finish_ = nullptr;
     if (finish) finish(stopped, run->error);
     emit finished(stopped);
+}
+
+void BackgroundJob::ReleasePages(void* data, std::size_t bytes) {
+#if defined(__linux__)
+    constexpr std::size_t kPiece = std::size_t(8) << 20;
+    if (bytes < 2 * kPiece) return;  // freed whole, quickly enough
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    for (; from < to; from += kPiece)
+        madvise(reinterpret_cast<void*>(from), std::min<std::size_t>(kPiece, to - from), MADV_DONTNEED);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 qint64 BackgroundJob::done() const {
