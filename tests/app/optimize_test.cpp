@@ -747,10 +747,13 @@ TEST_F(OptimizeWork, LeavingTheScreenOrClosingTheWindowEndsTheRun) {
         ClickOn(Screen().cbt_YHcompute);
         ASSERT_TRUE(Screen().busy());
         ASSERT_TRUE(gate.waitForWork());
-        if (close)
+        if (close) {
+            // The window does not wait for the work: its outcome follows.
             window().close();
-        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Screen().busy(); }, 60000));
+        } else {
             ClickOn(Screen().cbt_YHfanhui);
+        }
         EXPECT_FALSE(Screen().busy()) << close;
         EXPECT_EQ(Info(), "计算已停止") << close;
         EXPECT_EQ(Rows(Full()), 0) << close;
