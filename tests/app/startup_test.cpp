@@ -10,13 +10,13 @@
 #include <QTableView>
 
 #include "app_fixture.h"
-#include "calc/rules.h"
 #include "layergrid.h"
 #include "optimize/candidatecsv.h"
 #include "optimizescreen.h"
 #include "project/recovery.h"
 #include "projectcontroller.h"
 #include "viewerscreen.h"
+#include "workspace/inputrules.h"
 
 namespace ormolan {
 namespace {
@@ -51,7 +51,6 @@ TEST_F(StartState, OnlyTheMainScreenIsShown) {
         EXPECT_FALSE(Shown(name)) << name;
     EXPECT_EQ(window().appState().PileCount, 0);
     EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_EQ(window().sortState().dOrder, SortOrder::Unsorted);
     EXPECT_EQ(window().sortState().raOrder, SortOrder::Unsorted);
 }
