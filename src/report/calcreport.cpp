@@ -5,6 +5,7 @@
 #include "book/textcolumns.h"
 #include "calc/layercolumn.h"
 #include "calc/numbertext.h"
+#include "ormolan/version.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -373,6 +374,10 @@ QString SectionName(const CapacityResult& result) {
 
 QString VerdictText(const CapacityResult& result) {
     return result.beyondStandardCount == 0 ? u"合规"_s : u"超规"_s;
+}
+
+QString ReportProgram() {
+    return u"Ormolan "_s + QStringLiteral(ORMOLAN_VERSION);
 }
 
 QString Fixed2(double value) {

@@ -29,6 +29,9 @@ inline constexpr char16_t kReportTitle[] = u"嵌岩桩计算书";
 Document BuildCalculationReport(const ProjectInfo& info, const std::vector<ReportPile>& piles,
                                 const QString& program);
 
+// The program and its version, as the report's footer prints them ("Ormolan 0.1.0").
+QString ReportProgram();
+
 // The texts the report gives for one pile (the tests read the document for them).
 QString SectionName(const CapacityResult& result);  // "圆桩", "椭圆桩", "矩形桩", "方桩"
 QString VerdictText(const CapacityResult& result);  // "合规" or "超规"
