@@ -22,6 +22,7 @@
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "work/workers.h"
+#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

@@ -17,6 +17,7 @@
 #include "aboutbox.h"
 #include "candidatescatter.h"
 #include "chartscreen.h"
+#include "optimize/enumeration.h"
 #include "optimizescreen.h"
 #include "projectcontroller.h"
 #include "saveflow.h"

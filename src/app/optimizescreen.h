@@ -12,6 +12,7 @@
 
 #include "calc/capacity.h"
 #include "optimize/ranges.h"
+#include "workspace/colours.h"
 
 class QLabel;
 class QProgressBar;

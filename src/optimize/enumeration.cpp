@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "calc/designtexts.h"
 #include "calc/layercolumn.h"
 #include "calc/numbertext.h"
 
@@ -244,21 +245,22 @@ bool CandidateGenerator::seek(qint64 index) {
     return false;
 }
 
-CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection section, double depth,
+CandidateRow CandidateRowFrom(const CapacityResult& result, CandidateSection section, double depth,
                               double frk, quint32 number) {
     CandidateRow row;
     row.section = section;
-    // The size inputs after the calculation: a rectangle's longer side comes first.
-    row.size1 = ParseNumberText(outcome.result.sizeText1);
-    row.size2 = ParseNumberText(outcome.result.sizeText2);
+    // The size inputs after the calculation, as their texts read: a rectangle's longer side
+    // comes first.
+    row.size1 = GeneralValue(result.size1);
+    row.size2 = GeneralValue(result.size2);
     row.depth = depth;
     row.frk = frk;
     // Qsr, Qpr and Qu as the grid's result cells of row 0 show them, read back from their
     // general texts: a share on a rounding tie then comes out as the list shows it.
-    row.qsr = GeneralValue(outcome.result.qsr);
-    row.qpr = GeneralValue(outcome.result.qpr);
-    row.qu = GeneralValue(outcome.result.qu);
-    row.ra = outcome.result.ra;
+    row.qsr = GeneralValue(result.qsr);
+    row.qpr = GeneralValue(result.qpr);
+    row.qu = GeneralValue(result.qu);
+    row.ra = result.ra;
     row.number = number;
     return row;
 }
@@ -275,10 +277,10 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
     CandidateGenerator generator(ranges, settings);
     quint32 number = 0;
     while (generator.next()) {
-        const CapacityOutcome outcome = ComputeCapacity(generator.request(), CapacityDetail::Results);
-        if (!outcome.ok()) {
+        const Evaluation evaluation = EvaluateTexts(generator.request());
+        if (!evaluation.ok()) {
             result.end = EnumerationResult::End::Stopped;
-            result.stop = outcome.stop;
+            result.stop = evaluation.refusal;
             result.lastRequest = generator.request();
             if (number > 0) {
                 // Building requests is cheap beside evaluating them: walk a fresh generator to
@@ -289,8 +291,8 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
             }
             return result;
         }
-        result.rows.push_back(
-            CandidateRowFrom(outcome, generator.section(), generator.depth(), generator.frk(), ++number));
+        result.rows.push_back(CandidateRowFrom(evaluation.result, generator.section(), generator.depth(),
+                                               generator.frk(), ++number));
     }
     if (number > 0) result.lastRequest = generator.request();
     return result;
@@ -313,7 +315,7 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     // The first refused candidate found so far, and its stop.
     std::atomic<qint64> firstRefused{count};
     std::mutex refusalMutex;  // guards the lowering of firstRefused and refusal
-    std::optional<CapacityStop> refusal;
+    std::optional<Refusal> refusal;
     // The blocks' rows join the result in order, each copied once into room reserved (and
     // faulted in by the block's worker) but not yet written; a refused candidate's block is
     // the last to join. A block that ends is put aside as ready; whichever worker finds the
@@ -356,17 +358,17 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
                 if ((i & 63) == 0 && (i > firstRefused.load(std::memory_order_relaxed) ||
                                       (control && control->stopRequested())))
                     break;
-                const CapacityOutcome outcome = ComputeCapacity(generator.request(), CapacityDetail::Results);
-                if (!outcome.ok()) {
+                const Evaluation evaluation = EvaluateTexts(generator.request());
+                if (!evaluation.ok()) {
                     const std::lock_guard lock(refusalMutex);
                     if (i < firstRefused.load()) {
                         firstRefused.store(i);
-                        refusal = outcome.stop;
+                        refusal = evaluation.refusal;
                     }
                     refused = true;
                     break;
                 }
-                block.push_back(CandidateRowFrom(outcome, generator.section(), generator.depth(),
+                block.push_back(CandidateRowFrom(evaluation.result, generator.section(), generator.depth(),
                                                  generator.frk(), quint32(i + 1)));
             }
             if (control) control->add(i - begin);
@@ -417,6 +419,8 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     }
     return result;
 }
+
+const QString kStopNotice = u"运行中止，主界面可查看中止位置、原因"_s;
 
 QString GroupedCount(qint64 n) {
     QString digits = QString::number(n);

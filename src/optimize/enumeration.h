@@ -8,9 +8,11 @@
 
 #include "book/appstate.h"
 #include "calc/capacity.h"
+#include "calc/evaluate.h"
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
 #include "work/workers.h"
+#include "workspace/colours.h"
 
 namespace ormolan {
 
@@ -21,7 +23,7 @@ inline constexpr qint64 kMaxCandidates = 5'000'000;
 // Number of candidates the ranges give, in 64 bits, saturating at the largest qint64.
 qint64 CountCandidates(const OptimizationRanges& ranges);
 
-// The message for lb_YHxingxi when the count exceeds kMaxCandidates.
+// The status message of the optimization screen when the count exceeds kMaxCandidates.
 QString TooManyCandidatesMessage(qint64 count);
 
 // What the main screen contributes to every candidate: the texts of row 0 of StringGrid_KC1
@@ -88,8 +90,8 @@ class CandidateGenerator {
     CapacityRequest request_;
 };
 
-// The compact row of a candidate that the compute action accepted.
-CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection section, double depth,
+// The compact row of a candidate whose evaluation succeeded.
+CandidateRow CandidateRowFrom(const CapacityResult& result, CandidateSection section, double depth,
                               double frk, quint32 number);
 
 struct EnumerationResult {
@@ -98,8 +100,8 @@ struct EnumerationResult {
     enum class End { Completed, Stopped, TooMany, Cancelled };
     End end = End::Completed;
     qint64 candidateCount = 0;
-    std::vector<CandidateRow> rows;    // the accepted candidates, in order
-    std::optional<CapacityStop> stop;  // End::Stopped: the refused candidate's stop
+    std::vector<CandidateRow> rows;  // the accepted candidates, in order
+    std::optional<Refusal> stop;     // End::Stopped: the refused candidate's refusal
     // The last evaluated candidate (End::Completed) or the refused one (End::Stopped), to be
     // put onto the main screen once through its ordinary input-and-compute path.
     std::optional<CapacityRequest> lastRequest;
@@ -110,8 +112,8 @@ struct EnumerationResult {
     ResultPrecision precision = ResultPrecision::Units;
 };
 
-// Evaluates every candidate with ComputeCapacity, one after the other; a refused candidate
-// ends the run.
+// Evaluates every candidate (the design read from its texts, as the main screen reads them),
+// one after the other; a refused candidate ends the run.
 EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const MainScreenSettings& settings);
 
 // Candidates per block of the parallel run: a few milliseconds of work.
@@ -127,6 +129,9 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
                                                 JobControl* control = nullptr, int workers = WorkerCount(),
                                                 qint64 blockSize = kEnumerationBlock);
 
+// The optimization screen's status after a refused candidate.
+extern const QString kStopNotice;  // "运行中止，主界面可查看中止位置、原因"
+
 // A count with its thousands separated: 1234567 as "1,234,567".
 QString GroupedCount(qint64 n);
 // The status line while a run goes on: "已计算 1,234,567 / 5,000,000".
@@ -136,10 +141,10 @@ inline constexpr char16_t kEnumerationCancelledText[] = u"计算已停止";
 
 // What the end of an enumeration shows and enables.
 struct EnumerationOutcome {
-    QString message;  // for lb_YHxingxi
+    QString message;  // the optimization screen's status line
     Argb colour = kBlack;
-    bool disableCompute = false;       // cbt_YHcompute
-    bool enableFilterAndSave = false;  // cbt_YHsaixuan and cbt_YHsave
+    bool disableCompute = false;       // its compute button
+    bool enableFilterAndSave = false;  // its filter and save buttons
 };
 
 // Moves the rows into the full list (numbered "ZH-..." when the run completed, plain

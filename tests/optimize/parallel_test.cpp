@@ -11,6 +11,7 @@
 #include "optimize/listactions.h"
 #include "qstringprint.h"
 #include "work/workers.h"
+#include "workspace/screentranscript.h"
 
 namespace ormolan {
 namespace {
@@ -85,7 +86,8 @@ void ExpectSameRun(const Finished& one, const Finished& many) {
     EXPECT_EQ(many.result.stop.has_value(), one.result.stop.has_value());
     if (one.result.stop && many.result.stop) {
         EXPECT_EQ(many.result.stop->message, one.result.stop->message);
-        EXPECT_EQ(many.result.stop->input, one.result.stop->input);
+        EXPECT_EQ(many.result.stop->field, one.result.stop->field);
+        EXPECT_EQ(many.result.stop->layer, one.result.stop->layer);
     }
     EXPECT_EQ(RequestTexts(many.result.lastRequest), RequestTexts(one.result.lastRequest));
     EXPECT_EQ(RequestTexts(many.result.previousRequest), RequestTexts(one.result.previousRequest));
