@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "book/bookfile.h"
+#include "calc/designtexts.h"
 #include "messagebox.h"
 #include "report/calcreport.h"
 #include "workspace/workspace.h"
@@ -165,15 +166,15 @@ QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
     if (dialog.exec() != QDialog::Accepted) return {};
     std::vector<report::ReportPile> piles;
     for (const int i : dialog.chosenPiles()) {
-        const CapacityRequest& request = entries[size_t(i)].request;
-        const CapacityOutcome outcome = ComputeCapacity(request, CapacityDetail::Results);
-        if (!outcome.ok()) {  // a pile of the books computed once already: not expected
-            ShowMessage(parent,
-                        u"无法生成计算书："_s + names[i] + u" 计算失败（"_s + outcome.stop->message + u"）"_s)
+        const DesignReading reading = ReadPileDesign(entries[size_t(i)].request);
+        const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
+        if (!evaluation.ok()) {  // a pile of the books computed once already: not expected
+            ShowMessage(parent, u"无法生成计算书："_s + names[i] + u" 计算失败（"_s +
+                                    evaluation.refusal->message + u"）"_s)
                 ->setObjectName(u"msg_Report"_s);
             return {};
         }
-        piles.push_back({names[i], request, outcome.result});
+        piles.push_back({names[i], reading.design, evaluation.result});
     }
     const QString path = dialog.path();
     const WriteResult written = report::WriteReport(

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "book/textcolumns.h"
-#include "calc/layercolumn.h"
+#include "calc/capacity.h"
 #include "calc/numbertext.h"
+#include "calc/terms.h"
 #include "ormolan/version.h"
 
 namespace ormolan::report {
@@ -27,32 +28,26 @@ Paragraph P(QStringView script, int indent = 0) {
 }
 
 int PrecisionIndex(const ReportPile& pile) {
-    return int(pile.request.precision);
+    return int(pile.design.precision);
 }
 QString PrecisionText(const ReportPile& pile) {
-    const QStringList& items = PrecisionItems();
-    const int i = PrecisionIndex(pile);
-    return i >= 0 && i < items.size() ? items[i] : QString();
+    return PrecisionItems().value(PrecisionIndex(pile));
 }
 QString ModeText(const ReportPile& pile) {
-    return ModeItems().value(int(pile.request.mode));
+    return ModeItems().value(int(pile.design.mode));
 }
 QString BasisText(const ReportPile& pile) {
-    return BasisItems().value(int(pile.request.basis));
+    return BasisItems().value(int(pile.design.basis));
 }
 bool Interpolating(const ReportPile& pile) {
-    return pile.request.mode != ResistanceMode::Specified;
-}
-// The coefficient takes part only in the interpolating modes, when it is switched on.
-bool CoefficientApplied(const ReportPile& pile) {
-    return Interpolating(pile) && pile.request.coefficientOn;
-}
-double Coefficient(const ReportPile& pile) {
-    return ParseNumberText(pile.request.coefficientText);
+    return pile.design.mode != ResistanceMode::Specified;
 }
 
 QString Metres(double millimetres) {
     return FormatGeneral(millimetres / 1000);
+}
+QString G(double value) {
+    return FormatGeneral(value);
 }
 
 QString ShareText(double share, const ReportPile& pile) {
@@ -62,19 +57,13 @@ QString ForceText(double value, const ReportPile& pile) {
     return ReportValueText(value, PrecisionIndex(pile));
 }
 
-const QString& LayerText(const ReportPile& pile, size_t layer, LayerColumn column) {
-    static const QString empty;
-    if (layer >= pile.request.layers.size()) return empty;
-    return pile.request.layers[layer][ColumnSlot(column)];
-}
-
-// The layer's columns the pile's mode and basis read.
+// The layer's inputs the pile's mode and basis read.
 struct LayerColumnsUsed {
     bool weathering = false, integrity = false, index = false, frk = false;
 };
 LayerColumnsUsed ColumnsUsed(const ReportPile& pile) {
     if (!Interpolating(pile)) return {};
-    switch (pile.request.basis) {
+    switch (pile.design.basis) {
         case InterpolationBasis::RockStrength:
             return {false, false, false, true};
         case InterpolationBasis::WeatheringAndDegree:
@@ -87,31 +76,151 @@ LayerColumnsUsed ColumnsUsed(const ReportPile& pile) {
 
 // The integrity column shows the degree, or Kv under the index basis.
 QString IntegrityHeading(const ReportPile& pile) {
-    return pile.request.basis == InterpolationBasis::WeatheringAndIndex && Interpolating(pile)
+    return pile.design.basis == InterpolationBasis::WeatheringAndIndex && Interpolating(pile)
                ? u"完整性指数 K_v"_s
                : u"完整程度"_s;
 }
 
-QString OrDash(bool used, const QString& text) {
-    const QString shown = NormalizeNumberText(text).trimmed();
-    return used && !shown.isEmpty() ? shown : u"-"_s;
+const LayerDesign& DesignLayer(const ReportPile& pile, size_t layer) {
+    static const LayerDesign none;
+    return layer < pile.design.layers.size() ? pile.design.layers[layer] : none;
 }
 
-// Where the layer's qpr and qsir came from, in words.
+QString WeatheringCell(const ReportPile& pile, size_t layer) {
+    const std::optional<Weathering>& w = DesignLayer(pile, layer).weathering;
+    return ColumnsUsed(pile).weathering && w ? WeatheringText(*w) : u"-"_s;
+}
+QString IntegrityCell(const ReportPile& pile, size_t layer) {
+    const LayerColumnsUsed used = ColumnsUsed(pile);
+    const LayerDesign& l = DesignLayer(pile, layer);
+    if (used.index) return G(l.integrityIndex);
+    return used.integrity && l.integrity ? IntegrityText(*l.integrity) : u"-"_s;
+}
+QString FrkCell(const ReportPile& pile, size_t layer) {
+    return ColumnsUsed(pile).frk ? Fixed2(DesignLayer(pile, layer).frk) : u"-"_s;
+}
+
+// "(15～30]" of a hardness class; "(> 60)" for 坚硬岩.
+QString ClassRange(HardnessClass hardness) {
+    const StrengthBounds b = BoundsOf(hardness);
+    if (std::isinf(b.upper)) return u"(> "_s + G(b.lower) + u")"_s;
+    return u"("_s + G(b.lower) + u"～"_s + G(b.upper) + u"]"_s;
+}
+
+QString Line(const LinearInterpolation& line) {
+    return u"("_s + G(line.x1) + u", "_s + G(line.y1) + u")→("_s + G(line.x2) + u", "_s + G(line.y2) + u")"_s;
+}
+
+// The automatic qpr and qsir of a layer as its rule gave them.
+QString RulePhrase(const LayerRule& rule, const LayerDesign& design) {
+    QString head;
+    switch (rule.basis) {
+        case InterpolationBasis::RockStrength:
+            head = u"f_{rk} = "_s + Fixed2(design.frk) + u" MPa，"_s + HardnessClassText(rule.hardness) +
+                   u' ' + ClassRange(rule.hardness);
+            break;
+        case InterpolationBasis::WeatheringAndDegree:
+            head = (rule.weathering ? WeatheringText(*rule.weathering) : QString()) + u"，岩体"_s +
+                   (rule.integrity ? IntegrityText(*rule.integrity) : QString());
+            break;
+        case InterpolationBasis::WeatheringAndIndex:
+            head = (rule.weathering ? WeatheringText(*rule.weathering) : QString()) + u"，K_v = "_s +
+                   G(design.integrityIndex) + u" → 岩体"_s +
+                   (rule.integrity ? IntegrityText(*rule.integrity) : QString());
+            break;
+    }
+    // The weathering bases give the layer the hardness class and frk range of their row.
+    const QString range = rule.strengthRange ? u"，按"_s + HardnessClassText(rule.hardness) + u' ' +
+                                                   StrengthRangeText(*rule.strengthRange) + u" MPa"_s
+                                             : QString();
+    const AutomaticValue& qpr = rule.qpr;
+    const AutomaticValue& qsir = rule.qsir;
+    switch (qpr.source) {
+        case AutomaticSource::StrengthLine:
+        case AutomaticSource::IndexLine:
+            return head + u"，线性插值 "_s + (qpr.line ? Line(*qpr.line) : QString()) + u"：q_{pr} = "_s +
+                   Fixed2(qpr.value) + u" kPa；"_s + (qsir.line ? Line(*qsir.line) : QString()) +
+                   u"：q_{sir} = "_s + Fixed2(qsir.value) + u" kPa"_s + range;
+        case AutomaticSource::StrengthTop:
+            return head + u"，坚硬岩按较硬岩上限取值：q_{pr} = "_s + G(qpr.value) + u" kPa，q_{sir} = "_s +
+                   G(qsir.value) + u" kPa"_s;
+        case AutomaticSource::DegreeTable:
+        case AutomaticSource::IndexTable:
+            return head + u"：q_{pr} = "_s + G(qpr.value) + u" kPa，q_{sir} = "_s + G(qsir.value) +
+                   u" kPa"_s + range;
+    }
+    return head;
+}
+
+// How the mode chose between the automatic and the hand value of one quantity.
+QString ChoicePhrase(QStringView symbol, const ChosenValue& chosen) {
+    switch (chosen.choice) {
+        case ValueChoice::Specified:
+        case ValueChoice::Automatic:
+            return {};
+        case ValueChoice::LargerSpecified:
+        case ValueChoice::LargerAutomatic:
+            return symbol.toString() + u"：自动插值 "_s + Fixed2(chosen.automatic) + u" 与人工指定 "_s +
+                   Fixed2(chosen.specified) + u" 取大值"_s;
+        case ValueChoice::SmallerSpecified:
+        case ValueChoice::SmallerAutomatic:
+            return symbol.toString() + u"：自动插值 "_s + Fixed2(chosen.automatic) + u" 与人工指定 "_s +
+                   Fixed2(chosen.specified) + u" 取小值"_s;
+    }
+    return {};
+}
+
 QString LayerSource(const ReportPile& pile, size_t layer) {
-    if (!Interpolating(pile)) return u"人工指定"_s;
     const LayerResult& l = pile.result.layers[layer];
-    QString text = l.remark;
-    if (CoefficientApplied(pile)) text += u"，乘端阻力调整系数 "_s + Fixed2(Coefficient(pile));
-    return text;
+    if (!l.interpolated || !l.rule) return u"人工指定"_s;
+    QStringList parts{RulePhrase(*l.rule, DesignLayer(pile, layer))};
+    if (l.endCoefficient)
+        parts << u"乘端阻力调整系数 "_s + Fixed2(*l.endCoefficient) + u"：q_{pr} = "_s +
+                     Fixed2(l.interpolatedQpr) + u" kPa"_s;
+    for (const QString& choice :
+         {ChoicePhrase(u"q_{pr}", l.qprChoice), ChoicePhrase(u"q_{sir}", l.qsirChoice)})
+        if (!choice.isEmpty()) parts << choice;
+    return parts.join(u"；"_s);
 }
 
-// Every reason the pile counts as beyond the standard, in words.
-QStringList BeyondReasons(const ReportPile& pile) {
-    QStringList reasons;
-    if (pile.result.beyondStandardCount == 0) return reasons;
-    if (!Interpolating(pile)) reasons << u"各层端阻力、侧阻力为人工指定值"_s;
-    return reasons;
+QString BeyondText(const ReportPile& pile, const BeyondStandardItem& item) {
+    const QString layer = u"第 "_s + QString::number(item.layer) + u" 层"_s;
+    const size_t at = size_t(std::max(1, item.layer) - 1);
+    const LayerResult* l = at < pile.result.layers.size() ? &pile.result.layers[at] : nullptr;
+    switch (item.reason) {
+        case BeyondStandardReason::HandValues:
+            return layer + u"的 q_{pr}、q_{sir} 为人工指定值"_s +
+                   (l ? u"（q_{pr} = "_s + Fixed2(l->usedQpr) + u" kPa，q_{sir} = "_s + Fixed2(l->usedQsir) +
+                            u" kPa）"_s
+                      : QString()) +
+                   u"，未按岩石单轴抗压强度取值"_s;
+        case BeyondStandardReason::WeatheringBasis: {
+            const bool index = pile.design.basis == InterpolationBasis::WeatheringAndIndex;
+            QString what;
+            if (l && l->rule) {
+                const LayerRule& rule = *l->rule;
+                what = (rule.weathering ? WeatheringText(*rule.weathering) : QString()) + u"，"_s +
+                       (index ? u"K_v = "_s + G(DesignLayer(pile, at).integrityIndex)
+                              : u"岩体"_s + (rule.integrity ? IntegrityText(*rule.integrity) : QString()));
+            }
+            return layer +
+                   (index ? u"按岩石风化程度与岩体完整性指数取值"_s : u"按岩石风化程度与岩体完整程度取值"_s) +
+                   (what.isEmpty() ? QString() : u"（"_s + what + u"）"_s) +
+                   u"，不是标准的岩石单轴抗压强度规则"_s;
+        }
+        case BeyondStandardReason::SpecifiedQprTaken:
+        case BeyondStandardReason::SpecifiedQsirTaken: {
+            const bool qpr = item.reason == BeyondStandardReason::SpecifiedQprTaken;
+            const ChosenValue* chosen = l ? (qpr ? &l->qprChoice : &l->qsirChoice) : nullptr;
+            const bool larger = pile.design.mode == ResistanceMode::LargerOfBoth;
+            return layer + (qpr ? u"的 q_{pr}"_s : u"的 q_{sir}"_s) + u" 取人工指定值 "_s +
+                   Fixed2(item.value) + u" kPa"_s +
+                   (chosen ? u"（自动插值 "_s + Fixed2(chosen->automatic) +
+                                 (larger ? u" kPa，取大值）"_s : u" kPa，取小值）"_s)
+                           : QString());
+        }
+    }
+    return {};
 }
 
 void AddCover(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles,
@@ -185,9 +294,10 @@ void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
     row(u"侧阻端阻取值"_s, u"-", ModeText(pile), u"-");
     row(u"自动插值依据"_s, u"-", Interpolating(pile) ? BasisText(pile) : u"-（人工指定）"_s, u"-");
     row(u"极限端阻力调整系数"_s, u"-",
-        CoefficientApplied(pile) ? Fixed2(Coefficient(pile))
-        : Interpolating(pile)    ? u"不调整"_s
-                                 : u"-（人工指定）"_s,
+        r.endCoefficientApplied
+            ? Fixed2(r.endCoefficient) + (r.endCoefficientAdvised ? QString() : u"（规范建议 1.1~1.2）"_s)
+        : Interpolating(pile) ? u"不调整"_s
+                              : u"-（人工指定）"_s,
         u"-");
     row(u"计算精度"_s, u"-", PrecisionText(pile), u"-");
     b.push_back(table);
@@ -195,7 +305,6 @@ void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
 
 void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
     const CapacityResult& r = pile.result;
-    const LayerColumnsUsed used = ColumnsUsed(pile);
     b.push_back(Heading{2, u"2 岩层参数"_s});
     Table table;
     table.widths = {0.06, 0.08, 0.09, 0.10, 0.09, 0.11, 0.10, 0.37};
@@ -204,14 +313,10 @@ void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
                           C(u"取值依据"_s)});
     for (size_t i = 0; i < r.layers.size(); ++i) {
         const LayerResult& l = r.layers[i];
-        table.rows.push_back(
-            {C(QString::number(i + 1)), C(Fixed2(l.lr)),
-             C(OrDash(used.weathering, LayerText(pile, i, LayerColumn::Weathering))),
-             C(used.index ? OrDash(true, LayerText(pile, i, LayerColumn::IntegrityIndex))
-                          : OrDash(used.integrity, LayerText(pile, i, LayerColumn::Integrity))),
-             C(OrDash(used.frk, LayerText(pile, i, LayerColumn::Frk))),
-             C(Fixed2(l.usedQpr), Alignment::Right), C(Fixed2(l.usedQsir), Alignment::Right),
-             C(LayerSource(pile, i), Alignment::Left)});
+        table.rows.push_back({C(QString::number(i + 1)), C(Fixed2(l.lr)), C(WeatheringCell(pile, i)),
+                              C(IntegrityCell(pile, i)), C(FrkCell(pile, i)),
+                              C(Fixed2(l.usedQpr), Alignment::Right), C(Fixed2(l.usedQsir), Alignment::Right),
+                              S(LayerSource(pile, i), Alignment::Left)});
     }
     b.push_back(table);
     b.push_back(P(u"注：q_{pr}、q_{sir} 为计算采用值；桩端阻力取最下一层（第 "_s +
@@ -276,10 +381,10 @@ void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
 
 void AddVerdict(std::vector<Block>& b, const ReportPile& pile) {
     b.push_back(Heading{2, u"4 判定"_s});
-    const QStringList reasons = BeyondReasons(pile);
+    const QStringList reasons = BeyondStandardTexts(pile);
     Paragraph verdict{{{u"判定："_s}, {VerdictText(pile.result), RunStyle::Bold}}};
     verdict.spaceAfter = 0.25;
-    if (reasons.isEmpty()) {
+    if (pile.result.beyondStandardCount == 0) {
         verdict.runs.push_back({u"。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s});
         b.push_back(verdict);
         return;
@@ -311,13 +416,9 @@ QString LayersSummary(const ReportPile& pile) {
     QStringList parts;
     for (size_t i = 0; i < pile.result.layers.size(); ++i) {
         if (used.frk) {
-            parts << NormalizeNumberText(LayerText(pile, i, LayerColumn::Frk)).trimmed();
+            parts << FrkCell(pile, i);
         } else if (used.weathering) {
-            parts << LayerText(pile, i, LayerColumn::Weathering) +
-                         (used.index
-                              ? u" "_s + NormalizeNumberText(LayerText(pile, i, LayerColumn::IntegrityIndex))
-                                             .trimmed()
-                              : LayerText(pile, i, LayerColumn::Integrity));
+            parts << WeatheringCell(pile, i) + (used.index ? u" K_v = "_s : u"，"_s) + IntegrityCell(pile, i);
         } else {
             parts << u"指定"_s;
         }
@@ -374,6 +475,16 @@ QString SectionName(const CapacityResult& result) {
 
 QString VerdictText(const CapacityResult& result) {
     return result.beyondStandardCount == 0 ? u"合规"_s : u"超规"_s;
+}
+
+QString LayerSourceText(const ReportPile& pile, size_t layer) {
+    return layer < pile.result.layers.size() ? LayerSource(pile, layer) : QString();
+}
+
+QStringList BeyondStandardTexts(const ReportPile& pile) {
+    QStringList out;
+    for (const BeyondStandardItem& item : pile.result.beyondStandard) out << BeyondText(pile, item);
+    return out;
 }
 
 QString ReportProgram() {

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "book/projectinfo.h"
-#include "calc/capacity.h"
+#include "calc/design.h"
+#include "calc/evaluate.h"
 #include "report/document.h"
 
 namespace ormolan::report {
 
-// One pile of the report: its name (ZH1, ...), what was computed and its result.
+// One pile of the report: its name (ZH1, ...), its design and the design's evaluation.
 struct ReportPile {
     QString name;
-    CapacityRequest request;
+    PileDesign design;
     CapacityResult result;
 };
 
@@ -35,6 +36,11 @@ QString ReportProgram();
 // The texts the report gives for one pile (the tests read the document for them).
 QString SectionName(const CapacityResult& result);  // "圆桩", "椭圆桩", "矩形桩", "方桩"
 QString VerdictText(const CapacityResult& result);  // "合规" or "超规"
+// Where layer `layer` (0-based) took its qpr and qsir from, in words ("人工指定", "frk = 25.00
+// MPa，较软岩 (15～30]，线性插值 (15, 9000)→(30, 16000)：q_{pr} = 13666.67 kPa；...").
+QString LayerSourceText(const ReportPile& pile, size_t layer);
+// Every reason the pile is beyond the standard, in words, in the order the evaluation met them.
+QStringList BeyondStandardTexts(const ReportPile& pile);
 
 // Numbers as the report prints them: forces, resistances and lengths with two decimals,
 // areas and perimeters with four.

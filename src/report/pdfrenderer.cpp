@@ -238,6 +238,8 @@ class Renderer {
         const double height = LineHeight(points);
         const double ascent = layout_.Ascent(points);
         const double lead = (height - Pt(points)) / 2;
+        // A paragraph of a few lines (a formula) is kept on one page.
+        if (lines.size() <= 6 && y_ + height * double(lines.size()) > Bottom() && !AtTop()) NewPage();
         for (const Line& line : lines) {
             if (y_ + height > Bottom() && !AtTop()) NewPage();
             const double room = TextWidth() - indent;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/capacity.h"
+#include "calc/designtexts.h"
 #include "report/calcreport.h"
 
 namespace report_piles {
@@ -95,10 +96,10 @@ inline std::vector<CapacityRequest> Requests() {
 inline std::vector<ormolan::report::ReportPile> Piles(const std::vector<CapacityRequest>& requests) {
     std::vector<ormolan::report::ReportPile> piles;
     for (const CapacityRequest& request : requests) {
-        const ormolan::CapacityOutcome outcome =
-            ormolan::ComputeCapacity(request, ormolan::CapacityDetail::Results);
-        if (!outcome.ok()) continue;  // the tests count the piles
-        piles.push_back({QStringLiteral("ZH%1").arg(piles.size() + 1), request, outcome.result});
+        const ormolan::DesignReading reading = ormolan::ReadPileDesign(request);
+        const ormolan::Evaluation evaluation = ormolan::Evaluate(reading.design, reading.refusal);
+        if (!evaluation.ok()) continue;  // the tests count the piles
+        piles.push_back({QStringLiteral("ZH%1").arg(piles.size() + 1), reading.design, evaluation.result});
     }
     return piles;
 }
