@@ -9,9 +9,11 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "book/textcolumns.h"
 #include "calc/numbertext.h"
+#include "calc/terms.h"
 #include "report/calcreport.h"
 #include "report/docxwriter.h"
 #include "report/pdfrenderer.h"
@@ -355,4 +357,200 @@ TEST_F(ReportContent, LibreOfficeShowsEveryTableRow) {
         }
     }
     EXPECT_GT(rows, 200);
+}
+
+namespace {
+
+// The number a pattern captured, or NaN.
+double Number(const QRegularExpressionMatch& m, int i) {
+    bool ok = false;
+    const double v = m.captured(i).toDouble(&ok);
+    return ok ? v : std::nan("");
+}
+
+// A line's two points as printed, and the value printed at x: the points are the rule's, and
+// the value lies on the line through them.
+void ExpectLine(const QRegularExpressionMatch& m, int first, const LinearInterpolation& line, double x,
+                const QString& what) {
+    EXPECT_EQ(Number(m, first), line.x1) << qPrintable(what);
+    EXPECT_EQ(Number(m, first + 1), line.y1) << qPrintable(what);
+    EXPECT_EQ(Number(m, first + 2), line.x2) << qPrintable(what);
+    EXPECT_EQ(Number(m, first + 3), line.y2) << qPrintable(what);
+    ExpectPrinted(m.captured(first + 4), line.value, 2, what);
+    const double onLine = line.y1 + (line.y2 - line.y1) / (line.x2 - line.x1) * (x - line.x1);
+    EXPECT_NEAR(Number(m, first + 4), onLine, 0.0051) << qPrintable(what);
+}
+
+}  // namespace
+
+TEST_F(ReportContent, EachLayerSaysWhereItsValuesCameFrom) {
+    const QString n = u"(-?[0-9]+(?:\\.[0-9]+)?)"_s;
+    const QString point = u"\\("_s + n + u", "_s + n + u"\\)→\\("_s + n + u", "_s + n + u"\\)"_s;
+    const QRegularExpression strengthLine(u"^frk = "_s + n + u" MPa，(软岩|较软岩|较硬岩) \\("_s + n +
+                                          u"～"_s + n + u"\\]，线性插值 "_s + point + u"：qpr = "_s + n +
+                                          u" kPa；"_s + point + u"：qsir = "_s + n + u" kPa"_s);
+    const QRegularExpression strengthTop(
+        u"^frk = "_s + n +
+        u" MPa，坚硬岩 \\(> 60\\)，坚硬岩按较硬岩上限取值：qpr = 32000 kPa，qsir = "
+        u"2000 kPa"_s);
+    const QRegularExpression degree(u"^(中风化|微风化)，岩体(\\S+?)：qpr = "_s + n + u" kPa，qsir = "_s + n +
+                                    u" kPa，按(软岩|较软岩|较硬岩) \\((5～15|15～30|30～60)\\] MPa"_s);
+    const QRegularExpression index(u"^(中风化|微风化)，Kv = "_s + n + u" → 岩体(\\S+?)(?:，线性插值 "_s +
+                                   point + u"：qpr = "_s + n + u" kPa；"_s + point + u"：qsir = "_s + n +
+                                   u" kPa|：qpr = "_s + n + u" kPa，qsir = "_s + n +
+                                   u" kPa)，按(软岩|较软岩|较硬岩) "_s);
+    const QRegularExpression coefficient(u"；乘端阻力调整系数 "_s + n + u"：qpr = "_s + n + u" kPa"_s);
+    const QRegularExpression choice(u"；(qpr|qsir)：自动插值 "_s + n + u" 与人工指定 "_s + n +
+                                    u" (取大值|取小值)"_s);
+    const QString rawPdf =
+        Squeezed(RunTool(u"pdftotext"_s, {u"-raw"_s, dir_->filePath(u"report.pdf"_s), u"-"_s}));
+
+    std::set<std::pair<int, int>> seen;  // (mode, basis) whose phrases were read
+    int lines = 0, tops = 0, coefficients = 0, choices = 0;
+    for (const ReportPile& pile : *piles_) {
+        const CapacityResult& r = pile.result;
+        const QJsonArray rows = Tables(WordPart(u"基桩 "_s + pile.name))[1];
+        for (size_t i = 0; i < r.layers.size(); ++i) {
+            const LayerResult& l = r.layers[i];
+            const LayerDesign& d = pile.design.layers[i];
+            const QString source = rows[qsizetype(i + 1)].toArray()[7].toString();
+            const QString what = pile.name + u" layer "_s + QString::number(i + 1) + u": "_s + source;
+            EXPECT_EQ(source, PlainText(Script(LayerSourceText(pile, i)))) << qPrintable(what);
+            EXPECT_TRUE(rawPdf.contains(Squeezed(source))) << qPrintable(what) << " is not in the PDF";
+            seen.insert({int(pile.design.mode), int(pile.design.basis)});
+            if (pile.design.mode == ResistanceMode::Specified) {
+                EXPECT_EQ(source, u"人工指定"_s);
+                continue;
+            }
+            ASSERT_TRUE(l.rule.has_value());
+            const LayerRule& rule = *l.rule;
+            switch (pile.design.basis) {
+                case InterpolationBasis::RockStrength: {
+                    if (rule.qpr.source == AutomaticSource::StrengthTop) {
+                        const auto m = strengthTop.match(source);
+                        ASSERT_TRUE(m.hasMatch()) << qPrintable(what);
+                        ExpectPrinted(m.captured(1), d.frk, 2, what);
+                        EXPECT_GT(d.frk, 60);
+                        ++tops;
+                        break;
+                    }
+                    const auto m = strengthLine.match(source);
+                    ASSERT_TRUE(m.hasMatch()) << qPrintable(what);
+                    ExpectPrinted(m.captured(1), d.frk, 2, what + u" frk"_s);
+                    EXPECT_EQ(m.captured(2), HardnessClassText(rule.hardness)) << qPrintable(what);
+                    // frk lies in the class's range, and the points are the range's ends.
+                    EXPECT_TRUE(Number(m, 3) < d.frk && d.frk <= Number(m, 4)) << qPrintable(what);
+                    EXPECT_EQ(Number(m, 5), Number(m, 3));
+                    EXPECT_EQ(Number(m, 7), Number(m, 4));
+                    ExpectLine(m, 5, *rule.qpr.line, d.frk, what + u" qpr"_s);
+                    ExpectLine(m, 10, *rule.qsir.line, d.frk, what + u" qsir"_s);
+                    ++lines;
+                    break;
+                }
+                case InterpolationBasis::WeatheringAndDegree: {
+                    const auto m = degree.match(source);
+                    ASSERT_TRUE(m.hasMatch()) << qPrintable(what);
+                    EXPECT_EQ(m.captured(1), WeatheringText(*d.weathering)) << qPrintable(what);
+                    EXPECT_EQ(m.captured(2), IntegrityText(*d.integrity)) << qPrintable(what);
+                    EXPECT_EQ(Number(m, 3), rule.qpr.value) << qPrintable(what);
+                    EXPECT_EQ(Number(m, 4), rule.qsir.value) << qPrintable(what);
+                    EXPECT_EQ(u"("_s + m.captured(6) + u"]"_s, StrengthRangeText(*l.strengthRange));
+                    break;
+                }
+                case InterpolationBasis::WeatheringAndIndex: {
+                    const auto m = index.match(source);
+                    ASSERT_TRUE(m.hasMatch()) << qPrintable(what);
+                    EXPECT_EQ(m.captured(1), WeatheringText(*d.weathering)) << qPrintable(what);
+                    EXPECT_EQ(Number(m, 2), d.integrityIndex) << qPrintable(what);
+                    EXPECT_EQ(m.captured(3), IntegrityText(*rule.integrity)) << qPrintable(what);
+                    if (rule.qpr.line) {
+                        ExpectLine(m, 4, *rule.qpr.line, d.integrityIndex, what + u" qpr"_s);
+                        ExpectLine(m, 9, *rule.qsir.line, d.integrityIndex, what + u" qsir"_s);
+                        ++lines;
+                    } else {
+                        EXPECT_EQ(Number(m, 14), rule.qpr.value) << qPrintable(what);
+                        EXPECT_EQ(Number(m, 15), rule.qsir.value) << qPrintable(what);
+                    }
+                    break;
+                }
+            }
+            // The coefficient multiplies the automatic qpr.
+            const auto k = coefficient.match(source);
+            EXPECT_EQ(k.hasMatch(), pile.design.endCoefficient.on) << qPrintable(what);
+            if (k.hasMatch()) {
+                ExpectPrinted(k.captured(1), pile.design.endCoefficient.value, 2, what + u" k"_s);
+                ExpectPrinted(k.captured(2), l.interpolatedQpr, 2, what + u" qpr × k"_s);
+                EXPECT_NEAR(l.interpolatedQpr, rule.qpr.value * pile.design.endCoefficient.value, 1e-6);
+                ++coefficients;
+            }
+            // The larger or the smaller of the automatic and the hand value: the one used.
+            const bool larger = pile.design.mode == ResistanceMode::LargerOfBoth;
+            int found = 0;
+            for (auto it = choice.globalMatch(source); it.hasNext(); ++found) {
+                const auto m = it.next();
+                const bool qpr = m.captured(1) == u"qpr"_s;
+                EXPECT_EQ(m.captured(4), larger ? u"取大值"_s : u"取小值"_s) << qPrintable(what);
+                ExpectPrinted(m.captured(2), qpr ? l.interpolatedQpr : l.interpolatedQsir, 2,
+                              what + u" automatic"_s);
+                ExpectPrinted(m.captured(3), (qpr ? d.specifiedQpr : d.specifiedQsir).value_or(0), 2,
+                              what + u" hand value"_s);
+                const double chosen =
+                    larger ? std::max(Number(m, 2), Number(m, 3)) : std::min(Number(m, 2), Number(m, 3));
+                EXPECT_NEAR(qpr ? l.usedQpr : l.usedQsir, chosen, 0.0051) << qPrintable(what);
+                ++choices;
+            }
+            EXPECT_EQ(found, pile.design.mode == ResistanceMode::Interpolated ? 0 : 2) << qPrintable(what);
+        }
+    }
+    // Every mode under every basis was read, and every kind of phrase.
+    EXPECT_EQ(seen.size(), 10u);
+    EXPECT_GT(lines, 0);
+    EXPECT_GT(tops, 0);
+    EXPECT_GT(coefficients, 0);
+    EXPECT_GT(choices, 0);
+}
+
+TEST_F(ReportContent, ReasonsNameTheLayerTheValueAndTheBasis) {
+    for (const ReportPile& pile : *piles_) {
+        const QString text = Paragraphs(WordPart(u"基桩 "_s + pile.name));
+        const QStringList reasons =
+            text.mid(text.indexOf(u"判定："_s)).split(u'\n').filter(QRegularExpression(u"^\\d+\\. "_s));
+        ASSERT_EQ(size_t(reasons.size()), pile.result.beyondStandard.size()) << qPrintable(pile.name);
+        for (qsizetype i = 0; i < reasons.size(); ++i) {
+            const BeyondStandardItem& item = pile.result.beyondStandard[size_t(i)];
+            const QString& reason = reasons[i];
+            const QString layer =
+                QString::number(i + 1) + u". 第 "_s + QString::number(item.layer) + u" 层"_s;
+            EXPECT_TRUE(reason.startsWith(layer)) << qPrintable(reason);
+            const LayerResult& l = pile.result.layers[size_t(item.layer - 1)];
+            switch (item.reason) {
+                case BeyondStandardReason::HandValues:
+                    EXPECT_EQ(reason, layer + u"的 qpr、qsir 为人工指定值（qpr = "_s + Fixed2(l.usedQpr) +
+                                          u" kPa，qsir = "_s + Fixed2(l.usedQsir) +
+                                          u" kPa），未按岩石单轴抗压强度取值"_s);
+                    break;
+                case BeyondStandardReason::WeatheringBasis: {
+                    const LayerDesign& d = pile.design.layers[size_t(item.layer - 1)];
+                    const QString which =
+                        pile.design.basis == InterpolationBasis::WeatheringAndIndex
+                            ? u"按岩石风化程度与岩体完整性指数取值（"_s + WeatheringText(*d.weathering) +
+                                  u"，Kv = "_s + FormatGeneral(d.integrityIndex) + u"）"_s
+                            : u"按岩石风化程度与岩体完整程度取值（"_s + WeatheringText(*d.weathering) +
+                                  u"，岩体"_s + IntegrityText(*d.integrity) + u"）"_s;
+                    EXPECT_EQ(reason, layer + which + u"，不是标准的岩石单轴抗压强度规则"_s);
+                    break;
+                }
+                case BeyondStandardReason::SpecifiedQprTaken:
+                case BeyondStandardReason::SpecifiedQsirTaken: {
+                    const bool qpr = item.reason == BeyondStandardReason::SpecifiedQprTaken;
+                    const bool larger = pile.design.mode == ResistanceMode::LargerOfBoth;
+                    EXPECT_EQ(reason, layer + (qpr ? u"的 qpr"_s : u"的 qsir"_s) + u" 取人工指定值 "_s +
+                                          Fixed2(qpr ? l.usedQpr : l.usedQsir) + u" kPa（自动插值 "_s +
+                                          Fixed2(qpr ? l.interpolatedQpr : l.interpolatedQsir) +
+                                          (larger ? u" kPa，取大值）"_s : u" kPa，取小值）"_s));
+                    break;
+                }
+            }
+        }
+    }
 }
