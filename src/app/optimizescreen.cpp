@@ -35,6 +35,7 @@
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
+#include "project/candidatesettings.h"
 #include "widgets.h"
 #include "work/workers.h"
 #include "workspace/workspace.h"
@@ -668,12 +669,7 @@ void OptimizeScreen::cbt_YHcomputeClick() {
     pb_YH_jingdu->hide();
     // Every candidate is the main screen as it stands now, with the candidate's section,
     // sizes, depth and strength written into it.
-    const CapacityRequest screen = main_.prepareForCandidates();
-    MainScreenSettings settings;
-    if (!screen.layers.empty()) settings.row0 = screen.layers.front();
-    settings.coefficientOn = screen.coefficientOn;
-    settings.coefficientText = screen.coefficientText;
-    settings.precision = screen.precision;
+    const MainScreenSettings settings = CandidateSettingsOf(main_.prepareForCandidates());
 
     // The candidates are evaluated on the workers; the lists and the main screen take the
     // outcome once the run has ended.

@@ -257,10 +257,15 @@ TEST_F(CliTest, VersionAndHelp) {
     EXPECT_EQ(version.out, u"ormolan-cli " ORMOLAN_EXPECTED_VERSION "\n"_s);
     const CliRun help = Cli({u"--help"_s});
     EXPECT_EQ(help.exit, 0);
-    EXPECT_TRUE(help.out.contains(u"compute PILES -o RESULTS.csv [--books DIR]"_s)) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains(u"optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]"_s));
-    EXPECT_TRUE(help.out.contains(u"or a project file (.ormolan): the piles of its calculation books"_s));
-    EXPECT_TRUE(help.out.contains(u"ORMOLAN_THREADS=N or --threads N sets the number"_s));
+    // In Chinese, the parser's headings too, with the command lines and the input limit.
+    for (const QString& part :
+         {u"用法：ormolan-cli COMMAND INPUT -o FILE [选项]\n"_s,
+          u"  compute PILES -o RESULTS.csv [--books DIR]\n"_s,
+          u"  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"_s,
+          u"或项目文件（.ormolan）：算其计算书中的桩"_s, u"输入文件最大 128 MB"_s,
+          u"ORMOLAN_THREADS=N 或 --threads N 设定工作线程数"_s, u"\n选项：\n"_s, u"\n参数：\n"_s,
+          u"  -h, --help               显示本帮助。\n"_s, u"--input-encoding <NAME>"_s})
+        EXPECT_TRUE(help.out.contains(part)) << part.toStdString() << "\n" << help.out.toStdString();
 }
 
 TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
@@ -464,18 +469,37 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
         QString errStart;
     };
     const Case cases[] = {
-        {{}, u"ormolan-cli: expected a command and one input file\n"_s},
-        {{u"draw"_s, input, u"-o"_s, output}, u"ormolan-cli: unknown command 'draw'\n"_s},
-        {{u"compute"_s, input}, u"ormolan-cli: -o FILE is required\n"_s},
+        {{}, u"ormolan-cli：应给出一个命令和一个输入文件\n用 ormolan-cli --help 查看用法。\n"_s},
+        {{u"draw"_s, input, u"-o"_s, output},
+         u"ormolan-cli：未知的命令“draw”（命令有 compute、optimize）\n"_s},
+        {{u"compute"_s, input}, u"ormolan-cli：缺少 -o FILE（要写出的文件）\n"_s},
         {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"latin1"_s},
-         u"ormolan-cli: --encoding must be utf-8 or gbk\n"_s},
-        {{u"compute"_s, input, u"-o"_s, output, u"--colour"_s}, u"ormolan-cli: Unknown option 'colour'.\n"_s},
+         u"ormolan-cli：--encoding 应为 utf-8 或 gbk\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--input-encoding"_s, u"big5"_s},
+         u"ormolan-cli：--input-encoding 应为 utf8 或 gbk\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--colour"_s}, u"ormolan-cli：未知的选项“colour”。\n"_s},
+        {{u"compute"_s, input, u"--threads"_s}, u"ormolan-cli：选项“--threads”之后缺少值。\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--threads"_s, u"0"_s},
+         u"ormolan-cli：--threads 应为正整数\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--text"_s, Path(u"t.txt"_s)},
+         u"ormolan-cli：--text 只用于 optimize 命令\n"_s},
+        {{u"optimize"_s, input, u"-o"_s, output, u"--books"_s, dir_.path()},
+         u"ormolan-cli：--books 只用于 compute 命令\n"_s},
         {{u"compute"_s, Path(u"missing.csv"_s), u"-o"_s, output},
-         Path(u"missing.csv"_s) + u": 无法读取文件："_s},
+         Path(u"missing.csv"_s) + u": 无法读取文件：文件不存在\n"_s},
+        {{u"compute"_s, dir_.path(), u"-o"_s, output}, dir_.path() + u": 无法读取文件：这不是一个文件\n"_s},
         // The pile name cannot be written in GBK: refused with the row and the character.
         {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"gbk"_s},
          u"无法保存文件 "_s + output + u"：第 2 行的“😀”无法用 GBK 编码写出\n"_s},
-        {{u"compute"_s, input, u"-o"_s, dir_.path()}, u"无法保存文件 "_s + dir_.path()},
+        {{u"compute"_s, input, u"-o"_s, dir_.path()},
+         u"无法保存文件 "_s + dir_.path() + u"：是一个文件夹\n"_s},
+        // A parent that is a file, or missing, is named as such.
+        {{u"compute"_s, input, u"-o"_s, input + u"/out.csv"_s},
+         u"无法保存文件 "_s + input + u"/out.csv：“"_s + input + u"”是一个文件，不是文件夹\n"_s},
+        {{u"compute"_s, input, u"-o"_s, input + u"/deeper/out.csv"_s},
+         u"无法保存文件 "_s + input + u"/deeper/out.csv：“"_s + input + u"”是一个文件，不是文件夹\n"_s},
+        {{u"compute"_s, input, u"-o"_s, Path(u"none/out.csv"_s)},
+         u"无法保存文件 "_s + Path(u"none/out.csv"_s) + u"：文件夹不存在\n"_s},
         {{u"compute"_s, input, u"-o"_s, output, u"--books"_s, input + u"/books"_s},
          u"无法创建文件夹 "_s + input + u"/books\n"_s},
     };
