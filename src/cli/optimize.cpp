@@ -110,7 +110,7 @@ int RunOptimize(const Options& o) {
 
     EnumerationResult result = Enumerate(*reading.ranges, input->settings, o.threads);
     const bool stopped = result.end == EnumerationResult::End::Stopped;
-    const std::optional<CapacityStop> stop = result.stop;
+    const std::optional<Refusal> stop = result.stop;
     CandidateTableModel full, filtered;
     SortState sort;
     const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, sort);
