@@ -462,9 +462,10 @@ QByteArray FontTablePart() {
         p.Val("w:pitch", u"variable"_s);
         p.End();
     };
-    // Word and WPS find 宋体 under its English name too; elsewhere the reader's substitution
-    // for SimSun applies (the package's WenQuanYi Zen Hei on Debian).
-    font(QString::fromUtf16(kDocxEastAsiaFont), u"SimSun"_s, u"86"_s, u"auto"_s);
+    // SimSun is 宋体 (GB2312 character set); where it is missing the reader substitutes it
+    // (LibreOffice on Debian: Noto Serif CJK SC, by fontconfig).
+    font(QString::fromUtf16(kDocxEastAsiaFont), QString::fromUtf16(kDocxEastAsiaFontChinese), u"86"_s,
+         u"roman"_s);
     font(QString::fromUtf16(kDocxLatinFont), {}, u"00"_s, u"roman"_s);
     p.End();
     return p.Finish();

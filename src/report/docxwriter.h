@@ -4,7 +4,7 @@
 //
 // Headings are paragraphs of the styles Heading 1 and Heading 2, tables are Word tables with
 // single borders and their heading rows repeated on each page, subscripts and superscripts
-// are w:vertAlign, the Chinese text is set in 宋体 (SimSun) through w:eastAsia, each section
+// are w:vertAlign, the Chinese text is set in SimSun (宋体) through w:eastAsia, each section
 // has its own page size and orientation (A4, margins as the PDF's) and header part, and
 // every page's footer holds the program and "第 PAGE 页 共 NUMPAGES 页" as fields.
 
@@ -16,8 +16,11 @@
 
 namespace ormolan::report {
 
-// The East Asian font of the text, and the Latin one.
-inline constexpr char16_t kDocxEastAsiaFont[] = u"宋体";
+// The East Asian font of the text (宋体, by its English name: Word and WPS know both; on Linux
+// fontconfig gives SimSun the serif CJK face of fonts-noto-cjk, one of the package's fonts),
+// and the Latin one.
+inline constexpr char16_t kDocxEastAsiaFont[] = u"SimSun";
+inline constexpr char16_t kDocxEastAsiaFontChinese[] = u"宋体";
 inline constexpr char16_t kDocxLatinFont[] = u"Times New Roman";
 
 struct DocxResult {

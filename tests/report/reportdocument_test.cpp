@@ -213,8 +213,8 @@ TEST(ReportWord, ReadBackByPythonDocx) {
         EXPECT_TRUE(section[u"footer"_s].toString().startsWith(u"Ormolan 9.8.7\t第 "_s));
         EXPECT_EQ(section[u"footerFields"_s].toArray(), QJsonArray({u"PAGE"_s, u"NUMPAGES"_s}));
     }
-    EXPECT_EQ(read[u"eastAsiaDefault"_s].toString(), u"宋体"_s);
-    EXPECT_EQ(read[u"eastAsiaStyles"_s].toObject()[u"Heading 1"_s].toString(), u"宋体"_s);
+    EXPECT_EQ(read[u"eastAsiaDefault"_s].toString(), u"SimSun"_s);
+    EXPECT_EQ(read[u"eastAsiaStyles"_s].toObject()[u"Heading 1"_s].toString(), u"SimSun"_s);
 }
 
 TEST(ReportWord, LibreOfficeShowsEveryRowAndNumbersThePages) {
