@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         const bool pdf = format == ReportFormat::Pdf;
         const QString path = dir + (pdf ? QStringLiteral("/report.pdf") : QStringLiteral("/report.docx"));
         const auto start = bench::Clock::now();
-        const Document document = BuildCalculationReport(info, piles, QStringLiteral("Ormolan bench"));
+        const Document document = BuildCalculationReport(info, piles, ReportProgram());
         const double built = bench::Seconds(start);
         const WriteResult written = WriteReport(path, document, format);
         const double total = bench::Seconds(start);

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
@@ -119,10 +120,7 @@ MainWindow::MainWindow(QWidget* parent)
         ShowScreen(Screen::Viewer);
         viewer_->RelayoutMemos();
     });
-    connect(main_, &MainScreen::optimizeRequested, this, [this] {
-        ShowScreen(Screen::Optimize);
-        workspace_.setSaveTarget(SaveTarget::OptimizationLists);
-    });
+    connect(main_, &MainScreen::optimizeRequested, this, [this] { ShowScreen(Screen::Optimize); });
     connect(main_, &MainScreen::aboutRequested, this, &MainWindow::ShowAboutBox);
     connect(main_, &MainScreen::exitRequested, this, &QWidget::close);
     connect(main_, &MainScreen::chartRequested, this, &MainWindow::ShowCurves);
@@ -133,6 +131,8 @@ MainWindow::MainWindow(QWidget* parent)
             [this](const BooksEdit& edit) { viewerScreen()->ShowAddedPile(edit); });
 
     project_ = new ProjectController(*this);
+    // The window's shortcuts (新建, 打开, 保存...) take the job as the user typed it.
+    for (QAction* action : actions()) action->installEventFilter(this);
 
     SetReadingTabOrder(main_);
     FitToScreen();
@@ -150,19 +150,18 @@ void MainWindow::BuildHiddenScreens() {
     optimize_ = new OptimizeScreen(workspace_, *main_, this);
     screens_->insertWidget(1, viewer_);
     screens_->insertWidget(2, optimize_);
-    const auto save = [this] {
-        RunGuarded([this] { saveFlow_->cbt_SaveClick(); },
+    // Each save button writes what its screen shows, once the storage permission is granted.
+    const auto save = [this](const std::function<void()>& write) {
+        RunGuarded([&] { saveFlow_->cbt_SaveClick(write); },
                    [this](const QString& error) { main_->showStatus(error, kRed); });
     };
-    connect(viewer_->cbt_Save, &QPushButton::clicked, this, save);
-    connect(optimize_->cbt_YHsave, &QPushButton::clicked, this, save);
-    saveFlow_->saveOptimizationLists = [this] { optimize_->SaveVisibleList(); };
+    connect(viewer_->cbt_Save, &QPushButton::clicked, this,
+            [this, save] { save([this] { saveFlow_->SaveShownBook(); }); });
+    connect(optimize_->cbt_YHsave, &QPushButton::clicked, this,
+            [this, save] { save([this] { optimize_->SaveVisibleList(); }); });
     connect(optimize_, &OptimizeScreen::inputsCommitted, project_, &ProjectController::noteChange);
     connect(viewer_, &ViewerScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
-    connect(optimize_, &OptimizeScreen::returnRequested, this, [this] {
-        ShowScreen(Screen::Main);
-        workspace_.setSaveTarget(SaveTarget::Books);
-    });
+    connect(optimize_, &OptimizeScreen::returnRequested, this, [this] { ShowScreen(Screen::Main); });
 
     chart_ = new ChartScreen(this);
     scatter_ = new CandidateScatter(this);
@@ -319,8 +318,17 @@ MainWindow::Screen MainWindow::currentScreen() const {
     return Screen::Main;
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) main_->commitPendingEdits();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::ShowAboutBox() {
-    if (!about_) about_ = std::make_unique<AboutBox>();
+    if (!about_) {
+        about_ = std::make_unique<AboutBox>();
+        // The window's shortcuts work while the box is the active window too.
+        about_->addActions(actions());
+    }
     about_->show();
     about_->raise();
     about_->activateWindow();

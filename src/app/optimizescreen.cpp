@@ -17,13 +17,12 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
 #include <span>
 
+#include "backgroundjob.h"
 #include "book/bookfile.h"
 #include "book/books.h"
 #include "layergrid.h"
@@ -38,6 +37,7 @@
 #include "project/candidatesettings.h"
 #include "widgets.h"
 #include "work/workers.h"
+#include "workspace/optimizestate.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -45,11 +45,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kExpand = QStringLiteral("展开");
-const QString kCollapse = QStringLiteral("折叠");
-const QString kCompute = QStringLiteral("计算");
-const QString kStop = QStringLiteral("停止");
-constexpr int kProgressSteps = 1000;   // pb_YH_jingdu counts tenths of a percent
-constexpr int kProgressInterval = 50;  // ms between two looks at the background work
 constexpr int kRaWindowRow = 9;
 constexpr int kFirstDetailColumn = 5;
 
@@ -177,14 +172,6 @@ class RangeCellDelegate : public QStyledItemDelegate {
     }
 };
 
-// Frees a long list's rows on another thread: giving hundreds of megabytes back to the
-// system takes it tens of milliseconds.
-void DisposeRows(std::vector<CandidateRow> rows) {
-    if (rows.capacity() < 100'000) return;
-    auto* held = new std::vector<CandidateRow>(std::move(rows));
-    QThreadPool::globalInstance()->start([held] { delete held; });
-}
-
 // The file dialog of "导出CSV": a name without ".csv" gets it.
 QString AskCsvPath(QWidget* parent, const QString& suggested) {
     QFileDialog dialog(parent, u"导出CSV"_s, QFileInfo(suggested).path(), u"CSV 文件 (*.csv)"_s);
@@ -217,19 +204,6 @@ const QString kFilterStoppedText = QStringLiteral("筛选已停止");
 const QString kCsvStoppedText = QStringLiteral("导出已停止，原文件未改动");
 
 }  // namespace
-
-// One piece of background work: its thread, what the GUI polls, and the enabled states of
-// the controls it disabled.
-struct OptimizeScreen::Job {
-    JobControl control;
-    std::unique_ptr<QThread> thread;
-    std::exception_ptr error;  // thrown by the work
-    std::function<QString(qint64, qint64)> progressText;
-    std::function<void(bool)> finish;
-    std::vector<std::pair<QWidget*, bool>> enabled;
-    QString status;
-    Argb statusColour = kBlack;
-};
 
 // ---- the ranges grid ---------------------------------------------------------------------
 
@@ -361,8 +335,6 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     filteredShown_ = new ShownRows(filtered_, shown, this);
     Grid2_Youhuajieguo = CandidateList(this, "Grid2_Youhuajieguo", fullShown_);
     Grid3_Youhuasaixuan = CandidateList(this, "Grid3_Youhuasaixuan", filteredShown_);
-    Grid3_Youhuasaixuan->hide();
-
     pb_YH_jingdu = Place<QProgressBar>(this, "pb_YH_jingdu", 28, 648, 280, 10);
     pb_YH_jingdu->setRange(0, 100);
     pb_YH_jingdu->setValue(0);
@@ -384,21 +356,18 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     cbt_YHchart->setToolTip("候选方案分布图");
     cbt_YHchart->setEnabled(false);
 
-    progressTimer_ = new QTimer(this);
-    progressTimer_->setInterval(kProgressInterval);
-    connect(progressTimer_, &QTimer::timeout, this, &OptimizeScreen::ShowProgress);
+    job_ = new BackgroundJob(this);
+    connect(job_, &BackgroundJob::progress, this, &OptimizeScreen::ShowProgress);
 
     ConnectHandlers();
+    Render();
 }
 
 // No handler may run while the controls are being destroyed (closing an open cell editor,
 // for one, ends an edit).
 OptimizeScreen::~OptimizeScreen() {
-    if (job_) {
-        job_->control.requestStop();
-        job_->thread->wait();
-        job_.reset();
-    }
+    delete job_;  // stops the work and waits for it; nothing more is delivered
+    job_ = nullptr;
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
@@ -434,41 +403,73 @@ void OptimizeScreen::ConnectHandlers() {
     connect(Grid1_Youhuaxuanxiang, &RangeGrid::editingDone, this, &OptimizeScreen::inputsCommitted);
     connect(cbt_YHchart, &QPushButton::clicked, this, &OptimizeScreen::chartRequested);
     for (CandidateTableModel* model : {full_, filtered_}) {
-        connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::UpdateShownListButtons);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::UpdateShownListButtons);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::UpdateShownListButtons);
+        connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::Render);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::Render);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::Render);
     }
-    Grid2_Youhuajieguo->installEventFilter(this);
-    Grid3_Youhuasaixuan->installEventFilter(this);
+    // A range cell's text, once committed, is the state's.
+    connect(Grid1_Youhuaxuanxiang, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* cell) {
+        SetRangeCell(state(), cell->row(), cell->column(), cell->text());
+    });
     AddButtonKeys(this, cbt_YHcompute,
                   {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     AddButtonKeys(this, cbt_YHfanhui, {QKeySequence(Qt::Key_Escape)});
 }
 
-bool OptimizeScreen::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Grid2_Youhuajieguo || watched == Grid3_Youhuasaixuan) &&
-        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-        UpdateShownListButtons();
-    return QWidget::eventFilter(watched, event);
-}
-
 QTableView* OptimizeScreen::shownView() const {
-    return Grid3_Youhuasaixuan->isHidden() ? Grid2_Youhuajieguo : Grid3_Youhuasaixuan;
+    return state().shown == CandidateListShown::Full ? Grid2_Youhuajieguo : Grid3_Youhuasaixuan;
 }
 
 CandidateTableModel* OptimizeScreen::shownList() const {
-    return Grid3_Youhuasaixuan->isHidden() ? full_ : filtered_;
+    return state().shown == CandidateListShown::Full ? full_ : filtered_;
 }
 
-void OptimizeScreen::UpdateShownListButtons() {
-    const bool offered = !job_ && shownList()->rowCount() > 0;
-    cbt_YHchart->setEnabled(offered);
-    cbt_YHcsv->setEnabled(offered);
+OptimizeState& OptimizeScreen::state() {
+    return workspace_.optimizeState();
+}
+
+const OptimizeState& OptimizeScreen::state() const {
+    return workspace_.optimizeState();
+}
+
+void OptimizeScreen::Render() {
+    const OptimizeView view = RenderOptimizeScreen(state(), shownList()->rowCount());
+    for (int row = 0; row < kRangeGridRows; ++row)
+        for (int column = 1; column <= 3; ++column)
+            if (RangeGrid::IsEditableCell(row, column)) {
+                const QString text = RangeCell(state(), row, column);
+                if (Grid1_Youhuaxuanxiang->cellText(row, column) != text)
+                    Grid1_Youhuaxuanxiang->setCellText(row, column, text);
+            }
+    Grid1_Youhuaxuanxiang->setEnabled(view.rangesEnabled);
+    Grid1_Youhuaxuanxiang->setColumnHidden(RangeGrid::kNoteColumn, !view.notesShown);
+    for (QTableView* list : {Grid2_Youhuajieguo, Grid3_Youhuasaixuan}) {
+        list->setEnabled(view.listsEnabled);
+        for (int c = kFirstDetailColumn; c < kCandidateColumns; ++c)
+            list->setColumnHidden(c, !view.detailColumnsShown);
+    }
+    Grid2_Youhuajieguo->setVisible(view.fullListShown);
+    Grid3_Youhuasaixuan->setVisible(view.filteredListShown);
+    cbt_YHcompute->setText(view.computeText);
+    cbt_YHcompute->setEnabled(view.computeEnabled);
+    cbt_YHsaixuan->setEnabled(view.filterEnabled);
+    cbt_YHsave->setEnabled(view.saveEnabled);
+    cbt_YHchart->setEnabled(view.chartEnabled);
+    cbt_YHcsv->setEnabled(view.csvEnabled);
+    cbt_zhangkai->setText(view.expandText);
+    if (view.progressShown) {
+        pb_YH_jingdu->setRange(0, kProgressSteps);
+        pb_YH_jingdu->setValue(view.progress);
+    } else {
+        pb_YH_jingdu->setValue(0);
+    }
+    pb_YH_jingdu->setVisible(view.progressShown);
+    SetTextColour(lb_YHxingxi, view.statusColour);
+    lb_YHxingxi->setText(view.status);
 }
 
 std::optional<RaWindow> OptimizeScreen::shownRaWindow() const {
-    const RaWindowReading reading = ReadRaWindow(Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1),
-                                                 Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2));
+    const RaWindowReading reading = ReadRaWindow(state().raMin, state().raMax);
     if (!reading.ok() || (reading.window->lo == 0 && reading.window->hi >= 1e15)) return std::nullopt;
     return reading.window;
 }
@@ -481,137 +482,77 @@ void OptimizeScreen::SelectShownRow(int row) {
 }
 
 RangeTexts OptimizeScreen::rangeTexts() const {
-    RangeTexts texts;
-    for (int row = 0; row < kRangeRows; ++row)
-        for (int column = 1; column <= 3; ++column)
-            texts[std::size_t(row)][std::size_t(column - 1)] = Grid1_Youhuaxuanxiang->cellText(row, column);
-    return texts;
+    return state().ranges;
 }
 
 QString OptimizeScreen::raMinText() const {
-    return Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1);
+    return state().raMin;
 }
 
 QString OptimizeScreen::raMaxText() const {
-    return Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2);
+    return state().raMax;
 }
 
 void OptimizeScreen::restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax) {
     StopWork();                                             // a run of the ranges being replaced ends first
     Grid1_Youhuaxuanxiang->setCurrentIndex(QModelIndex());  // an open editor ends before the texts change
-    for (int row = 0; row < kRangeRows; ++row)
-        for (int column = 1; column <= 3; ++column)
-            Grid1_Youhuaxuanxiang->setCellText(row, column,
-                                               ranges[std::size_t(row)][std::size_t(column - 1)]);
-    Grid1_Youhuaxuanxiang->setCellText(kRaWindowRow, 1, raMin);
-    Grid1_Youhuaxuanxiang->setCellText(kRaWindowRow, 2, raMax);
+    state() = RestoredOptimizeState(state(), ranges, raMin, raMax);
     full_->clear();
     filtered_->clear();
-    Grid2_Youhuajieguo->show();
-    Grid3_Youhuasaixuan->hide();
-    pb_YH_jingdu->hide();
-    ShowStatus(QString(), kBlack);
-    cbt_YHcompute->setEnabled(true);
-    cbt_YHsaixuan->setEnabled(false);
-    cbt_YHsave->setEnabled(false);
-    UpdateShownListButtons();
-    if (expanded_) cbt_zhangkaiClick();
+    Render();
 }
 
 void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {
-    SetTextColour(lb_YHxingxi, colour);
-    lb_YHxingxi->setText(text);
+    ormolan::ShowStatus(state(), text, colour);
+    Render();
 }
 
 // ---- background work ---------------------------------------------------------------------
 
 void OptimizeScreen::StartJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
                               std::function<void(JobControl&)> work, std::function<void(bool)> finish) {
-    auto job = std::make_unique<Job>();
-    job->progressText = std::move(progressText);
-    job->finish = std::move(finish);
-    // What the status line shows again at the end: a stop notice gives way to what it covered.
-    if (!stopNotice_.isEmpty() && lb_YHxingxi->text() == stopNotice_) {
-        job->status = underStop_.first;
-        job->statusColour = underStop_.second;
-    } else {
-        job->status = lb_YHxingxi->text();
-        job->statusColour = TextColour(lb_YHxingxi);
-    }
-    stopNotice_.clear();
-    job->control.start(total);
+    if (working()) return;
+    progressText_ = std::move(progressText);
     // What would change the ranges or the lists waits; "计算" becomes the stop button.
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Grid1_Youhuaxuanxiang, Grid2_Youhuajieguo, Grid3_Youhuasaixuan,
-                                         cbt_YHsaixuan, cbt_YHsave, cbt_YHcsv, cbt_YHchart, cbt_YHcompute}) {
-        job->enabled.emplace_back(control, control->isEnabled());
-        control->setEnabled(false);
-    }
-    cbt_YHcompute->setText(kStop);
-    cbt_YHcompute->setEnabled(true);
-    pb_YH_jingdu->setRange(0, kProgressSteps);
-    pb_YH_jingdu->setValue(0);
-    pb_YH_jingdu->show();
-
-    Job* running = job.get();
-    job->thread.reset(QThread::create([running, work = std::move(work)] {
-        try {
-            work(running->control);
-        } catch (...) {
-            running->error = std::current_exception();
-        }
-    }));
-    const int serial = ++jobSerial_;
-    connect(
-        job->thread.get(), &QThread::finished, this,
-        [this, serial] {
-            if (job_ && serial == jobSerial_) EndJob(false);
-        },
-        Qt::QueuedConnection);
-    job_ = std::move(job);
-    ShowProgress();
-    job_->thread->start();
-    progressTimer_->start();
+    BeginWork(state());
+    job_->start(total, std::move(work),
+                [this, finish = std::move(finish)](bool stopped, std::exception_ptr error) {
+                    EndJob(stopped, error, finish);
+                });
 }
 
-void OptimizeScreen::ShowProgress() {
-    if (!job_) return;
-    const qint64 total = job_->control.total();
-    const qint64 done = std::min(job_->control.done(), total);
-    pb_YH_jingdu->setValue(total > 0 ? int(done * kProgressSteps / total) : 0);
-    ShowStatus(job_->progressText(done, total), kBlack);
+void OptimizeScreen::ShowProgress(qint64 done, qint64 total) {
+    if (!state().working || !progressText_) return;
+    ShowWorkProgress(state(), progressText_(done, total), done, total);
+    Render();
 }
 
 void OptimizeScreen::StopWork() {
-    if (!job_) return;
-    job_->control.requestStop();
-    EndJob(true);
+    if (job_) job_->stop();
 }
 
-// The work has ended (or is about to, asked to stop): the controls come back as they were,
-// then the work's outcome is shown.
-void OptimizeScreen::EndJob(bool stoppedByUser) {
-    const std::unique_ptr<Job> job = std::move(job_);
-    job->thread->wait();
-    progressTimer_->stop();
-    pb_YH_jingdu->hide();
-    pb_YH_jingdu->setValue(0);
-    for (const auto& [control, enabled] : job->enabled) control->setEnabled(enabled);
-    cbt_YHcompute->setText(kCompute);
-    ShowStatus(job->status, job->statusColour);
-    ending_ = {job->status, job->statusColour};
-    const bool stopped = stoppedByUser || job->control.stopRequested();
+bool OptimizeScreen::working() const {
+    return job_ && job_->busy();
+}
+
+// The work has ended (or was stopped): the controls come back as they were, then the work's
+// outcome is shown.
+void OptimizeScreen::EndJob(bool stopped, const std::exception_ptr& error,
+                            const std::function<void(bool)>& finish) {
+    progressText_ = nullptr;
+    EndWork(state());
+    Render();
     Guarded([&] {
-        if (job->error) std::rethrow_exception(job->error);
-        job->finish(stopped);
+        if (error) std::rethrow_exception(error);
+        finish(stopped);
     });
-    UpdateShownListButtons();
+    Render();
     finishPending_ = true;
     FinishedIfDone();
 }
 
 bool OptimizeScreen::busy() const {
-    return job_ != nullptr || fullShown_->revealing() || filteredShown_->revealing();
+    return working() || fullShown_->revealing() || filteredShown_->revealing();
 }
 
 void OptimizeScreen::FinishedIfDone() {
@@ -621,9 +562,8 @@ void OptimizeScreen::FinishedIfDone() {
 }
 
 void OptimizeScreen::ShowStopNotice(const QString& text) {
-    ShowStatus(text, kBlack);
-    stopNotice_ = text;
-    underStop_ = ending_;
+    ormolan::ShowStopNotice(state(), text);
+    Render();
 }
 
 void OptimizeScreen::hideEvent(QHideEvent* event) {
@@ -635,23 +575,16 @@ void OptimizeScreen::hideEvent(QHideEvent* event) {
 // ---- enumeration -------------------------------------------------------------------------
 
 void OptimizeScreen::cbt_YHcomputeClick() {
-    if (job_) {  // "停止"
+    if (working()) {  // "停止"
         StopWork();
         return;
     }
-    DisposeRows(full_->takeRows());
-    DisposeRows(filtered_->takeRows());
-    Grid2_Youhuajieguo->show();
-    Grid3_Youhuasaixuan->hide();
-    lb_YHxingxi->clear();
-    UpdateShownListButtons();
-    workspace_.setSaveTarget(SaveTarget::OptimizationLists);
+    job_->discard(full_->takeRows());
+    job_->discard(filtered_->takeRows());
+    BeginEnumeration(state());
+    Render();
 
-    RangeGridTexts texts;
-    for (int row = 0; row < kRangeGridRows; ++row)
-        for (int column = 0; column < kRangeGridColumns; ++column)
-            texts[std::size_t(row)][std::size_t(column)] = Grid1_Youhuaxuanxiang->cellText(row, column);
-    const RangesReading reading = ReadOptimizationRanges(RangeTextsOf(texts));
+    const RangesReading reading = ReadOptimizationRanges(state().ranges);
     if (!reading.ok()) {
         ShowStatus(reading.error, kRed);
         return;
@@ -664,9 +597,6 @@ void OptimizeScreen::cbt_YHcomputeClick() {
 
     // The main screen shows its messages from now on, and computes one rock layer by
     // automatic interpolation on the uniaxial strength; its change rules run as usual.
-    pb_YH_jingdu->setRange(0, 100);
-    pb_YH_jingdu->setValue(0);
-    pb_YH_jingdu->hide();
     // Every candidate is the main screen as it stands now, with the candidate's section,
     // sizes, depth and strength written into it.
     const MainScreenSettings settings = CandidateSettingsOf(main_.prepareForCandidates());
@@ -686,19 +616,14 @@ void OptimizeScreen::cbt_YHcomputeClick() {
                 // Nothing of a stopped run is listed, and the lists are empty.
                 *result = EnumerationResult{};
                 result->end = EnumerationResult::End::Cancelled;
-                cbt_YHsaixuan->setEnabled(false);
-                cbt_YHsave->setEnabled(false);
+                ApplyStoppedEnumeration(state());
             }
             const EnumerationOutcome outcome =
                 FinishEnumeration(*result, *full_, *filtered_, workspace_.sortState());
             if (result->previousRequest) PutOntoMainScreen(*result->previousRequest);
             if (result->lastRequest) PutOntoMainScreen(*result->lastRequest);
-            ShowStatus(outcome.message, outcome.colour);
-            if (outcome.disableCompute) cbt_YHcompute->setEnabled(false);
-            if (outcome.enableFilterAndSave) {
-                cbt_YHsaixuan->setEnabled(true);
-                cbt_YHsave->setEnabled(true);
-            }
+            ApplyEnumerationOutcome(state(), outcome);
+            Render();
         });
 }
 
@@ -712,15 +637,15 @@ void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
         pile.frkText = request.layers.front()[ColumnSlot(LayerColumn::Frk)];
     }
     main_.load(pile);
-    main_.compute();
+    main_.compute(MainScreen::BookEntry::None);
 }
 
 // ---- filter, sort, expand ----------------------------------------------------------------
 
 void OptimizeScreen::cbt_YHsaixuanClick() {
-    if (job_) return;
-    const QString minText = Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1);
-    const QString maxText = Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2);
+    if (working()) return;
+    const QString minText = state().raMin;
+    const QString maxText = state().raMax;
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (reading.ok() && full_->rowCount() > kBackgroundRows) {
         auto kept = std::make_shared<std::optional<std::vector<CandidateRow>>>();
@@ -737,26 +662,18 @@ void OptimizeScreen::cbt_YHsaixuanClick() {
                     ShowStopNotice(kFilterStoppedText);
                     return;
                 }
-                DisposeRows(filtered_->takeRows());
-                ShowFilterOutcome(FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState(),
-                                               workspace_.appState()));
+                job_->discard(filtered_->takeRows());
+                ShowFilterOutcome(
+                    FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState()));
             });
         return;
     }
-    ShowFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState(),
-                                          workspace_.appState()));
+    ShowFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState()));
 }
 
 void OptimizeScreen::ShowFilterOutcome(const ListActionOutcome& out) {
-    if (out.showFiltered) {
-        Grid3_Youhuasaixuan->show();
-        Grid2_Youhuajieguo->hide();
-    }
-    ShowStatus(out.message, out.colour);
-    if (out.disableFilter) cbt_YHsaixuan->setEnabled(false);
-    if (out.enableSave) cbt_YHsave->setEnabled(true);
-    if (out.disableSave) cbt_YHsave->setEnabled(false);
-    UpdateShownListButtons();
+    ApplyListOutcome(state(), out);
+    Render();
 }
 
 void OptimizeScreen::Grid2_YouhuajieguoHeaderClick(int column) {
@@ -769,7 +686,7 @@ void OptimizeScreen::Grid3_YouhuasaixuanHeaderClick(int column) {
 
 // `column` is the logical index, the column's place at creation, wherever it is shown now.
 void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int column) {
-    if (job_) return;
+    if (working()) return;
     if (list->rowCount() > kBackgroundRows && (column == 2 || column == 4)) {
         // The rows are put in their new order (or reversed) on the workers; the list only
         // swaps them in.
@@ -797,7 +714,7 @@ void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int c
                 }
                 ShowSortOutcome(view, column,
                                 SortCandidateList(*list, column, workspace_.sortState(), *sorted));
-                DisposeRows(std::move(*sorted));
+                job_->discard(std::move(*sorted));
             });
         return;
     }
@@ -805,36 +722,29 @@ void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int c
 }
 
 void OptimizeScreen::ShowSortOutcome(QTableView* view, int column, const ListActionOutcome& out) {
-    ShowStatus(out.message, out.colour);
-    if (out.enableSave) cbt_YHsave->setEnabled(true);
-    if (out.disableSave) cbt_YHsave->setEnabled(false);
+    ApplyListOutcome(state(), out);
+    Render();
     if (out.selectFirstRow) view->setCurrentIndex(view->model()->index(0, column));
 }
 
 void OptimizeScreen::cbt_zhangkaiClick() {
-    expanded_ = !expanded_;
-    Grid1_Youhuaxuanxiang->setColumnHidden(RangeGrid::kNoteColumn, !expanded_);
-    for (QTableView* view : {Grid2_Youhuajieguo, Grid3_Youhuasaixuan})
-        for (int c = 0; c < kCandidateColumns; ++c)
-            view->setColumnHidden(c, c >= kFirstDetailColumn && !expanded_);
-    cbt_zhangkai->setText(expanded_ ? kCollapse : kExpand);
+    ToggleExpanded(state());
+    Render();
 }
 
 void OptimizeScreen::Grid1_YouhuaxuanxiangEditingDone(int row, int column) {
-    if (row >= 0 && row < kRangeRows && column >= 1 && column <= 3)
-        cbt_YHcompute->setEnabled(true);
-    else if (row == kRaWindowRow && (column == 1 || column == 2))
-        cbt_YHsaixuan->setEnabled(true);
+    EndRangeEdit(state(), row, column);
+    Render();
 }
 
 // ---- save --------------------------------------------------------------------------------
 
 void OptimizeScreen::SaveVisibleList() {
     Guarded([this] {
-        if (job_) return;
+        if (working()) return;
         const std::optional<CandidateFileKind> kind =
-            CandidateListToSave(!Grid2_Youhuajieguo->isHidden(), full_->rowCount(),
-                                !Grid3_Youhuasaixuan->isHidden(), filtered_->rowCount());
+            CandidateListToSave(state().shown == CandidateListShown::Full, full_->rowCount(),
+                                state().shown == CandidateListShown::Filtered, filtered_->rowCount());
         if (!kind) return;
         const CandidateTableModel& list = *kind == CandidateFileKind::AllCandidates ? *full_ : *filtered_;
         const FolderResult folder = DocumentsFolder();
@@ -863,7 +773,8 @@ void OptimizeScreen::SaveVisibleList() {
                         ShowMessage(this, result->error);
                         return;
                     case CandidateSaveResult::End::Saved:
-                        cbt_YHsave->setEnabled(false);
+                        MarkListSaved(state());
+                        Render();
                         return;
                 }
             });
@@ -873,7 +784,7 @@ void OptimizeScreen::SaveVisibleList() {
 // ---- CSV -----------------------------------------------------------------------------------
 
 void OptimizeScreen::cbt_YHcsvClick() {
-    if (job_) return;
+    if (working()) return;
     const CandidateTableModel& list = *shownList();
     if (list.rowCount() == 0) return;
     const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))

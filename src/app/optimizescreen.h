@@ -6,6 +6,7 @@
 #include <QPersistentModelIndex>
 #include <QTableWidget>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,12 +23,14 @@ class QTimer;
 
 namespace ormolan {
 
+class BackgroundJob;
 class CandidateTableModel;
 class JobControl;
 class ShownRows;
 struct ListActionOutcome;
 class MainScreen;
 class Workspace;
+struct OptimizeState;
 
 // The ranges grid Grid1_Youhuaxuanxiang: ten rows of option, minimum, maximum, step and note.
 // Only the range cells can be edited; the editor opens as soon as such a cell becomes the
@@ -106,6 +109,9 @@ class OptimizeScreen : public QWidget {
     void StopWork();
     // The number of workers of the background work (ORMOLAN_THREADS or every core).
     void setWorkerCount(int workers) { workers_ = workers; }
+    // The run, save, sort, filter or export going on in the background (tests hold it at a
+    // known point through its gate).
+    BackgroundJob& backgroundJob() const { return *job_; }
 
     // Asks where "导出CSV" writes, given the suggested path; an empty answer writes nothing.
     // A file dialog unless replaced.
@@ -148,12 +154,9 @@ class OptimizeScreen : public QWidget {
     void workFinished();
 
   protected:
-    // Follows which list is shown.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
-    struct Job;
     // Runs `work` on a thread of its own (it may use workers_ threads) with the controls that
     // change the ranges or the lists disabled; `finish` runs on this thread once it has
     // ended, after the controls are back, told whether the user stopped it.
@@ -161,8 +164,10 @@ class OptimizeScreen : public QWidget {
                   std::function<void(JobControl&)> work, std::function<void(bool stopped)> finish);
 
     void ConnectHandlers();
-    // "图示" and "导出CSV" are offered while the shown list has rows and no work runs.
-    void UpdateShownListButtons();
+    // The screen's state (the workspace keeps it) and the controls showing it.
+    OptimizeState& state();
+    const OptimizeState& state() const;
+    void Render();
     QTableView* shownView() const;
     template <typename Handler>
     void Guarded(Handler&& handler);
@@ -183,25 +188,23 @@ class OptimizeScreen : public QWidget {
     // The last or the refused candidate onto the main screen, then its compute.
     void PutOntoMainScreen(const CapacityRequest& request);
 
-    void EndJob(bool stoppedByUser);
+    void EndJob(bool stopped, const std::exception_ptr& error, const std::function<void(bool)>& finish);
     void FinishedIfDone();
-    void ShowProgress();
+    // A job runs in the background.
+    bool working() const;
+    void ShowProgress(qint64 done, qint64 total);
     // A save, a sort or a filter the user stopped says so until the next action.
     void ShowStopNotice(const QString& text);
     void cbt_YHcsvClick();
 
     Workspace& workspace_;
     MainScreen& main_;
-    std::unique_ptr<Job> job_;
+    BackgroundJob* job_ = nullptr;
+    std::function<QString(qint64, qint64)> progressText_;
     bool finishPending_ = false;  // workFinished follows once the lists show every row
     ShownRows* fullShown_ = nullptr;
     ShownRows* filteredShown_ = nullptr;
-    int jobSerial_ = 0;
-    QString stopNotice_;
-    std::pair<QString, Argb> underStop_, ending_;
-    QTimer* progressTimer_ = nullptr;
     int workers_;
-    bool expanded_ = false;  // the detail columns and the notes shown ("折叠" on cbt_zhangkai)
     CandidateTableModel* full_ = nullptr;
     CandidateTableModel* filtered_ = nullptr;
 };

@@ -145,18 +145,21 @@ ProjectDocument ProjectController::document() const {
     const MainScreenState& screen = window_.mainScreen()->state();
     document.screen.request = RequestOf(screen);
     document.screen.expanded = screen.expanded;
+    document.screen.basisUnlocked = screen.basisListEnabled;
+    document.screen.otherFields = others_.screen.otherFields;
     Workspace& workspace = window_.workspace();
-    document.piles.reserve(workspace.pileEntries().size());
-    for (const BookPileEntry& entry : workspace.pileEntries())
-        document.piles.push_back({entry.request, entry.timeText});
+    document.piles = workspace.pileEntries();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
     const OptimizeScreen* optimize = window_.optimizeScreen();
     document.optimization.ranges = optimize->rangeTexts();
     document.optimization.raMinText = optimize->raMinText();
     document.optimization.raMaxText = optimize->raMaxText();
+    document.optimization.otherFields = others_.optimization.otherFields;
     document.info = workspace.projectInfo();
-    document.otherInfo = otherInfo_;
+    document.otherFields = others_.otherFields;
+    document.otherBooks = others_.otherBooks;
+    document.otherInfo = others_.otherInfo;
     return document;
 }
 
@@ -168,10 +171,9 @@ void ProjectController::SyncPiles() {
     // The books change at their end only (replaced books start the list anew): the journal's
     // copy of the piles follows without copying the rest again.
     const std::vector<BookPileEntry>& entries = window_.workspace().pileEntries();
-    std::vector<BookPile>& piles = journalDocument_.piles;
+    std::vector<BookPileEntry>& piles = journalDocument_.piles;
     if (piles.size() > entries.size()) piles.resize(entries.size());
-    for (std::size_t i = piles.size(); i < entries.size(); ++i)
-        piles.push_back({entries[i].request, entries[i].timeText});
+    piles.insert(piles.end(), entries.begin() + std::ptrdiff_t(piles.size()), entries.end());
 }
 
 void ProjectController::NoteChange() {
@@ -182,11 +184,11 @@ void ProjectController::NoteChange() {
     Record();
 }
 
-void ProjectController::Record() {
-    if (!recording_) return;
+bool ProjectController::Record() {
+    if (!recording_) return false;
     if (!modified_) {
         if (journal_) journal_->Discard();
-        return;
+        return false;
     }
     if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
     // Everything but the piles is small: taken afresh.
@@ -195,6 +197,8 @@ void ProjectController::Record() {
     const MainScreenState& screen = window_.mainScreen()->state();
     d.screen.request = RequestOf(screen);
     d.screen.expanded = screen.expanded;
+    d.screen.basisUnlocked = screen.basisListEnabled;
+    d.screen.otherFields = others_.screen.otherFields;
     const Workspace& workspace = window_.workspace();
     d.footerTime = workspace.footerTime();
     d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
@@ -202,10 +206,23 @@ void ProjectController::Record() {
     d.optimization.ranges = optimize->rangeTexts();
     d.optimization.raMinText = optimize->raMinText();
     d.optimization.raMaxText = optimize->raMaxText();
+    d.optimization.otherFields = others_.optimization.otherFields;
     d.info = workspace.projectInfo();
-    d.otherInfo = otherInfo_;
-    // A journal that cannot be written must not stop the work: the next change tries again.
-    journal_->Record(d, path_);
+    d.otherFields = others_.otherFields;
+    d.otherBooks = others_.otherBooks;
+    d.otherInfo = others_.otherInfo;
+    // A journal that cannot be written must not stop the work: the next change tries again,
+    // and the status line says once that the work is not kept.
+    const WriteResult written = journal_->Record(d, path_);
+    if (written.ok()) {
+        recoveryFailureShown_ = false;
+        return true;
+    }
+    if (!recoveryFailureShown_) {
+        recoveryFailureShown_ = true;
+        window_.mainScreen()->showStatus(RecoveryFailureNotice(journal_->FailureReason(written)), kRed);
+    }
+    return false;
 }
 
 QString ProjectController::recoveryPath() const {
@@ -244,18 +261,22 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     applying_ = true;
     Workspace& workspace = window_.workspace();
     window_.ShowScreen(MainWindow::Screen::Main);
-    workspace.setSaveTarget(SaveTarget::Books);
     workspace.sortState() = SortState{};
-    window_.mainScreen()->restore(StateOfInputs(document.screen.request, document.screen.expanded));
-    std::vector<BookPileEntry> entries;
-    entries.reserve(document.piles.size());
-    for (const BookPile& pile : document.piles) entries.push_back({pile.request, pile.timeText});
-    workspace.replaceBooks({books.table, books.text}, std::move(entries), document.footerTime,
+    MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
+    screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job
+    window_.mainScreen()->restore(screen);
+    workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
                            books.state.PileCount, books.state.UnsavedBooks);
     window_.optimizeScreen()->restore(document.optimization.ranges, document.optimization.raMinText,
                                       document.optimization.raMaxText);
     workspace.setProjectInfo(document.info);
-    otherInfo_ = document.otherInfo;
+    // Only the fields this program does not know are kept beside the screens.
+    others_ = {};
+    others_.screen.otherFields = document.screen.otherFields;
+    others_.optimization.otherFields = document.optimization.otherFields;
+    others_.otherFields = document.otherFields;
+    others_.otherBooks = document.otherBooks;
+    others_.otherInfo = document.otherInfo;
     applying_ = false;
 }
 
@@ -360,19 +381,38 @@ bool ProjectController::recover() {
         left_.erase(left_.begin());
         const RecoveryReading reading = ReadRecoveryFile(left.path);
         if (!reading.project.ok()) {
-            RemoveRecoveryFile(left.path);
-            ShowMessage(&window_, u"无法恢复上次未保存的工作："_s + reading.project.error);
+            // The left work stays where it is, for a later program or by hand; this run does
+            // not offer it again.
+            WithdrawLeftNotice();
+            ShowMessage(&window_, u"无法恢复上次未保存的工作："_s + reading.project.error +
+                                      u"\n恢复文件保留在原处。"_s);
             return false;
         }
         Apply(*reading.project.document, reading.project.books);
         path_ = reading.projectPath;
         modified_ = true;  // the recovered work is still unsaved
         UpdateTitle();
-        Record();  // kept in this run's journal before the left file goes
-        RemoveRecoveryFile(left.path);
+        // The left file goes only once this run's journal holds its work.
+        if (Record()) RemoveRecoveryFile(left.path);
         window_.mainScreen()->showStatus(QString::fromUtf16(kRecoveredNotice), kBlack);
+        if (!reading.project.leftOut.isEmpty())
+            ShowMessage(&window_, u"已恢复上次未保存的工作，但以下内容未能恢复（已清空）：\n"_s +
+                                      reading.project.leftOut.join(u'\n'));
         return true;
     });
+}
+
+void ProjectController::WithdrawLeftNotice() {
+    MainScreenState state = window_.mainScreen()->state();
+    if (!left_.empty() || !state.statusShown || state.statusText != QString::fromUtf16(kLeftRecoveryNotice))
+        return;
+    state.statusShown = false;
+    state.statusText.clear();
+    window_.mainScreen()->restore(state);
+}
+
+QString RecoveryFailureNotice(const QString& reason) {
+    return u"无法写入恢复文件："_s + reason + u"，未保存的工作将无法恢复"_s;
 }
 
 void StartProject(MainWindow& window, const QStringList& arguments) {

@@ -123,7 +123,7 @@ int RunOptimize(const Options& o) {
             Error(u"没有可筛选的候选桩，未筛选"_s);
         } else {
             const ListActionOutcome filter = Filter(full, window->first, window->second, filtered, sort);
-            if (!filter.showFiltered) {
+            if (!filter.showFilteredList) {
                 Error(windowOfProject ? Located(o.input, 0, u"筛选 Ra(kN)："_s + filter.message)
                                       : u"--filter: "_s + filter.message);
                 Finish(kUsageOrFile);

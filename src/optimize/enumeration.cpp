@@ -5,9 +5,10 @@
 #include <memory>
 #include <mutex>
 
-#include "calc/designtexts.h"
+#include "calc/inputcheck.h"
 #include "calc/layercolumn.h"
 #include "calc/numbertext.h"
+#include "calc/terms.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -82,7 +83,10 @@ CandidateGenerator::CandidateGenerator(const OptimizationRanges& ranges, const M
         if (!used[s]) continue;
         t.sizeValues[s] = RangeValues(*sizes[s]);
         t.sizeTexts[s].reserve(t.sizeValues[s].size());
-        for (double v : t.sizeValues[s]) t.sizeTexts[s].push_back(FormatGeneral(v));
+        for (double v : t.sizeValues[s]) {
+            t.sizeTexts[s].push_back(FormatGeneral(v));
+            t.sizeTextValues[s].push_back(GeneralValue(v));
+        }
     }
     t.depthValues = RangeValues(ranges.socketDepth);
     if (t.depthMode == SocketDepthMode::Millimetres) {
@@ -102,6 +106,20 @@ CandidateGenerator::CandidateGenerator(const OptimizationRanges& ranges, const M
     request_.coefficientText = settings.coefficientText;
     request_.precision = settings.precision;
     request_.layers.assign(1, settings.row0);
+
+    // The design of the main screen's compute: one layer, automatic values by frk.
+    design_.mode = ResistanceMode::Interpolated;
+    design_.basis = InterpolationBasis::RockStrength;
+    design_.precision = settings.precision;
+    design_.layers.resize(1);
+    design_.layers[0].weathering = WeatheringOf(settings.row0[ColumnSlot(LayerColumn::Weathering)]);
+    design_.layers[0].integrity = IntegrityOf(settings.row0[ColumnSlot(LayerColumn::Integrity)]);
+    design_.endCoefficient.on = settings.coefficientOn;
+    if (settings.coefficientOn) {
+        const InputNumber k = ReadInputNumber(settings.coefficientText, InputField::Coefficient);
+        readingRefusal_ = k.refusal;
+        design_.endCoefficient.value = k.value;
+    }
 }
 
 void CandidateGenerator::startSection() {
@@ -111,18 +129,22 @@ void CandidateGenerator::startSection() {
     switch (section_) {
         case CandidateSection::Round:
             request_.section = SectionType::Round;
+            design_.section = SectionType::Round;
             outer_ = kDiameter, inner_ = -1;
             break;
         case CandidateSection::Elliptical:
             request_.section = SectionType::Elliptical;
+            design_.section = SectionType::Elliptical;
             outer_ = kDiameter, inner_ = kStraight;
             break;
         case CandidateSection::Rectangular:
             request_.section = SectionType::Rectangular;
+            design_.section = SectionType::Rectangular;
             outer_ = kLongSide, inner_ = kShortSide;
             break;
         case CandidateSection::Square:
             request_.section = SectionType::Rectangular;
+            design_.section = SectionType::Rectangular;
             outer_ = kSquareSide, inner_ = -1;
             break;
     }
@@ -153,12 +175,17 @@ void CandidateGenerator::detach() {
 void CandidateGenerator::setSizes() {
     const Tables& t = *tables_;
     SetText(request_.sizeText1, t.sizeTexts[outer_][indices_[0]]);
-    if (section_ == CandidateSection::Round)
+    design_.size1 = t.sizeTextValues[outer_][indices_[0]];
+    if (section_ == CandidateSection::Round) {
         SetText(request_.sizeText2, u"0"_s);
-    else if (inner_ < 0)
+        design_.size2 = 0;  // not read for a round pile
+    } else if (inner_ < 0) {
         SetText(request_.sizeText2, request_.sizeText1);
-    else
+        design_.size2 = design_.size1;
+    } else {
         SetText(request_.sizeText2, t.sizeTexts[inner_][indices_[1]]);
+        design_.size2 = t.sizeTextValues[inner_][indices_[1]];
+    }
 }
 
 void CandidateGenerator::setDepth() {
@@ -175,10 +202,12 @@ void CandidateGenerator::setDepth() {
         depthValue_ = ParseNumberText(text);
     }
     SetText(request_.layers[0][ColumnSlot(LayerColumn::SocketLength)], text);
+    design_.layers[0].socketLength = depthValue_;
 }
 
 void CandidateGenerator::setStrength() {
     SetText(request_.layers[0][ColumnSlot(LayerColumn::Frk)], tables_->frkTexts[indices_[3]]);
+    design_.layers[0].frk = tables_->frkTextValues[indices_[3]];
 }
 
 bool CandidateGenerator::next() {
@@ -277,7 +306,7 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
     CandidateGenerator generator(ranges, settings);
     quint32 number = 0;
     while (generator.next()) {
-        const Evaluation evaluation = EvaluateTexts(generator.request());
+        const Evaluation evaluation = generator.evaluate();
         if (!evaluation.ok()) {
             result.end = EnumerationResult::End::Stopped;
             result.stop = evaluation.refusal;
@@ -358,7 +387,7 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
                 if ((i & 63) == 0 && (i > firstRefused.load(std::memory_order_relaxed) ||
                                       (control && control->stopRequested())))
                     break;
-                const Evaluation evaluation = EvaluateTexts(generator.request());
+                const Evaluation evaluation = generator.evaluate();
                 if (!evaluation.ok()) {
                     const std::lock_guard lock(refusalMutex);
                     if (i < firstRefused.load()) {

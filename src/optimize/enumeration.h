@@ -8,6 +8,7 @@
 
 #include "book/appstate.h"
 #include "calc/capacity.h"
+#include "calc/design.h"
 #include "calc/evaluate.h"
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
@@ -54,6 +55,13 @@ class CandidateGenerator {
     // of one generator do not count references to the same texts.
     void detach();
     const CapacityRequest& request() const { return request_; }
+    // The design the reading stage makes of request(), made from the candidate's values (the
+    // values its texts read as) without reading the texts again; the refusal of the
+    // coefficient's text, if any, goes with it.
+    const PileDesign& design() const { return design_; }
+    const std::optional<Refusal>& readingRefusal() const { return readingRefusal_; }
+    // Evaluate(design(), readingRefusal()): what the main screen's compute of request() gives.
+    Evaluation evaluate() const { return Evaluate(design_, readingRefusal_); }
     CandidateSection section() const { return section_; }
     double depth() const { return depthValue_; }  // value of the depth text, m
     double frk() const { return tables_->frkTextValues[indices_[3]]; }
@@ -71,6 +79,7 @@ class CandidateGenerator {
         // Values and texts of d, c, a, b, side; depth values; frk values and texts.
         std::vector<double> sizeValues[5];
         std::vector<QString> sizeTexts[5];
+        std::vector<double> sizeTextValues[5];  // the values the texts read as
         std::vector<double> depthValues;
         std::vector<QString> depthTexts;  // millimetre mode only: the text of each depth
         std::vector<double> depthTextValues;
@@ -88,6 +97,8 @@ class CandidateGenerator {
     int outer_ = 0, inner_ = -1;  // index into sizeValues, inner -1 for none
     double depthValue_ = 0;
     CapacityRequest request_;
+    PileDesign design_;
+    std::optional<Refusal> readingRefusal_;
 };
 
 // The compact row of a candidate whose evaluation succeeded.

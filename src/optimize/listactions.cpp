@@ -264,7 +264,7 @@ ListActionOutcome SortWith(CandidateTableModel& list, int column, SortState& sta
     else
         out.message = ascending ? u"Ra升序排列完成"_s : u"Ra降序排列完成"_s;
     list.setSortHeaders(state);
-    out.enableSave = true;
+    out.saveAllowed = true;
     return out;
 }
 
@@ -317,8 +317,8 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
 }
 
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
-                                      const QString& maxText, CandidateTableModel& filtered, SortState& state,
-                                      AppState& app) {
+                                      const QString& maxText, CandidateTableModel& filtered,
+                                      SortState& state) {
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (!reading.ok()) {
         ListActionOutcome out;
@@ -326,8 +326,13 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
         out.colour = kRed;
         return out;
     }
-    return FinishFilter(full, *RowsInRaWindow(full.rows(), full.format(), *reading.window), filtered, state,
-                        app);
+    return FinishFilter(full, *RowsInRaWindow(full.rows(), full.format(), *reading.window), filtered, state);
+}
+
+ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
+                                      const QString& maxText, CandidateTableModel& filtered, SortState& state,
+                                      AppState&) {
+    return FilterCandidateList(full, minText, maxText, filtered, state);
 }
 
 std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const CandidateRow> rows,
@@ -362,19 +367,18 @@ std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const Candidat
 }
 
 ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<CandidateRow> kept,
-                               CandidateTableModel& filtered, SortState& state, AppState& app) {
+                               CandidateTableModel& filtered, SortState& state) {
     ListActionOutcome out;
     const std::size_t count = kept.size();
     filtered.setRows(std::move(kept), full.format());
-    out.showFiltered = true;
-    out.disableFilter = true;
+    out.showFilteredList = true;
+    out.filterAllowed = false;
     if (count == 0) {
         out.message = u"无满足条件桩，调整区间再筛选"_s;
-        out.disableSave = true;
+        out.saveAllowed = false;
     } else {
         out.message = u"筛选完成，桩数："_s + QString::number(count) + u" 根"_s;
-        out.enableSave = true;
-        app.saveTarget = SaveTarget::OptimizationLists;
+        out.saveAllowed = true;
     }
     state = SortState{};
     filtered.resetRaHeader();

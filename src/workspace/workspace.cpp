@@ -6,12 +6,11 @@ Workspace::Workspace(QObject* parent) : QObject(parent) {}
 
 void Workspace::clear() {
     appState_ = AppState{};
-    sortState_ = SortState{};
+    optimize_ = OptimizeStartState();
 }
 
 BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,
                              const QString& timeText) {
-    if (saveTarget() != SaveTarget::Books) return {};
     const BooksEdit edit = AddPileToBooks(appState_, books_.table, books_.text, pile, timeText);
     if (edit.added) {
         entries_.push_back({request, timeText});
