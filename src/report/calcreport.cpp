@@ -433,8 +433,10 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
     section.headerRight = QString::fromUtf16(kReportTitle) + u"　汇总"_s;
     section.blocks.push_back(Heading{1, u"基桩计算结果汇总"_s});
     Table table;
-    table.widths = {0.05,  0.05, 0.05,  0.05, 0.05,  0.05,  0.055, 0.055, 0.05,
-                    0.065, 0.05, 0.065, 0.05, 0.065, 0.065, 0.04,  0.12};
+    // Room for a force of nine digits and a share at two decimals at 8 points; the layers get the rest.
+    table.widths = {0.045, 0.05,  0.045, 0.045, 0.045, 0.045, 0.055, 0.055, 0.045,
+                    0.07,  0.055, 0.07,  0.055, 0.07,  0.07,  0.04,  0.14};
+    table.points = 8;
     table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), S(u"d (mm)"_s), S(u"c (mm)"_s), S(u"a (mm)"_s),
                           S(u"b (mm)"_s), S(u"A_p (m^2)"_s), S(u"μ_r (m)"_s), S(u"h_r (m)"_s),
                           S(u"Q_{sr} (kN)"_s), C(u"侧阻比"_s), S(u"Q_{pr} (kN)"_s), C(u"端阻比"_s),
@@ -452,7 +454,7 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
              C(ForceText(r.qsr, pile), Alignment::Right), C(ShareText(100 - r.endShare, pile)),
              C(ForceText(r.qpr, pile), Alignment::Right), C(ShareText(r.endShare, pile)),
              C(ForceText(r.qu, pile), Alignment::Right), C(ForceText(r.ra, pile), Alignment::Right),
-             C(VerdictText(r)), C(LayersSummary(pile), Alignment::Left)});
+             C(VerdictText(r)), S(LayersSummary(pile), Alignment::Left)});
     }
     section.blocks.push_back(table);
     section.blocks.push_back(P(u"注：采用"_s + kStandard.toString() +

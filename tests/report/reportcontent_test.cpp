@@ -554,3 +554,15 @@ TEST_F(ReportContent, ReasonsNameTheLayerTheValueAndTheBasis) {
         }
     }
 }
+
+TEST_F(ReportContent, NoMarkupOfSubscriptsIsLeftInTheText) {
+    // Every "_" and "^" of the formulas' writing became a subscript or a superscript.
+    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        QString text = v.toObject()[u"text"_s].toString();
+        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray())
+            for (const QJsonValue& cell : row.toArray()) text += cell.toString();
+        EXPECT_FALSE(text.contains(u'_') || text.contains(u'^')) << qPrintable(text);
+    }
+    for (const QString& page : *pages_)
+        EXPECT_FALSE(page.contains(u'_') || page.contains(u'^')) << qPrintable(page);
+}
