@@ -477,7 +477,7 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
     const Case cases[] = {
         {{}, u"ormolan-cli：应给出一个命令和一个输入文件\n用 ormolan-cli --help 查看用法。\n"_s},
         {{u"draw"_s, input, u"-o"_s, output},
-         u"ormolan-cli：未知的命令“draw”（命令有 compute、optimize）\n"_s},
+         u"ormolan-cli：未知的命令“draw”（命令有 compute、optimize、report）\n"_s},
         {{u"compute"_s, input}, u"ormolan-cli：缺少 -o FILE（要写出的文件）\n"_s},
         {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"latin1"_s},
          u"ormolan-cli：--encoding 应为 utf-8 或 gbk\n"_s},
