@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
@@ -130,6 +131,8 @@ MainWindow::MainWindow(QWidget* parent)
             [this](const BooksEdit& edit) { viewerScreen()->ShowAddedPile(edit); });
 
     project_ = new ProjectController(*this);
+    // The window's shortcuts (新建, 打开, 保存...) take the job as the user typed it.
+    for (QAction* action : actions()) action->installEventFilter(this);
 
     SetReadingTabOrder(main_);
     FitToScreen();
@@ -315,8 +318,17 @@ MainWindow::Screen MainWindow::currentScreen() const {
     return Screen::Main;
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) main_->commitPendingEdits();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::ShowAboutBox() {
-    if (!about_) about_ = std::make_unique<AboutBox>();
+    if (!about_) {
+        about_ = std::make_unique<AboutBox>();
+        // The window's shortcuts work while the box is the active window too.
+        about_->addActions(actions());
+    }
     about_->show();
     about_->raise();
     about_->activateWindow();

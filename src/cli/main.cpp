@@ -310,7 +310,7 @@ int Optimize(const Options& o) {
         } else {
             const ListActionOutcome filter =
                 FilterCandidateList(full, window->first, window->second, filtered, sort, app);
-            if (!filter.showFiltered) {
+            if (!filter.showFilteredList) {
                 Error(windowOfProject ? Located(o.input, 0, u"筛选 Ra(kN)："_s + filter.message)
                                       : u"--filter: "_s + filter.message);
                 Finish(kUsageOrFile);

@@ -642,11 +642,10 @@ std::vector<QStringList> ScreenCandidates(const RangeTexts& ranges, const Capaci
     EnumerationResult result = EnumerateCandidates(*ReadOptimizationRanges(ranges).ranges, settings);
     CandidateTableModel full, filtered;
     SortState sort;
-    AppState app;
     FinishEnumeration(result, full, filtered, sort);
     const bool filter = !raMin.isEmpty();
     if (filter) {
-        EXPECT_TRUE(FilterCandidateList(full, raMin, raMax, filtered, sort, app).showFiltered);
+        EXPECT_TRUE(FilterCandidateList(full, raMin, raMax, filtered, sort).showFilteredList);
     }
     const CandidateTableModel& list = filter ? filtered : full;
     std::vector<QStringList> rows{
