@@ -189,7 +189,9 @@ enum class DesignField : quint8 {
 
 struct Refusal {
     DesignField field = DesignField::Size1;
-    int layer = 0;    // 1..n for the layer fields, else 0
+    // 1..n for the layer fields, and for EndCoefficient the layer it was applied to (0 when
+    // its text was refused); 0 for the other fields.
+    int layer = 0;
     QString message;  // as the user sees it, e.g. "第2层岩石嵌岩深度<0"
 };
 
