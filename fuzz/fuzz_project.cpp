@@ -27,7 +27,8 @@ void RoundTrip(const ProjectDocument& document, const RebuiltBooks& books) {
     Check(ProjectFileBytes(*again.document) == bytes);
     const ProjectReading compact = ParseProjectFile(CompactProjectText(document));
     Check(compact.ok() && *compact.document == document);
-    const RecoveryReading journal = ParseRecovery(RecoveryJournalText(document, QStringLiteral("/p.ormolan")));
+    const RecoveryReading journal =
+        ParseRecovery(RecoveryJournalText(document, QStringLiteral("/p.ormolan")));
     Check(journal.project.ok() && *journal.project.document == document && journal.project.leftOut.isEmpty());
     Check(journal.projectPath == QStringLiteral("/p.ormolan"));
 }

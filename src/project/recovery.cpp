@@ -243,12 +243,11 @@ RecoveryReading ReadRecoveryFile(const QString& path) {
 }
 
 QByteArray RecoveryJournalText(const ProjectDocument& document, const QString& projectPath) {
-    const QJsonObject header{{u"format"_s, QLatin1StringView(kRecoveryFormat)}, {u"version"_s, kRecoveryVersion}};
-    return Line(header) + "{\"projectPath\":" + PathText(projectPath) + ",\"snapshot\":" +
-           CompactProjectText(document) + "}\n";
+    const QJsonObject header{{u"format"_s, QLatin1StringView(kRecoveryFormat)},
+                             {u"version"_s, kRecoveryVersion}};
+    return Line(header) + "{\"projectPath\":" + PathText(projectPath) +
+           ",\"snapshot\":" + CompactProjectText(document) + "}\n";
 }
-
-
 
 bool RemoveRecoveryFile(const QString& path) {
     QFile::remove(LockPath(path));
