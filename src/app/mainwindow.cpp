@@ -341,7 +341,7 @@ void MainWindow::ShowAboutBox() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run, a save, a sort or a filter of the optimization screen ends with the window.
-    if (optimize_) optimize_->StopWork();
+    if (optimize_) optimize_->StopWorkForClose();
     if (about_) about_->hide();
     QWidget::closeEvent(event);
 }

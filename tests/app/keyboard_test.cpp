@@ -138,7 +138,7 @@ TEST_F(Keyboard, TabGoesThroughTheViewerAndTheOptimizationScreen) {
     Click("cbt_View");
     ExpectCycle("cbt_ExportCsv",
                 {"cbt_ExportCsv", "cbt_ProjectInfo", "cbt_PageBook", "meo_jisuanjieguo_Doc", "cbt_Exit",
-                 "cbt_ExportPdf", "cbt_Print", "cbt_Save", "cbt_sanchu", "tcb_meoFontSize"});
+                 "cbt_ExportPdf", "cbt_Print", "cbt_Save", "cbt_sanchu", "tcb_meoFontSize", "cbt_Report"});
     Click("cbt_Exit");
 
     Click("cbt_YouHua");
