@@ -140,6 +140,11 @@ enum class Standing : quint8 {
     Beyond,             // a rule beyond the standard (超规) took part
 };
 
+// The standing of a pile by its beyond-standard count, mode and basis: within when the count
+// is 0; otherwise resting on hand values in mode Specified, and in LargerOfBoth or
+// SmallerOfBoth by the strength basis; beyond the standard in every other case.
+Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis);
+
 struct CapacityResult {
     SectionType section = SectionType::Round;
     double size1 = 0, size2 = 0;  // mm; a rectangle's longer side first

@@ -27,7 +27,7 @@ qint64 CountCandidates(const OptimizationRanges& ranges);
 // The status message of the optimization screen when the count exceeds kMaxCandidates.
 QString TooManyCandidatesMessage(qint64 count);
 
-// What the main screen contributes to every candidate: the texts of row 0 of StringGrid_KC1
+// What the main screen contributes to every candidate: the texts of row 0 of the layer grid
 // (after the enumeration has set one layer, automatic interpolation and the strength basis),
 // the coefficient switch and text, and the display precision.
 struct MainScreenSettings {
