@@ -150,7 +150,8 @@ void MainScreen::build() {
     c_.cbt_Chart->setToolTip("承载力曲线");
     c_.img_logo = Label(s, "img_logo", QString(), 0, 768, 380, 32);
     c_.img_logo->setPixmap(LogoBanner(QSize(380, 32)));
-    c_.lb_shuoming = Label(s, "lb_shuoming", QString(), 10, 768, 360, 33);
+    // A message too long for the line is elided in the middle, the whole of it in the hint.
+    c_.lb_shuoming = Place<ElideLabel>(s, "lb_shuoming", 10, 768, 360, 33);
     c_.lb_shuoming->raise();
 }
 

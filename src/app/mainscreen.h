@@ -19,6 +19,7 @@ namespace ormolan {
 
 class ClickLabel;
 class ComboEdit;
+class ElideLabel;
 class LayerGrid;
 class Workspace;
 class WrapCheckBox;
@@ -63,7 +64,7 @@ struct MainScreenControls {
     QPushButton* cbt_tuichu = nullptr;
     QPushButton* cbt_Chart = nullptr;
     QLabel* img_logo = nullptr;
-    QLabel* lb_shuoming = nullptr;
+    ElideLabel* lb_shuoming = nullptr;
 };
 
 class MainScreen : public QWidget {

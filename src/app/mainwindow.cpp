@@ -280,7 +280,13 @@ void MainWindow::showEvent(QShowEvent* event) {
         followsScreen_ = true;
         connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitToScreen(Placement::Kept); });
     }
-    SetReadingTabOrder(screens_->currentWidget());  // with controls added after the screen was built
+    // With controls added after the screen was built; the window opens with the focus on the
+    // first of them, where Tab starts.
+    QWidget* first = SetReadingTabOrder(screens_->currentWidget());
+    if (!startFocusGiven_ && first) {
+        startFocusGiven_ = true;
+        first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -336,7 +342,7 @@ void MainWindow::ShowAboutBox() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run, a save, a sort or a filter of the optimization screen ends with the window.
-    if (optimize_) optimize_->StopWork();
+    if (optimize_) optimize_->StopWorkForClose();
     if (about_) about_->hide();
     QWidget::closeEvent(event);
 }

@@ -97,6 +97,7 @@ class MainWindow : public QWidget {
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;
+    bool startFocusGiven_ = false;
     std::unique_ptr<AboutBox> about_;
 };
 
