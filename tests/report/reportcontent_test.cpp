@@ -593,8 +593,10 @@ TEST_F(ReportContent, Pictures) {
         picture(pdf, first(u"基桩计算结果汇总"_s), prefix + u"-summary"_s);
     };
     pictures(dir_->filePath(u"report.pdf"_s), u"calcreport-pdf"_s);
-    if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: no pictures of the Word file";
-    const QString lo = ConvertWithLibreOffice(dir_->filePath(u"report.docx"_s), dir_->filePath(u"pictures"_s));
+    if (!HaveLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: no pictures of the Word file";
+    const QString lo =
+        ConvertWithLibreOffice(dir_->filePath(u"report.docx"_s), dir_->filePath(u"pictures"_s));
     ASSERT_FALSE(lo.isEmpty());
     pictures(lo, u"calcreport-word"_s);
 }
