@@ -62,6 +62,7 @@ struct MainScreenControls {
     QPushButton* cbt_YouHua = nullptr;
     QPushButton* cbt_tuichu = nullptr;
     QPushButton* cbt_Chart = nullptr;
+    QPushButton* cbt_Checks = nullptr;  // "验算": the soil layers and the checks
     QLabel* img_logo = nullptr;
     QLabel* lb_shuoming = nullptr;
 };
@@ -102,6 +103,7 @@ class MainScreen : public QWidget {
     void aboutRequested();     // "©"
     void exitRequested();      // "退出"
     void chartRequested();     // "曲线"
+    void checksRequested();    // "验算"
 
   private:
     void build();
