@@ -14,6 +14,7 @@
 #include "layergrid.h"
 #include "logo.h"
 #include "widgets.h"
+#include "workspace/checksstate.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -293,6 +294,7 @@ ComputeRun MainScreen::compute() {
     act(
         [&] {
             run = Compute(state_);
+            const std::optional<ChecksResult> checks = ApplyChecks(state_, run.outcome, checks_);
             if (!run.outcome.ok()) {
                 stopped = true;
                 return;
@@ -302,7 +304,13 @@ ComputeRun MainScreen::compute() {
             std::vector<GridRowTexts> rows(
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));
             const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-            workspace_.addPile(run.request, MakePileRecord(run.request, run.outcome.result, rows), time);
+            PileRecord record = MakePileRecord(run.request, run.outcome.result, rows);
+            if (checks && checks->soilCounted) {
+                record.soilCounted = true;
+                record.qss = checks->qss;
+                record.qrk = checks->qrk;
+            }
+            workspace_.addPile(run.request, record, time);
             ShowResultsEntered(state_);
         },
         false);
@@ -326,6 +334,12 @@ CapacityRequest MainScreen::prepareForCandidates() {
         ChangeBasis(state_, InterpolationBasis::RockStrength);
     });
     return RequestOf(state_);
+}
+
+void MainScreen::setChecks(const ChecksTexts& checks) {
+    if (checks == checks_) return;
+    checks_ = checks;
+    act([&] { ResetResults(state_); });
 }
 
 void MainScreen::showStatus(const QString& text, Argb colour) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "calc/capacity.h"
+#include "calc/checks.h"
 #include "workspace/mainscreenstate.h"
 
 class QComboBox;
@@ -91,6 +92,9 @@ class MainScreen : public QWidget {
     CapacityRequest prepareForCandidates();
     // Status line.
     void showStatus(const QString& text, Argb colour);
+    // The pile's soil layers, load and body ("验算"): a change withdraws the results shown.
+    const ChecksTexts& checks() const { return checks_; }
+    void setChecks(const ChecksTexts& checks);
     // A whole other screen (a project opened, 新建): every control shows `state`; no change
     // rule runs and no input counts as committed.
     void restore(const MainScreenState& state);
@@ -115,6 +119,7 @@ class MainScreen : public QWidget {
 
     Workspace& workspace_;
     MainScreenState state_;
+    ChecksTexts checks_;
     MainScreenControls c_;
 };
 

@@ -180,6 +180,8 @@ void MainWindow::BuildHiddenScreens() {
     checks_ = new ChecksScreen(this);
     screens_->addWidget(checks_);
     connect(checks_, &ChecksScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
+    connect(checks_, &ChecksScreen::inputsCommitted, this,
+            [this] { main_->setChecks(checks_->state().texts); });
 }
 
 ViewerScreen* MainWindow::viewerScreen() {

@@ -26,6 +26,10 @@ struct PileRecord {
     double perimeter = 0;                      // mu_r, mm
     double hr = 0;                             // total socket length, m
     double qsr = 0, qpr = 0, qu = 0, ra = 0;   // kN
+    // The soil above the rock when it is counted: qu and ra then include Qss, and Qrk is the
+    // socket's own Qsr + Qpr.
+    bool soilCounted = false;
+    double qss = 0, qrk = 0;  // kN
     int beyondStandardCount = 0;
     ResultPrecision precision = ResultPrecision::Units;
     QString layerCountText;  // item text of cbb_yanchengshu

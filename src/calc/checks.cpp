@@ -266,6 +266,7 @@ RatioCheck Check(double load, double limit) {
 ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket) {
     ChecksResult r;
     r.soilCounted = input.soilOn;
+    r.qrk = socket.qu;
     if (input.soilOn) {
         for (const SoilLayer& soil : input.soil) {
             // qsis (kPa) · li (m) · μs (mm) / 1000 = kN, as the socket's Qsir.

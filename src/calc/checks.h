@@ -203,6 +203,7 @@ struct ChecksResult {
     bool soilCounted = false;
     std::vector<SoilLayerResult> soil;
     double qss = 0;                   // kN, 0 unless soil counted
+    double qrk = 0;                   // the socket's own Qu = Qsr + Qpr, kN
     double qu = 0;                    // Qss + Qsr + Qpr, kN
     double ra = 0;                    // Qu / 2, kN
     double endShare = 0;              // 100·Qpr / Qu

@@ -1,6 +1,7 @@
 #include "checksstate.h"
 
 #include "calc/numbertext.h"
+#include "calc/rules.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -105,6 +106,38 @@ void ShowChecks(ChecksState& state, const CapacityRequest& request) {
     }
     const ChecksInput& input = std::get<ChecksInput>(read);
     state.shown = PresentChecks(input, EvaluateChecks(input, SocketOf(socket.result)));
+}
+
+QString SoilStatusText(double qss) {
+    return u"已计入土层侧阻力Qss = "_s + Kn(qss) + u" kN"_s;
+}
+
+std::optional<ChecksResult> ApplyChecks(MainScreenState& state, CapacityOutcome& outcome,
+                                        const ChecksTexts& texts) {
+    if (!outcome.ok()) return std::nullopt;
+    const auto read = ReadChecksInput(texts);
+    if (const auto* refusal = std::get_if<ChecksRefusal>(&read)) {
+        outcome.stop = CapacityStop{refusal->message, ScreenInput::None};
+        ResetResults(state);
+        ShowStatus(state, refusal->message, kRed);
+        return std::nullopt;
+    }
+    const ChecksInput& input = std::get<ChecksInput>(read);
+    ChecksResult checks = EvaluateChecks(input, SocketOf(outcome.result));
+    if (!checks.soilCounted) return checks;
+    CapacityResult& r = outcome.result;
+    r.qu = checks.qu;
+    r.ra = checks.ra;
+    r.endShare = checks.endShare;
+    outcome.texts = ResultTextsFor(state.precision, r.qu, r.ra, r.endShare);
+    state.results = outcome.texts;
+    const QString soil = SoilStatusText(checks.qss);
+    if (state.statusShown && !state.statusText.isEmpty()) {
+        ShowStatus(state, state.statusText + u"；"_s + soil, state.statusColour);
+    } else {
+        ShowStatus(state, soil, kBlack);
+    }
+    return checks;
 }
 
 }  // namespace ormolan

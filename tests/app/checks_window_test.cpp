@@ -54,7 +54,7 @@ class ChecksWindow : public MainWindowTest {
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-    QString Shown(QLineEdit* field) { return field->text(); }
+    QString Value(QLineEdit* field) { return field->text(); }
     // A click on a check box's indicator.
     void Tick(QAbstractButton* box) {
         const bool was = box->isChecked();
@@ -123,10 +123,10 @@ TEST_F(ChecksWindow, TheButtonOverlapsNothingAndOpensTheScreenAndBack) {
 TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     OpenForSpecifiedPile();
     // Without soil: Ra = 1525π.
-    EXPECT_EQ(Shown(C().edt_Qss), "不考虑");
-    EXPECT_EQ(Shown(C().edt_ChecksRa), "4790.93");
+    EXPECT_EQ(Value(C().edt_Qss), "不考虑");
+    EXPECT_EQ(Value(C().edt_ChecksRa), "4790.93");
     // Body of d = 1000 in C30, ψc 0.75: 0.75 · 14.3 · 250000π / 1000 = 8423.3953.
-    EXPECT_EQ(Shown(C().edt_BodyCapacity), "8423.40");
+    EXPECT_EQ(Value(C().edt_BodyCapacity), "8423.40");
     EXPECT_EQ(C().lb_Fc->text(), "fc = 14.3 N/mm²（GB 50010-2010 表4.1.4-1）");
     EXPECT_EQ(C().lb_BodyFormula->text(), "ψc·fc·Aps，式5.8.2-2，ψc = 0.75");
 
@@ -136,21 +136,21 @@ TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     EditSoil(1, SoilColumn::Name, u"中砂"_s);
     EditSoil(1, SoilColumn::Thickness, u"5"_s);
     EditSoil(1, SoilColumn::Qsis, u"60"_s);
-    EXPECT_EQ(Shown(C().edt_Qss), "不考虑");  // typed, not yet counted
+    EXPECT_EQ(Value(C().edt_Qss), "不考虑");  // typed, not yet counted
     Tick(C().ckb_Soil);
-    EXPECT_EQ(Shown(C().edt_Qss), "2199.11");
-    EXPECT_EQ(Shown(C().edt_ChecksQu), "11780.97");
-    EXPECT_EQ(Shown(C().edt_ChecksRa), "5890.49");
+    EXPECT_EQ(Value(C().edt_Qss), "2199.11");
+    EXPECT_EQ(Value(C().edt_ChecksQu), "11780.97");
+    EXPECT_EQ(Value(C().edt_ChecksRa), "5890.49");
     EXPECT_EQ(C().state().texts.soil[0].name, "粉质黏土");
 
     TypeField(C().edt_Nk, u"5890"_s);
-    EXPECT_EQ(Shown(C().edt_NkRatio), "1.00  满足");
+    EXPECT_EQ(Value(C().edt_NkRatio), "1.00  满足");
     EXPECT_EQ(TextColour(C().edt_NkRatio), kGreen);
     TypeField(C().edt_Nk, u"5891"_s);
-    EXPECT_EQ(Shown(C().edt_NkRatio), "1.00  不满足");
+    EXPECT_EQ(Value(C().edt_NkRatio), "1.00  不满足");
     EXPECT_EQ(TextColour(C().edt_NkRatio), kRed);
     TypeField(C().edt_NkMax, u"7068.58"_s);  // 1.2·Ra = 7068.58
-    EXPECT_EQ(Shown(C().edt_NkMaxRatio), "1.00  满足");
+    EXPECT_EQ(Value(C().edt_NkMaxRatio), "1.00  满足");
 
     // The spiral: As' and the steel open; 8423.3953 + 0.9 · 360 · 10000 / 1000 = 11663.3953.
     EXPECT_FALSE(C().edt_As->isEnabled());
@@ -158,7 +158,7 @@ TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     EXPECT_TRUE(C().edt_As->isEnabled());
     EXPECT_TRUE(C().cbb_Steel->isEnabled());
     TypeField(C().edt_As, u"10000"_s);
-    EXPECT_EQ(Shown(C().edt_BodyCapacity), "11663.40");
+    EXPECT_EQ(Value(C().edt_BodyCapacity), "11663.40");
     EXPECT_EQ(C().lb_Fy->text(), "fy' = 360 N/mm²（GB 50010-2010（2015年版）表4.2.3-1）");
     EXPECT_EQ(C().lb_BodyFormula->text(), "ψc·fc·Aps + 0.9·fy'·As'，式5.8.2-1，ψc = 0.75");
 
@@ -166,9 +166,9 @@ TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     Choose("cbb_PsiC", 1);
     EXPECT_FALSE(C().edt_PsiC->isEnabled());
     // 0.9 · 14.3 · 250000π / 1000 + 3240 = 13348.07
-    EXPECT_EQ(Shown(C().edt_BodyCapacity), "13348.07");
+    EXPECT_EQ(Value(C().edt_BodyCapacity), "13348.07");
     TypeField(C().edt_N, u"6674.03"_s);
-    EXPECT_EQ(Shown(C().edt_NRatio), "0.50  满足");
+    EXPECT_EQ(Value(C().edt_NRatio), "0.50  满足");
     // Nk,max / 1.2Ra = 1.00 > N's 0.50.
     EXPECT_EQ(C().lb_Governing->text(), "岩土支承力Ra控制");
     EXPECT_EQ(C().lb_ChecksStatus->text(), "");
@@ -182,14 +182,14 @@ TEST_F(ChecksWindow, BadInputIsNamedAndAHintNeverChangesAResult) {
     EditSoil(2, SoilColumn::Thickness, u"1"_s);
     EditSoil(2, SoilColumn::Qsis, u"30"_s);
     EXPECT_EQ(C().lb_ChecksStatus->text(), "第2层土层厚度li未填写");
-    EXPECT_EQ(Shown(C().edt_ChecksRa), "");
+    EXPECT_EQ(Value(C().edt_ChecksRa), "");
     EditSoil(1, SoilColumn::Thickness, u"-1"_s);
     EXPECT_EQ(C().lb_ChecksStatus->text(), "第2层土层厚度li<0");
     EditSoil(1, SoilColumn::Thickness, u"1"_s);
     EditSoil(1, SoilColumn::Qsis, u"30"_s);
     EXPECT_EQ(C().lb_ChecksStatus->text(), "");
     // Qss = 30 · 4 · π = 376.99
-    EXPECT_EQ(Shown(C().edt_Qss), "376.99");
+    EXPECT_EQ(Value(C().edt_Qss), "376.99");
     TypeField(C().edt_PsiC, u"0.85"_s);
     EXPECT_EQ(C().lb_ChecksStatus->text(), "成桩工艺系数ψc应为0.7～0.8（JGJ 94-2008 第5.8.3条）");
 
@@ -200,7 +200,7 @@ TEST_F(ChecksWindow, BadInputIsNamedAndAHintNeverChangesAResult) {
     TypeField(C().edt_PsiC, u"0.8"_s);
     EXPECT_EQ(C().lb_ChecksHint->text(), "嵌岩深度小于0.2m（JGJ 94-2008 第3.3.3条）");
     // Qu = 800 · 0.19 · π + 2250π + 120π = 2522π
-    EXPECT_EQ(Shown(C().edt_ChecksQu), "7923.10");
+    EXPECT_EQ(Value(C().edt_ChecksQu), "7923.10");
     Click("cbt_ChecksExit");
     EditCell(0, 1, "0.2");
     Click("cbt_Checks");
@@ -214,7 +214,75 @@ TEST_F(ChecksWindow, BadInputIsNamedAndAHintNeverChangesAResult) {
     Type("cbe_dd", "0");
     Click("cbt_Checks");
     EXPECT_EQ(C().lb_ChecksStatus->text(), "嵌岩段计算未通过：桩身直径数据有错");
-    EXPECT_EQ(Shown(C().edt_ChecksRa), "");
+    EXPECT_EQ(Value(C().edt_ChecksRa), "");
+}
+
+// The lines of the text book that start with `prefix`.
+QStringList BookLines(const QStringList& book, const QString& prefix) {
+    QStringList lines;
+    for (const QString& line : book)
+        if (line.startsWith(prefix)) lines << line;
+    return lines;
+}
+
+TEST_F(ChecksWindow, CountedSoilEntersTheMainResultsTheStatusAndTheBooks) {
+    OpenForSpecifiedPile();
+    EditSoil(0, SoilColumn::Thickness, u"10"_s);
+    EditSoil(0, SoilColumn::Qsis, u"40"_s);
+    EditSoil(1, SoilColumn::Thickness, u"5"_s);
+    EditSoil(1, SoilColumn::Qsis, u"60"_s);
+    Click("cbt_ChecksExit");
+    // Typed but not counted: the compute of today, its book lines included.
+    Click("cbt_compute");
+    EXPECT_EQ(Text("edt_Quk"), "9582");
+    EXPECT_EQ(Status(), "");
+    const QStringList before = window().books().text;
+    EXPECT_EQ(BookLines(before, u"  4.5"_s),
+              QStringList{u"  4.5 土的总极限侧阻力Qss(不考虑):       0.00 kN"_s});
+
+    Click("cbt_View");
+    Click("cbt_Exit");
+    Click("cbt_Checks");
+    Tick(C().ckb_Soil);
+    Click("cbt_ChecksExit");
+    // The change of the pile withdrew the results.
+    EXPECT_EQ(Text("edt_Quk"), "");
+    EXPECT_TRUE(Shown("cbt_compute"));
+    Click("cbt_compute");
+    // Qu = 3750π, Ra = 1875π, end share 2250 / 3750.
+    EXPECT_EQ(Text("edt_Quk"), "11781");
+    EXPECT_EQ(Text("edt_ra"), "5890");
+    EXPECT_EQ(Text("edt_percent"), "60%");
+    EXPECT_EQ(Status(), "已计入土层侧阻力Qss = 2199.11 kN");
+    EXPECT_EQ(Colour("lb_shuoming"), kBlack);
+    const QStringList& book = window().books().text;
+    const QStringList pile2 = book.mid(book.lastIndexOf(u"1.基桩编号: ZH2"_s) - 1);
+    EXPECT_EQ(BookLines(pile2, u"  4."_s).mid(2),
+              (QStringList{u"  4.3 嵌岩段总极限侧阻力Qsr:          2513.27 kN"_s,
+                           u"  4.4 嵌岩段总极限阻力Qrk:            9581.86 kN"_s,
+                           u"  4.5 土的总极限侧阻力Qss:            2199.11 kN"_s,
+                           u"  4.6 桩竖向极限承载力Qu:            11780.97 kN"_s}));
+    // The socket's shares stay those of Qrk; Ra counts the soil.
+    EXPECT_TRUE(pile2.contains(u"      嵌岩段总极限端阻力占百分比:      73.77%"_s))
+        << pile2.join(u'\n').toStdString();
+    EXPECT_TRUE(pile2.contains(u"      单桩竖向承载力特征值Ra:         5890.49 kN"_s));
+    // The table book: the same columns, the values of the pile with its soil (side share
+    // (Qss + Qsr) / Qu = 40%).
+    EXPECT_TRUE(window().books().table.filter(u"ZH2"_s).front().contains(
+        u"2513      40%       7069      60%      11781      5890"_s))
+        << window().books().table.filter(u"ZH2"_s).front().toStdString();
+
+    // Refused soil stops the compute as a failed check does.
+    Click("cbt_View");
+    Click("cbt_Exit");
+    Click("cbt_Checks");
+    EditSoil(1, SoilColumn::Qsis, u"-60"_s);
+    Click("cbt_ChecksExit");
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "第2层土层侧阻qsis<0");
+    EXPECT_EQ(Colour("lb_shuoming"), kRed);
+    EXPECT_EQ(Text("edt_Quk"), "");
+    EXPECT_EQ(window().books().text.size(), book.size());
 }
 
 // Pictures of the screen; into ORMOLAN_SCREENSHOT_DIR when it is set (make screenshots).
