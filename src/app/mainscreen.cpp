@@ -288,7 +288,7 @@ void MainScreen::connectHandlers() {
     connect(c_.cbt_Checks, &QPushButton::clicked, this, &MainScreen::checksRequested);
 }
 
-ComputeRun MainScreen::compute() {
+ComputeRun MainScreen::compute(BookEntry entry) {
     ComputeRun run;
     bool stopped = false;
     act(
@@ -299,7 +299,7 @@ ComputeRun MainScreen::compute() {
                 stopped = true;
                 return;
             }
-            if (workspace_.saveTarget() != SaveTarget::Books) return;
+            if (entry == BookEntry::None) return;
             const std::size_t n = run.request.layers.size();
             std::vector<GridRowTexts> rows(
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));

@@ -11,7 +11,6 @@ void Workspace::clear() {
 
 BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,
                              const QString& timeText) {
-    if (saveTarget() != SaveTarget::Books) return {};
     const BooksEdit edit = AddPileToBooks(appState_, books_.table, books_.text, pile, timeText);
     if (edit.added) {
         entries_.push_back({request, timeText});

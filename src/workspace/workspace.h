@@ -1,8 +1,8 @@
 #pragma once
 // The Workspace: what lives for the program's run beside the screens. It owns the calculation
-// books, the pile count, which books are unsaved, the save target and the sort state of the
-// candidate lists, and tells the screens when a pile enters or leaves the books and when an
-// input of the main screen was committed. Qt Core only.
+// books, the pile count, which books are unsaved and the sort state of the candidate lists,
+// and tells the screens when a pile enters or leaves the books and when an input of the main
+// screen was committed. Qt Core only.
 
 #include <QObject>
 #include <QStringList>
@@ -10,6 +10,7 @@
 
 #include "book/appstate.h"
 #include "book/books.h"
+#include "book/pileentry.h"
 #include "book/projectinfo.h"
 #include "calc/capacity.h"
 
@@ -21,33 +22,24 @@ struct CalculationBooks {
     QStringList text;
 };
 
-// A pile of the books as it can be computed again: the request of its successful compute and
-// the time text its footer carried when it entered the books.
-struct BookPileEntry {
-    CapacityRequest request;
-    QString timeText;
-};
-
 class Workspace : public QObject {
     Q_OBJECT
   public:
     explicit Workspace(QObject* parent = nullptr);
 
-    // The program-wide records (PileCount, UnsavedBooks, SaveTarget; the sort orders).
+    // The program-wide records (PileCount, UnsavedBooks; the sort orders).
     AppState& appState() { return appState_; }
     const AppState& appState() const { return appState_; }
     SortState& sortState() { return sortState_; }
     const CalculationBooks& books() const { return books_; }
 
-    SaveTarget saveTarget() const { return appState_.saveTarget; }
-    void setSaveTarget(SaveTarget target) { appState_.saveTarget = target; }
     int pileCount() const { return appState_.PileCount; }
 
     // Start-up: no piles, nothing unsaved, the books served, the lists unsorted.
     void clear();
 
-    // A successful compute of `request` from the main screen: the pile enters both books
-    // (nothing happens while the optimization lists are served). Emits pileAdded when it entered.
+    // A successful compute of `request` from the main screen: the pile enters both books.
+    // Emits pileAdded.
     BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText);
     // "删除": the last pile leaves both books. Emits pileRemoved.
     RemoveOutcome removeLastPile();
@@ -56,7 +48,7 @@ class Workspace : public QObject {
     const std::vector<BookPileEntry>& pileEntries() const { return entries_; }
     const QString& footerTime() const { return footerTime_; }
     // A whole other set of books (a project opened, 新建): the books, their piles and their
-    // records; the save target and the sort state stay. Emits booksReplaced.
+    // records; the sort state stays. Emits booksReplaced.
     void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                       const QString& footerTime, int pileCount, BookSet unsaved);
 
