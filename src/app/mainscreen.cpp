@@ -305,12 +305,8 @@ ComputeRun MainScreen::compute(BookEntry entry) {
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));
             const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
             PileRecord record = MakePileRecord(run.request, run.outcome.result, rows);
-            if (checks && checks->soilCounted) {
-                record.soilCounted = true;
-                record.qss = checks->qss;
-                record.qrk = checks->qrk;
-            }
-            workspace_.addPile(run.request, record, time);
+            if (checks) CountSoil(record, *checks);
+            workspace_.addPile(run.request, record, time, checks_);
             ShowResultsEntered(state_);
         },
         false);
@@ -337,9 +333,11 @@ CapacityRequest MainScreen::prepareForCandidates() {
 }
 
 void MainScreen::setChecks(const ChecksTexts& checks) {
-    if (checks == checks_) return;
-    checks_ = checks;
-    act([&] { ResetResults(state_); });
+    const ChecksTexts trimmed = checks.trimmed();
+    if (trimmed == checks_) return;
+    checks_ = trimmed;
+    act([&] { ResetResults(state_); }, false);
+    workspace_.noteInputCommitted();
 }
 
 void MainScreen::showStatus(const QString& text, Argb colour) {

@@ -95,9 +95,12 @@ class MainScreen : public QWidget {
     CapacityRequest prepareForCandidates();
     // Status line.
     void showStatus(const QString& text, Argb colour);
-    // The pile's soil layers, load and body ("验算"): a change withdraws the results shown.
+    // The pile's soil layers, load and body ("验算"), without blank soil rows at the end: a
+    // change withdraws the results shown and counts as a committed input.
     const ChecksTexts& checks() const { return checks_; }
     void setChecks(const ChecksTexts& checks);
+    // The same from outside (a project opened, 新建): nothing is withdrawn or committed.
+    void restoreChecks(const ChecksTexts& checks) { checks_ = checks.trimmed(); }
     // A whole other screen (a project opened, 新建): every control shows `state`; no change
     // rule runs and no input counts as committed.
     void restore(const MainScreenState& state);

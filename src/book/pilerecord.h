@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/capacity.h"
+#include "calc/checks.h"
 #include "calc/layercolumn.h"
 
 namespace ormolan {
@@ -47,5 +48,14 @@ struct PileRecord {
 // is given when the pile enters the books.
 PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& result,
                           const std::vector<GridRowTexts>& gridRows);
+
+// The soil above the rock that `checks` counted (the record's qu and ra, made from the
+// outcome the checks were applied to, include it already); nothing when it was not counted.
+inline void CountSoil(PileRecord& pile, const ChecksResult& checks) {
+    if (!checks.soilCounted) return;
+    pile.soilCounted = true;
+    pile.qss = checks.qss;
+    pile.qrk = checks.qrk;
+}
 
 }  // namespace ormolan

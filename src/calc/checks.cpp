@@ -6,6 +6,7 @@
 #include "capacity.h"
 #include "inputcheck.h"
 #include "numbertext.h"
+#include "rules.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -98,11 +99,15 @@ bool SoilLayerTexts::empty() const {
     return name.trimmed().isEmpty() && thickness.trimmed().isEmpty() && qsis.trimmed().isEmpty();
 }
 
-bool ChecksTexts::isDefault() const {
-    ChecksTexts start;
+ChecksTexts ChecksTexts::trimmed() const {
     ChecksTexts mine = *this;
-    while (!mine.soil.empty() && mine.soil.back().empty()) mine.soil.pop_back();
-    return mine == start;
+    while (!mine.soil.empty() && mine.soil.back().empty() && mine.soil.back().otherFields.isEmpty())
+        mine.soil.pop_back();
+    return mine;
+}
+
+bool ChecksTexts::isDefault() const {
+    return trimmed() == ChecksTexts{};
 }
 
 QString ChecksFieldName(ChecksField field, int soilLayer) {
@@ -311,6 +316,26 @@ ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket
     }
     r.hint = SocketHintOf(socket.hr);
     return r;
+}
+
+std::variant<ChecksResult, ChecksRefusal> ApplyChecksToOutcome(CapacityOutcome& outcome,
+                                                               ResultPrecision precision,
+                                                               const ChecksTexts& texts) {
+    if (!outcome.ok()) return ChecksResult{};
+    const auto read = ReadChecksInput(texts);
+    if (const auto* refusal = std::get_if<ChecksRefusal>(&read)) {
+        outcome.stop = CapacityStop{refusal->message, ScreenInput::None};
+        return *refusal;
+    }
+    ChecksResult checks = EvaluateChecks(std::get<ChecksInput>(read), SocketOf(outcome.result));
+    if (checks.soilCounted) {
+        CapacityResult& r = outcome.result;
+        r.qu = checks.qu;
+        r.ra = checks.ra;
+        r.endShare = checks.endShare;
+        outcome.texts = ResultTextsFor(precision, r.qu, r.ra, r.endShare);
+    }
+    return checks;
 }
 
 bool ChecksResult::allSatisfied() const {

@@ -13,6 +13,7 @@
 // Everything here is optional: a pile without soil layers (or with the switch off) and
 // without loads evaluates exactly as before.
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -77,10 +78,11 @@ extern const QString kSocketHintSource;  // "JGJ 94-2008 第3.3.3条"
 
 // One row of the soil grid StringGrid_Soil as it holds it.
 struct SoilLayerTexts {
-    QString name;        // 土层名称
-    QString thickness;   // li, m
-    QString qsis;        // kPa, as the survey report gives it
-    bool empty() const;  // every cell blank
+    QString name;               // 土层名称
+    QString thickness;          // li, m
+    QString qsis;               // kPa, as the survey report gives it
+    QJsonObject otherFields{};  // fields of the row in a project file this program does not know
+    bool empty() const;         // every cell blank
     bool operator==(const SoilLayerTexts&) const = default;
 };
 
@@ -95,9 +97,12 @@ struct ChecksTexts {
     bool spiral = false;                    // ckb_Spiral
     QString as;                             // edt_As (mm²), read only when spiral is ticked
     SteelGrade steel = SteelGrade::HRB400;
+    QJsonObject otherFields{};  // fields of the checks in a project file this program does not know
 
     // Every field as at start (blank soil rows count as none): nothing to keep for the pile.
     bool isDefault() const;
+    // The same without the blank soil rows at the end: equal to ChecksTexts{} when default.
+    ChecksTexts trimmed() const;
     bool operator==(const ChecksTexts&) const = default;
 };
 
@@ -166,6 +171,8 @@ struct SocketTotals {
     double qsr = 0, qpr = 0, qu = 0;  // kN, rock only
 };
 struct CapacityResult;
+struct CapacityOutcome;
+enum class ResultPrecision : int;
 SocketTotals SocketOf(const CapacityResult& result);
 
 struct SoilLayerResult {
@@ -224,6 +231,14 @@ ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket
 // A load that is within its limit up to the last few bits of the arithmetic counts as within
 // it (N typed as the capacity a hand computation gives).
 bool WithinLimit(double load, double limit);
+
+// The checks of a pile whose socket `outcome` computed (a stopped outcome is left alone).
+// Refused texts become the outcome's stop. With the soil counted the outcome's Qu, Ra and end
+// share become Qss + Qsr + Qpr, Qu / 2 and Qpr / Qu, and its result texts show them at
+// `precision`.
+std::variant<ChecksResult, ChecksRefusal> ApplyChecksToOutcome(CapacityOutcome& outcome,
+                                                               ResultPrecision precision,
+                                                               const ChecksTexts& texts);
 
 // The texts of a check, in the engineering's own words.
 QString RatioText(double ratio);      // two decimals: "1.00"

@@ -217,6 +217,12 @@ class Writer {
         json_.Key(key);
         Body(others, fields);
     }
+    template <typename T, typename Fields>
+    void Optional(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
+        if (member == T{}) return;
+        json_.Key(key);
+        Body(member.otherFields, fields);
+    }
     template <typename Items, typename Place, typename Fields>
     void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields) {
         json_.Key(key);
@@ -344,6 +350,17 @@ class Reader {
         Reader reader(object, place, error_, input ? leftOut_ : nullptr);
         fields(reader);
         reader.KeepOthers(others);
+    }
+    template <typename T, typename Fields>
+    void Optional(QLatin1StringView key, const QString& place, T& member, Fields&& fields) {
+        member = T{};
+        if (failed() || !object_.contains(key)) return;
+        const QJsonValue v = Field(key);
+        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonObject object = v.toObject();
+        Reader reader(object, place_ + place, error_, nullptr);
+        fields(reader);
+        reader.KeepOthers(member.otherFields);
     }
     template <typename Items, typename Place, typename Fields>
     void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields) {
@@ -479,6 +496,12 @@ class Checker {
         Checker checker(place, fault_);
         fields(checker);
     }
+    template <typename T, typename Fields>
+    void Optional(QLatin1StringView, const QString& place, const T& member, Fields&& fields) {
+        if (member == T{}) return;
+        Checker checker(place_ + place, fault_);
+        fields(checker);
+    }
     template <typename Items, typename Place, typename Fields>
     void Objects(QLatin1StringView, const Items& items, Place place, Fields&& fields) {
         for (std::size_t i = 0; i < items.size() && fault_.isEmpty(); ++i) {
@@ -518,7 +541,8 @@ bool SameRequest(const CapacityRequest& a, const CapacityRequest& b) {
 }
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b) {
-    return a.timeText == b.timeText && SameRequest(a.request, b.request) && a.otherFields == b.otherFields;
+    return a.timeText == b.timeText && SameRequest(a.request, b.request) && a.otherFields == b.otherFields &&
+           a.checks == b.checks;
 }
 
 bool ProjectDocument::operator==(const ProjectDocument& other) const {
@@ -526,7 +550,7 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
     for (std::size_t i = 0; i < piles.size(); ++i)
         if (!SamePile(piles[i], other.piles[i])) return false;
     return SameRequest(screen.request, other.screen.request) && screen.expanded == other.screen.expanded &&
-           screen.basisUnlocked == other.screen.basisUnlocked &&
+           screen.basisUnlocked == other.screen.basisUnlocked && screen.checks == other.screen.checks &&
            screen.otherFields == other.screen.otherFields && footerTime == other.footerTime &&
            unsavedBooks == other.unsavedBooks && optimization == other.optimization && info == other.info &&
            otherFields == other.otherFields && otherBooks == other.otherBooks && otherInfo == other.otherInfo;
@@ -571,7 +595,8 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
     const std::size_t count = document.piles.size();
     for (std::size_t i = std::size_t(begin); i < std::size_t(end); ++i) {
         const BookPileEntry& pile = document.piles[i];
-        const CapacityOutcome outcome = ComputeCapacity(pile.request);
+        CapacityOutcome outcome = ComputeCapacity(pile.request);
+        const auto checks = ApplyChecksToOutcome(outcome, pile.request.precision, pile.checks);
         if (!outcome.ok()) {
             block.failedPile = qsizetype(i);
             block.failure = outcome.stop->message;
@@ -579,7 +604,9 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
         }
         // Every footer but the last is replaced by the next pile's.
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
-        AddPileToBooks(state, block.table, block.text, BookPileRecord(pile.request, outcome), time);
+        PileRecord record = BookPileRecord(pile.request, outcome);
+        CountSoil(record, std::get<ChecksResult>(checks));
+        AddPileToBooks(state, block.table, block.text, record, time);
     }
     return block;
 }

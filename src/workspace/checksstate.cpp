@@ -1,7 +1,6 @@
 #include "checksstate.h"
 
 #include "calc/numbertext.h"
-#include "calc/rules.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -115,21 +114,14 @@ QString SoilStatusText(double qss) {
 std::optional<ChecksResult> ApplyChecks(MainScreenState& state, CapacityOutcome& outcome,
                                         const ChecksTexts& texts) {
     if (!outcome.ok()) return std::nullopt;
-    const auto read = ReadChecksInput(texts);
-    if (const auto* refusal = std::get_if<ChecksRefusal>(&read)) {
-        outcome.stop = CapacityStop{refusal->message, ScreenInput::None};
+    const auto applied = ApplyChecksToOutcome(outcome, state.precision, texts);
+    if (const auto* refusal = std::get_if<ChecksRefusal>(&applied)) {
         ResetResults(state);
         ShowStatus(state, refusal->message, kRed);
         return std::nullopt;
     }
-    const ChecksInput& input = std::get<ChecksInput>(read);
-    ChecksResult checks = EvaluateChecks(input, SocketOf(outcome.result));
+    const ChecksResult& checks = std::get<ChecksResult>(applied);
     if (!checks.soilCounted) return checks;
-    CapacityResult& r = outcome.result;
-    r.qu = checks.qu;
-    r.ra = checks.ra;
-    r.endShare = checks.endShare;
-    outcome.texts = ResultTextsFor(state.precision, r.qu, r.ra, r.endShare);
     state.results = outcome.texts;
     const QString soil = SoilStatusText(checks.qss);
     if (state.statusShown && !state.statusText.isEmpty()) {

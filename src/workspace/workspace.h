@@ -40,7 +40,8 @@ class Workspace : public QObject {
 
     // A successful compute of `request` from the main screen: the pile enters both books.
     // Emits pileAdded.
-    BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText);
+    BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText,
+                      const ChecksTexts& checks = {});
     // "删除": the last pile leaves both books. Emits pileRemoved.
     RemoveOutcome removeLastPile();
     // The piles of the books in book order, and the time text of both footers (the last added

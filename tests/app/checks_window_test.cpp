@@ -9,6 +9,7 @@
 
 #include "app_fixture.h"
 #include "checksscreen.h"
+#include "projectcontroller.h"
 
 namespace ormolan {
 namespace {
@@ -283,6 +284,46 @@ TEST_F(ChecksWindow, CountedSoilEntersTheMainResultsTheStatusAndTheBooks) {
     EXPECT_EQ(Colour("lb_shuoming"), kRed);
     EXPECT_EQ(Text("edt_Quk"), "");
     EXPECT_EQ(window().books().text.size(), book.size());
+}
+
+TEST_F(ChecksWindow, TheChecksGoWithThePileIntoTheProjectFile) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"工程一.ormolan"_s);
+    window().project().chooseSaveFile = [&](const QString&) { return path; };
+    window().project().chooseOpenFile = [&](const QString&) { return path; };
+    // Nothing set: no word of the checks in the file.
+    ASSERT_TRUE(window().project().saveAs());
+    EXPECT_FALSE(FileBytes(path).contains("checks"));
+
+    OpenForSpecifiedPile();
+    EditSoil(0, SoilColumn::Name, u"粉质黏土"_s);
+    EditSoil(0, SoilColumn::Thickness, u"10"_s);
+    EditSoil(0, SoilColumn::Qsis, u"40"_s);
+    Tick(C().ckb_Soil);
+    TypeField(C().edt_Nk, u"4500"_s);
+    Click("cbt_ChecksExit");
+    Click("cbt_compute");
+    ASSERT_EQ(Status(), "已计入土层侧阻力Qss = 1256.64 kN");
+    const QStringList book = window().books().text;
+    ASSERT_TRUE(window().project().save());
+    EXPECT_TRUE(FileBytes(path).contains("\"name\": \"粉质黏土\""));
+
+    // 新建 forgets them; opening the file brings them back, the books rebuilt line for line.
+    ASSERT_TRUE(window().project().newProject());
+    Click("cbt_Checks");
+    EXPECT_FALSE(C().ckb_Soil->isChecked());
+    EXPECT_EQ(SoilCellText(C().state(), 0, SoilColumn::Name), "");
+    Click("cbt_ChecksExit");
+    ASSERT_TRUE(window().project().open());
+    EXPECT_EQ(window().books().text, book);
+    Click("cbt_Checks");
+    EXPECT_TRUE(C().ckb_Soil->isChecked());
+    EXPECT_EQ(C().edt_Nk->text(), "4500");
+    EXPECT_EQ(C().StringGrid_Soil->model()->index(0, 1).data().toString(), "粉质黏土");
+    EXPECT_EQ(C().StringGrid_Soil->model()->rowCount(), 20);
+    Click("cbt_ChecksExit");
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "已计入土层侧阻力Qss = 1256.64 kN");
 }
 
 // Pictures of the screen; into ORMOLAN_SCREENSHOT_DIR when it is set (make screenshots).
