@@ -14,7 +14,6 @@
 #include "layergrid.h"
 #include "logo.h"
 #include "widgets.h"
-#include "workspace/checksstate.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -294,7 +293,6 @@ ComputeRun MainScreen::compute(BookEntry entry) {
     act(
         [&] {
             run = Compute(state_);
-            const std::optional<ChecksResult> checks = ApplyChecks(state_, run.outcome, checks_);
             if (!run.outcome.ok()) {
                 stopped = true;
                 return;
@@ -304,9 +302,7 @@ ComputeRun MainScreen::compute(BookEntry entry) {
             std::vector<GridRowTexts> rows(
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));
             const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-            PileRecord record = MakePileRecord(run.request, run.outcome.result, rows);
-            if (checks) CountSoil(record, *checks);
-            workspace_.addPile(run.request, record, time, checks_);
+            workspace_.addPile(run.request, MakePileRecord(run.request, run.outcome.result, rows), time);
             ShowResultsEntered(state_);
         },
         false);
@@ -333,11 +329,7 @@ CapacityRequest MainScreen::prepareForCandidates() {
 }
 
 void MainScreen::setChecks(const ChecksTexts& checks) {
-    const ChecksTexts trimmed = checks.trimmed();
-    if (trimmed == checks_) return;
-    checks_ = trimmed;
-    act([&] { ResetResults(state_); }, false);
-    workspace_.noteInputCommitted();
+    act([&] { SetChecks(state_, checks); });
 }
 
 void MainScreen::showStatus(const QString& text, Argb colour) {

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include "calc/capacity.h"
-#include "calc/checks.h"
 #include "workspace/mainscreenstate.h"
 
 class QComboBox;
@@ -97,10 +96,8 @@ class MainScreen : public QWidget {
     void showStatus(const QString& text, Argb colour);
     // The pile's soil layers, load and body ("验算"), without blank soil rows at the end: a
     // change withdraws the results shown and counts as a committed input.
-    const ChecksTexts& checks() const { return checks_; }
+    const ChecksTexts& checks() const { return state_.checks; }
     void setChecks(const ChecksTexts& checks);
-    // The same from outside (a project opened, 新建): nothing is withdrawn or committed.
-    void restoreChecks(const ChecksTexts& checks) { checks_ = checks.trimmed(); }
     // A whole other screen (a project opened, 新建): every control shows `state`; no change
     // rule runs and no input counts as committed.
     void restore(const MainScreenState& state);
@@ -125,7 +122,6 @@ class MainScreen : public QWidget {
 
     Workspace& workspace_;
     MainScreenState state_;
-    ChecksTexts checks_;
     MainScreenControls c_;
 };
 

@@ -18,6 +18,7 @@
 #include "candidatescatter.h"
 #include "chartscreen.h"
 #include "checksscreen.h"
+#include "optimize/enumeration.h"
 #include "optimizescreen.h"
 #include "projectcontroller.h"
 #include "saveflow.h"

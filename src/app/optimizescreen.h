@@ -13,6 +13,7 @@
 
 #include "calc/capacity.h"
 #include "optimize/ranges.h"
+#include "workspace/colours.h"
 
 class QLabel;
 class QProgressBar;

@@ -148,7 +148,6 @@ ProjectDocument ProjectController::document() const {
     document.screen.expanded = screen.expanded;
     document.screen.basisUnlocked = screen.basisListEnabled;
     document.screen.otherFields = others_.screen.otherFields;
-    document.screen.checks = window_.mainScreen()->checks();
     Workspace& workspace = window_.workspace();
     document.piles = workspace.pileEntries();
     document.footerTime = workspace.footerTime();
@@ -201,7 +200,6 @@ void ProjectController::Record() {
     d.screen.expanded = screen.expanded;
     d.screen.basisUnlocked = screen.basisListEnabled;
     d.screen.otherFields = others_.screen.otherFields;
-    d.screen.checks = window_.mainScreen()->checks();
     const Workspace& workspace = window_.workspace();
     d.footerTime = workspace.footerTime();
     d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
@@ -258,8 +256,7 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
     screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job
     window_.mainScreen()->restore(screen);
-    window_.mainScreen()->restoreChecks(document.screen.checks);
-    window_.checksScreen()->restore(document.screen.checks);
+    window_.checksScreen()->restore(document.screen.request.checks);
     workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
                            books.state.PileCount, books.state.UnsavedBooks);
     window_.optimizeScreen()->restore(document.optimization.ranges, document.optimization.raMinText,

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "calc/capacity.h"
+#include "workspace/colours.h"
 
 class QAbstractButton;
 class QTableView;

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include "calc/capacity.h"
-#include "calc/checks.h"
 
 namespace ormolan {
 
@@ -14,7 +13,6 @@ struct BookPileEntry {
     CapacityRequest request;    // the request of the pile's successful compute
     QString timeText;           // the time text its footer carried when it entered the books
     QJsonObject otherFields{};  // fields of the pile in a project file this program does not know
-    ChecksTexts checks{};       // its soil layers, load and body, without blank soil rows at the end
 };
 
 }  // namespace ormolan

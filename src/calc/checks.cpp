@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "capacity.h"
+#include "evaluate.h"
 #include "inputcheck.h"
 #include "numbertext.h"
-#include "rules.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -318,31 +317,15 @@ ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket
     return r;
 }
 
-std::variant<ChecksResult, ChecksRefusal> ApplyChecksToOutcome(CapacityOutcome& outcome,
-                                                               ResultPrecision precision,
-                                                               const ChecksTexts& texts) {
-    if (!outcome.ok()) return ChecksResult{};
-    const auto read = ReadChecksInput(texts);
-    if (const auto* refusal = std::get_if<ChecksRefusal>(&read)) {
-        outcome.stop = CapacityStop{refusal->message, ScreenInput::None};
-        return *refusal;
-    }
-    ChecksResult checks = EvaluateChecks(std::get<ChecksInput>(read), SocketOf(outcome.result));
-    if (checks.soilCounted) {
-        CapacityResult& r = outcome.result;
-        r.qu = checks.qu;
-        r.ra = checks.ra;
-        r.endShare = checks.endShare;
-        outcome.texts = ResultTextsFor(precision, r.qu, r.ra, r.endShare);
-    }
-    return checks;
-}
-
 bool ChecksResult::allSatisfied() const {
     for (const std::optional<RatioCheck>* c : {&nk, &nkMax, &n}) {
         if (*c && !(*c)->satisfied) return false;
     }
     return true;
+}
+
+QString SoilStatusText(double qss) {
+    return u"已计入土层侧阻力Qss = "_s + FormatFixed(qss, 15, 2) + u" kN"_s;
 }
 
 QString RatioText(double ratio) {

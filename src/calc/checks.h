@@ -171,8 +171,6 @@ struct SocketTotals {
     double qsr = 0, qpr = 0, qu = 0;  // kN, rock only
 };
 struct CapacityResult;
-struct CapacityOutcome;
-enum class ResultPrecision : int;
 SocketTotals SocketOf(const CapacityResult& result);
 
 struct SoilLayerResult {
@@ -232,13 +230,8 @@ ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket
 // it (N typed as the capacity a hand computation gives).
 bool WithinLimit(double load, double limit);
 
-// The checks of a pile whose socket `outcome` computed (a stopped outcome is left alone).
-// Refused texts become the outcome's stop. With the soil counted the outcome's Qu, Ra and end
-// share become Qss + Qsr + Qpr, Qu / 2 and Qpr / Qu, and its result texts show them at
-// `precision`.
-std::variant<ChecksResult, ChecksRefusal> ApplyChecksToOutcome(CapacityOutcome& outcome,
-                                                               ResultPrecision precision,
-                                                               const ChecksTexts& texts);
+// The status line of a compute that counted the soil: "已计入土层侧阻力Qss = 2199.11 kN".
+QString SoilStatusText(double qss);
 
 // The texts of a check, in the engineering's own words.
 QString RatioText(double ratio);      // two decimals: "1.00"

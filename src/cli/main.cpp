@@ -295,7 +295,7 @@ int Optimize(const Options& o) {
 
     EnumerationResult result = Enumerate(*reading.ranges, input->screen, o.threads);
     const bool stopped = result.end == EnumerationResult::End::Stopped;
-    const std::optional<CapacityStop> stop = result.stop;
+    const std::optional<Refusal> stop = result.stop;
     CandidateTableModel full, filtered;
     SortState sort;
     AppState app;

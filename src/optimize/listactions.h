@@ -11,6 +11,7 @@
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
 #include "work/workers.h"
+#include "workspace/colours.h"
 
 namespace ormolan {
 

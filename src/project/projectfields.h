@@ -94,6 +94,7 @@ void RequestFields(F& f, Request& r) {
     f.Boolean("coefficientOn"_L1, r.coefficientOn);
     f.Text("coefficient"_L1, r.coefficientText);
     f.Choice("precision"_L1, r.precision, 4);
+    f.Optional("checks"_L1, ChecksPlace(), r.checks, [&](auto& g) { ChecksFields(g, r.checks); });
 }
 
 template <typename F, typename Screen>
@@ -102,7 +103,6 @@ void ScreenFields(F& f, Screen& s) {
     f.Boolean("expanded"_L1, s.expanded);
     f.Flag("basisUnlocked"_L1, s.basisUnlocked);
     f.LayerRows("layers"_L1, s.request.layers);
-    f.Optional("checks"_L1, ChecksPlace(), s.checks, [&](auto& g) { ChecksFields(g, s.checks); });
 }
 
 template <typename F, typename Pile>
@@ -110,7 +110,6 @@ void PileFields(F& f, Pile& p) {
     RequestFields(f, p.request);
     f.Text("time"_L1, p.timeText);
     f.LayerRows("layers"_L1, p.request.layers);
-    f.Optional("checks"_L1, ChecksPlace(), p.checks, [&](auto& g) { ChecksFields(g, p.checks); });
 }
 
 // The fields of "books" but its piles (the journal records them apart).

@@ -537,12 +537,12 @@ QString DocumentFault(const ProjectDocument& document) {
 bool SameRequest(const CapacityRequest& a, const CapacityRequest& b) {
     return a.section == b.section && a.sizeText1 == b.sizeText1 && a.sizeText2 == b.sizeText2 &&
            a.mode == b.mode && a.basis == b.basis && a.coefficientOn == b.coefficientOn &&
-           a.coefficientText == b.coefficientText && a.precision == b.precision && a.layers == b.layers;
+           a.coefficientText == b.coefficientText && a.precision == b.precision && a.layers == b.layers &&
+           a.checks == b.checks;
 }
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b) {
-    return a.timeText == b.timeText && SameRequest(a.request, b.request) && a.otherFields == b.otherFields &&
-           a.checks == b.checks;
+    return a.timeText == b.timeText && SameRequest(a.request, b.request) && a.otherFields == b.otherFields;
 }
 
 bool ProjectDocument::operator==(const ProjectDocument& other) const {
@@ -550,7 +550,7 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
     for (std::size_t i = 0; i < piles.size(); ++i)
         if (!SamePile(piles[i], other.piles[i])) return false;
     return SameRequest(screen.request, other.screen.request) && screen.expanded == other.screen.expanded &&
-           screen.basisUnlocked == other.screen.basisUnlocked && screen.checks == other.screen.checks &&
+           screen.basisUnlocked == other.screen.basisUnlocked &&
            screen.otherFields == other.screen.otherFields && footerTime == other.footerTime &&
            unsavedBooks == other.unsavedBooks && optimization == other.optimization && info == other.info &&
            otherFields == other.otherFields && otherBooks == other.otherBooks && otherInfo == other.otherInfo;
@@ -595,8 +595,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
     const std::size_t count = document.piles.size();
     for (std::size_t i = std::size_t(begin); i < std::size_t(end); ++i) {
         const BookPileEntry& pile = document.piles[i];
-        CapacityOutcome outcome = ComputeCapacity(pile.request);
-        const auto checks = ApplyChecksToOutcome(outcome, pile.request.precision, pile.checks);
+        const CapacityOutcome outcome = ComputeCapacity(pile.request);
         if (!outcome.ok()) {
             block.failedPile = qsizetype(i);
             block.failure = outcome.stop->message;
@@ -604,9 +603,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
         }
         // Every footer but the last is replaced by the next pile's.
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
-        PileRecord record = BookPileRecord(pile.request, outcome);
-        CountSoil(record, std::get<ChecksResult>(checks));
-        AddPileToBooks(state, block.table, block.text, record, time);
+        AddPileToBooks(state, block.table, block.text, BookPileRecord(pile.request, outcome), time);
     }
     return block;
 }

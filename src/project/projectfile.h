@@ -20,6 +20,7 @@
 #include "book/projectinfo.h"
 #include "calc/capacity.h"
 #include "optimize/ranges.h"
+#include "workspace/screentranscript.h"
 
 namespace ormolan {
 
@@ -46,7 +47,6 @@ struct ScreenInputs {
     bool expanded = false;       // cbt_kuozhanbiaoge shows "折叠"
     bool basisUnlocked = false;  // cbb_chazhiyiju unlocked by a double click on lb_chazhiyiju
     QJsonObject otherFields{};   // fields of "screen" this program does not know, kept as read
-    ChecksTexts checks{};        // the pile's soil layers, load and body ("验算"), trimmed
 };
 
 // One pile of the calculation books (the command line's older name of the same type).

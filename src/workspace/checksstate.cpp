@@ -1,5 +1,6 @@
 #include "checksstate.h"
 
+#include "calc/designtexts.h"
 #include "calc/numbertext.h"
 
 namespace ormolan {
@@ -70,7 +71,7 @@ QString SoilCellText(const ChecksState& state, int row, SoilColumn column) {
     return {};
 }
 
-ChecksShown PresentChecks(const ChecksInput& input, const ChecksResult& r) {
+ChecksShown PresentChecks(const ChecksResult& r) {
     ChecksShown s;
     s.qss = r.soilCounted ? Kn(r.qss) : u"不考虑"_s;
     s.qu = Kn(r.qu);
@@ -84,7 +85,7 @@ ChecksShown PresentChecks(const ChecksInput& input, const ChecksResult& r) {
     s.body = Kn(r.body.capacity);
     s.bodyFormula =
         (r.body.spiralTerm ? u"ψc·fc·Aps + 0.9·fy'·As'，式5.8.2-1"_s : u"ψc·fc·Aps，式5.8.2-2"_s) +
-        u"，ψc = "_s + FormatGeneral(input.psiC);
+        u"，ψc = "_s + FormatGeneral(r.body.psiC);
     s.n = Check(r.n);
     s.governing = GoverningText(r.governing);
     s.hint = SocketHintText(r.hint);
@@ -92,44 +93,16 @@ ChecksShown PresentChecks(const ChecksInput& input, const ChecksResult& r) {
 }
 
 void ShowChecks(ChecksState& state, const CapacityRequest& request) {
+    CapacityRequest pile = request;
+    pile.checks = state.texts;
+    const Evaluation evaluation = EvaluateTexts(pile);
     state.shown = ChecksShown{};
-    const CapacityOutcome socket = ComputeCapacity(request, CapacityDetail::Results);
-    if (!socket.ok()) {
-        state.shown.message = u"嵌岩段计算未通过："_s + socket.stop->message;
+    if (evaluation.refusal) {
+        const bool mine = evaluation.refusal->field == DesignField::Checks;
+        state.shown.message = (mine ? QString() : u"嵌岩段计算未通过："_s) + evaluation.refusal->message;
         return;
     }
-    const auto read = ReadChecksInput(state.texts);
-    if (const auto* refusal = std::get_if<ChecksRefusal>(&read)) {
-        state.shown.message = refusal->message;
-        return;
-    }
-    const ChecksInput& input = std::get<ChecksInput>(read);
-    state.shown = PresentChecks(input, EvaluateChecks(input, SocketOf(socket.result)));
-}
-
-QString SoilStatusText(double qss) {
-    return u"已计入土层侧阻力Qss = "_s + Kn(qss) + u" kN"_s;
-}
-
-std::optional<ChecksResult> ApplyChecks(MainScreenState& state, CapacityOutcome& outcome,
-                                        const ChecksTexts& texts) {
-    if (!outcome.ok()) return std::nullopt;
-    const auto applied = ApplyChecksToOutcome(outcome, state.precision, texts);
-    if (const auto* refusal = std::get_if<ChecksRefusal>(&applied)) {
-        ResetResults(state);
-        ShowStatus(state, refusal->message, kRed);
-        return std::nullopt;
-    }
-    const ChecksResult& checks = std::get<ChecksResult>(applied);
-    if (!checks.soilCounted) return checks;
-    state.results = outcome.texts;
-    const QString soil = SoilStatusText(checks.qss);
-    if (state.statusShown && !state.statusText.isEmpty()) {
-        ShowStatus(state, state.statusText + u"；"_s + soil, state.statusColour);
-    } else {
-        ShowStatus(state, soil, kBlack);
-    }
-    return checks;
+    state.shown = PresentChecks(evaluation.result.checks);
 }
 
 }  // namespace ormolan

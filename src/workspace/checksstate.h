@@ -8,7 +8,6 @@
 
 #include "calc/capacity.h"
 #include "calc/checks.h"
-#include "workspace/mainscreenstate.h"
 
 namespace ormolan {
 
@@ -55,19 +54,7 @@ QString SoilCellText(const ChecksState& state, int row, SoilColumn column);
 // The result texts for the pile of `request` (the main screen's) with the state's inputs: the
 // socket computed, the checks read and evaluated. A refusal of either is the message.
 void ShowChecks(ChecksState& state, const CapacityRequest& request);
-// The same for a socket already computed and checks already evaluated.
-ChecksShown PresentChecks(const ChecksInput& input, const ChecksResult& result);
-
-// The checks of a successful compute of the main screen, with the pile's check inputs.
-// Refused inputs stop the compute as a failed check does: the message in red, no results.
-// With the soil counted the outcome's Qu, Ra and end share become Qss + Qsr + Qpr, Qu / 2 and
-// Qpr / Qu, the result texts show them at the screen's precision and the status line says
-// "已计入土层侧阻力Qss = … kN" (after a notice of the compute, joined by "；"). Checks that
-// count nothing leave the state and the outcome untouched. Returns the evaluation, or nothing
-// when refused.
-std::optional<ChecksResult> ApplyChecks(MainScreenState& state, CapacityOutcome& outcome,
-                                        const ChecksTexts& texts);
-// "已计入土层侧阻力Qss = 2199.11 kN"
-QString SoilStatusText(double qss);
+// The texts of checks evaluated.
+ChecksShown PresentChecks(const ChecksResult& result);
 
 }  // namespace ormolan

@@ -9,11 +9,11 @@ void Workspace::clear() {
     sortState_ = SortState{};
 }
 
-BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText,
-                             const ChecksTexts& checks) {
+BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,
+                             const QString& timeText) {
     const BooksEdit edit = AddPileToBooks(appState_, books_.table, books_.text, pile, timeText);
     if (edit.added) {
-        entries_.push_back({request, timeText, {}, checks});
+        entries_.push_back({request, timeText});
         footerTime_ = timeText;
         emit pileAdded(edit);
     }

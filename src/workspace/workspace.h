@@ -40,8 +40,7 @@ class Workspace : public QObject {
 
     // A successful compute of `request` from the main screen: the pile enters both books.
     // Emits pileAdded.
-    BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText,
-                      const ChecksTexts& checks = {});
+    BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText);
     // "删除": the last pile leaves both books. Emits pileRemoved.
     RemoveOutcome removeLastPile();
     // The piles of the books in book order, and the time text of both footers (the last added

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 
 #include "app_fixture.h"
+#include "optimize/enumeration.h"
 #include "optimizescreen.h"
 
 namespace ormolan {

@@ -4,12 +4,11 @@
 
 #include <string>
 
-#include "calc/capacity.h"
+#include "calc/designtexts.h"
+#include "calc/evaluate.h"
 #include "calc/numbertext.h"
-#include "calc_fixture.h"
 
 using namespace ormolan;
-using namespace ormolan::testing;
 
 namespace {
 
@@ -28,19 +27,33 @@ ChecksInput Read(const ChecksTexts& texts) {
     }
     return std::get<ChecksInput>(read);
 }
-std::string Refusal(const ChecksTexts& texts) {
+std::string RefusalOf(const ChecksTexts& texts) {
     const auto read = ReadChecksInput(texts);
     const auto* refusal = std::get_if<ChecksRefusal>(&read);
     return refusal ? S(refusal->message) : "<accepted>";
 }
 
-// The socket of a round pile d = 1000, one layer in mode Specified: lr = 1, qpr = 9000,
-// qsir = 800 (Qsr = 800π, Qpr = 2250π, Qu = 3050π kN).
-CapacityResult RoundSocket(QString lr = QStringLiteral("1")) {
-    const CapacityOutcome o = ComputeCapacity(RoundRequest(
-        ResistanceMode::Specified, {SpecifiedRow(lr, QStringLiteral("9000"), QStringLiteral("800"))}));
-    EXPECT_TRUE(o.ok()) << StopText(o);
-    return o.result;
+// A round pile d = 1000 in mode Specified, one layer per socket length, qpr = 9000 and
+// qsir = 800 each.
+CapacityRequest RoundPile(std::initializer_list<const char*> lr = {"1"}) {
+    CapacityRequest r;
+    r.sizeText1 = QStringLiteral("1000");
+    r.sizeText2 = QStringLiteral("0");
+    r.mode = ResistanceMode::Specified;
+    int number = 0;
+    for (const char* length : lr)
+        r.layers.push_back({QString::number(++number), length, {}, {}, {}, {}, "9000", "800"});
+    return r;
+}
+std::string RefusalText(const Evaluation& e) {
+    return e.refusal ? S(e.refusal->message) : "";
+}
+
+// The socket of that pile with one layer lr = 1 (Qsr = 800π, Qpr = 2250π, Qu = 3050π kN).
+CapacityResult RoundSocket() {
+    const Evaluation e = EvaluateTexts(RoundPile());
+    EXPECT_TRUE(e.ok()) << RefusalText(e);
+    return e.result;
 }
 
 // A socket with round figures: Qu = 10000 kN, Ra = 5000 kN, Aps = 1 000 000 mm² (1000 × 1000).
@@ -71,6 +84,32 @@ TEST(SoilSideResistance, TwoLayersOnARoundPileAddPiTimesSevenHundred) {
     EXPECT_EQ(F2(r.qu), "11780.97");
     EXPECT_EQ(F2(r.ra), "5890.49");
     EXPECT_EQ(F2(r.endShare), "60.00");
+}
+
+TEST(SoilSideResistance, TheEvaluationCountsItInQuRaAndTheEndShare) {
+    CapacityRequest pile = RoundPile();
+    const Evaluation without = EvaluateTexts(pile);
+    pile.checks = Soil({{"粉质黏土", "10", "40"}, {"中砂", "5", "60"}});
+    const Evaluation with = EvaluateTexts(pile);
+    ASSERT_TRUE(with.ok()) << RefusalText(with);
+    EXPECT_EQ(F2(with.result.qu), "11780.97");
+    EXPECT_EQ(F2(with.result.ra), "5890.49");
+    EXPECT_EQ(F2(with.result.endShare), "60.00");
+    EXPECT_EQ(with.result.checks.qrk, without.result.qu);
+    // The socket's own values and the layers' shares of its Qu stay.
+    EXPECT_EQ(with.result.qsr, without.result.qsr);
+    EXPECT_EQ(with.result.layers[0].sideShare, without.result.layers[0].sideShare);
+    EXPECT_EQ(with.result.standing, without.result.standing);
+
+    // A refused soil row is the evaluation's refusal, named by layer, after the socket's own.
+    pile.checks.soil[1].thickness = "-5";
+    const Evaluation refused = EvaluateTexts(pile);
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(refused.refusal->field, DesignField::Checks);
+    EXPECT_EQ(refused.refusal->layer, 2);
+    EXPECT_EQ(RefusalText(refused), "第2层土层厚度li<0");
+    pile.sizeText1 = "0";
+    EXPECT_EQ(RefusalText(EvaluateTexts(pile)), "桩身直径数据有错");
 }
 
 TEST(SoilSideResistance, OffOrUnsetLeavesTheSocketResultBitForBit) {
@@ -112,7 +151,7 @@ TEST(SoilSideResistance, BadRowsAreRefusedNamingTheLayerAndTheColumn) {
         {Soil({{"黏土", "0", "0"}, {"", " ", ""}, {"", "", ""}}), "<accepted>"},
         {offButBad, "<accepted>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Refusal(c.texts), c.message);
+    for (const Case& c : cases) EXPECT_EQ(RefusalOf(c.texts), c.message);
 
     const auto read = ReadChecksInput(Soil({{"黏土", "2", "30"}, {"砂", "-1", "40"}}));
     const ChecksRefusal& refusal = std::get<ChecksRefusal>(read);
@@ -184,7 +223,7 @@ TEST(LoadCheck, BadLoadsAreRefusedNamingTheField) {
         t.nk = c.nk;
         t.nkMax = c.nkMax;
         t.n = c.n;
-        EXPECT_EQ(Refusal(t), c.message);
+        EXPECT_EQ(RefusalOf(t), c.message);
     }
 }
 
@@ -312,7 +351,7 @@ TEST(PileBody, ConstructionFactorAndBarsAreRefusedOutsideTheirRange) {
         t.psiC = c.psi;
         t.spiral = c.spiral;
         t.as = c.as;
-        EXPECT_EQ(Refusal(t), c.message) << c.psi << " " << c.as;
+        EXPECT_EQ(RefusalOf(t), c.message) << c.psi << " " << c.as;
     }
 }
 
@@ -359,11 +398,9 @@ TEST(SocketHint, ZeroShortAndEnoughSocket) {
         {{"1"}, ""},
     };
     for (const Case& c : cases) {
-        CapacityRequest request = RoundRequest(ResistanceMode::Specified, {});
-        for (const char* lr : c.lr) request.layers.push_back(SpecifiedRow(lr, "9000", "800"));
-        const CapacityOutcome o = ComputeCapacity(request);
-        ASSERT_TRUE(o.ok()) << StopText(o);
-        const ChecksResult r = EvaluateChecks(ChecksInput{}, SocketOf(o.result));
+        const Evaluation o = EvaluateTexts(RoundPile(c.lr));
+        ASSERT_TRUE(o.ok()) << RefusalText(o);
+        const ChecksResult r = o.result.checks;
         EXPECT_EQ(S(SocketHintText(r.hint)), c.hint) << *c.lr.begin();
         // A hint changes no result.
         EXPECT_EQ(r.qu, o.result.qu);

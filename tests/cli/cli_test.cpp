@@ -22,13 +22,13 @@
 #include "book/pilebatch.h"
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
-#include "calc/rules.h"
 #include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
 #include "project/projectfile.h"
+#include "workspace/inputrules.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

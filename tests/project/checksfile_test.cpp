@@ -36,11 +36,11 @@ ChecksTexts SoilAndLoads() {
 ProjectDocument WithPile(const ChecksTexts& checks) {
     ProjectDocument d;
     d.screen.request = SpecifiedPile();
-    d.screen.checks = checks;
+    d.screen.request.checks = checks;
     BookPileEntry pile;
     pile.request = SpecifiedPile();
+    pile.request.checks = checks;
     pile.timeText = u"计算时间：2026/12/22 9:15:02"_s;
-    pile.checks = checks;
     d.piles.push_back(pile);
     d.footerTime = pile.timeText;
     d.unsavedBooks = 3;
@@ -63,8 +63,11 @@ TEST(ChecksFile, WrittenOnlyWhenSetAndReadBackAsWritten) {
     const ProjectReading reading = ParseProjectFile(bytes);
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
     EXPECT_TRUE(*reading.document == document);
-    EXPECT_EQ(reading.document->piles[0].checks, SoilAndLoads());
+    EXPECT_EQ(reading.document->piles[0].request.checks, SoilAndLoads());
     EXPECT_EQ(ProjectFileBytes(*reading.document), bytes);
+    // The recovery journal's records go through the same fields.
+    EXPECT_TRUE(ScreenText(document.screen).contains("\"checks\""));
+    EXPECT_TRUE(PileText(document.piles[0]).contains("\"checks\""));
 
     // The pile's counted soil is in its rebuilt report.
     EXPECT_TRUE(reading.books.text.contains(u"  4.5 土的总极限侧阻力Qss:            2199.11 kN"_s));
@@ -103,6 +106,6 @@ TEST(ChecksFile, BadFieldsAreNamedAndUnknownOnesKept) {
     extra.replace("\"soilOn\": true", "\"soilOn\": true, \"future\": \"x\"");
     const ProjectReading reading = ParseProjectFile(extra);
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
-    EXPECT_EQ(reading.document->screen.checks.otherFields.value(u"future"_s).toString(), u"x"_s);
+    EXPECT_EQ(reading.document->screen.request.checks.otherFields.value(u"future"_s).toString(), u"x"_s);
     EXPECT_TRUE(ProjectFileBytes(*reading.document).contains("\"future\": \"x\""));
 }
