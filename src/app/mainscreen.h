@@ -19,6 +19,7 @@ namespace ormolan {
 
 class ClickLabel;
 class ComboEdit;
+class ElideLabel;
 class LayerGrid;
 class Workspace;
 class WrapCheckBox;
@@ -64,7 +65,7 @@ struct MainScreenControls {
     QPushButton* cbt_Chart = nullptr;
     QPushButton* cbt_Checks = nullptr;  // "验算": the soil layers and the checks
     QLabel* img_logo = nullptr;
-    QLabel* lb_shuoming = nullptr;
+    ElideLabel* lb_shuoming = nullptr;
 };
 
 class MainScreen : public QWidget {
@@ -98,6 +99,9 @@ class MainScreen : public QWidget {
     // change withdraws the results shown and counts as a committed input.
     const ChecksTexts& checks() const { return state_.checks; }
     void setChecks(const ChecksTexts& checks);
+    // Commits what is typed but not yet committed (a field being edited, an open cell
+    // editor), as leaving it does: before an action of the window takes the job.
+    void commitPendingEdits();
     // A whole other screen (a project opened, 新建): every control shows `state`; no change
     // rule runs and no input counts as committed.
     void restore(const MainScreenState& state);

@@ -398,7 +398,7 @@ TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     const std::vector<quint32> before = Numbers(list.rows());
     const ListActionOutcome out = SortCandidateList(list, 4, state, order);
     EXPECT_EQ(out.message, QString());
-    EXPECT_FALSE(out.enableSave);
+    EXPECT_EQ(out.saveAllowed, std::nullopt);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(Numbers(list.rows()), before);
     EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
@@ -421,7 +421,7 @@ TEST(ParallelListTest, RowsSortedOnTheWorkersAsByTheOrder) {
         const ListActionOutcome out = SortCandidateList(bySwap, column, stateBySwap, sorted);
         EXPECT_EQ(out.message, expected.message);
         EXPECT_EQ(out.message, column == 2 ? u"d升序排列完成"_s : u"Ra升序排列完成"_s);
-        EXPECT_TRUE(out.enableSave);
+        EXPECT_EQ(out.saveAllowed, true);
         EXPECT_EQ(Numbers(bySwap.rows()), Numbers(byOrder.rows()));
         EXPECT_NE(Numbers(bySwap.rows()), before);
         EXPECT_EQ(Numbers(sorted), before);
