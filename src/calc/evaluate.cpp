@@ -20,20 +20,6 @@ bool IsWeatheringBasis(InterpolationBasis basis) {
            basis == InterpolationBasis::WeatheringAndIndex;
 }
 
-Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis) {
-    if (beyondStandardCount == 0) return Standing::Within;
-    switch (mode) {
-        case ResistanceMode::Specified:
-            return Standing::RestsOnHandValues;
-        case ResistanceMode::Interpolated:
-            return Standing::Beyond;
-        case ResistanceMode::LargerOfBoth:
-        case ResistanceMode::SmallerOfBoth:
-            return basis == InterpolationBasis::RockStrength ? Standing::RestsOnHandValues : Standing::Beyond;
-    }
-    return Standing::Beyond;
-}
-
 // One evaluation, its checks in the order the user meets them.
 class Evaluator {
   public:
@@ -269,6 +255,20 @@ class Evaluator {
 };
 
 }  // namespace
+
+Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis) {
+    if (beyondStandardCount == 0) return Standing::Within;
+    switch (mode) {
+        case ResistanceMode::Specified:
+            return Standing::RestsOnHandValues;
+        case ResistanceMode::Interpolated:
+            return Standing::Beyond;
+        case ResistanceMode::LargerOfBoth:
+        case ResistanceMode::SmallerOfBoth:
+            return basis == InterpolationBasis::RockStrength ? Standing::RestsOnHandValues : Standing::Beyond;
+    }
+    return Standing::Beyond;
+}
 
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal) {
     return Evaluator(design, readingRefusal).Run();

@@ -140,6 +140,11 @@ enum class Standing : quint8 {
     Beyond,             // a rule beyond the standard (超规) took part
 };
 
+// The standing of a pile by its beyond-standard count, mode and basis: within when the count
+// is 0; otherwise resting on hand values in mode Specified, and in LargerOfBoth or
+// SmallerOfBoth by the strength basis; beyond the standard in every other case.
+Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis);
+
 struct CapacityResult {
     SectionType section = SectionType::Round;
     double size1 = 0, size2 = 0;  // mm; a rectangle's longer side first
@@ -189,7 +194,9 @@ enum class DesignField : quint8 {
 
 struct Refusal {
     DesignField field = DesignField::Size1;
-    int layer = 0;    // 1..n for the layer fields, else 0
+    // 1..n for the layer fields, and for EndCoefficient the layer it was applied to (0 when
+    // its text was refused); 0 for the other fields.
+    int layer = 0;
     QString message;  // as the user sees it, e.g. "第2层岩石嵌岩深度<0"
 };
 
