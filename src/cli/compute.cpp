@@ -19,6 +19,7 @@ namespace {
 struct ComputeInput {
     std::vector<PileInput> piles;
     std::optional<CalculationBookLines> books;
+    ProjectInfo info;
 };
 
 std::optional<ComputeInput> ReadComputeInput(const Options& o) {
@@ -44,6 +45,7 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
         }
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
                                            reading.books.state.PileCount};
+        input.info = reading.document->info;
         return input;
     }
     // What is not recognised: the list itself (the header), then each pile refused.
@@ -86,6 +88,12 @@ std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool k
 
 }  // namespace
 
+std::optional<PileSource> ReadPiles(const Options& o) {
+    std::optional<ComputeInput> input = ReadComputeInput(o);
+    if (!input) return std::nullopt;
+    return PileSource{std::move(input->piles), std::move(input->info)};
+}
+
 int RunCompute(const Options& o) {
     const std::optional<ComputeInput> input = ReadComputeInput(o);
     if (!input) return kUsageOrFile;
@@ -93,7 +101,11 @@ int RunCompute(const Options& o) {
 
     const bool booksFolderWasThere = o.books.isEmpty() || QFileInfo(o.books).isDir();
     if (!o.books.isEmpty() && !QDir().mkpath(o.books)) {
-        Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books));
+        // What stands in the way: a file where a folder of the path should be, or a folder
+        // that cannot be written.
+        const QString refusal = OutputRefusal(FilePathIn(o.books, QString::fromUtf16(kTextBookFileName)));
+        Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books) +
+              (refusal.isEmpty() || refusal == u"文件夹不存在"_s ? QString() : u"："_s + refusal));
         return kUsageOrFile;
     }
     const auto failed = [&] {
