@@ -125,6 +125,9 @@ QByteArray InfoText(const ProjectDocument& document);
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b);
 
+// A text as the file's writer writes it, in quotes.
+QByteArray JsonString(const QString& text);
+
 // The first text or index of the document that reading the file would refuse, worded as
 // the reader words it ("第 2 根桩第 1 层第 2 列的文字含有控制字符"); empty when there is none.
 QString ProjectFault(const ProjectDocument& document);
