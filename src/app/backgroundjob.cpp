@@ -42,6 +42,7 @@ struct BackgroundJob::Thread {
 };
 
 BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent), thread_(std::make_unique<Thread>()) {
+    connect(this, &BackgroundJob::workEnded, this, &BackgroundJob::OnWorkEnded, Qt::QueuedConnection);
     timer_ = new QTimer(this);
     timer_->setInterval(kProgressInterval);
     connect(timer_, &QTimer::timeout, this, &BackgroundJob::ShowProgress);
@@ -85,17 +86,24 @@ bool BackgroundJob::start(qint64 total, Work work, Finish finish) {
             run->ended = true;
         }
         run->endedChanged.notify_all();
-        // Dropped unread when the job object has ended meanwhile.
-        QMetaObject::invokeMethod(
-            this,
-            [this, run] {
-                if (running_ == run) Deliver(false);
-            },
-            Qt::QueuedConnection);
+        // Queued to this object's thread; dropped unread when the job object has ended
+        // meanwhile. The signal carries nothing: the outcome is read there under the lock.
+        emit workEnded();
     });
     ShowProgress();
     timer_->start();
     return true;
+}
+
+// The end of the running job's work (or of one stopped since: then the one running now, if
+// it has ended too, and nothing otherwise).
+void BackgroundJob::OnWorkEnded() {
+    if (!running_) return;
+    {
+        const std::lock_guard lock(running_->mutex);
+        if (!running_->ended) return;
+    }
+    Deliver(false);
 }
 
 void BackgroundJob::stop() {
@@ -106,6 +114,17 @@ void BackgroundJob::stop() {
         running_->endedChanged.wait(lock, [&] { return running_->ended; });
     }
     Deliver(true);
+}
+
+bool BackgroundJob::stopWithin(std::chrono::milliseconds wait) {
+    if (!running_) return true;
+    running_->control.requestStop();
+    {
+        std::unique_lock lock(running_->mutex);
+        if (!running_->endedChanged.wait_for(lock, wait, [&] { return running_->ended; })) return false;
+    }
+    Deliver(true);
+    return true;
 }
 
 void BackgroundJob::Deliver(bool stoppedHere) {

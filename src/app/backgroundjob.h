@@ -3,6 +3,7 @@
 // from the GUI thread, its progress shown from there and its outcome delivered there.
 
 #include <QObject>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ class BackgroundJob : public QObject {
     // Asks the work to stop, waits for it to end (a few milliseconds) and delivers its outcome
     // at once, told it was stopped. Nothing when no job runs.
     void stop();
+    // The same, waiting at most `wait`: true when the outcome was delivered; otherwise the work
+    // goes on to its end (a step it cannot leave, such as putting a saved file in place) and
+    // its outcome, told it was stopped, follows as after a normal end.
+    bool stopWithin(std::chrono::milliseconds wait);
     // The count of the running job (0 of 0 when none runs).
     qint64 done() const;
     qint64 total() const;
@@ -61,6 +66,8 @@ class BackgroundJob : public QObject {
     void progress(qint64 done, qint64 total);
     // After `finish` has run.
     void finished(bool stopped);
+    // From the job's thread, queued: a work has ended.
+    void workEnded();
 
   public:
     static constexpr int kProgressInterval = 50;
@@ -69,6 +76,7 @@ class BackgroundJob : public QObject {
     struct Run;
     struct Thread;
     void Post(std::function<void()> task);
+    void OnWorkEnded();
     void Deliver(bool stoppedHere);
     void ShowProgress();
 

@@ -180,6 +180,7 @@ ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent) {
     for (QPushButton* b : {cbt_ChartExit, cbt_ChartSwitch, cbt_ChartExport}) b->setFont(ChartFont(14));
 
     connect(cbt_ChartExit, &QPushButton::clicked, this, &ChartScreen::exitRequested);
+    AddButtonKeys(this, cbt_ChartExit, {QKeySequence(Qt::Key_Escape)});
     connect(cbt_ChartSwitch, &QPushButton::clicked, this, [this] {
         RunGuarded([this] { ShowChart(shown_ == Chart::Socket ? Chart::Size : Chart::Socket); },
                    [this](const QString& error) { ShowMessage(this, error); });
@@ -247,7 +248,7 @@ void ChartScreen::DrawSocketChart(QChart* chart) {
     double top = 0;
     for (const SocketCurvePoint& p : curve.points)
         if (p.valid) top = std::max({top, p.qu, p.qsr, p.qpr});
-    const CapacityOutcome& current = curves_.current;
+    const CurrentDesign& current = curves_.current;
     if (current.ok() && curve.current >= 0) {
         const SocketCurvePoint& here = curve.points[std::size_t(curve.current)];
         AddMarker(chart, here.hr, here.ra, u"Ra = "_s + current.texts.ra + u" kN"_s);
@@ -277,7 +278,7 @@ void ChartScreen::DrawSizeChart(QChart* chart) {
     double top = 0;
     for (const SizeCurvePoint& p : curve.points)
         if (p.valid) top = std::max(top, p.ra);
-    const CapacityOutcome& current = curves_.current;
+    const CurrentDesign& current = curves_.current;
     if (current.ok() && curve.current >= 0) {
         const SizeCurvePoint& here = curve.points[std::size_t(curve.current)];
         AddMarker(chart, here.size, here.ra, u"Ra = "_s + current.texts.ra + u" kN"_s);

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include "aboutbox.h"
 #include "candidatescatter.h"
 #include "chartscreen.h"
+#include "optimize/enumeration.h"
 #include "optimizescreen.h"
 #include "projectcontroller.h"
 #include "saveflow.h"
@@ -129,6 +131,8 @@ MainWindow::MainWindow(QWidget* parent)
             [this](const BooksEdit& edit) { viewerScreen()->ShowAddedPile(edit); });
 
     project_ = new ProjectController(*this);
+    // The window's shortcuts (新建, 打开, 保存...) take the job as the user typed it.
+    for (QAction* action : actions()) action->installEventFilter(this);
 
     SetReadingTabOrder(main_);
     FitToScreen();
@@ -276,7 +280,13 @@ void MainWindow::showEvent(QShowEvent* event) {
         followsScreen_ = true;
         connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitToScreen(Placement::Kept); });
     }
-    SetReadingTabOrder(screens_->currentWidget());  // with controls added after the screen was built
+    // With controls added after the screen was built; the window opens with the focus on the
+    // first of them, where Tab starts.
+    QWidget* first = SetReadingTabOrder(screens_->currentWidget());
+    if (!startFocusGiven_ && first) {
+        startFocusGiven_ = true;
+        first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -314,8 +324,17 @@ MainWindow::Screen MainWindow::currentScreen() const {
     return Screen::Main;
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) main_->commitPendingEdits();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::ShowAboutBox() {
-    if (!about_) about_ = std::make_unique<AboutBox>();
+    if (!about_) {
+        about_ = std::make_unique<AboutBox>();
+        // The window's shortcuts work while the box is the active window too.
+        about_->addActions(actions());
+    }
     about_->show();
     about_->raise();
     about_->activateWindow();
@@ -323,7 +342,7 @@ void MainWindow::ShowAboutBox() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run, a save, a sort or a filter of the optimization screen ends with the window.
-    if (optimize_) optimize_->StopWork();
+    if (optimize_) optimize_->StopWorkForClose();
     if (about_) about_->hide();
     QWidget::closeEvent(event);
 }

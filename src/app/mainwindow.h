@@ -66,6 +66,8 @@ class MainWindow : public QWidget {
     // However the window is closed, the About box goes with it: a window of its own, it would
     // keep the program running.
     void closeEvent(QCloseEvent* event) override;
+    // A shortcut of the window first commits what is typed on the main screen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildHiddenScreens();
@@ -95,6 +97,7 @@ class MainWindow : public QWidget {
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;
+    bool startFocusGiven_ = false;
     std::unique_ptr<AboutBox> about_;
 };
 

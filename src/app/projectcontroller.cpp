@@ -369,7 +369,7 @@ void ProjectController::startRecovery(const QString& folder) {
     recoveryFolder_ = folder;
     recording_ = true;
     left_ = FindLeftRecoveries(folder);
-    if (!left_.empty()) window_.mainScreen()->showStatus(QString::fromUtf16(kLeftRecoveryNotice), kRed);
+    if (!left_.empty()) window_.mainScreen()->showStatus(QString::fromUtf16(kLeftRecoveryNotice), kBlack);
     if (modified_) Record();
 }
 

@@ -21,6 +21,7 @@
 #include "messagebox.h"
 #include "projectinfodialog.h"
 #include "report/projectsettings.h"
+#include "reportdialog.h"
 #include "widgets.h"
 
 namespace ormolan {
@@ -257,6 +258,9 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     cbt_ExportPdf->setToolTip(u"计算书导出为 PDF"_s);
     cbt_Print = Place<QPushButton>(this, "cbt_Print", u"打印"_s, 184, 732, 36, 33);
     cbt_Print->setToolTip(u"打印计算书"_s);
+    // Below "x" and right of the slider (40..321), clear of both.
+    cbt_Report = Place<QPushButton>(this, "cbt_Report", u"计算书"_s, 324, 768, 52, 30);
+    cbt_Report->setToolTip(u"生成计算书（PDF 或 Word）"_s);
     ShowReportsEnabled();
     ShowLines(meo_jisuanjieguo_Xls, books_.table);
     ShowLines(meo_jisuanjieguo_Doc, books_.text);
@@ -275,6 +279,8 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     connect(cbt_ExportPdf, &QPushButton::clicked, this,
             [this] { Guarded([this] { cbt_ExportPdfClick(); }); });
     connect(cbt_Print, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PrintClick(); }); });
+    connect(cbt_Report, &QPushButton::clicked, this,
+            [this] { Guarded([this] { RunReportDialog(this, workspace_); }); });
     // However a pile enters or leaves the books, the reports follow.
     connect(&workspace_, &Workspace::pileAdded, this, [this] { ShowReportsEnabled(); });
     connect(&workspace_, &Workspace::pileRemoved, this, [this] { ShowReportsEnabled(); });
@@ -354,7 +360,8 @@ void ViewerScreen::tcb_meoFontSizeChange() {
 
 void ViewerScreen::ShowReportsEnabled() {
     const bool piles = state_.PileCount > 0;
-    for (QPushButton* button : {cbt_ExportCsv, cbt_ExportPdf, cbt_Print}) button->setEnabled(piles);
+    for (QPushButton* button : {cbt_ExportCsv, cbt_ExportPdf, cbt_Print, cbt_Report})
+        button->setEnabled(piles);
 }
 
 void ViewerScreen::cbt_ExportCsvClick() {

@@ -6,7 +6,7 @@ Workspace::Workspace(QObject* parent) : QObject(parent) {}
 
 void Workspace::clear() {
     appState_ = AppState{};
-    sortState_ = SortState{};
+    optimize_ = OptimizeStartState();
 }
 
 BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,

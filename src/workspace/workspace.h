@@ -13,6 +13,7 @@
 #include "book/pileentry.h"
 #include "book/projectinfo.h"
 #include "calc/capacity.h"
+#include "optimizestate.h"
 
 namespace ormolan {
 
@@ -30,12 +31,16 @@ class Workspace : public QObject {
     // The program-wide records (PileCount, UnsavedBooks; the sort orders).
     AppState& appState() { return appState_; }
     const AppState& appState() const { return appState_; }
-    SortState& sortState() { return sortState_; }
+    SortState& sortState() { return optimize_.sort; }
+    // The optimization screen's state, the sort orders of its lists among it.
+    OptimizeState& optimizeState() { return optimize_; }
+    const OptimizeState& optimizeState() const { return optimize_; }
     const CalculationBooks& books() const { return books_; }
 
     int pileCount() const { return appState_.PileCount; }
 
-    // Start-up: no piles, nothing unsaved, the books served, the lists unsorted.
+    // Start-up: no piles, nothing unsaved, the optimization screen as at start (its lists
+    // unsorted).
     void clear();
 
     // A successful compute of `request` from the main screen: the pile enters both books.
@@ -76,7 +81,7 @@ class Workspace : public QObject {
 
   private:
     AppState appState_;
-    SortState sortState_;
+    OptimizeState optimize_ = OptimizeStartState();
     CalculationBooks books_;
     std::vector<BookPileEntry> entries_;
     QString footerTime_;

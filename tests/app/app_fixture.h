@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <memory>
 #include <set>
 
@@ -173,6 +176,33 @@ class MainWindowTest : public ::testing::Test {
         QCoreApplication::processEvents();  // the grid closes its editor through a queued call
         ASSERT_EQ(OpenEditor(), nullptr) << "the editor stayed open";
     }
+    // Selects a cell with the mouse and types `text` into it one key event a character, as a
+    // keyboard or an input method sends them (the first key opens the editor over the old
+    // text); Enter ends the edit.
+    void TypeCell(int row, int column, const QString& text) {
+        StartTypingCell(row, column, text);
+        QWidget* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr) << "typing opened no editor";
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(OpenEditor(), nullptr) << "the editor stayed open";
+    }
+    // The same without the Enter: the editor stays open.
+    void StartTypingCell(int row, int column, const QString& text) {
+        LayerGrid* grid = Grid();
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        grid->setCurrentIndex(QModelIndex());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ASSERT_TRUE(grid->cellsEditable());
+        for (const QChar ch : text) {
+            QWidget* target = OpenEditor() ? OpenEditor() : static_cast<QWidget*>(grid);
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(target, &release);
+        }
+    }
     QWidget* OpenEditor() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (QWidget* child : Grid()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -186,6 +216,16 @@ class MainWindowTest : public ::testing::Test {
             Grid()->setCellText(row, column, texts[column - 1]);
     }
     QString Cell(int row, int column) { return Grid()->cellText(row, column); }
+    // The hint shown when the mouse rests over `widget`, empty when none shows.
+    static QString HintOver(QWidget* widget) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(widget, &help);
+        const QString hint = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return hint;
+    }
     QString Text(const char* name) {
         if (auto* line = window_->findChild<QLineEdit*>(QString::fromLatin1(name))) return line->text();
         if (auto* edit = window_->findChild<ComboEdit*>(QString::fromLatin1(name))) return edit->text();

@@ -105,6 +105,13 @@ TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
                                 "cbt_Chart"});
 }
 
+// The window opens with the focus on its first control in reading order, where Tab starts.
+TEST_F(Keyboard, StartUpFocusIsOnTheFirstControlInReadingOrder) {
+    EXPECT_EQ(FocusName(), "cbt_Project");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "cbt_CopyRight");
+}
+
 // An open cell editor moves on with Tab and, at the last cell, gives way to the next control.
 TEST_F(Keyboard, TabLeavesTheGridFromItsEditor) {
     LayerGrid* grid = Grid();
@@ -131,7 +138,7 @@ TEST_F(Keyboard, TabGoesThroughTheViewerAndTheOptimizationScreen) {
     Click("cbt_View");
     ExpectCycle("cbt_ExportCsv",
                 {"cbt_ExportCsv", "cbt_ProjectInfo", "cbt_PageBook", "meo_jisuanjieguo_Doc", "cbt_Exit",
-                 "cbt_ExportPdf", "cbt_Print", "cbt_Save", "cbt_sanchu", "tcb_meoFontSize"});
+                 "cbt_ExportPdf", "cbt_Print", "cbt_Save", "cbt_sanchu", "tcb_meoFontSize", "cbt_Report"});
     Click("cbt_Exit");
 
     Click("cbt_YouHua");

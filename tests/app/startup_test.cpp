@@ -10,11 +10,13 @@
 #include <QTableView>
 
 #include "app_fixture.h"
-#include "calc/rules.h"
 #include "layergrid.h"
 #include "optimize/candidatecsv.h"
 #include "optimizescreen.h"
+#include "project/recovery.h"
+#include "projectcontroller.h"
 #include "viewerscreen.h"
+#include "workspace/inputrules.h"
 
 namespace ormolan {
 namespace {
@@ -167,6 +169,20 @@ TEST_F(StartState, EnabledAndShownStates) {
     EXPECT_FALSE(Find<QLabel>("img_logo")->pixmap().isNull());
     EXPECT_FALSE(Shown("lb_shuoming"));
     EXPECT_EQ(Colour("lb_shuoming"), kRed);
+}
+
+// Work left by an earlier run is announced as news, in the status line's neutral black.
+TEST_F(StartState, LeftWorkIsAnnouncedInTheNormalColour) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        RecoveryJournal left(folder.path());
+        ASSERT_TRUE(left.Record(window().project().document(), QString()).ok());
+    }
+    window().project().startRecovery(folder.path());
+    EXPECT_EQ(Status(), "发现上次未保存的工作，可从“文件”菜单恢复");
+    EXPECT_EQ(Colour("lb_shuoming"), kBlack);
+    EXPECT_FALSE(Shown("img_logo"));
 }
 
 TEST_F(StartState, GridHasOneDefaultRowAndThreeColumns) {
