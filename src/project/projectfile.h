@@ -49,9 +49,6 @@ struct ScreenInputs {
     QJsonObject otherFields{};   // fields of "screen" this program does not know, kept as read
 };
 
-// One pile of the calculation books (the command line's older name of the same type).
-using BookPile = BookPileEntry;
-
 // The optimization screen's inputs: columns 1..3 of rows 0..7 of Grid1_Youhuaxuanxiang and
 // the Ra window of row 9 (columns 1 and 2).
 struct OptimizationInputs {
