@@ -549,7 +549,14 @@ TEST(ProjectFile, AProjectAboveFiftyMegabytesIsSavedAndOpensAgain) {
     DirectBooks books;
     books.Compute(Request(SectionType::Round, 2), kTime1);
     ProjectDocument document = books.document;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // Under a sanitizer the books of 100,000 piles take minutes and gigabytes: fewer piles, and
+    // a field this program does not know makes up the size.
+    constexpr std::size_t kPiles = 2000;
+    document.otherFields.insert(u"notes"_s, QString(52 * 1024 * 1024, u'x'));
+#else
     constexpr std::size_t kPiles = 100000;
+#endif
     document.piles.resize(kPiles, document.piles.front());
     document.piles.back().timeText = kTime2;
     document.footerTime = kTime2;
