@@ -363,9 +363,11 @@ class Reader {
                          [&](qsizetype column) { return LayerCellPlace(row, column); }))
                 return Fail(place_ + u"第 "_s + QString::number(row + 1) + u" 层应为 8 个文字的数组"_s);
             if (failed() || cells[0] == LayerNumber(row)) continue;
-            if (TextFault(cells[0]).isEmpty() || !leftOut_)
-                return Fail(LayerNumberFault(place_, row, cells[0]));
-            cells[0] = LayerNumber(row);  // left out above: the number is the row's
+            // A layer number left out for a bad character is the row's; any other is refused.
+            const bool leftOut = leftOut_ && cells[0].isEmpty() && !leftOut_->isEmpty() &&
+                                 leftOut_->last().startsWith(place_ + LayerCellPlace(row, 0));
+            if (!leftOut) return Fail(LayerNumberFault(place_, row, cells[0]));
+            cells[0] = LayerNumber(row);
         }
     }
     template <std::size_t N>
