@@ -53,7 +53,7 @@ sanitize-test:
 # The core suites and the command line (its tests run the program built with it), the worker
 # pool's users among them, under ThreadSanitizer in a build folder of their own (the tsan
 # preset); any report fails the run.
-TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests
+TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests tests/cli/work_tests
 tsan-test: deps
 	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)
 	cmake --build --preset tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES))

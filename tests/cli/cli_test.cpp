@@ -247,6 +247,11 @@ QByteArray SavedBytes(const QStringList& lines) {
 
 class CliTest : public ::testing::Test {
   protected:
+    // What the tests compute in this process runs on the calling thread: no worker of the
+    // pool lives on while the program is started (a fork), which ThreadSanitizer cannot
+    // follow. The program itself is given ORMOLAN_THREADS only where a test sets it.
+    void SetUp() override { qputenv("ORMOLAN_THREADS", "1"); }
+    void TearDown() override { qunsetenv("ORMOLAN_THREADS"); }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Piles(const QByteArray& bytes, const QString& name = u"piles.csv"_s) {
         WriteBytes(Path(name), bytes);
