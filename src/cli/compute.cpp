@@ -19,6 +19,7 @@ namespace {
 struct ComputeInput {
     std::vector<PileInput> piles;
     std::optional<CalculationBookLines> books;
+    ProjectInfo info;
 };
 
 std::optional<ComputeInput> ReadComputeInput(const Options& o) {
@@ -44,6 +45,7 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
         }
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
                                            reading.books.state.PileCount};
+        input.info = reading.document->info;
         return input;
     }
     // What is not recognised: the list itself (the header), then each pile refused.
@@ -85,6 +87,12 @@ std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool k
 }
 
 }  // namespace
+
+std::optional<PileSource> ReadPiles(const Options& o) {
+    std::optional<ComputeInput> input = ReadComputeInput(o);
+    if (!input) return std::nullopt;
+    return PileSource{std::move(input->piles), std::move(input->info)};
+}
 
 int RunCompute(const Options& o) {
     const std::optional<ComputeInput> input = ReadComputeInput(o);
