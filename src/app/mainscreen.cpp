@@ -137,6 +137,8 @@ void MainScreen::build() {
     c_.cbt_JingDu->setToolTip("调整精度");
     c_.popbox_jingdu = Place<QComboBox>(g, "popbox_jingdu", 250, 0, 90, 32);
     c_.popbox_jingdu->addItems(PrecisionItems());
+    c_.cbt_Checks = Button(g, "cbt_Checks", "验算", 190, 6, 52, 24);
+    c_.cbt_Checks->setToolTip("土层与验算");
 
     // Bottom rows.
     c_.cbt_compute = Button(s, "cbt_compute", "计算", 40, 732, 100, 33);
@@ -283,6 +285,7 @@ void MainScreen::connectHandlers() {
     connect(c_.cbt_CopyRight, &QPushButton::clicked, this, &MainScreen::aboutRequested);
     connect(c_.cbt_tuichu, &QPushButton::clicked, this, &MainScreen::exitRequested);
     connect(c_.cbt_Chart, &QPushButton::clicked, this, &MainScreen::chartRequested);
+    connect(c_.cbt_Checks, &QPushButton::clicked, this, &MainScreen::checksRequested);
 }
 
 ComputeRun MainScreen::compute(BookEntry entry) {
@@ -324,6 +327,10 @@ CapacityRequest MainScreen::prepareForCandidates() {
         ChangeBasis(state_, InterpolationBasis::RockStrength);
     });
     return RequestOf(state_);
+}
+
+void MainScreen::setChecks(const ChecksTexts& checks) {
+    act([&] { SetChecks(state_, checks); });
 }
 
 void MainScreen::showStatus(const QString& text, Argb colour) {

@@ -54,7 +54,9 @@ class CandidateGenerator {
     // Gives the present request texts of their own, so that the threads evaluating copies
     // of one generator do not count references to the same texts.
     void detach();
-    const CapacityRequest& request() const { return request_; }
+    // The texts are written when asked for: the strength's text, which changes with every
+    // candidate, only here.
+    const CapacityRequest& request() const;
     // The design the reading stage makes of request(), made from the candidate's values (the
     // values its texts read as) without reading the texts again; the refusal of the
     // coefficient's text, if any, goes with it.
@@ -96,7 +98,9 @@ class CandidateGenerator {
     std::size_t limits_[4] = {};
     int outer_ = 0, inner_ = -1;  // index into sizeValues, inner -1 for none
     double depthValue_ = 0;
-    CapacityRequest request_;
+    mutable CapacityRequest request_;
+    mutable bool strengthTextDue_ = false;
+    std::size_t strengthIndex_ = 0;  // the strength of the present candidate
     PileDesign design_;
     std::optional<Refusal> readingRefusal_;
 };
