@@ -247,6 +247,11 @@ QByteArray SavedBytes(const QStringList& lines) {
 
 class CliTest : public ::testing::Test {
   protected:
+    // What the tests compute in this process runs on the calling thread: no worker of the
+    // pool lives on while the program is started (a fork), which ThreadSanitizer cannot
+    // follow. The program itself is given ORMOLAN_THREADS only where a test sets it.
+    void SetUp() override { qputenv("ORMOLAN_THREADS", "1"); }
+    void TearDown() override { qunsetenv("ORMOLAN_THREADS"); }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Piles(const QByteArray& bytes, const QString& name = u"piles.csv"_s) {
         WriteBytes(Path(name), bytes);
@@ -507,7 +512,7 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
         {{u"compute"_s, input, u"-o"_s, Path(u"none/out.csv"_s)},
          u"无法保存文件 "_s + Path(u"none/out.csv"_s) + u"：文件夹不存在\n"_s},
         {{u"compute"_s, input, u"-o"_s, output, u"--books"_s, input + u"/books"_s},
-         u"无法创建文件夹 "_s + input + u"/books\n"_s},
+         u"无法创建文件夹 "_s + input + u"/books：“"_s + input + u"”是一个文件，不是文件夹\n"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
