@@ -34,6 +34,7 @@
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
+#include "project/candidatesettings.h"
 #include "widgets.h"
 #include "work/workers.h"
 #include "workspace/optimizestate.h"
@@ -527,7 +528,16 @@ void OptimizeScreen::ShowProgress(qint64 done, qint64 total) {
 }
 
 void OptimizeScreen::StopWork() {
-    if (job_) job_->stop();
+    if (!job_) return;
+    if (closing_)
+        job_->stopWithin(std::chrono::milliseconds(20));
+    else
+        job_->stop();
+}
+
+void OptimizeScreen::StopWorkForClose() {
+    closing_ = true;
+    StopWork();
 }
 
 bool OptimizeScreen::working() const {
@@ -598,12 +608,7 @@ void OptimizeScreen::cbt_YHcomputeClick() {
     // automatic interpolation on the uniaxial strength; its change rules run as usual.
     // Every candidate is the main screen as it stands now, with the candidate's section,
     // sizes, depth and strength written into it.
-    const CapacityRequest screen = main_.prepareForCandidates();
-    MainScreenSettings settings;
-    if (!screen.layers.empty()) settings.row0 = screen.layers.front();
-    settings.coefficientOn = screen.coefficientOn;
-    settings.coefficientText = screen.coefficientText;
-    settings.precision = screen.precision;
+    const MainScreenSettings settings = CandidateSettingsOf(main_.prepareForCandidates());
 
     // The candidates are evaluated on the workers; the lists and the main screen take the
     // outcome once the run has ended.

@@ -31,7 +31,7 @@ class Evaluator {
             const int n = int(d_.layers.size());
             for (int i = 0; i < n; ++i)
                 if (!Resistances(i) || !Totals(i)) return std::move(out_);
-            if (Shares()) r_.standing = StandingOf(r_.beyondStandardCount, d_.mode, d_.basis);
+            if (Shares() && Checks()) r_.standing = StandingOf(r_.beyondStandardCount, d_.mode, d_.basis);
         }
         return std::move(out_);
     }
@@ -229,6 +229,21 @@ class Evaluator {
         r_.ra = r_.qu / kSafetyFactor;
         r_.endShare = 100 * r_.qpr / r_.qu;
         if (!finite || !std::isfinite(r_.endShare)) return Refuse(DesignField::Capacity, 0, kOutOfRange);
+        return true;
+    }
+
+    // The soil layers, the load and the pile body, on the socket's totals.
+    bool Checks() {
+        if (reading_ && reading_->field == DesignField::Checks) {
+            out_.refusal = reading_;
+            return false;
+        }
+        r_.checks = EvaluateChecks(d_.checks, SocketOf(r_));
+        if (r_.checks.soilCounted) {
+            r_.qu = r_.checks.qu;
+            r_.ra = r_.checks.ra;
+            r_.endShare = r_.checks.endShare;
+        }
         return true;
     }
 

@@ -168,6 +168,10 @@ struct CapacityResult {
     StandardArticle quArticle = kUltimateCapacityArticle;
     StandardArticle raArticle = kCharacteristicValueArticle;
     double safetyFactor = kSafetyFactor;
+    // The checks of the design (checks.h). With the soil counted, qu, ra and endShare above
+    // are Qss + Qsr + Qpr, Qu / 2 and Qpr / Qu (the layers' shares stay those of the socket's
+    // Qu, checks.qrk).
+    ChecksResult checks;
 };
 
 // The field a refusal names.
@@ -185,6 +189,7 @@ enum class DesignField : quint8 {
     EndResistance,   // a layer's qpr after the coefficient is out of range
     LayerTotals,     // a layer's Qsir, the running Qsr or the totals are out of range
     Capacity,        // Qu is 0, or the shares are out of range
+    Checks,          // a text of the soil layers, the load or the pile body (layer: the soil layer)
 };
 
 struct Refusal {
