@@ -56,7 +56,7 @@ class MainWindow : public QWidget {
     ProjectController& project() { return *project_; }
 
     // Shows one of the screens and hides the others.
-    void ShowScreen(Screen screen);
+    void showScreen(Screen screen);
     Screen currentScreen() const;
 
   protected:
@@ -70,17 +70,17 @@ class MainWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void BuildHiddenScreens();
-    void ShowAboutBox();
-    void ShowCurves();
-    void ShowCandidateChart();
-    void LeaveCandidateChart();
+    void buildHiddenScreens();
+    void showAboutBox();
+    void showCurves();
+    void showCandidateChart();
+    void leaveCandidateChart();
     // Sizes and places the window fully inside its screen's available area: at the design
     // size, fixed, where it fits with its frame; smaller and resizable, the content scrolling,
     // where it does not. Centred, or (a window taken to another screen) kept where it is as far
     // as the area allows.
     enum class Placement { Centred, Kept };
-    void FitToScreen(Placement placement = Placement::Centred);
+    void fitToScreen(Placement placement = Placement::Centred);
 
     Workspace workspace_;
     std::unique_ptr<SaveFlow> saveFlow_;

@@ -260,7 +260,7 @@ bool ProjectController::AskToSave() {
 void ProjectController::Apply(const ProjectDocument& document, const RebuiltBooks& books) {
     applying_ = true;
     Workspace& workspace = window_.workspace();
-    window_.ShowScreen(MainWindow::Screen::Main);
+    window_.showScreen(MainWindow::Screen::Main);
     workspace.sortState() = SortState{};
     MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
     screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job

@@ -25,6 +25,7 @@
 
 #include "layergrid.h"
 #include "mainwindow.h"
+#include "objectnames.h"
 #include "widgets.h"
 
 // Texts in failure messages as UTF-8.
@@ -103,8 +104,8 @@ class MainWindowTest : public ::testing::Test {
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         // The hidden screens follow the first frame.
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return window_->findChild<QWidget*>("JieGuo_DocLayer") != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window_->findChild<QWidget*>(objectnames::viewer::kScreen) != nullptr; }));
     }
     void TearDown() override { window_.reset(); }
 
@@ -117,7 +118,7 @@ class MainWindowTest : public ::testing::Test {
         return widget;
     }
     ComboEdit* Edit(const char* name) { return Find<ComboEdit>(name); }
-    LayerGrid* Grid() { return Find<LayerGrid>("StringGrid_KC1"); }
+    LayerGrid* Grid() { return Find<LayerGrid>(objectnames::mainscreen::kLayerGrid); }
 
     // A drop-down list operated with the arrow keys, as a user would.
     void Choose(const char* name, int index) {
@@ -242,7 +243,10 @@ class MainWindowTest : public ::testing::Test {
     }
     bool Shown(const char* name) { return Find(name)->isVisible(); }
     bool Enabled(const char* name) { return Find(name)->isEnabled(); }
-    QString Status() { return Shown("lb_shuoming") ? Text("lb_shuoming") : QStringLiteral("<logo>"); }
+    QString Status() {
+        using objectnames::mainscreen::kStatusLine;
+        return Shown(kStatusLine) ? Text(kStatusLine) : QStringLiteral("<logo>");
+    }
     std::set<int> VisibleColumns() {
         std::set<int> shown;
         for (int c = 0; c < kGridColumns; ++c)

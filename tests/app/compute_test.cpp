@@ -77,7 +77,7 @@ TEST_F(Compute, PrecisionChooserRerunsTheCalculation) {
         ExpectComputed(true);
     }
     // Changed while hidden: nothing runs.
-    window().controls().popbox_jingdu->setCurrentIndex(2);
+    window().controls().precisionChooser->setCurrentIndex(2);
     EXPECT_EQ(Results(), QStringList({"9581.9", "4790.9", "73.8%"}));
     // Shown and hidden again by "≈" without a choice: nothing runs either.
     Click("cbt_JingDu");
@@ -297,14 +297,14 @@ TEST_F(Compute, ACandidateComputeKeepsTheComputeButton) {
     Click("cbt_YouHua");
     window().mainScreen()->compute(MainScreen::BookEntry::None);
     EXPECT_EQ(Text("edt_Quk"), "14085");
-    EXPECT_FALSE(window().controls().cbt_View->isVisibleTo(window().mainScreen()));
-    EXPECT_TRUE(window().controls().cbt_compute->isVisibleTo(window().mainScreen()));
+    EXPECT_FALSE(window().controls().viewButton->isVisibleTo(window().mainScreen()));
+    EXPECT_TRUE(window().controls().computeButton->isVisibleTo(window().mainScreen()));
     EXPECT_EQ(window().appState().PileCount, 0);
     QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
     Click("cbt_compute");  // the main screen's own compute enters the books
     EXPECT_EQ(window().appState().PileCount, 1);
-    EXPECT_TRUE(window().controls().cbt_View->isVisibleTo(window().mainScreen()));
+    EXPECT_TRUE(window().controls().viewButton->isVisibleTo(window().mainScreen()));
 }
 
 }  // namespace

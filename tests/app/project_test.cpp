@@ -174,7 +174,7 @@ TEST_F(ProjectTest, ShortcutsWorkOnEveryScreen) {
     EXPECT_EQ(Project().filePath(), nextFile_);
     EXPECT_TRUE(QFile::exists(nextFile_));
 
-    window().ShowScreen(MainWindow::Screen::Optimize);
+    window().showScreen(MainWindow::Screen::Optimize);
     nextFile_ = FilePath(u"optimize.ormolan"_s);
     QTest::keyClick(window().optimizeScreen(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Project().filePath(), nextFile_);
@@ -256,7 +256,7 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
     EXPECT_EQ(OptimizationSnapshot(*fresh), OptimizationSnapshot(window()));
     EXPECT_EQ(fresh->windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     EXPECT_FALSE(fresh->project().modified());
-    EXPECT_EQ(fresh->controls().cbb_chazhiyiju->isEnabled(), c.unlocked);
+    EXPECT_EQ(fresh->controls().basisList->isEnabled(), c.unlocked);
     // Saved again unchanged, the file is the same file.
     const QByteArray saved = FileBytes(FilePath(u"工程一.ormolan"_s));
     ASSERT_TRUE(fresh->project().save());
