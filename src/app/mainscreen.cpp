@@ -194,8 +194,7 @@ void MainScreen::render(const MainScreenState& before, bool all) {
     if (changed(before.basisLabelColour, s.basisLabelColour))
         SetTextColour(c_.basisLabel, s.basisLabelColour);
     if (changed(before.basisListEnabled, s.basisListEnabled)) c_.basisList->setEnabled(s.basisListEnabled);
-    if (changed(before.coefficientOn, s.coefficientOn) &&
-        c_.coefficientSwitch->isChecked() != s.coefficientOn) {
+    if (changed(before.coefficientOn, s.coefficientOn)) {
         const QSignalBlocker block(c_.coefficientSwitch);
         c_.coefficientSwitch->setChecked(s.coefficientOn);
     }
@@ -251,13 +250,13 @@ void MainScreen::connectHandlers() {
     connect(c_.sectionList, &QComboBox::currentIndexChanged, this,
             [this](int i) { act([&] { ChangeSection(state_, ItemIndex<SectionType>(i, 2)); }); });
     connect(c_.diameterEdit, &ComboEdit::changed, this,
-            [this] { act([&] { CommitDiameterText(state_, c_.diameterEdit->text()); }); });
+            [this](const QString& text) { act([&] { CommitDiameterText(state_, text); }); });
     connect(c_.straightEdit, &ComboEdit::changed, this,
-            [this] { act([&] { CommitStraightText(state_, c_.straightEdit->text()); }); });
+            [this](const QString& text) { act([&] { CommitStraightText(state_, text); }); });
     connect(c_.coefficientSwitch, &QCheckBox::toggled, this,
             [this](bool on) { act([&] { SetCoefficientOn(state_, on); }); });
     connect(c_.coefficientEdit, &ComboEdit::changed, this,
-            [this] { act([&] { CommitCoefficientText(state_, c_.coefficientEdit->text()); }); });
+            [this](const QString& text) { act([&] { CommitCoefficientText(state_, text); }); });
     connect(c_.modeList, &QComboBox::currentIndexChanged, this,
             [this](int i) { act([&] { ChangeMode(state_, ItemIndex<ResistanceMode>(i, 3)); }); });
     connect(c_.basisList, &QComboBox::currentIndexChanged, this,

@@ -282,7 +282,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
     // With controls added after the screen was built; the window opens with the focus on the
     // first of them, where Tab starts.
-    QWidget* first = SetReadingTabOrder(screens_->currentWidget());
+    QWidget* first = SetReadingTabOrder(screenWidget(current_));
     if (!startFocusGiven_ && first) {
         startFocusGiven_ = true;
         first->setFocus(Qt::OtherFocusReason);
@@ -294,34 +294,32 @@ void MainWindow::moveEvent(QMoveEvent* event) {
     if (isVisible() && FrameMargins(this) != fittedFrame_) fitToScreen();
 }
 
-void MainWindow::showScreen(Screen screen) {
+QWidget* MainWindow::screenWidget(Screen screen) {
     switch (screen) {
         case Screen::Main:
-            screens_->setCurrentWidget(main_);
-            break;
+            return main_;
         case Screen::Viewer:
-            screens_->setCurrentWidget(viewerScreen());
-            break;
+            return viewerScreen();
         case Screen::Optimize:
-            screens_->setCurrentWidget(optimizeScreen());
-            break;
+            return optimizeScreen();
         case Screen::Chart:
-            screens_->setCurrentWidget(chartScreen());
-            break;
+            return chartScreen();
         case Screen::CandidateChart:
-            screens_->setCurrentWidget(candidateScatter());
-            break;
+            return candidateScatter();
     }
+    return main_;
+}
+
+void MainWindow::showScreen(Screen screen) {
+    QWidget* shown = screenWidget(screen);
+    screens_->setCurrentWidget(shown);
+    current_ = screen;
     // In reading order, with whatever controls the screen has gained since it was last shown.
-    SetReadingTabOrder(screens_->currentWidget());
+    SetReadingTabOrder(shown);
 }
 
 MainWindow::Screen MainWindow::currentScreen() const {
-    if (viewer_ && screens_->currentWidget() == viewer_) return Screen::Viewer;
-    if (optimize_ && screens_->currentWidget() == optimize_) return Screen::Optimize;
-    if (chart_ && screens_->currentWidget() == chart_) return Screen::Chart;
-    if (scatter_ && screens_->currentWidget() == scatter_) return Screen::CandidateChart;
-    return Screen::Main;
+    return current_;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

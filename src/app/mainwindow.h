@@ -71,6 +71,7 @@ class MainWindow : public QWidget {
 
   private:
     void buildHiddenScreens();
+    QWidget* screenWidget(Screen screen);
     void showAboutBox();
     void showCurves();
     void showCandidateChart();
@@ -98,6 +99,7 @@ class MainWindow : public QWidget {
     ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;
     bool startFocusGiven_ = false;
+    Screen current_ = Screen::Main;  // the screen shown
     std::unique_ptr<AboutBox> about_;
 };
 

@@ -87,10 +87,10 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     FillMenu();
 
     Workspace& workspace = window.workspace();
-    connect(&workspace, &Workspace::pileAdded, this, &ProjectController::NoteChange);
-    connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::NoteChange);
-    connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::NoteChange);
-    connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::pileAdded, this, &ProjectController::noteChange);
+    connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::noteChange);
+    connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::noteChange);
+    connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::booksReplaced, this, [this] {
         journalDocument_.piles.clear();
         SyncPiles();
@@ -101,10 +101,6 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
 }
 
 ProjectController::~ProjectController() = default;
-
-void ProjectController::noteChange() {
-    NoteChange();
-}
 
 template <typename Handler>
 bool ProjectController::Guarded(Handler&& handler) {
@@ -176,7 +172,7 @@ void ProjectController::SyncPiles() {
     piles.insert(piles.end(), entries.begin() + std::ptrdiff_t(piles.size()), entries.end());
 }
 
-void ProjectController::NoteChange() {
+void ProjectController::noteChange() {
     SyncPiles();
     if (applying_) return;
     modified_ = true;
