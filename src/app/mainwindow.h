@@ -46,8 +46,6 @@ class MainWindow : public QWidget {
     CandidateScatter* candidateScatter();
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
-    // The viewer's "保存".
-    SaveFlow& saveFlow() { return *saveFlow_; }
     // The screens keep their design size inside it; it scrolls where the screen is too small
     // for the window.
     QScrollArea* scrollArea() const { return scrollArea_; }

@@ -217,6 +217,22 @@ class MainWindowTest : public ::testing::Test {
             Grid()->setCellText(row, column, texts[column - 1]);
     }
     QString Cell(int row, int column) { return Grid()->cellText(row, column); }
+    // The layer grid filled as one job: the layer count chosen with the arrow keys, each row's
+    // input cells from column 1 on (lr, weathering, integrity, Kv, frk, qpr, qsir; an empty row
+    // keeps its cells), then one edit ended by hand, which withdraws earlier results.
+    void ReplayLayers(const std::vector<QStringList>& rows) {
+        Choose("cbb_yanchengshu", static_cast<int>(rows.size()) - 1);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (!rows[row].isEmpty()) SetRow(static_cast<int>(row), rows[row]);
+        EditCell(0, 1, Cell(0, 1));
+    }
+    // Every cell of the grid, row by row.
+    QStringList GridTexts() {
+        QStringList texts;
+        for (int row = 0; row < Grid()->rowCount(); ++row)
+            for (int column = 0; column < kGridColumns; ++column) texts << Cell(row, column);
+        return texts;
+    }
     // The hint shown when the mouse rests over `widget`, empty when none shows.
     static QString HintOver(QWidget* widget) {
         QToolTip::hideText();
