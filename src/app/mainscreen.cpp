@@ -141,6 +141,8 @@ void MainScreen::build() {
     c_.precisionButton->setToolTip("调整精度");
     c_.precisionChooser = Place<QComboBox>(g, names::kPrecisionChooser, 250, 0, 90, 32);
     c_.precisionChooser->addItems(PrecisionItems());
+    c_.checksButton = Button(g, names::kChecksButton, "验算", 190, 6, 52, 24);
+    c_.checksButton->setToolTip("土层与验算");
 
     // Bottom rows.
     c_.computeButton = Button(s, names::kComputeButton, "计算", 40, 732, 100, 33);
@@ -284,6 +286,7 @@ void MainScreen::connectHandlers() {
     connect(c_.aboutButton, &QPushButton::clicked, this, &MainScreen::aboutRequested);
     connect(c_.exitButton, &QPushButton::clicked, this, &MainScreen::exitRequested);
     connect(c_.chartButton, &QPushButton::clicked, this, &MainScreen::chartRequested);
+    connect(c_.checksButton, &QPushButton::clicked, this, &MainScreen::checksRequested);
 }
 
 ComputeRun MainScreen::compute(BookEntry entry) {
@@ -325,6 +328,10 @@ CapacityRequest MainScreen::prepareForCandidates() {
         ChangeBasis(state_, InterpolationBasis::RockStrength);
     });
     return RequestOf(state_);
+}
+
+void MainScreen::setChecks(const ChecksTexts& checks) {
+    act([&] { SetChecks(state_, checks); });
 }
 
 void MainScreen::showStatus(const QString& text, Argb colour) {

@@ -63,6 +63,7 @@ struct MainScreenControls {
     QPushButton* optimizeButton = nullptr;
     QPushButton* exitButton = nullptr;
     QPushButton* chartButton = nullptr;
+    QPushButton* checksButton = nullptr;  // "验算": the soil layers and the checks
     QLabel* logo = nullptr;
     ElideLabel* statusLine = nullptr;
 };
@@ -94,6 +95,10 @@ class MainScreen : public QWidget {
     CapacityRequest prepareForCandidates();
     // Status line.
     void showStatus(const QString& text, Argb colour);
+    // The pile's soil layers, load and body ("验算"), without blank soil rows at the end: a
+    // change withdraws the results shown and counts as a committed input.
+    const ChecksTexts& checks() const { return state_.checks; }
+    void setChecks(const ChecksTexts& checks);
     // Commits what is typed but not yet committed (a field being edited, an open cell
     // editor), as leaving it does: before an action of the window takes the job.
     void commitPendingEdits();
@@ -109,6 +114,7 @@ class MainScreen : public QWidget {
     void aboutRequested();     // "©"
     void exitRequested();      // "退出"
     void chartRequested();     // "曲线"
+    void checksRequested();    // "验算"
 
   private:
     void build();

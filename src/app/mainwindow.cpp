@@ -18,6 +18,7 @@
 #include "aboutbox.h"
 #include "candidatescatter.h"
 #include "chartscreen.h"
+#include "checksscreen.h"
 #include "objectnames.h"
 #include "optimize/enumeration.h"
 #include "optimizescreen.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(main_, &MainScreen::aboutRequested, this, &MainWindow::showAboutBox);
     connect(main_, &MainScreen::exitRequested, this, &QWidget::close);
     connect(main_, &MainScreen::chartRequested, this, &MainWindow::showCurves);
+    connect(main_, &MainScreen::checksRequested, this, &MainWindow::showChecks);
     connect(main_, &MainScreen::computeStopped, this,
             [this] { optimizeScreen()->ShowStatus(kStopNotice, kRed); });
     // A pile entering the books builds the viewer if it is not there yet.
@@ -174,6 +176,12 @@ void MainWindow::buildHiddenScreens() {
         optimize_->SelectShownRow(row);
         leaveCandidateChart();
     });
+
+    checks_ = new ChecksScreen(this);
+    screens_->addWidget(checks_);
+    connect(checks_, &ChecksScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
+    connect(checks_, &ChecksScreen::inputsCommitted, this,
+            [this] { main_->setChecks(checks_->state().texts); });
 }
 
 ViewerScreen* MainWindow::viewerScreen() {
@@ -194,6 +202,21 @@ ChartScreen* MainWindow::chartScreen() {
 CandidateScatter* MainWindow::candidateScatter() {
     buildHiddenScreens();
     return scatter_;
+}
+
+ChecksScreen* MainWindow::checksScreen() {
+    buildHiddenScreens();
+    return checks_;
+}
+
+// The checks of the pile the main screen holds.
+void MainWindow::showChecks() {
+    RunGuarded(
+        [this] {
+            checksScreen()->ShowPile(RequestOf(main_->state()));
+            showScreen(Screen::Checks);
+        },
+        [this](const QString& error) { main_->showStatus(error, kRed); });
 }
 
 // The curves of the pile whose results the main screen shows.
@@ -306,6 +329,8 @@ QWidget* MainWindow::screenWidget(Screen screen) {
             return chartScreen();
         case Screen::CandidateChart:
             return candidateScatter();
+        case Screen::Checks:
+            return checksScreen();
     }
     return main_;
 }

@@ -17,6 +17,7 @@ namespace ormolan {
 class AboutBox;
 class CandidateScatter;
 class ChartScreen;
+class ChecksScreen;
 class OptimizeScreen;
 class ProjectController;
 class SaveFlow;
@@ -24,7 +25,7 @@ class SaveFlow;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart };
+    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Checks };
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -44,6 +45,8 @@ class MainWindow : public QWidget {
     // candidates at a glance ("图示"): screens of their own, built with the hidden ones.
     ChartScreen* chartScreen();
     CandidateScatter* candidateScatter();
+    // The soil layers and the checks of the main screen's pile ("验算").
+    ChecksScreen* checksScreen();
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
     // The screens keep their design size inside it; it scrolls where the screen is too small
@@ -72,6 +75,7 @@ class MainWindow : public QWidget {
     QWidget* screenWidget(Screen screen);
     void showAboutBox();
     void showCurves();
+    void showChecks();
     void showCandidateChart();
     void leaveCandidateChart();
     // Sizes and places the window fully inside its screen's available area: at the design
@@ -93,6 +97,7 @@ class MainWindow : public QWidget {
     OptimizeScreen* optimize_ = nullptr;
     ChartScreen* chart_ = nullptr;
     CandidateScatter* scatter_ = nullptr;
+    ChecksScreen* checks_ = nullptr;
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "checksscreen.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "optimizescreen.h"
@@ -261,6 +262,7 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
     screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job
     window_.mainScreen()->restore(screen);
+    window_.checksScreen()->restore(document.screen.request.checks);
     workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
                            books.state.PileCount, books.state.UnsavedBooks);
     window_.optimizeScreen()->restore(document.optimization.ranges, document.optimization.raMinText,

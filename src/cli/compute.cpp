@@ -101,7 +101,11 @@ int RunCompute(const Options& o) {
 
     const bool booksFolderWasThere = o.books.isEmpty() || QFileInfo(o.books).isDir();
     if (!o.books.isEmpty() && !QDir().mkpath(o.books)) {
-        Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books));
+        // What stands in the way: a file where a folder of the path should be, or a folder
+        // that cannot be written.
+        const QString refusal = OutputRefusal(FilePathIn(o.books, QString::fromUtf16(kTextBookFileName)));
+        Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books) +
+              (refusal.isEmpty() || refusal == u"文件夹不存在"_s ? QString() : u"："_s + refusal));
         return kUsageOrFile;
     }
     const auto failed = [&] {

@@ -55,6 +55,11 @@ InputReading ReadInput(const QString& path) {
         return out;
     }
     if (!standardInput && info.isDir()) return failed(u"这不是一个文件"_s);
+    const QString tooLarge = u"文件大于 "_s + QString::fromUtf16(kMaxInputText) + u"，超过本程序读入的上限"_s;
+    if (!standardInput && info.isFile()) {
+        if (info.size() > kMaxInputBytes) return failed(tooLarge);  // not read at all
+        out.bytes.reserve(info.size() + 1);
+    }
     // A pipe, /dev/stdin or <(...) cannot be read twice: the bytes are read once, whole, and
     // the kind of file is told from them.
     QFile file;
@@ -68,8 +73,7 @@ InputReading ReadInput(const QString& path) {
         if (file.error() != QFileDevice::NoError) return failed(ReadFailureReason(errno, file));
         if (chunk.isEmpty()) break;
         out.bytes += chunk;
-        if (out.bytes.size() > kMaxInputBytes)
-            return failed(u"文件大于 "_s + QString::fromUtf16(kMaxInputText) + u"，超过本程序读入的上限"_s);
+        if (out.bytes.size() > kMaxInputBytes) return failed(tooLarge);
     }
     out.project = OpensWithAnObject(out.bytes);
     return out;

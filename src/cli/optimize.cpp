@@ -38,6 +38,7 @@ class CandidateCsvRows {
     bool append(QByteArray& out, qsizetype begin, qsizetype end, QString& error) const {
         const std::vector<CandidateRow>& rows = list_.rows();
         const CandidateListFormat& format = list_.format();
+        out.reserve(out.size() + (end - begin) * 96);
         for (qsizetype i = begin; i < end; ++i) {
             if (i == 0) {
                 if (!encoded(out, CsvLine(CandidateCsvRow(list_, 0)), 1, error)) return false;

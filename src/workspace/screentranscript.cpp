@@ -187,7 +187,8 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
         const QString runningText = log.Number(i, LayerColumn::RunningQsr, layer.runningQsr);
         log.Number(i, LayerColumn::Qsir, layer.qsir, layer.runningQsr, runningText);
         if (i == n - 1) {
-            log.Number(i, LayerColumn::Qu, result.qu);
+            // The socket's own Qu: with the soil counted the pile's Qu adds Qss to it.
+            log.Number(i, LayerColumn::Qu, result.checks.soilCounted ? result.checks.qrk : result.qu);
             log.Number(i, LayerColumn::Qrk, result.qpr);
         }
     }
@@ -201,6 +202,20 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
     }
     out.resultColour = StandingColour(result.standing);
     out.texts = ResultTextsFor(request.precision, result.qu, result.ra, result.endShare);
+    if (result.checks.soilCounted) {
+        // After the notices of the run, joined to the last one shown, in its colour.
+        QString shown;
+        Argb colour = kBlack;
+        for (auto it = out.writes.rbegin(); it != out.writes.rend(); ++it) {
+            if (it->kind == ScreenWrite::Kind::EmptyStatus) break;
+            if (it->kind != ScreenWrite::Kind::ShowStatus) continue;
+            shown = it->text;
+            colour = it->colour;
+            break;
+        }
+        const QString soil = SoilStatusText(result.checks.qss);
+        log.ShowStatus(shown.isEmpty() ? soil : shown + u"；"_s + soil, shown.isEmpty() ? kBlack : colour);
+    }
     return out;
 }
 

@@ -67,8 +67,8 @@ TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
     ExpectCycle("cbt_Project",
                 {"cbt_Project", "cbt_CopyRight", "cbb_jmlx", "cbe_dd", "cbb_yanchengshu",
                  "cbb_chezhuduanzhuquzhi", "ckb_duanzhuxishu", "cbt_kuozhanbiaoge", "StringGrid_KC1[0,0]",
-                 "StringGrid_KC1[0,1]", "StringGrid_KC1[0,5]", "cbt_JingDu", "edt_Quk", "edt_ra",
-                 "edt_percent", "cbt_compute", "cbt_YouHua", "cbt_tuichu"});
+                 "StringGrid_KC1[0,1]", "StringGrid_KC1[0,5]", "cbt_Checks", "cbt_JingDu", "edt_Quk",
+                 "edt_ra", "edt_percent", "cbt_compute", "cbt_YouHua", "cbt_tuichu"});
 
     // Every input enabled, two layers, the results entered and the precision chooser shown.
     QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
@@ -94,6 +94,7 @@ TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
                                 "StringGrid_KC1[1,0]",
                                 "StringGrid_KC1[1,1]",
                                 "StringGrid_KC1[1,5]",
+                                "cbt_Checks",
                                 "popbox_jingdu",
                                 "cbt_JingDu",
                                 "edt_Quk",
@@ -128,7 +129,7 @@ TEST_F(Keyboard, TabLeavesTheGridFromItsEditor) {
     QTest::keyClick(OpenEditor(), Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(OpenEditor(), nullptr);
-    EXPECT_EQ(FocusName(), "cbt_JingDu");
+    EXPECT_EQ(FocusName(), "cbt_Checks");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(FocusName(), "StringGrid_KC1[0,5]");
 }

@@ -523,7 +523,7 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
         {{u"compute"_s, input, u"-o"_s, Path(u"none/out.csv"_s)},
          u"无法保存文件 "_s + Path(u"none/out.csv"_s) + u"：文件夹不存在\n"_s},
         {{u"compute"_s, input, u"-o"_s, output, u"--books"_s, input + u"/books"_s},
-         u"无法创建文件夹 "_s + input + u"/books\n"_s},
+         u"无法创建文件夹 "_s + input + u"/books：“"_s + input + u"”是一个文件，不是文件夹\n"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());

@@ -177,5 +177,32 @@ TEST_F(ReportWindow, PdfByDefaultAndAFailureNamesTheFile) {
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+TEST_F(ReportWindow, TheFileNameTakesTheFormatsSuffix) {
+    ToViewer();
+    // "浏览…": the file dialog's choice, given the chosen format's suffix.
+    const QString chosen = Documents() + u"/三号楼"_s;
+    WithDialog([&](ReportDialog* dialog) {
+        ClickRadio(dialog->rb_ReportWord);
+        AnswerFileDialog(chosen + u".docx"_s);
+        QTest::mouseClick(dialog->cbt_ReportBrowse, Qt::LeftButton);
+        EXPECT_EQ(dialog->edt_ReportFile->text(), chosen + u".docx"_s);
+        // A name typed without a suffix gets the format's; one typed with the other suffix
+        // chooses that format.
+        dialog->edt_ReportFile->setText(chosen);
+        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+    });
+    EXPECT_TRUE(QFile::exists(chosen + u".docx"_s));
+    WithDialog([&](ReportDialog* dialog) {
+        dialog->edt_ReportFile->setText(chosen + u".PDF"_s);
+        ClickRadio(dialog->rb_ReportWord);  // the text follows the format
+        EXPECT_EQ(dialog->edt_ReportFile->text(), chosen + u".docx"_s);
+        dialog->edt_ReportFile->setText(chosen + u"-2.pdf"_s);
+        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+        EXPECT_TRUE(dialog->rb_ReportPdf->isChecked());
+    });
+    ASSERT_TRUE(QFile::exists(chosen + u"-2.pdf"_s));
+    EXPECT_TRUE(FileBytes(chosen + u"-2.pdf"_s).startsWith("%PDF"));
+}
+
 }  // namespace
 }  // namespace ormolan
