@@ -273,7 +273,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     connect(cbt_PageBook, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PageBookClick(); }); });
     connect(cbt_sanchu, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_sanchuClick(); }); });
     connect(tcb_meoFontSize, &QSlider::valueChanged, this,
-            [this] { Guarded([this] { tcb_meoFontSizeChange(); }); });
+            [this](int size) { Guarded([this, size] { tcb_meoFontSizeChange(size); }); });
     connect(cbt_ExportCsv, &QPushButton::clicked, this,
             [this] { Guarded([this] { cbt_ExportCsvClick(); }); });
     connect(cbt_ProjectInfo, &QPushButton::clicked, this,
@@ -317,9 +317,8 @@ void ViewerScreen::ShowReplacedBooks() {
 
 void ViewerScreen::RelayoutMemos() {
     for (QPlainTextEdit* memo : {meo_jisuanjieguo_Xls, meo_jisuanjieguo_Doc}) {
-        const int size = memo->font().pixelSize();
-        SetFontSize(memo, size + 2);
-        SetFontSize(memo, size);
+        SetFontSize(memo, fontSize_ + 2);
+        SetFontSize(memo, fontSize_);
     }
 }
 
@@ -355,9 +354,10 @@ void ViewerScreen::cbt_sanchuClick() {
     ToFirstLine(meo_jisuanjieguo_Doc);
 }
 
-void ViewerScreen::tcb_meoFontSizeChange() {
-    SetFontSize(meo_jisuanjieguo_Xls, tcb_meoFontSize->value());
-    SetFontSize(meo_jisuanjieguo_Doc, tcb_meoFontSize->value());
+void ViewerScreen::tcb_meoFontSizeChange(int size) {
+    fontSize_ = size;
+    SetFontSize(meo_jisuanjieguo_Xls, size);
+    SetFontSize(meo_jisuanjieguo_Doc, size);
 }
 
 void ViewerScreen::ShowReportsEnabled() {
