@@ -9,6 +9,7 @@
 #include <QStackedLayout>
 #include <QTableView>
 
+#include "aboutbox.h"
 #include "app_fixture.h"
 #include "layergrid.h"
 #include "optimize/candidatecsv.h"
@@ -94,13 +95,13 @@ std::vector<ShownControl> ShownControls(const QWidget* screen) {
     return shown;
 }
 
-// Every shown control lies inside the window's 380 × 800, and no two overlap unless one holds
-// the other (a group box its controls) or the pair is one the design lays over each other
+// Every shown control lies inside the window (380 × 800 unless `size` says otherwise), and no two overlap
+// unless one holds the other (a group box its controls) or the pair is one the design lays over each other
 // (`designed`, as "a|b").
-void ExpectLaidOutCleanly(const QWidget* screen, const QStringList& designed = {}) {
+void ExpectLaidOutCleanly(const QWidget* screen, const QStringList& designed = {}, QSize size = {380, 800}) {
     const std::vector<ShownControl> shown = ShownControls(screen);
     ASSERT_GT(shown.size(), 5u);
-    const QRect window(0, 0, 380, 800);
+    const QRect window(QPoint(), size);
     for (const ShownControl& c : shown)
         EXPECT_TRUE(window.contains(c.place)) << c.name.toStdString() << " leaves the window";
     for (std::size_t i = 0; i < shown.size(); ++i)
@@ -157,6 +158,10 @@ TEST_F(StartState, ScreensStayInsideTheWindowWithoutOverlapsAndTabInReadingOrder
     ExpectTabInReadingOrder(window().viewerScreen());
     // The same with nine expanded layers, the results, a message and the precision chooser.
     window().showScreen(MainWindow::Screen::Main);
+    Click("cbt_CopyRight");
+    ASSERT_NE(window().aboutBox(), nullptr);
+    ExpectLaidOutCleanly(window().aboutBox(), {}, QSize(260, 330));
+    window().aboutBox()->hide();
     QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
     Click("ckb_duanzhuxishu");
     std::vector<QStringList> rows(9, {u"0.5"_s, {}, {}, {}, u"30"_s});
