@@ -75,11 +75,12 @@ format-check: deps
 # fuzz/corpus/<target>/; the inputs that reach new code are then merged into that corpus
 # (only those, so it stays small). `make test` replays every kept input.
 FUZZ_SECONDS ?= 120
-FUZZ_TARGETS := fuzz_numbertext fuzz_compute fuzz_optimize fuzz_csv
+FUZZ_TARGETS := fuzz_numbertext fuzz_compute fuzz_optimize fuzz_csv fuzz_project
 FUZZ_MAX_LEN_fuzz_numbertext := 20000
 FUZZ_MAX_LEN_fuzz_compute := 4000
 FUZZ_MAX_LEN_fuzz_optimize := 4000
 FUZZ_MAX_LEN_fuzz_csv := 4000
+FUZZ_MAX_LEN_fuzz_project := 8000
 # The fuzz build alone needs clang (target-specific, so `deps` installs it only for `make fuzz`).
 fuzz: PACKAGES += clang
 fuzz: deps
@@ -105,6 +106,8 @@ screenshots: build
 	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
+	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
+	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart'
 

@@ -7,11 +7,17 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace ormolan {
 
 // One job: its control, and whether its work has ended, for stop() to wait on.
 struct BackgroundJob::Run {
     JobControl control;
+    std::unique_ptr<ProgressWatcher> watcher;  // polled from the GUI thread's timer
     std::exception_ptr error;
     std::mutex mutex;
     std::condition_variable endedChanged;
@@ -71,6 +77,8 @@ bool BackgroundJob::start(qint64 total, Work work, Finish finish) {
     if (running_) return false;
     auto run = std::make_shared<Run>();
     run->control.start(total);
+    run->watcher = std::make_unique<ProgressWatcher>(
+        run->control, [this](qint64 done, qint64 of) { emit progress(done, of); });
     running_ = run;
     finish_ = std::move(finish);
     Post([this, run, work = std::move(work)] {
@@ -137,6 +145,21 @@ void BackgroundJob::Deliver(bool stoppedHere) {
     emit finished(stopped);
 }
 
+void BackgroundJob::ReleasePages(void* data, std::size_t bytes) {
+#if defined(__linux__)
+    constexpr std::size_t kPiece = std::size_t(8) << 20;
+    if (bytes < 2 * kPiece) return;  // freed whole, quickly enough
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    for (; from < to; from += kPiece)
+        madvise(reinterpret_cast<void*>(from), std::min<std::size_t>(kPiece, to - from), MADV_DONTNEED);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 qint64 BackgroundJob::done() const {
     return running_ ? std::min(running_->control.done(), running_->control.total()) : 0;
 }
@@ -146,7 +169,7 @@ qint64 BackgroundJob::total() const {
 }
 
 void BackgroundJob::ShowProgress() {
-    if (running_) emit progress(done(), total());
+    if (running_) running_->watcher->poll();
 }
 
 }  // namespace ormolan

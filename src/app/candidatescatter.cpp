@@ -67,7 +67,8 @@ CandidateScatter::CandidateScatter(QWidget* parent) : QWidget(parent) {
         RunGuarded(
             [this] {
                 AskAndExportChart(this, YHchartView, u"嵌岩桩优化候选方案分布.png"_s, [this] {
-                    return list_ ? CandidateCsv(list_->rows()) : QByteArray(kCandidateCsvHeader);
+                    return list_ ? CandidateCsv(list_->rows(), list_->format())
+                                 : QByteArray(kCandidateCsvHeader);
                 });
             },
             [this](const QString& error) { ShowMessage(this, error); });

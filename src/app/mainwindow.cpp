@@ -152,10 +152,9 @@ void MainWindow::BuildHiddenScreens() {
     optimize_ = new OptimizeScreen(workspace_, *main_, this);
     screens_->insertWidget(1, viewer_);
     screens_->insertWidget(2, optimize_);
-    // Each save button writes what its screen shows, once the storage permission is granted.
+    // Each save button writes what its screen shows, at once.
     const auto save = [this](const std::function<void()>& write) {
-        RunGuarded([&] { saveFlow_->cbt_SaveClick(write); },
-                   [this](const QString& error) { main_->showStatus(error, kRed); });
+        RunGuarded(write, [this](const QString& error) { main_->showStatus(error, kRed); });
     };
     connect(viewer_->cbt_Save, &QPushButton::clicked, this,
             [this, save] { save([this] { saveFlow_->SaveShownBook(); }); });

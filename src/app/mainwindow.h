@@ -49,7 +49,7 @@ class MainWindow : public QWidget {
     ChecksScreen* checksScreen();
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
-    // The save buttons' flow and its permission service.
+    // The viewer's "保存".
     SaveFlow& saveFlow() { return *saveFlow_; }
     // The screens keep their design size inside it; it scrolls where the screen is too small
     // for the window.

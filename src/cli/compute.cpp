@@ -38,7 +38,7 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
             Error(reading.error);
             return std::nullopt;
         }
-        const std::vector<BookPile>& piles = reading.document->piles;
+        const std::vector<BookPileEntry>& piles = reading.document->piles;
         input.piles.resize(piles.size());
         for (size_t i = 0; i < piles.size(); ++i) {
             input.piles[i].name = u"ZH"_s + QString::number(i + 1);

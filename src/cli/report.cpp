@@ -12,12 +12,31 @@
 namespace ormolan::cli {
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform looks for the session's runtime folder, which a shell without a
+// desktop session lacks; the report needs none, and its warning is no message for the user.
+void WithoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(u"QStandardPaths: "_s)) return;
+    if (previousHandler) {
+        previousHandler(type, context, message);
+    } else {
+        const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
     bool report = false;
     for (int i = 1; i < argc; ++i) report = report || QByteArrayView(argv[i]) == "report";
     if (!report) return std::make_unique<QCoreApplication>(argc, argv);
     // The report lays out text in fonts: a GUI application, on no display unless one is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(WithoutRuntimeFolderWarning);
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 

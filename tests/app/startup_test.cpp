@@ -65,8 +65,6 @@ TEST_F(StartState, CommandLineStartsFromTheSameInputs) {
     EXPECT_EQ(screen.coefficientOn, start.coefficientOn);
     EXPECT_EQ(screen.coefficientText, start.coefficientText);
     EXPECT_EQ(screen.precision, start.precision);
-    EXPECT_EQ(LayerGrid::WeatheringItems(), WeatheringItems());
-    EXPECT_EQ(LayerGrid::IntegrityItems(), IntegrityItems());
 }
 
 TEST_F(StartState, ControlsHoldTheirTextsAndPlaces) {

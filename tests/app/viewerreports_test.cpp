@@ -340,8 +340,11 @@ TEST_F(ViewerReports, CsvHoldsTheTableBookAsTheCommandLineWritesIt) {
     EXPECT_EQ(bytes, FileBytes(reference));
     const QStringList lines = QString::fromUtf8(bytes).split(u"\r\n"_s);
     ASSERT_EQ(lines.size(), 4);  // the header, two piles, the end of the last line
-    EXPECT_EQ(lines[1], u"ZH1,圆  桩,1000,-,-,-,0.79,3.14,1.00,3351,24%,10734,76%,14085,7042,合规"_s);
-    EXPECT_TRUE(lines[2].startsWith(u"ZH2,圆  桩,1100,"_s)) << lines[2].toStdString();
+    // A spreadsheet's cells: the section unpadded, nothing where a size does not apply, the
+    // shares as numbers of percent.
+    EXPECT_TRUE(lines[0].contains(u",极限侧阻占百分比(%),"_s)) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], u"ZH1,圆桩,1000,,,,0.79,3.14,1.00,3351,24,10734,76,14085,7042,合规"_s);
+    EXPECT_TRUE(lines[2].startsWith(u"ZH2,圆桩,1100,,,,"_s)) << lines[2].toStdString();
 }
 
 class CsvFailure : public ViewerReports {

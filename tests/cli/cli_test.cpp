@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -340,27 +341,43 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
         u"   ZH1      圆  桩     1000        -         -         -       0.79      3.14      1.00       2513      26%       7069      74%       9582      4791     超规   \r\n"_s)));
     EXPECT_EQ(state.PileCount, int(piles.size()) - 2);
 
-    // "导出CSV" of the table book: one row per pile with the texts of its row.
+    // "导出CSV" of the table book: one row per pile with the values of its row, as a
+    // spreadsheet's cells.
     ASSERT_TRUE(WriteTableBookCsv(Path(u"table.csv"_s), table).ok());
     const std::vector<QStringList> rows = CsvRows(Path(u"table.csv"_s));
     ASSERT_EQ(rows.size(), size_t(state.PileCount) + 1);
     EXPECT_EQ(rows[0].join(u','),
               u"基桩编号,桩身截面类型,桩身直径d(mm),椭圆直段c(mm),矩形长边a(mm),矩形短边b(mm),"
-              u"桩身面积Ap(m^2),桩身周长μr(m),嵌岩深度hr(m),极限侧阻Qsr(kN),极限侧阻占百分比,"
-              u"极限端阻Qpr(kN),极限端阻占百分比,嵌岩阻力Qrk(kN),桩承载力Ra(kN),计算结果合规判定"_s);
-    EXPECT_EQ(rows[1], QStringList({u"ZH1"_s, u"圆  桩"_s, u"1000"_s, u"-"_s, u"-"_s, u"-"_s, u"0.79"_s,
-                                    u"3.14"_s, u"1.00"_s, u"2513"_s, u"26%"_s, u"7069"_s, u"74%"_s, u"9582"_s,
-                                    u"4791"_s, u"超规"_s}));
+              u"桩身面积Ap(m^2),桩身周长μr(m),嵌岩深度hr(m),极限侧阻Qsr(kN),极限侧阻占百分比(%),"
+              u"极限端阻Qpr(kN),极限端阻占百分比(%),嵌岩阻力Qrk(kN),桩承载力Ra(kN),计算结果合规判定"_s);
+    EXPECT_EQ(rows[1], QStringList({u"ZH1"_s,
+                                    u"圆桩"_s,
+                                    u"1000"_s,
+                                    {},
+                                    {},
+                                    {},
+                                    u"0.79"_s,
+                                    u"3.14"_s,
+                                    u"1.00"_s,
+                                    u"2513"_s,
+                                    u"26"_s,
+                                    u"7069"_s,
+                                    u"74"_s,
+                                    u"9582"_s,
+                                    u"4791"_s,
+                                    u"超规"_s}));
     for (size_t i = 1; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].size(), 16) << rows[i].join(u'|').toStdString();
         EXPECT_EQ(rows[i][0], u"ZH"_s + QString::number(i));
-        // Each cell is found in the book's row.
-        for (const QString& cell : rows[i]) EXPECT_TRUE(table[4 + qsizetype(i)].contains(cell));
+        // Each cell is found in the book's row (which pads the section name).
+        const QString bookRow = table[4 + qsizetype(i)];
+        for (const QString& cell : rows[i])
+            EXPECT_TRUE(QString(bookRow).remove(u"  桩"_s).contains(QString(cell).remove(u'桩')));
     }
     const QStringList square = rows[rows.size() - 1];
-    EXPECT_EQ(square.mid(1, 5), QStringList({u"方  桩"_s, u"-"_s, u"-"_s, u"1000"_s, u"1000"_s}));
+    EXPECT_EQ(square.mid(1, 5), QStringList({u"方桩"_s, {}, {}, u"1000"_s, u"1000"_s}));
     const QStringList swapped = rows[rows.size() - 2];
-    EXPECT_EQ(swapped.mid(1, 5), QStringList({u"矩形桩"_s, u"-"_s, u"-"_s, u"1200"_s, u"800"_s}));
+    EXPECT_EQ(swapped.mid(1, 5), QStringList({u"矩形桩"_s, {}, {}, u"1200"_s, u"800"_s}));
 }
 
 TEST_F(CliTest, BadInputs) {
@@ -948,6 +965,31 @@ TEST_F(CliTest, OutputsOfARunAreAllWrittenOrNone) {
 }
 
 // ---- worker threads ----------------------------------------------------------------------
+
+// On a terminal (script(1) gives the program one) the count is shown on stderr, its digits
+// grouped and what is counted named, ending at the whole count.
+TEST_F(CliTest, ProgressOnATerminalNamesWhatIsCounted) {
+    if (QStandardPaths::findExecutable(u"script"_s).isEmpty()) GTEST_SKIP() << "script(1) is not installed";
+    QByteArray piles = kHeader.toUtf8() + '\n';
+    for (int p = 1; p <= 1500; ++p)
+        piles += "Z" + QByteArray::number(p) + ",圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n";
+    const QString input = Piles(piles);
+    const QString cli = QStringLiteral(ORMOLAN_CLI);
+    const auto onTerminal = [&](const QStringList& args) {
+        QStringList quoted;
+        for (const QString& a : QStringList{cli} + args) quoted << u"'"_s + a + u"'"_s;
+        return Cli({u"-qec"_s, quoted.join(u' '), u"/dev/null"_s}, QDir::currentPath(), {}, nullptr,
+                   u"script"_s);
+    };
+    const CliRun compute = onTerminal({u"compute"_s, input, u"-o"_s, Path(u"r.csv"_s)});
+    EXPECT_EQ(compute.exit, 0);
+    EXPECT_TRUE(compute.out.contains(u"\r已计算 1,500 / 1,500 根桩\r\n"_s)) << compute.out.toStdString();
+    const CliRun optimize = onTerminal(
+        {u"optimize"_s, QStringLiteral(ORMOLAN_EXAMPLES "/ranges.csv"), u"-o"_s, Path(u"c.csv"_s)});
+    EXPECT_EQ(optimize.exit, 0);
+    EXPECT_TRUE(optimize.out.contains(u"\r已计算 144 / 144\r\n计算完成，桩数：144 根"_s))
+        << optimize.out.toStdString();
+}
 
 // A wrong ORMOLAN_THREADS is said and every core used; --threads replaces it silently.
 TEST_F(CliTest, AWrongThreadSettingIsSaid) {

@@ -28,6 +28,7 @@ CliRun Cli(const QStringList& args) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QT_QPA_PLATFORM"_s);  // the program finds its platform itself
+    environment.remove(u"XDG_RUNTIME_DIR"_s);  // as in a shell without a desktop session
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ORMOLAN_CLI), args);
     if (!process.waitForFinished(120000)) return {};

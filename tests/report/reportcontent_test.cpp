@@ -566,3 +566,53 @@ TEST_F(ReportContent, NoMarkupOfSubscriptsIsLeftInTheText) {
     for (const QString& page : *pages_)
         EXPECT_FALSE(page.contains(u'_') || page.contains(u'^')) << qPrintable(page);
 }
+
+// The pictures of the README: the cover, a pile's first two pages and the summary, of the PDF
+// and of the Word file as LibreOffice shows it.
+TEST_F(ReportContent, Pictures) {
+    const QString folder = qEnvironmentVariable("ORMOLAN_SCREENSHOT_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "ORMOLAN_SCREENSHOT_DIR not set";
+    const auto picture = [&](const QString& pdf, int page, const QString& name) {
+        const QString n = QString::number(page);
+        RunTool(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"60"_s, u"-f"_s, n, u"-l"_s, n, u"-singlefile"_s, pdf,
+                                QDir(folder).filePath(name)});
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(name + u".png"_s)));
+    };
+    const auto pictures = [&](const QString& pdf, const QString& prefix) {
+        const QStringList pages = PdfPages(pdf);
+        const auto first = [&](const QString& text) {
+            for (qsizetype i = 0; i < pages.size(); ++i)
+                if (Squeezed(pages[i]).contains(Squeezed(text))) return int(i) + 1;
+            return 0;
+        };
+        const int pile = first(u"基桩 ZH10 1 基本参数"_s);
+        ASSERT_GT(pile, 0);
+        picture(pdf, 1, prefix + u"-cover"_s);
+        picture(pdf, pile, prefix + u"-pile-1"_s);
+        picture(pdf, pile + 2, prefix + u"-pile-3"_s);  // the formulas and the verdict
+        picture(pdf, first(u"基桩计算结果汇总"_s), prefix + u"-summary"_s);
+    };
+    pictures(dir_->filePath(u"report.pdf"_s), u"calcreport-pdf"_s);
+    if (!HaveLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: no pictures of the Word file";
+    const QString lo =
+        ConvertWithLibreOffice(dir_->filePath(u"report.docx"_s), dir_->filePath(u"pictures"_s));
+    ASSERT_FALSE(lo.isEmpty());
+    pictures(lo, u"calcreport-word"_s);
+}
+
+TEST_F(ReportContent, PdfHoldsEveryTableRowOfTheDocument) {
+    // Drawn cell after cell, so that -raw reads a row whole, across page breaks too.
+    const QString raw =
+        Squeezed(RunTool(u"pdftotext"_s, {u"-raw"_s, dir_->filePath(u"report.pdf"_s), u"-"_s}));
+    int rows = 0;
+    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray()) {
+            QString cells;
+            for (const QJsonValue& cell : row.toArray()) cells += cell.toString();
+            EXPECT_TRUE(raw.contains(Squeezed(cells))) << qPrintable(cells);
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 200);
+}

@@ -103,6 +103,20 @@ TEST_F(ReportWindow, ButtonSitsClearOfTheOthersAndNeedsAPile) {
     // Removing the only pile withdraws it.
     Click("cbt_sanchu");
     EXPECT_FALSE(button->isEnabled());
+    // Other books in their place (a project opened, 新建) decide it too.
+    Click("cbt_Exit");
+    Type("cbe_dd", "1100");
+    Click("cbt_compute");
+    ASSERT_TRUE(button->isEnabled());
+    window().workspace().replaceBooks({}, {}, {}, 0, {});
+    EXPECT_FALSE(button->isEnabled());
+    Type("cbe_dd", "1200");
+    Click("cbt_compute");
+    const CalculationBooks books = window().books();
+    const std::vector<BookPileEntry> piles = window().workspace().pileEntries();
+    window().workspace().replaceBooks({}, {}, {}, 0, {});
+    window().workspace().replaceBooks(books, piles, {}, 1, {});
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
@@ -175,6 +189,33 @@ TEST_F(ReportWindow, PdfByDefaultAndAFailureNamesTheFile) {
     QFile::remove(pdf);
     WithDialog([](ReportDialog* dialog) { QTest::mouseClick(dialog->cbt_ReportCancel, Qt::LeftButton); });
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(ReportWindow, TheFileNameTakesTheFormatsSuffix) {
+    ToViewer();
+    // "浏览…": the file dialog's choice, given the chosen format's suffix.
+    const QString chosen = Documents() + u"/三号楼"_s;
+    WithDialog([&](ReportDialog* dialog) {
+        ClickRadio(dialog->rb_ReportWord);
+        AnswerFileDialog(chosen + u".docx"_s);
+        QTest::mouseClick(dialog->cbt_ReportBrowse, Qt::LeftButton);
+        EXPECT_EQ(dialog->edt_ReportFile->text(), chosen + u".docx"_s);
+        // A name typed without a suffix gets the format's; one typed with the other suffix
+        // chooses that format.
+        dialog->edt_ReportFile->setText(chosen);
+        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+    });
+    EXPECT_TRUE(QFile::exists(chosen + u".docx"_s));
+    WithDialog([&](ReportDialog* dialog) {
+        dialog->edt_ReportFile->setText(chosen + u".PDF"_s);
+        ClickRadio(dialog->rb_ReportWord);  // the text follows the format
+        EXPECT_EQ(dialog->edt_ReportFile->text(), chosen + u".docx"_s);
+        dialog->edt_ReportFile->setText(chosen + u"-2.pdf"_s);
+        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+        EXPECT_TRUE(dialog->rb_ReportPdf->isChecked());
+    });
+    ASSERT_TRUE(QFile::exists(chosen + u"-2.pdf"_s));
+    EXPECT_TRUE(FileBytes(chosen + u"-2.pdf"_s).startsWith("%PDF"));
 }
 
 }  // namespace
