@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the project did not open\n");
         return 1;
     }
-    Step("viewer shown, first frame", [&] { window.ShowScreen(MainWindow::Screen::Viewer); });
+    Step("viewer shown, first frame", [&] { window.showScreen(MainWindow::Screen::Viewer); });
     std::printf("%-44s %8.3f s\n", "open to the viewer shown", bench::Seconds(start));
     QPlainTextEdit* text = viewer->meo_jisuanjieguo_Doc;
     Step("text book scrolled to its end",

@@ -127,6 +127,13 @@ struct ChecksInput {
     // Nothing that changes a result or makes a check: no soil counted and no load given (the
     // concrete, ψc, steel and spiral choices alone check nothing).
     bool isUnset() const { return !soilOn && !nk && !nkMax && !n; }
+    // Every input as at start: the evaluation leaves the checks out (the candidates of an
+    // optimization, by the million); ChecksOf gives them when asked.
+    bool isStart() const {
+        return isUnset() && soil.empty() && concrete == ConcreteGrade::C30 &&
+               pileKind == PileKind::SupportedBored && psiC == kPsiCDefault && !spiral && as == 0 &&
+               steel == SteelGrade::HRB400;
+    }
 };
 
 // The field a refusal names.
@@ -205,6 +212,7 @@ SocketHint SocketHintOf(double hr);
 enum class Governing : quint8 { Unknown, Ground /*Ra of rock and soil*/, Body, Both };
 
 struct ChecksResult {
+    bool evaluated = false;  // false: left out by the evaluation (inputs as at start)
     bool soilCounted = false;
     std::vector<SoilLayerResult> soil;
     double qss = 0;                   // kN, 0 unless soil counted
@@ -225,6 +233,9 @@ struct ChecksResult {
 // Qss, Qu, Ra, the end share, the checks, which governs and the hint of one pile. With the
 // soil not counted Qu is the socket's own Qu, bit for bit.
 ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket);
+// The checks of an evaluated pile: those the evaluation made, or, where it left them out
+// (inputs as at start), those of the start inputs on its socket.
+ChecksResult ChecksOf(const CapacityResult& result);
 
 // A load that is within its limit up to the last few bits of the arithmetic counts as within
 // it (N typed as the capacity a hand computation gives).

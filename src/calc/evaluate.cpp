@@ -238,6 +238,7 @@ class Evaluator {
             out_.refusal = reading_;
             return false;
         }
+        if (d_.checks.isStart()) return true;  // nothing to check: ChecksOf gives them if asked
         r_.checks = EvaluateChecks(d_.checks, SocketOf(r_));
         if (r_.checks.soilCounted) {
             r_.qu = r_.checks.qu;

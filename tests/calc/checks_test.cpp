@@ -101,6 +101,12 @@ TEST(SoilSideResistance, TheEvaluationCountsItInQuRaAndTheEndShare) {
     EXPECT_EQ(with.result.layers[0].sideShare, without.result.layers[0].sideShare);
     EXPECT_EQ(with.result.standing, without.result.standing);
 
+    // Inputs as at start are left out of the evaluation (the candidates'); asked for, they are
+    // those of the start inputs: C30, ψc 0.75, 0.75 · 14.3 · 250000π / 1000 = 8423.40 kN.
+    EXPECT_FALSE(without.result.checks.evaluated);
+    EXPECT_EQ(F2(ChecksOf(without.result).body.capacity), "8423.40");
+    EXPECT_TRUE(with.result.checks.evaluated);
+
     // A refused soil row is the evaluation's refusal, named by layer, after the socket's own.
     pile.checks.soil[1].thickness = "-5";
     const Evaluation refused = EvaluateTexts(pile);
@@ -400,7 +406,7 @@ TEST(SocketHint, ZeroShortAndEnoughSocket) {
     for (const Case& c : cases) {
         const Evaluation o = EvaluateTexts(RoundPile(c.lr));
         ASSERT_TRUE(o.ok()) << RefusalText(o);
-        const ChecksResult r = o.result.checks;
+        const ChecksResult r = ChecksOf(o.result);
         EXPECT_EQ(S(SocketHintText(r.hint)), c.hint) << *c.lr.begin();
         // A hint changes no result.
         EXPECT_EQ(r.qu, o.result.qu);
