@@ -409,7 +409,7 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.computed = true;
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
-    out.checks = outcome.result.checks;
+    out.checks = ChecksOf(outcome.result);
     if (keepRecord) out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
     return out;
 }
