@@ -366,10 +366,11 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
         const QString name = Cell(row, at[kPile]).trimmed();
         const bool starts = !name.isEmpty() && (out.piles.empty() || name != out.piles.back().name);
         if (starts) {
+            // The pile before ends before the list grows: its builder holds a reference into it.
+            if (builder) builder->finish();
             PileInput& pile = out.piles.emplace_back();
             pile.name = name;
             pile.line = row.line;
-            if (builder) builder->finish();
             builder.emplace(pile, at, checksAt);
         } else if (out.piles.empty()) {
             PileInput& pile = out.piles.emplace_back();
