@@ -366,7 +366,7 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
         const QString name = Cell(row, at[kPile]).trimmed();
         const bool starts = !name.isEmpty() && (out.piles.empty() || name != out.piles.back().name);
         if (starts) {
-            // The pile before ends before the list grows: its builder holds a reference into it.
+            // The previous pile ends before the list grows: growing it moves the piles.
             if (builder) builder->finish();
             PileInput& pile = out.piles.emplace_back();
             pile.name = name;
@@ -409,7 +409,7 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.computed = true;
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
-    out.checks = outcome.result.checks;
+    out.checks = ChecksOf(outcome.result);
     if (keepRecord) out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
     return out;
 }
