@@ -921,6 +921,22 @@ TEST_F(CliTest, GbkThatIsAlsoUtf8IsReadAsGbk) {
     EXPECT_EQ(CsvRows(Path(u"p.csv"_s))[1], row);
 }
 
+// A pile without a rock layer is refused wherever it stands in the list, also where the list
+// of piles grows past its room right after it (the 4th pile, as the 5th begins).
+TEST_F(CliTest, APileWithoutARockLayerIsRefusedAnywhereInTheList) {
+    QByteArray csv = kHeader.toUtf8() + ",kind\n";
+    for (int p = 1; p <= 5; ++p)
+        csv += p == 4 ? "P4,圆桩,1000,,0,,,个位取整,,10,,,,,,40,土\n"
+                      : "P" + QByteArray::number(p) + ",圆桩,1000,,0,,,个位取整,1,1,,,,,9000,800,\n";
+    const QString input = Piles(csv);
+    const CliRun run = Cli({u"compute"_s, input, u"-o"_s, Path(u"r.csv"_s)});
+    EXPECT_EQ(run.exit, 1) << run.err.toStdString();
+    const std::vector<QStringList> rows = CsvRows(Path(u"r.csv"_s));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[4].join(u','), u"P4,,,,,本桩没有岩层：至少须有一行岩层（kind 列为空或“岩”）,,,,,,"_s);
+    EXPECT_EQ(rows[5].join(u','), rows[1].join(u',').replace(u"P1"_s, u"P5"_s));
+}
+
 // ---- outputs all or none ------------------------------------------------------------------
 
 // A file of the run that cannot be written leaves every file of the run as it was, and no
