@@ -148,6 +148,9 @@ void MainScreen::build() {
     c_.cbt_tuichu = Button(s, "cbt_tuichu", "退出", 224, 732, 100, 33);
     c_.cbt_Chart = Button(s, "cbt_Chart", "曲线", 332, 732, 40, 33);
     c_.cbt_Chart->setToolTip("承载力曲线");
+    // The title row, between the title's label (80..290) and "©".
+    c_.cbt_Piles = Button(s, "cbt_Piles", "桩表", 294, 6, 38, 21);
+    c_.cbt_Piles->setToolTip("桩表：打开、修改、删除和导入桩");
     c_.img_logo = Label(s, "img_logo", QString(), 0, 768, 380, 32);
     c_.img_logo->setPixmap(LogoBanner(QSize(380, 32)));
     c_.lb_shuoming = Label(s, "lb_shuoming", QString(), 10, 768, 360, 33);
@@ -282,6 +285,7 @@ void MainScreen::connectHandlers() {
     connect(c_.cbt_CopyRight, &QPushButton::clicked, this, &MainScreen::aboutRequested);
     connect(c_.cbt_tuichu, &QPushButton::clicked, this, &MainScreen::exitRequested);
     connect(c_.cbt_Chart, &QPushButton::clicked, this, &MainScreen::chartRequested);
+    connect(c_.cbt_Piles, &QPushButton::clicked, this, &MainScreen::pilesRequested);
 }
 
 ComputeRun MainScreen::compute() {
@@ -299,7 +303,15 @@ ComputeRun MainScreen::compute() {
             std::vector<GridRowTexts> rows(
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));
             const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-            workspace_.addPile(run.request, MakePileRecord(run.request, run.outcome.result, rows), time);
+            const PileRecord record = MakePileRecord(run.request, run.outcome.result, rows);
+            // A pile opened from the list is changed in place.
+            if (const qsizetype edited = workspace_.editedPile(); edited >= 0) {
+                workspace_.replacePile(edited, run.request, record, time);
+                if (state_.statusText.isEmpty())
+                    ShowStatus(state_, PileEditNotice(workspace_.piles().at(edited).name), kBlack);
+            } else {
+                workspace_.addPile(run.request, record, time);
+            }
             ShowResultsEntered(state_);
         },
         false);
@@ -332,6 +344,22 @@ void MainScreen::showStatus(const QString& text, Argb colour) {
 void MainScreen::restore(const MainScreenState& state) {
     state_ = state;
     render(state_, true);
+}
+
+QString PileEditNotice(const QString& name) {
+    return QStringLiteral("正在修改 ") + name;
+}
+
+void MainScreen::openPile(const CapacityRequest& request, const QString& name) {
+    const MainScreenState before = state_;
+    state_ = StateOfInputs(request, state_.expanded);
+    ShowStatus(state_, PileEditNotice(name), kBlack);
+    render(before, false);
+    workspace_.noteInputCommitted();
+}
+
+void MainScreen::showResultsEntered() {
+    act([&] { ShowResultsEntered(state_); }, false);
 }
 
 }  // namespace ormolan

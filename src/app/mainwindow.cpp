@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
@@ -18,10 +19,12 @@
 #include "candidatescatter.h"
 #include "chartscreen.h"
 #include "optimizescreen.h"
+#include "pilelistscreen.h"
 #include "projectcontroller.h"
 #include "saveflow.h"
 #include "viewerscreen.h"
 #include "widgets.h"
+#include "workspace/pileundo.h"
 
 namespace ormolan {
 namespace {
@@ -114,10 +117,8 @@ MainWindow::MainWindow(QWidget* parent)
     screens_->setCurrentWidget(main_);
 
     saveFlow_ = std::make_unique<SaveFlow>(this, workspace_, [this] { return viewerScreen(); });
-    connect(main_, &MainScreen::viewRequested, this, [this] {
-        ShowScreen(Screen::Viewer);
-        viewer_->RelayoutMemos();
-    });
+    connect(main_, &MainScreen::viewRequested, this, &MainWindow::ShowViewer);
+    connect(main_, &MainScreen::pilesRequested, this, [this] { ShowScreen(Screen::Piles); });
     connect(main_, &MainScreen::optimizeRequested, this, [this] {
         ShowScreen(Screen::Optimize);
         workspace_.setSaveTarget(SaveTarget::OptimizationLists);
@@ -130,6 +131,31 @@ MainWindow::MainWindow(QWidget* parent)
     // A pile entering the books builds the viewer if it is not there yet.
     connect(&workspace_, &Workspace::pileAdded, this,
             [this](const BooksEdit& edit) { viewerScreen()->ShowAddedPile(edit); });
+
+    // Every change of the pile list can be undone, on every screen of the window (an editor
+    // with the focus undoes its own typing first).
+    pileHistory_ = new PileHistory(workspace_, this);
+    const auto historyAction = [this](const char* name, const QString& text, const QKeySequence& keys,
+                                      void (PileHistory::*run)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, run] {
+            RunGuarded([this, run] { (pileHistory_->*run)(); },
+                       [this](const QString& error) { main_->showStatus(error, kRed); });
+        });
+    };
+    historyAction("act_UndoPiles", QStringLiteral("撤销"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                  &PileHistory::undo);
+    historyAction("act_RedoPiles", QStringLiteral("重做"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                  &PileHistory::redo);
+    // A pile that is changed no more (deleted, undone, another project) takes its notice along.
+    connect(&workspace_, &Workspace::editedPileChanged, this, [this] {
+        if (workspace_.editedPile() < 0 && main_->state().statusText.startsWith(PileEditNotice({})))
+            main_->showStatus(QString(), kBlack);
+    });
 
     project_ = new ProjectController(*this);
 
@@ -174,6 +200,26 @@ void MainWindow::BuildHiddenScreens() {
         optimize_->SelectShownRow(row);
         LeaveCandidateChart();
     });
+
+    piles_ = new PileListScreen(workspace_, this);
+    screens_->addWidget(piles_);
+    connect(piles_, &PileListScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
+    connect(piles_, &PileListScreen::booksRequested, this, &MainWindow::ShowViewer);
+    connect(piles_, &PileListScreen::openRequested, this, &MainWindow::OpenPile);
+}
+
+void MainWindow::ShowViewer() {
+    ShowScreen(Screen::Viewer);
+    viewer_->RelayoutMemos();
+}
+
+// "打开" of the pile list: the pile onto the main screen, which changes it from now on.
+void MainWindow::OpenPile(qsizetype index) {
+    if (index < 0 || index >= workspace_.piles().size()) return;
+    const ListedPile& pile = workspace_.piles().at(index);
+    workspace_.setEditedPile(index);
+    main_->openPile(pile.entry.request, pile.name);
+    ShowScreen(Screen::Main);
 }
 
 ViewerScreen* MainWindow::viewerScreen() {
@@ -194,6 +240,11 @@ ChartScreen* MainWindow::chartScreen() {
 CandidateScatter* MainWindow::candidateScatter() {
     BuildHiddenScreens();
     return scatter_;
+}
+
+PileListScreen* MainWindow::pileListScreen() {
+    BuildHiddenScreens();
+    return piles_;
 }
 
 // The curves of the pile whose results the main screen shows.
@@ -305,6 +356,9 @@ void MainWindow::ShowScreen(Screen screen) {
         case Screen::CandidateChart:
             screens_->setCurrentWidget(candidateScatter());
             break;
+        case Screen::Piles:
+            screens_->setCurrentWidget(pileListScreen());
+            break;
     }
     // In reading order, with whatever controls the screen has gained since it was last shown.
     SetReadingTabOrder(screens_->currentWidget());
@@ -315,6 +369,7 @@ MainWindow::Screen MainWindow::currentScreen() const {
     if (optimize_ && screens_->currentWidget() == optimize_) return Screen::Optimize;
     if (chart_ && screens_->currentWidget() == chart_) return Screen::Chart;
     if (scatter_ && screens_->currentWidget() == scatter_) return Screen::CandidateChart;
+    if (piles_ && screens_->currentWidget() == piles_) return Screen::Piles;
     return Screen::Main;
 }
 

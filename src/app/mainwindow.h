@@ -18,13 +18,15 @@ class AboutBox;
 class CandidateScatter;
 class ChartScreen;
 class OptimizeScreen;
+class PileHistory;
+class PileListScreen;
 class ProjectController;
 class SaveFlow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart };
+    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Piles };
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -44,6 +46,9 @@ class MainWindow : public QWidget {
     // candidates at a glance ("图示"): screens of their own, built with the hidden ones.
     ChartScreen* chartScreen();
     CandidateScatter* candidateScatter();
+    // The pile list ("桩表") and the undo history of its changes (Ctrl+Z, Ctrl+Shift+Z).
+    PileListScreen* pileListScreen();
+    PileHistory& pileHistory() { return *pileHistory_; }
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
     // The save buttons' flow and its permission service.
@@ -73,6 +78,8 @@ class MainWindow : public QWidget {
     void ShowCurves();
     void ShowCandidateChart();
     void LeaveCandidateChart();
+    void OpenPile(qsizetype index);
+    void ShowViewer();
     // Sizes and places the window fully inside its screen's available area: at the design
     // size, fixed, where it fits with its frame; smaller and resizable, the content scrolling,
     // where it does not. Centred, or (a window taken to another screen) kept where it is as far
@@ -92,6 +99,8 @@ class MainWindow : public QWidget {
     OptimizeScreen* optimize_ = nullptr;
     ChartScreen* chart_ = nullptr;
     CandidateScatter* scatter_ = nullptr;
+    PileListScreen* piles_ = nullptr;
+    PileHistory* pileHistory_ = nullptr;
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;

@@ -89,6 +89,10 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     Workspace& workspace = window.workspace();
     connect(&workspace, &Workspace::pileAdded, this, &ProjectController::NoteChange);
     connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::booksEdited, this, [this] {
+        journalDocument_.piles.clear();  // changed anywhere: taken afresh
+        NoteChange();
+    });
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::NoteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::NoteChange);
     connect(&workspace, &Workspace::booksReplaced, this, [this] {
@@ -252,6 +256,8 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     for (const BookPile& pile : document.piles) entries.push_back({pile.request, pile.timeText});
     workspace.replaceBooks({books.table, books.text}, std::move(entries), document.footerTime,
                            books.state.PileCount, books.state.UnsavedBooks);
+    // The books can be seen at once, as after a compute.
+    if (books.state.PileCount > 0) window_.mainScreen()->showResultsEntered();
     window_.optimizeScreen()->restore(document.optimization.ranges, document.optimization.raMinText,
                                       document.optimization.raMaxText);
     workspace.setProjectInfo(document.info);

@@ -65,7 +65,7 @@ class Keyboard : public MainWindowTest {
 
 TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
     ExpectCycle("cbt_Project",
-                {"cbt_Project", "cbt_CopyRight", "cbb_jmlx", "cbe_dd", "cbb_yanchengshu",
+                {"cbt_Project", "cbt_Piles", "cbt_CopyRight", "cbb_jmlx", "cbe_dd", "cbb_yanchengshu",
                  "cbb_chezhuduanzhuquzhi", "ckb_duanzhuxishu", "cbt_kuozhanbiaoge", "StringGrid_KC1[0,0]",
                  "StringGrid_KC1[0,1]", "StringGrid_KC1[0,5]", "cbt_JingDu", "edt_Quk", "edt_ra",
                  "edt_percent", "cbt_compute", "cbt_YouHua", "cbt_tuichu"});
@@ -79,6 +79,7 @@ TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
     ASSERT_TRUE(Shown("cbt_View")) << Status().toStdString();
     Click("cbt_JingDu");
     ExpectCycle("cbt_Project", {"cbt_Project",
+                                "cbt_Piles",
                                 "cbt_CopyRight",
                                 "cbb_jmlx",
                                 "cbe_dd",

@@ -243,7 +243,7 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
 
     std::unique_ptr<MainWindow> fresh = FreshWindow();
     ASSERT_TRUE(fresh->project().openFile(FilePath(u"工程一.ormolan"_s)));
-    EXPECT_EQ(MainScreenSnapshot(*fresh), screen);
+    EXPECT_EQ(MainScreenSnapshot(*fresh), testing::AsOpenedWithPiles(screen));
     EXPECT_EQ(BooksSnapshot(*fresh), books);
     EXPECT_EQ(GbkFileBytes(fresh->books().table), table);
     EXPECT_EQ(GbkFileBytes(fresh->books().text), text);
@@ -570,7 +570,10 @@ TEST_F(ProjectTest, TheWorkOfAKilledRunIsRecovered) {
     EXPECT_EQ(ActionTexts(Project().menu()).back(), "恢复上次未保存的工作");
     ASSERT_TRUE(Project().recover());
     EXPECT_EQ(Status(), "已恢复上次未保存的工作");
-    EXPECT_EQ(MainScreenSnapshot(window()).join(u'\n').toUtf8(), FileBytes(xdg.filePath("screen.txt")));
+    EXPECT_EQ(
+        MainScreenSnapshot(window()).join(u'\n'),
+        testing::AsOpenedWithPiles(QString::fromUtf8(FileBytes(xdg.filePath("screen.txt"))).split(u'\n'))
+            .join(u'\n'));
     EXPECT_EQ(BooksSnapshot(window()).join(u'\n').toUtf8(), FileBytes(xdg.filePath("books.txt")));
     EXPECT_EQ(window().workspace().pileCount(), 2);
     EXPECT_TRUE(Project().modified());  // still unsaved, now kept by this run
