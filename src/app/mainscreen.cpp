@@ -288,7 +288,7 @@ void MainScreen::connectHandlers() {
     connect(c_.cbt_Piles, &QPushButton::clicked, this, &MainScreen::pilesRequested);
 }
 
-ComputeRun MainScreen::compute() {
+ComputeRun MainScreen::compute(BookEntry entry) {
     ComputeRun run;
     bool stopped = false;
     act(
@@ -298,7 +298,7 @@ ComputeRun MainScreen::compute() {
                 stopped = true;
                 return;
             }
-            if (workspace_.saveTarget() != SaveTarget::Books) return;
+            if (entry == BookEntry::None) return;
             const std::size_t n = run.request.layers.size();
             std::vector<GridRowTexts> rows(
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));

@@ -81,10 +81,13 @@ class MainScreen : public QWidget {
     // The title row (lb_cxm, "©"): a place for further small buttons of the main screen.
     QWidget* titleRow() { return this; }
 
+    // Whether a successful compute's pile enters the calculation books.
+    enum class BookEntry { Enters, None };
     // The compute action of "计算" (also run by the precision chooser): results withdrawn, the
-    // request computed, the outcome shown; on success from the main screen the pile enters
-    // the books and "结果" takes the place of "计算". Returns the run.
-    ComputeRun compute();
+    // request computed, the outcome shown; on success the pile enters the books and "结果"
+    // takes the place of "计算", unless `entry` is None (a candidate of the optimization
+    // screen). Returns the run.
+    ComputeRun compute(BookEntry entry = BookEntry::Enters);
     // A pile from outside put onto the screen, every change through its rule.
     void load(const CandidatePile& pile);
     // Withdraws the shown results.

@@ -119,10 +119,7 @@ MainWindow::MainWindow(QWidget* parent)
     saveFlow_ = std::make_unique<SaveFlow>(this, workspace_, [this] { return viewerScreen(); });
     connect(main_, &MainScreen::viewRequested, this, &MainWindow::ShowViewer);
     connect(main_, &MainScreen::pilesRequested, this, [this] { ShowScreen(Screen::Piles); });
-    connect(main_, &MainScreen::optimizeRequested, this, [this] {
-        ShowScreen(Screen::Optimize);
-        workspace_.setSaveTarget(SaveTarget::OptimizationLists);
-    });
+    connect(main_, &MainScreen::optimizeRequested, this, [this] { ShowScreen(Screen::Optimize); });
     connect(main_, &MainScreen::aboutRequested, this, &MainWindow::ShowAboutBox);
     connect(main_, &MainScreen::exitRequested, this, &QWidget::close);
     connect(main_, &MainScreen::chartRequested, this, &MainWindow::ShowCurves);
@@ -175,19 +172,18 @@ void MainWindow::BuildHiddenScreens() {
     optimize_ = new OptimizeScreen(workspace_, *main_, this);
     screens_->insertWidget(1, viewer_);
     screens_->insertWidget(2, optimize_);
-    const auto save = [this] {
-        RunGuarded([this] { saveFlow_->cbt_SaveClick(); },
+    // Each save button writes what its screen shows, once the storage permission is granted.
+    const auto save = [this](const std::function<void()>& write) {
+        RunGuarded([&] { saveFlow_->cbt_SaveClick(write); },
                    [this](const QString& error) { main_->showStatus(error, kRed); });
     };
-    connect(viewer_->cbt_Save, &QPushButton::clicked, this, save);
-    connect(optimize_->cbt_YHsave, &QPushButton::clicked, this, save);
-    saveFlow_->saveOptimizationLists = [this] { optimize_->SaveVisibleList(); };
+    connect(viewer_->cbt_Save, &QPushButton::clicked, this,
+            [this, save] { save([this] { saveFlow_->SaveShownBook(); }); });
+    connect(optimize_->cbt_YHsave, &QPushButton::clicked, this,
+            [this, save] { save([this] { optimize_->SaveVisibleList(); }); });
     connect(optimize_, &OptimizeScreen::inputsCommitted, project_, &ProjectController::noteChange);
     connect(viewer_, &ViewerScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
-    connect(optimize_, &OptimizeScreen::returnRequested, this, [this] {
-        ShowScreen(Screen::Main);
-        workspace_.setSaveTarget(SaveTarget::Books);
-    });
+    connect(optimize_, &OptimizeScreen::returnRequested, this, [this] { ShowScreen(Screen::Main); });
 
     chart_ = new ChartScreen(this);
     scatter_ = new CandidateScatter(this);

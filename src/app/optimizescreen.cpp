@@ -17,13 +17,12 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
 #include <span>
 
+#include "backgroundjob.h"
 #include "book/bookfile.h"
 #include "book/books.h"
 #include "layergrid.h"
@@ -47,8 +46,7 @@ const QString kExpand = QStringLiteral("展开");
 const QString kCollapse = QStringLiteral("折叠");
 const QString kCompute = QStringLiteral("计算");
 const QString kStop = QStringLiteral("停止");
-constexpr int kProgressSteps = 1000;   // pb_YH_jingdu counts tenths of a percent
-constexpr int kProgressInterval = 50;  // ms between two looks at the background work
+constexpr int kProgressSteps = 1000;  // pb_YH_jingdu counts tenths of a percent
 constexpr int kRaWindowRow = 9;
 constexpr int kFirstDetailColumn = 5;
 
@@ -176,14 +174,6 @@ class RangeCellDelegate : public QStyledItemDelegate {
     }
 };
 
-// Frees a long list's rows on another thread: giving hundreds of megabytes back to the
-// system takes it tens of milliseconds.
-void DisposeRows(std::vector<CandidateRow> rows) {
-    if (rows.capacity() < 100'000) return;
-    auto* held = new std::vector<CandidateRow>(std::move(rows));
-    QThreadPool::globalInstance()->start([held] { delete held; });
-}
-
 // The file dialog of "导出CSV": a name without ".csv" gets it.
 QString AskCsvPath(QWidget* parent, const QString& suggested) {
     QFileDialog dialog(parent, u"导出CSV"_s, QFileInfo(suggested).path(), u"CSV 文件 (*.csv)"_s);
@@ -216,19 +206,6 @@ const QString kFilterStoppedText = QStringLiteral("筛选已停止");
 const QString kCsvStoppedText = QStringLiteral("导出已停止，原文件未改动");
 
 }  // namespace
-
-// One piece of background work: its thread, what the GUI polls, and the enabled states of
-// the controls it disabled.
-struct OptimizeScreen::Job {
-    JobControl control;
-    std::unique_ptr<QThread> thread;
-    std::exception_ptr error;  // thrown by the work
-    std::function<QString(qint64, qint64)> progressText;
-    std::function<void(bool)> finish;
-    std::vector<std::pair<QWidget*, bool>> enabled;
-    QString status;
-    Argb statusColour = kBlack;
-};
 
 // ---- the ranges grid ---------------------------------------------------------------------
 
@@ -383,9 +360,8 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     cbt_YHchart->setToolTip("候选方案分布图");
     cbt_YHchart->setEnabled(false);
 
-    progressTimer_ = new QTimer(this);
-    progressTimer_->setInterval(kProgressInterval);
-    connect(progressTimer_, &QTimer::timeout, this, &OptimizeScreen::ShowProgress);
+    job_ = new BackgroundJob(this);
+    connect(job_, &BackgroundJob::progress, this, &OptimizeScreen::ShowProgress);
 
     ConnectHandlers();
 }
@@ -393,11 +369,8 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
 // No handler may run while the controls are being destroyed (closing an open cell editor,
 // for one, ends an edit).
 OptimizeScreen::~OptimizeScreen() {
-    if (job_) {
-        job_->control.requestStop();
-        job_->thread->wait();
-        job_.reset();
-    }
+    delete job_;  // stops the work and waits for it; nothing more is delivered
+    job_ = nullptr;
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
@@ -460,7 +433,7 @@ CandidateTableModel* OptimizeScreen::shownList() const {
 }
 
 void OptimizeScreen::UpdateShownListButtons() {
-    const bool offered = !job_ && shownList()->rowCount() > 0;
+    const bool offered = !working() && shownList()->rowCount() > 0;
     cbt_YHchart->setEnabled(offered);
     cbt_YHcsv->setEnabled(offered);
 }
@@ -526,24 +499,21 @@ void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {
 
 void OptimizeScreen::StartJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
                               std::function<void(JobControl&)> work, std::function<void(bool)> finish) {
-    auto job = std::make_unique<Job>();
-    job->progressText = std::move(progressText);
-    job->finish = std::move(finish);
+    if (working()) return;
     // What the status line shows again at the end: a stop notice gives way to what it covered.
     if (!stopNotice_.isEmpty() && lb_YHxingxi->text() == stopNotice_) {
-        job->status = underStop_.first;
-        job->statusColour = underStop_.second;
+        jobStatus_ = underStop_;
     } else {
-        job->status = lb_YHxingxi->text();
-        job->statusColour = TextColour(lb_YHxingxi);
+        jobStatus_ = {lb_YHxingxi->text(), TextColour(lb_YHxingxi)};
     }
     stopNotice_.clear();
-    job->control.start(total);
+    progressText_ = std::move(progressText);
     // What would change the ranges or the lists waits; "计算" becomes the stop button.
+    jobEnabled_.clear();
     for (QWidget* control :
          std::initializer_list<QWidget*>{Grid1_Youhuaxuanxiang, Grid2_Youhuajieguo, Grid3_Youhuasaixuan,
                                          cbt_YHsaixuan, cbt_YHsave, cbt_YHcsv, cbt_YHchart, cbt_YHcompute}) {
-        job->enabled.emplace_back(control, control->isEnabled());
+        jobEnabled_.emplace_back(control, control->isEnabled());
         control->setEnabled(false);
     }
     cbt_YHcompute->setText(kStop);
@@ -551,58 +521,40 @@ void OptimizeScreen::StartJob(qint64 total, std::function<QString(qint64, qint64
     pb_YH_jingdu->setRange(0, kProgressSteps);
     pb_YH_jingdu->setValue(0);
     pb_YH_jingdu->show();
-
-    Job* running = job.get();
-    job->thread.reset(QThread::create([running, work = std::move(work)] {
-        try {
-            work(running->control);
-        } catch (...) {
-            running->error = std::current_exception();
-        }
-    }));
-    const int serial = ++jobSerial_;
-    connect(
-        job->thread.get(), &QThread::finished, this,
-        [this, serial] {
-            if (job_ && serial == jobSerial_) EndJob(false);
-        },
-        Qt::QueuedConnection);
-    job_ = std::move(job);
-    ShowProgress();
-    job_->thread->start();
-    progressTimer_->start();
+    job_->start(total, std::move(work),
+                [this, finish = std::move(finish)](bool stopped, std::exception_ptr error) {
+                    EndJob(stopped, error, finish);
+                });
 }
 
-void OptimizeScreen::ShowProgress() {
-    if (!job_) return;
-    const qint64 total = job_->control.total();
-    const qint64 done = std::min(job_->control.done(), total);
+void OptimizeScreen::ShowProgress(qint64 done, qint64 total) {
     pb_YH_jingdu->setValue(total > 0 ? int(done * kProgressSteps / total) : 0);
-    ShowStatus(job_->progressText(done, total), kBlack);
+    if (progressText_) ShowStatus(progressText_(done, total), kBlack);
 }
 
 void OptimizeScreen::StopWork() {
-    if (!job_) return;
-    job_->control.requestStop();
-    EndJob(true);
+    if (job_) job_->stop();
 }
 
-// The work has ended (or is about to, asked to stop): the controls come back as they were,
-// then the work's outcome is shown.
-void OptimizeScreen::EndJob(bool stoppedByUser) {
-    const std::unique_ptr<Job> job = std::move(job_);
-    job->thread->wait();
-    progressTimer_->stop();
+bool OptimizeScreen::working() const {
+    return job_ && job_->busy();
+}
+
+// The work has ended (or was stopped): the controls come back as they were, then the work's
+// outcome is shown.
+void OptimizeScreen::EndJob(bool stopped, const std::exception_ptr& error,
+                            const std::function<void(bool)>& finish) {
     pb_YH_jingdu->hide();
     pb_YH_jingdu->setValue(0);
-    for (const auto& [control, enabled] : job->enabled) control->setEnabled(enabled);
+    for (const auto& [control, enabled] : jobEnabled_) control->setEnabled(enabled);
+    jobEnabled_.clear();
+    progressText_ = nullptr;
     cbt_YHcompute->setText(kCompute);
-    ShowStatus(job->status, job->statusColour);
-    ending_ = {job->status, job->statusColour};
-    const bool stopped = stoppedByUser || job->control.stopRequested();
+    ShowStatus(jobStatus_.first, jobStatus_.second);
+    ending_ = jobStatus_;
     Guarded([&] {
-        if (job->error) std::rethrow_exception(job->error);
-        job->finish(stopped);
+        if (error) std::rethrow_exception(error);
+        finish(stopped);
     });
     UpdateShownListButtons();
     finishPending_ = true;
@@ -610,7 +562,7 @@ void OptimizeScreen::EndJob(bool stoppedByUser) {
 }
 
 bool OptimizeScreen::busy() const {
-    return job_ != nullptr || fullShown_->revealing() || filteredShown_->revealing();
+    return working() || fullShown_->revealing() || filteredShown_->revealing();
 }
 
 void OptimizeScreen::FinishedIfDone() {
@@ -634,17 +586,16 @@ void OptimizeScreen::hideEvent(QHideEvent* event) {
 // ---- enumeration -------------------------------------------------------------------------
 
 void OptimizeScreen::cbt_YHcomputeClick() {
-    if (job_) {  // "停止"
+    if (working()) {  // "停止"
         StopWork();
         return;
     }
-    DisposeRows(full_->takeRows());
-    DisposeRows(filtered_->takeRows());
+    job_->discard(full_->takeRows());
+    job_->discard(filtered_->takeRows());
     Grid2_Youhuajieguo->show();
     Grid3_Youhuasaixuan->hide();
     lb_YHxingxi->clear();
     UpdateShownListButtons();
-    workspace_.setSaveTarget(SaveTarget::OptimizationLists);
 
     RangeGridTexts texts;
     for (int row = 0; row < kRangeGridRows; ++row)
@@ -716,13 +667,13 @@ void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
         pile.frkText = request.layers.front()[ColumnSlot(LayerColumn::Frk)];
     }
     main_.load(pile);
-    main_.compute();
+    main_.compute(MainScreen::BookEntry::None);
 }
 
 // ---- filter, sort, expand ----------------------------------------------------------------
 
 void OptimizeScreen::cbt_YHsaixuanClick() {
-    if (job_) return;
+    if (working()) return;
     const QString minText = Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1);
     const QString maxText = Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2);
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
@@ -741,14 +692,13 @@ void OptimizeScreen::cbt_YHsaixuanClick() {
                     ShowStopNotice(kFilterStoppedText);
                     return;
                 }
-                DisposeRows(filtered_->takeRows());
-                ShowFilterOutcome(FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState(),
-                                               workspace_.appState()));
+                job_->discard(filtered_->takeRows());
+                ShowFilterOutcome(
+                    FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState()));
             });
         return;
     }
-    ShowFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState(),
-                                          workspace_.appState()));
+    ShowFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState()));
 }
 
 void OptimizeScreen::ShowFilterOutcome(const ListActionOutcome& out) {
@@ -773,7 +723,7 @@ void OptimizeScreen::Grid3_YouhuasaixuanHeaderClick(int column) {
 
 // `column` is the logical index, the column's place at creation, wherever it is shown now.
 void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int column) {
-    if (job_) return;
+    if (working()) return;
     if (list->rowCount() > kBackgroundRows && (column == 2 || column == 4)) {
         // The rows are put in their new order (or reversed) on the workers; the list only
         // swaps them in.
@@ -801,7 +751,7 @@ void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int c
                 }
                 ShowSortOutcome(view, column,
                                 SortCandidateList(*list, column, workspace_.sortState(), *sorted));
-                DisposeRows(std::move(*sorted));
+                job_->discard(std::move(*sorted));
             });
         return;
     }
@@ -835,7 +785,7 @@ void OptimizeScreen::Grid1_YouhuaxuanxiangEditingDone(int row, int column) {
 
 void OptimizeScreen::SaveVisibleList() {
     Guarded([this] {
-        if (job_) return;
+        if (working()) return;
         const std::optional<CandidateFileKind> kind =
             CandidateListToSave(!Grid2_Youhuajieguo->isHidden(), full_->rowCount(),
                                 !Grid3_Youhuasaixuan->isHidden(), filtered_->rowCount());
@@ -877,7 +827,7 @@ void OptimizeScreen::SaveVisibleList() {
 // ---- CSV -----------------------------------------------------------------------------------
 
 void OptimizeScreen::cbt_YHcsvClick() {
-    if (job_) return;
+    if (working()) return;
     const CandidateTableModel& list = *shownList();
     if (list.rowCount() == 0) return;
     const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))

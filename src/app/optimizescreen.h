@@ -6,6 +6,7 @@
 #include <QPersistentModelIndex>
 #include <QTableWidget>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ class QTimer;
 
 namespace ormolan {
 
+class BackgroundJob;
 class CandidateTableModel;
 class JobControl;
 class ShownRows;
@@ -105,6 +107,9 @@ class OptimizeScreen : public QWidget {
     void StopWork();
     // The number of workers of the background work (ORMOLAN_THREADS or every core).
     void setWorkerCount(int workers) { workers_ = workers; }
+    // The run, save, sort, filter or export going on in the background (tests hold it at a
+    // known point through its gate).
+    BackgroundJob& backgroundJob() const { return *job_; }
 
     // Asks where "导出CSV" writes, given the suggested path; an empty answer writes nothing.
     // A file dialog unless replaced.
@@ -152,7 +157,6 @@ class OptimizeScreen : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    struct Job;
     // Runs `work` on a thread of its own (it may use workers_ threads) with the controls that
     // change the ranges or the lists disabled; `finish` runs on this thread once it has
     // ended, after the controls are back, told whether the user stopped it.
@@ -182,23 +186,26 @@ class OptimizeScreen : public QWidget {
     // The last or the refused candidate onto the main screen, then its compute.
     void PutOntoMainScreen(const CapacityRequest& request);
 
-    void EndJob(bool stoppedByUser);
+    void EndJob(bool stopped, const std::exception_ptr& error, const std::function<void(bool)>& finish);
     void FinishedIfDone();
-    void ShowProgress();
+    // A job runs in the background.
+    bool working() const;
+    void ShowProgress(qint64 done, qint64 total);
     // A save, a sort or a filter the user stopped says so until the next action.
     void ShowStopNotice(const QString& text);
     void cbt_YHcsvClick();
 
     Workspace& workspace_;
     MainScreen& main_;
-    std::unique_ptr<Job> job_;
-    bool finishPending_ = false;  // workFinished follows once the lists show every row
+    BackgroundJob* job_ = nullptr;
+    std::function<QString(qint64, qint64)> progressText_;
+    std::vector<std::pair<QWidget*, bool>> jobEnabled_;  // the controls a job disabled, as they were
+    std::pair<QString, Argb> jobStatus_;                 // the status line to show again at the end
+    bool finishPending_ = false;                         // workFinished follows once the lists show every row
     ShownRows* fullShown_ = nullptr;
     ShownRows* filteredShown_ = nullptr;
-    int jobSerial_ = 0;
     QString stopNotice_;
     std::pair<QString, Argb> underStop_, ending_;
-    QTimer* progressTimer_ = nullptr;
     int workers_;
     bool expanded_ = false;  // the detail columns and the notes shown ("折叠" on cbt_zhangkai)
     CandidateTableModel* full_ = nullptr;

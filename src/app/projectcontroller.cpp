@@ -149,18 +149,21 @@ ProjectDocument ProjectController::document() const {
     const MainScreenState& screen = window_.mainScreen()->state();
     document.screen.request = RequestOf(screen);
     document.screen.expanded = screen.expanded;
+    document.screen.basisUnlocked = screen.basisListEnabled;
+    document.screen.otherFields = others_.screen.otherFields;
     Workspace& workspace = window_.workspace();
-    document.piles.reserve(workspace.pileEntries().size());
-    for (const BookPileEntry& entry : workspace.pileEntries())
-        document.piles.push_back({entry.request, entry.timeText});
+    document.piles = workspace.pileEntries();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
     const OptimizeScreen* optimize = window_.optimizeScreen();
     document.optimization.ranges = optimize->rangeTexts();
     document.optimization.raMinText = optimize->raMinText();
     document.optimization.raMaxText = optimize->raMaxText();
+    document.optimization.otherFields = others_.optimization.otherFields;
     document.info = workspace.projectInfo();
-    document.otherInfo = otherInfo_;
+    document.otherFields = others_.otherFields;
+    document.otherBooks = others_.otherBooks;
+    document.otherInfo = others_.otherInfo;
     return document;
 }
 
@@ -172,10 +175,9 @@ void ProjectController::SyncPiles() {
     // The books change at their end only (replaced books start the list anew): the journal's
     // copy of the piles follows without copying the rest again.
     const std::vector<BookPileEntry>& entries = window_.workspace().pileEntries();
-    std::vector<BookPile>& piles = journalDocument_.piles;
+    std::vector<BookPileEntry>& piles = journalDocument_.piles;
     if (piles.size() > entries.size()) piles.resize(entries.size());
-    for (std::size_t i = piles.size(); i < entries.size(); ++i)
-        piles.push_back({entries[i].request, entries[i].timeText});
+    piles.insert(piles.end(), entries.begin() + std::ptrdiff_t(piles.size()), entries.end());
 }
 
 void ProjectController::NoteChange() {
@@ -199,6 +201,8 @@ void ProjectController::Record() {
     const MainScreenState& screen = window_.mainScreen()->state();
     d.screen.request = RequestOf(screen);
     d.screen.expanded = screen.expanded;
+    d.screen.basisUnlocked = screen.basisListEnabled;
+    d.screen.otherFields = others_.screen.otherFields;
     const Workspace& workspace = window_.workspace();
     d.footerTime = workspace.footerTime();
     d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
@@ -206,8 +210,11 @@ void ProjectController::Record() {
     d.optimization.ranges = optimize->rangeTexts();
     d.optimization.raMinText = optimize->raMinText();
     d.optimization.raMaxText = optimize->raMaxText();
+    d.optimization.otherFields = others_.optimization.otherFields;
     d.info = workspace.projectInfo();
-    d.otherInfo = otherInfo_;
+    d.otherFields = others_.otherFields;
+    d.otherBooks = others_.otherBooks;
+    d.otherInfo = others_.otherInfo;
     // A journal that cannot be written must not stop the work: the next change tries again.
     journal_->Record(d, path_);
 }
@@ -248,20 +255,24 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     applying_ = true;
     Workspace& workspace = window_.workspace();
     window_.ShowScreen(MainWindow::Screen::Main);
-    workspace.setSaveTarget(SaveTarget::Books);
     workspace.sortState() = SortState{};
-    window_.mainScreen()->restore(StateOfInputs(document.screen.request, document.screen.expanded));
-    std::vector<BookPileEntry> entries;
-    entries.reserve(document.piles.size());
-    for (const BookPile& pile : document.piles) entries.push_back({pile.request, pile.timeText});
-    workspace.replaceBooks({books.table, books.text}, std::move(entries), document.footerTime,
+    MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
+    screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job
+    window_.mainScreen()->restore(screen);
+    workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
                            books.state.PileCount, books.state.UnsavedBooks);
     // The books can be seen at once, as after a compute.
     if (books.state.PileCount > 0) window_.mainScreen()->showResultsEntered();
     window_.optimizeScreen()->restore(document.optimization.ranges, document.optimization.raMinText,
                                       document.optimization.raMaxText);
     workspace.setProjectInfo(document.info);
-    otherInfo_ = document.otherInfo;
+    // Only the fields this program does not know are kept beside the screens.
+    others_ = {};
+    others_.screen.otherFields = document.screen.otherFields;
+    others_.optimization.otherFields = document.optimization.otherFields;
+    others_.otherFields = document.otherFields;
+    others_.otherBooks = document.otherBooks;
+    others_.otherInfo = document.otherInfo;
     applying_ = false;
 }
 

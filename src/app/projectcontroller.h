@@ -100,7 +100,9 @@ class ProjectController : public QObject {
     QString path_;
     bool modified_ = false;
     bool applying_ = false;  // the controller itself is changing the state
-    QJsonObject otherInfo_;  // unknown fields of the opened file's project information
+    // The fields of the opened file this program does not know (those of the piles are kept
+    // with the piles), written back; everything else of this document stays empty.
+    ProjectDocument others_;
     bool recording_ = false;
     QString recoveryFolder_;
     std::unique_ptr<RecoveryJournal> journal_;

@@ -25,12 +25,12 @@ void SaveFlow::SetPermissionService(std::unique_ptr<PermissionService> service) 
     permissions_ = service ? std::move(service) : std::make_unique<DesktopPermissionService>();
 }
 
-void SaveFlow::cbt_SaveClick() {
+void SaveFlow::cbt_SaveClick(const std::function<void()>& write) {
     const QStringList permissions = {FPermissionWriteExternalStorage};
     permissions_->RequestPermissions(
         permissions,
-        [this](const QStringList& asked, const std::vector<PermissionStatus>& statuses) {
-            SaveAfterPermission(asked, statuses);
+        [this, write](const QStringList& asked, const std::vector<PermissionStatus>& statuses) {
+            SaveAfterPermission(asked, statuses, write);
         },
         [this](const QStringList& asked, const std::function<void()>& postRationale) {
             DisplayRationale(asked, postRationale);
@@ -44,16 +44,16 @@ void SaveFlow::DisplayRationale(const QStringList& permissions, const std::funct
     ShowMessage(window_, message, postRationale);
 }
 
-void SaveFlow::SaveAfterPermission(const QStringList&, const std::vector<PermissionStatus>& statuses) {
+void SaveFlow::SaveAfterPermission(const QStringList&, const std::vector<PermissionStatus>& statuses,
+                                   const std::function<void()>& write) {
     if (statuses.size() != 1 || statuses.front() != PermissionStatus::Granted) {
         ShowMessage(window_, u"无权存盘"_s);
         return;
     }
-    if (workspace_.saveTarget() == SaveTarget::OptimizationLists) {
-        if (saveOptimizationLists) saveOptimizationLists();
-        return;
-    }
-    if (workspace_.saveTarget() != SaveTarget::Books) return;
+    if (write) write();
+}
+
+void SaveFlow::SaveShownBook() {
     ViewerScreen* viewer = viewer_();
     if (viewer->page() == ViewerScreen::Page::TextBook) {
         if (!WriteBook(workspace_.books().text, QString::fromUtf16(kTextBookFileName))) return;

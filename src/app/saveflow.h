@@ -1,6 +1,6 @@
 #pragma once
 // The save buttons ("保存" of the viewer, "存盘" of the optimization screen): ask the storage
-// permission, then write what the served screen shows into the documents folder.
+// permission, then write what the button's screen shows into the documents folder.
 
 #include <QString>
 #include <QStringList>
@@ -47,20 +47,20 @@ class SaveFlow {
 
     void SetPermissionService(std::unique_ptr<PermissionService> service);
 
-    // The click of either save button: asks the permission; the callbacks do the rest.
-    void cbt_SaveClick();
+    // The click of a save button: asks the permission; once it is granted the callback runs
+    // `write`, the button's own save.
+    void cbt_SaveClick(const std::function<void()>& write);
+    // The viewer's "保存": writes the shown calculation book and marks it saved.
+    void SaveShownBook();
     // Explains why the permission is needed, then lets the platform go on.
     void DisplayRationale(const QStringList& permissions, const std::function<void()>& postRationale);
-    // Writes the shown calculation book or the optimization lists, by the save target,
-    // when exactly one permission was asked and granted.
-    void SaveAfterPermission(const QStringList& permissions, const std::vector<PermissionStatus>& statuses);
+    // Runs `write` when exactly one permission was asked and granted.
+    void SaveAfterPermission(const QStringList& permissions, const std::vector<PermissionStatus>& statuses,
+                             const std::function<void()>& write);
 
     // The platform's identifiers of the storage permissions; nothing assigns them on a desktop.
     QString FPermissionWriteExternalStorage;
     QString FPermissionReadExternalStorage;
-    // Writes the visible candidate list of the optimization screen (in the background, with
-    // its progress and stop); empty until that screen provides it.
-    std::function<void()> saveOptimizationLists;
 
   private:
     // Writes one book into the documents folder; false (after showing why) when it failed.

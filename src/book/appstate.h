@@ -10,14 +10,9 @@ enum class Book : int { Text = 1, Table = 2 };
 Q_DECLARE_FLAGS(BookSet, Book)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BookSet)
 
-// What the save buttons write: the calculation books (main screen and viewer) or the
-// candidate lists (optimization screen).
-enum class SaveTarget : int { Books = 0, OptimizationLists = 1 };
-
 struct AppState {
     int PileCount = 0;     // piles in the calculation books; also the number of the last pile
     BookSet UnsavedBooks;  // the books changed since they were last saved
-    SaveTarget saveTarget = SaveTarget::Books;
 };
 
 enum class SortOrder : int { Unsorted = 0, Ascending = 1, Descending = 2 };

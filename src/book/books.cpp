@@ -565,7 +565,6 @@ BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const Q
 BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& textBook, PileRecord pile,
                          const QString& timeText) {
     BooksEdit edit;
-    if (state.saveTarget != SaveTarget::Books) return edit;
     pile.pileNumber = ++state.PileCount;
     edit.added = true;
     edit.table = AppendPileToTableBook(tableBook, pile, timeText);

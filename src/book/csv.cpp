@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <optional>
+
+#include "work/workers.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -55,23 +59,41 @@ QString FirstUnencodable(const QString& text) {
 
 }  // namespace
 
-CsvReading ParseCsv(const QByteArray& bytes) {
+bool ReadsAsUtf8AndGbk(const QByteArray& bytes) {
+    if (bytes.startsWith(kUtf8Bom) || !IsGbkForm(bytes)) return false;
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);  // converts only when taken
+    return !utf8.hasError();
+}
+
+CsvReading ParseCsv(const QByteArray& bytes, InputEncoding encoding) {
     if (bytes.contains('\0')) return Failure(u"不是 CSV 文本文件（含有二进制数据）"_s);
     CsvReading out;
     QString text;
+    // Only the file's own mark is dropped; the decoder keeps a U+FEFF that follows it.
+    const auto gbkText = [&] {
+        QStringDecoder gbk("GBK");
+        text = gbk.decode(bytes);
+        if (!gbk.isValid() || gbk.hasError() || !IsGbkForm(bytes)) return false;
+        out.encoding = TextEncoding::Gbk;
+        return true;
+    };
     if (bytes.startsWith(kUtf8Bom)) {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         text = utf8.decode(QByteArrayView(bytes).sliced(3));
         if (utf8.hasError()) return Failure(u"不是有效的 UTF-8 文本"_s);
+    } else if (encoding == InputEncoding::Gbk) {
+        if (!gbkText()) return Failure(u"不是有效的 GBK 文本"_s);
     } else {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         text = utf8.decode(bytes);
         if (utf8.hasError()) {
-            QStringDecoder gbk("GBK");
-            text = gbk.decode(bytes);
-            if (!gbk.isValid() || gbk.hasError() || !IsGbkForm(bytes))
-                return Failure(u"不是 UTF-8 或 GBK 编码的文本"_s);
-            out.encoding = TextEncoding::Gbk;
+            if (encoding == InputEncoding::Utf8) return Failure(u"不是有效的 UTF-8 文本"_s);
+            if (!gbkText()) return Failure(u"不是 UTF-8 或 GBK 编码的文本"_s);
         }
     }
 
@@ -190,6 +212,60 @@ WriteResult WriteCsvFile(const QString& path, qsizetype count,
             block += "\r\n";
         }
         return i < count;
+    });
+}
+
+WriteResult WriteCsvFileInParallel(const QString& path, qsizetype count,
+                                   const std::function<QStringList(qsizetype)>& rowAt, TextEncoding encoding,
+                                   int workers) {
+    if (workers <= 1) return WriteCsvFile(path, count, rowAt, encoding);
+    if (encoding == TextEncoding::Gbk && !QStringEncoder("GBK").isValid())
+        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
+    // Each block's bytes are made on a worker; a batch of blocks is written while nothing
+    // else is made, so at most a batch is held at once.
+    constexpr qsizetype kRowsABlock = 4096;
+    const qsizetype batchRows = kRowsABlock * qsizetype(workers) * 4;
+    struct Block {
+        QByteArray bytes;
+        QString error;  // the first row of the block GBK cannot hold
+    };
+    qsizetype next = 0;
+    bool started = false;
+    return WriteFileSafely(path, [&](QByteArray& out, QString& error) {
+        if (!started && encoding == TextEncoding::Utf8) out += kUtf8Bom;
+        started = true;
+        const qsizetype first = next, rows = std::min(batchRows, count - first);
+        std::vector<Block> blocks =
+            MapBlocks<Block>(rows, kRowsABlock, workers, [&](qint64 begin, qint64 end) {
+                Block block;
+                QStringEncoder gbk("GBK");
+                for (qint64 i = first + begin; i < first + end; ++i) {
+                    const QString line = CsvLine(rowAt(i));
+                    if (encoding == TextEncoding::Utf8) {
+                        block.bytes += line.toUtf8();
+                    } else {
+                        block.bytes += gbk.encode(line);
+                        if (gbk.hasError()) {
+                            block.error = GbkRefusalMessage(i + 1, FirstUnencodable(line));
+                            break;
+                        }
+                    }
+                    block.bytes += "\r\n";
+                }
+                return block;
+            });
+        qsizetype size = out.size();
+        for (const Block& b : blocks) size += b.bytes.size();
+        out.reserve(size);
+        for (const Block& b : blocks) {
+            if (!b.error.isEmpty()) {
+                error = b.error;
+                return false;
+            }
+            out += b.bytes;
+        }
+        next = first + rows;
+        return next < count;
     });
 }
 

@@ -15,6 +15,8 @@
 namespace ormolan {
 
 enum class TextEncoding { Utf8, Gbk };
+// How a file read is decoded: found from its bytes, or as the user says it is.
+enum class InputEncoding { Detect, Utf8, Gbk };
 
 // One record: its fields and the line of the file where it starts (from 1).
 struct CsvRecord {
@@ -30,10 +32,16 @@ struct CsvReading {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Decodes the bytes (a UTF-8 byte-order mark is dropped; bytes that are not UTF-8 but are
-// GBK are read as GBK) and splits them into records. A line end right before the end of
-// the file does not start a record.
-CsvReading ParseCsv(const QByteArray& bytes);
+// Decodes the bytes (the file's byte-order mark is dropped, and only that one: a U+FEFF
+// after it is the text's own; with Detect, bytes that are not UTF-8 but are GBK are read as
+// GBK) and splits them into records. A line end right before the end of the file does not
+// start a record.
+CsvReading ParseCsv(const QByteArray& bytes, InputEncoding encoding = InputEncoding::Detect);
+// Whether Detect's choice is a guess: the bytes have no byte-order mark, hold bytes above
+// 0x7F, and read both as UTF-8 and as GBK ("圆桩" in GBK, D4 B2 D7 AE, is also the UTF-8
+// "Բ׮"). The caller then reads them both ways and keeps the reading whose header and item
+// names it recognises.
+bool ReadsAsUtf8AndGbk(const QByteArray& bytes);
 // The same for a file; an unreadable file is an error naming the reason.
 CsvReading ReadCsvFile(const QString& path);
 
@@ -53,6 +61,12 @@ WriteResult WriteCsvFile(const QString& path, qsizetype count,
                          const std::function<QStringList(qsizetype)>& rowAt,
                          TextEncoding encoding = TextEncoding::Utf8,
                          const std::function<bool(qsizetype)>& goOn = {});
+
+// WriteCsvFile with the rows made and encoded on `workers` threads, a batch of blocks at a
+// time (`rowAt` is called from several threads at once): the same bytes, the same refusal.
+WriteResult WriteCsvFileInParallel(const QString& path, qsizetype count,
+                                   const std::function<QStringList(qsizetype)>& rowAt, TextEncoding encoding,
+                                   int workers);
 
 // The message for a character that GBK cannot hold: "第 3 行的“…”无法用 GBK 编码写出".
 QString GbkRefusalMessage(qsizetype row, const QString& character);

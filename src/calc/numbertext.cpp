@@ -601,6 +601,20 @@ int FormatGeneralTo(char* out, double value) {
     return int(GeneralChars(out, value, magnitude, ShortestDigits(magnitude)));
 }
 
+double GeneralValue(double value) {
+    if (!std::isfinite(value) || value == 0.0) return value;
+    const double magnitude = std::fabs(value);
+    Digits g = ShortestDigits(magnitude);
+    // Shortest digits of at most 15 significant digits are the general text's own digits,
+    // and they read back as the value itself.
+    if (g.n <= 15 && magnitude >= std::numeric_limits<double>::min()) return value;
+    char out[kNumberTextRoom];
+    const std::size_t n = GeneralChars(out, value, magnitude, g);
+    double back = 0;
+    std::from_chars(out, out + n, back);
+    return back;
+}
+
 int FormatFixedTo(char* out, double value, int precision, int decimals, char suffix) {
     if (!std::isfinite(value)) return int(NonFiniteChars(out, value, suffix));
     // Without decimals, a whole number of at most `precision` <= 15 digits is the value

@@ -76,6 +76,11 @@ GeneralAndFixedTexts FormatGeneralAndFixed(double value, int precision, int deci
 // the million (a candidate file), without a QString each.
 inline constexpr int kNumberTextRoom = 96;
 int FormatGeneralTo(char* out, double value);
+
+// The value that the text FormatGeneral(value) reads back as (ParseNumberText of it): the
+// number rounded to 15 significant digits as a result cell shows it. A non-finite value is
+// returned as it is.
+double GeneralValue(double value);
 int FormatFixedTo(char* out, double value, int precision, int decimals, char suffix = 0);
 
 // Both formats round the exact binary value of the double; a value exactly halfway goes

@@ -10,12 +10,9 @@
 #include <QFile>
 #include <QLocale>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -257,27 +254,14 @@ std::optional<OptimizeInput> ReadOptimizeInput(const QString& path) {
 // is a terminal, in the optimization screen's words.
 EnumerationResult Enumerate(const OptimizationRanges& ranges, const MainScreenSettings& screen, int threads) {
     JobControl control;
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool finished = false;
-    std::thread watcher;
-    const auto show = [&control] {
-        Print(stderr, u"\r"_s + EnumerationProgressText(control.done(), control.total()), false);
-    };
-    if (StderrIsTerminal())
-        watcher = std::thread([&] {
-            std::unique_lock lock(mutex);
-            while (!ended.wait_for(lock, std::chrono::milliseconds(200), [&] { return finished; })) show();
-        });
+    ProgressWatcher watcher(control, [](qint64 done, qint64 total) {
+        Print(stderr, u"\r"_s + EnumerationProgressText(done, total), false);
+    });
+    const bool shown = StderrIsTerminal();
+    if (shown) watcher.start(std::chrono::milliseconds(200));
     EnumerationResult result = EnumerateCandidatesInParallel(ranges, screen, &control, Workers(threads));
-    if (watcher.joinable()) {
-        {
-            const std::lock_guard lock(mutex);
-            finished = true;
-        }
-        ended.notify_one();
-        watcher.join();
-        show();
+    if (shown) {
+        watcher.stop();
         std::fputs("\n", stderr);
     }
     return result;
@@ -315,7 +299,6 @@ int Optimize(const Options& o) {
     CandidateTableModel full, filtered;
     SortState sort;
     AppState app;
-    app.saveTarget = SaveTarget::OptimizationLists;
     const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, sort);
     if (stopped && stop) Error(Located(o.input, 0, stop->message));
     Error(outcome.message);

@@ -253,9 +253,11 @@ CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection s
     row.size2 = ParseNumberText(outcome.result.sizeText2);
     row.depth = depth;
     row.frk = frk;
-    row.qsr = outcome.result.qsr;
-    row.qpr = outcome.result.qpr;
-    row.qu = outcome.result.qu;
+    // Qsr, Qpr and Qu as the grid's result cells of row 0 show them, read back from their
+    // general texts: a share on a rounding tie then comes out as the list shows it.
+    row.qsr = GeneralValue(outcome.result.qsr);
+    row.qpr = GeneralValue(outcome.result.qpr);
+    row.qu = GeneralValue(outcome.result.qu);
     row.ra = outcome.result.ra;
     row.number = number;
     return row;

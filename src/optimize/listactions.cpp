@@ -317,8 +317,8 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
 }
 
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
-                                      const QString& maxText, CandidateTableModel& filtered, SortState& state,
-                                      AppState& app) {
+                                      const QString& maxText, CandidateTableModel& filtered,
+                                      SortState& state) {
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (!reading.ok()) {
         ListActionOutcome out;
@@ -326,8 +326,13 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
         out.colour = kRed;
         return out;
     }
-    return FinishFilter(full, *RowsInRaWindow(full.rows(), full.format(), *reading.window), filtered, state,
-                        app);
+    return FinishFilter(full, *RowsInRaWindow(full.rows(), full.format(), *reading.window), filtered, state);
+}
+
+ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
+                                      const QString& maxText, CandidateTableModel& filtered, SortState& state,
+                                      AppState&) {
+    return FilterCandidateList(full, minText, maxText, filtered, state);
 }
 
 std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const CandidateRow> rows,
@@ -362,7 +367,7 @@ std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const Candidat
 }
 
 ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<CandidateRow> kept,
-                               CandidateTableModel& filtered, SortState& state, AppState& app) {
+                               CandidateTableModel& filtered, SortState& state) {
     ListActionOutcome out;
     const std::size_t count = kept.size();
     filtered.setRows(std::move(kept), full.format());
@@ -374,7 +379,6 @@ ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<Cand
     } else {
         out.message = u"筛选完成，桩数："_s + QString::number(count) + u" 根"_s;
         out.enableSave = true;
-        app.saveTarget = SaveTarget::OptimizationLists;
     }
     state = SortState{};
     filtered.resetRaHeader();

@@ -63,6 +63,11 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
 // A click of cbt_YHsaixuan: reads the Ra window from cells (1,9) and (2,9), and copies the
 // rows of `full` whose Ra lies in it, in their present order, into `filtered`.
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
+                                      const QString& maxText, CandidateTableModel& filtered,
+                                      SortState& state);
+// The same for a caller that still passes the program-wide record, which a filter no longer
+// changes.
+ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
                                       const QString& maxText, CandidateTableModel& filtered, SortState& state,
                                       AppState& app);
 
@@ -75,6 +80,6 @@ std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const Candidat
                                                         const RaWindow& window, JobControl* control = nullptr,
                                                         int workers = WorkerCount());
 ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<CandidateRow> kept,
-                               CandidateTableModel& filtered, SortState& state, AppState& app);
+                               CandidateTableModel& filtered, SortState& state);
 
 }  // namespace ormolan

@@ -7,216 +7,80 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "book/books.h"
+#include "project/projectfields.h"
 #include "work/workers.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 namespace {
 
+using namespace fields;
+
 // Upgrades of older files: kUpgrades[v - 1] turns a version-v object into version v + 1.
 // Version 1 is the first, so there is none yet; a new version adds its step here.
 using Upgrade = QJsonObject (*)(QJsonObject);
 constexpr std::array<Upgrade, kProjectVersion - 1> kUpgrades{};
 
-const QString kScreenContext = u"主界面"_s;
-const QString kBooksContext = u"计算书"_s;
-const QString kOptimizationContext = u"优化设置"_s;
-const QString kInfoContext = u"项目信息"_s;
-const QString kFileContext = u"文件"_s;
+// ---- the messages ------------------------------------------------------------------------
 
-QString PileContext(qsizetype index) {
-    return u"第 "_s + QString::number(index + 1) + u" 根桩"_s;
+// What is wrong with a text as the file would hold it: a control character (U+0000..U+001F,
+// U+007F..U+009F) or a surrogate without its pair (no character; UTF-8 cannot hold it).
+QString TextFault(const QString& text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return u"含有控制字符"_s;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            return u"含有无效的字符 U+"_s + QString::number(u, 16).toUpper();
+        }
+    }
+    return {};
 }
 
-// The known fields of "projectInfo", in the order of ProjectInfo.
-struct InfoField {
-    QLatin1StringView key;
-    QString ProjectInfo::*member;
-};
-constexpr std::array<InfoField, 8> kInfoFields{{
-    {QLatin1StringView("projectName"), &ProjectInfo::projectName},
-    {QLatin1StringView("projectNumber"), &ProjectInfo::projectNumber},
-    {QLatin1StringView("subitemName"), &ProjectInfo::subitemName},
-    {QLatin1StringView("designUnit"), &ProjectInfo::designUnit},
-    {QLatin1StringView("designer"), &ProjectInfo::designer},
-    {QLatin1StringView("checker"), &ProjectInfo::checker},
-    {QLatin1StringView("reviewer"), &ProjectInfo::reviewer},
-    {QLatin1StringView("date"), &ProjectInfo::date},
-}};
-
-bool HasControlCharacter(const QString& text) {
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return true;
-    }
-    return false;
+QString FieldFault(const QString& place, QLatin1StringView key, const QString& fault) {
+    return place + u"的字段 "_s + key + u" "_s + fault;
 }
-
-// ---- writing ---------------------------------------------------------------------------
-
-QJsonArray LayersToJson(const std::vector<LayerTexts>& layers) {
-    QJsonArray out;
-    for (const LayerTexts& row : layers) {
-        QJsonArray cells;
-        for (const QString& cell : row) cells.append(cell);
-        out.append(cells);
-    }
-    return out;
+QString WrongType(const QString& place, QLatin1StringView key, QStringView type) {
+    return place + u"的字段 "_s + key + u" 应为"_s + type.toString();
 }
-
-void RequestToJson(QJsonObject& out, const CapacityRequest& request) {
-    out.insert(u"section"_s, static_cast<int>(request.section));
-    out.insert(u"size1"_s, request.sizeText1);
-    out.insert(u"size2"_s, request.sizeText2);
-    out.insert(u"mode"_s, static_cast<int>(request.mode));
-    out.insert(u"basis"_s, static_cast<int>(request.basis));
-    out.insert(u"coefficientOn"_s, request.coefficientOn);
-    out.insert(u"coefficient"_s, request.coefficientText);
-    out.insert(u"precision"_s, static_cast<int>(request.precision));
-    out.insert(u"layers"_s, LayersToJson(request.layers));
+QString RangeFault(const QString& place, QLatin1StringView key, int value, int lo, int hi) {
+    return place + u"的字段 "_s + key + u" 的值 "_s + QString::number(value) + u" 超出范围 "_s +
+           QString::number(lo) + u"～"_s + QString::number(hi);
 }
-
-// ---- reading ---------------------------------------------------------------------------
-
-// Reads the fields of one object; the first fault is kept and every later read is skipped.
-class Reader {
-  public:
-    Reader(const QJsonObject& object, QString context, QString& error)
-        : object_(object), context_(std::move(context)), error_(error) {}
-
-    bool failed() const { return !error_.isEmpty(); }
-    const QString& context() const { return context_; }
-
-    QJsonValue field(QLatin1StringView key) {
-        if (failed()) return {};
-        const auto it = object_.constFind(key);
-        if (it == object_.constEnd()) {
-            fail(u"缺少字段 "_s + key);
-            return {};
-        }
-        return it.value();
-    }
-    void fail(const QString& what) {
-        if (!failed()) error_ = context_ + what;
-    }
-    void wrongType(QLatin1StringView key, QStringView type) {
-        fail(u"的字段 "_s + key + u" 应为"_s + type.toString());
-    }
-
-    QString text(QLatin1StringView key) {
-        const QJsonValue value = field(key);
-        if (failed()) return {};
-        if (!value.isString()) {
-            wrongType(key, u"文字");
-            return {};
-        }
-        QString out = value.toString();
-        if (HasControlCharacter(out)) fail(u"的字段 "_s + key + u" 含有控制字符"_s);
-        return out;
-    }
-    bool boolean(QLatin1StringView key) {
-        const QJsonValue value = field(key);
-        if (failed()) return false;
-        if (!value.isBool()) wrongType(key, u"是或否（true 或 false）");
-        return value.toBool();
-    }
-    int integer(QLatin1StringView key, int lo, int hi) {
-        const QJsonValue value = field(key);
-        if (failed()) return lo;
-        const double v = value.toDouble();
-        if (!value.isDouble() || std::trunc(v) != v || std::abs(v) > 1e9) {
-            wrongType(key, u"整数");
-            return lo;
-        }
-        const int n = static_cast<int>(v);
-        if (n < lo || n > hi)
-            fail(u"的字段 "_s + key + u" 的值 "_s + QString::number(n) + u" 超出范围 "_s +
-                 QString::number(lo) + u"～"_s + QString::number(hi));
-        return n;
-    }
-    QJsonObject object(QLatin1StringView key) {
-        const QJsonValue value = field(key);
-        if (failed()) return {};
-        if (!value.isObject()) wrongType(key, u"对象");
-        return value.toObject();
-    }
-    QJsonArray array(QLatin1StringView key) {
-        const QJsonValue value = field(key);
-        if (failed()) return {};
-        if (!value.isArray()) wrongType(key, u"数组");
-        return value.toArray();
-    }
-    // A text inside an array; `where()` names its place ("第 2 层第 4 列") when it is wrong.
-    template <typename Where>
-    QString cell(const QJsonValue& value, const Where& where) {
-        if (failed()) return {};
-        if (!value.isString()) {
-            fail(where() + u"应为文字"_s);
-            return {};
-        }
-        QString out = value.toString();
-        if (HasControlCharacter(out)) fail(where() + u"的文字含有控制字符"_s);
-        return out;
-    }
-
-  private:
-    const QJsonObject& object_;
-    QString context_;
-    QString& error_;
-};
-
+QString LayerCountFault(const QString& place, qsizetype count) {
+    return place + u"的岩层数 "_s + QString::number(count) + u" 不在 1～9 之间"_s;
+}
 QString LayerCellPlace(qsizetype row, qsizetype column) {
     return u"第 "_s + QString::number(row + 1) + u" 层第 "_s + QString::number(column + 1) + u" 列"_s;
 }
-
-void ReadRequest(Reader& r, CapacityRequest& request) {
-    request.section = static_cast<SectionType>(r.integer(QLatin1StringView("section"), 0, 2));
-    request.sizeText1 = r.text(QLatin1StringView("size1"));
-    request.sizeText2 = r.text(QLatin1StringView("size2"));
-    request.mode = static_cast<ResistanceMode>(r.integer(QLatin1StringView("mode"), 0, 3));
-    request.basis = static_cast<InterpolationBasis>(r.integer(QLatin1StringView("basis"), 0, 2));
-    request.coefficientOn = r.boolean(QLatin1StringView("coefficientOn"));
-    request.coefficientText = r.text(QLatin1StringView("coefficient"));
-    request.precision = static_cast<ResultPrecision>(r.integer(QLatin1StringView("precision"), 0, 4));
-    const QJsonArray layers = r.array(QLatin1StringView("layers"));
-    if (r.failed()) return;
-    if (layers.size() < 1 || layers.size() > kMaxLayers) {
-        r.fail(u"的岩层数 "_s + QString::number(layers.size()) + u" 不在 1～9 之间"_s);
-        return;
-    }
-    request.layers.resize(std::size_t(layers.size()));
-    for (qsizetype row = 0; row < layers.size() && !r.failed(); ++row) {
-        const QJsonValue value = layers.at(row);
-        const QJsonArray cells = value.toArray();
-        if (!value.isArray() || cells.size() != kInputColumns) {
-            r.fail(u"第 "_s + QString::number(row + 1) + u" 层应为 8 个文字的数组"_s);
-            return;
-        }
-        for (qsizetype column = 0; column < kInputColumns; ++column)
-            request.layers[std::size_t(row)][std::size_t(column)] =
-                r.cell(cells.at(column), [&] { return LayerCellPlace(row, column); });
-    }
+QString RowCellPlace(qsizetype row, qsizetype column) {
+    return u"第 "_s + QString::number(row + 1) + u" 行第 "_s + QString::number(column + 1) + u" 列"_s;
 }
-
-// The message for bytes that are no JSON object.
-QString ParseFailure(const QByteArray& bytes, const QJsonParseError& error) {
-    // A fault at the very end (only blanks after it) means the text stops early.
-    qsizetype end = bytes.size();
-    while (end > 0 && QChar::isSpace(uchar(bytes.at(end - 1)))) --end;
-    if (error.offset >= end) return u"文件不完整（在第 "_s + QString::number(end) + u" 个字节处中断）"_s;
-    return u"文件不是有效的 JSON（第 "_s + QString::number(std::max<qsizetype>(error.offset, 1)) +
-           u" 个字节附近有错）"_s;
+QString CellFault(const QString& place, const QString& cell, const QString& fault) {
+    return place + cell + u"的文字"_s + fault;
+}
+// Column 0 of a layer row is the layer's number, which the books print.
+QString LayerNumberFault(const QString& place, qsizetype row, const QString& text) {
+    return place + LayerCellPlace(row, 0) + u"应为层号 "_s + QString::number(row + 1) + u"，现为“"_s + text +
+           u"”"_s;
+}
+QString LayerNumber(qsizetype row) {
+    return QString::number(row + 1);
 }
 
 // ---- the file's text ---------------------------------------------------------------------
 
 // Writes the file's JSON directly (QJsonObject would sort the keys and costs several times
-// more): the fields in a fixed order, a layer row on one line. `indent` 0 writes it compact.
+// more): the fields in the table's order, a layer row on one line. `indent` 0 writes it
+// compact.
 class JsonText {
   public:
     explicit JsonText(int indent) : indent_(indent) {}
@@ -243,15 +107,24 @@ class JsonText {
         Break();
         first_ = false;
     }
+    // Every character as itself but the quote, the backslash, the control characters below
+    // U+0020 and a surrogate without its pair (which UTF-8 cannot hold).
     void Text(const QString& text) {
         out_ += u'"';
-        for (QChar c : text) {
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = text.at(i);
             const char16_t u = c.unicode();
             if (u == u'"' || u == u'\\') {
                 out_ += u'\\';
                 out_ += c;
             } else if (u < 0x20) {
-                out_ += u"\\u00"_s + QString::number(u, 16).rightJustified(2, u'0');
+                Escape(u);
+            } else if (QChar::isHighSurrogate(u) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+                out_ += c;
+                out_ += text.at(++i);
+            } else if (QChar::isSurrogate(u)) {
+                Escape(u);
             } else {
                 out_ += c;
             }
@@ -284,6 +157,16 @@ class JsonText {
         }
         out_ += u']';
     }
+    // Fields this program does not know, as they were read (each value compact).
+    void Others(const QJsonObject& others) {
+        for (auto it = others.constBegin(); it != others.constEnd(); ++it) {
+            Next();
+            Text(it.key());
+            out_ += indent_ > 0 ? u": "_s : u":"_s;
+            const QByteArray array = QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact);
+            out_ += QString::fromUtf8(array.mid(1, array.size() - 2));
+        }
+    }
     QByteArray Bytes() {
         if (indent_ > 0) out_ += u'\n';
         return out_.toUtf8();
@@ -295,6 +178,7 @@ class JsonText {
         out_ += u'\n';
         out_ += QString(depth_ * indent_, u' ');
     }
+    void Escape(char16_t u) { out_ += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0'); }
 
     QString out_;
     int indent_;
@@ -302,148 +186,327 @@ class JsonText {
     bool first_ = true;
 };
 
-void WriteRequest(JsonText& json, const CapacityRequest& request) {
-    json.Field(QLatin1StringView("section"), static_cast<int>(request.section));
-    json.Field(QLatin1StringView("size1"), request.sizeText1);
-    json.Field(QLatin1StringView("size2"), request.sizeText2);
-    json.Field(QLatin1StringView("mode"), static_cast<int>(request.mode));
-    json.Field(QLatin1StringView("basis"), static_cast<int>(request.basis));
-    json.Field(QLatin1StringView("coefficientOn"), request.coefficientOn);
-    json.Field(QLatin1StringView("coefficient"), request.coefficientText);
-    json.Field(QLatin1StringView("precision"), static_cast<int>(request.precision));
-}
+// The field table's visitor that writes.
+class Writer {
+  public:
+    explicit Writer(JsonText& json) : json_(json) {}
 
-void WriteLayers(JsonText& json, const std::vector<LayerTexts>& layers) {
-    json.Key(QLatin1StringView("layers"));
-    json.Open(u'[');
-    for (const LayerTexts& row : layers) json.Row(row);
-    json.Close(u']');
-}
+    template <typename E>
+    void Choice(QLatin1StringView key, const E& value, int) {
+        json_.Field(key, static_cast<int>(value));
+    }
+    void Integer(QLatin1StringView key, const int& value, int, int) { json_.Field(key, value); }
+    void Boolean(QLatin1StringView key, const bool& value) { json_.Field(key, value); }
+    void Flag(QLatin1StringView key, const bool& value) {
+        if (value) json_.Field(key, true);
+    }
+    void Text(QLatin1StringView key, const QString& value) { json_.Field(key, value); }
+    template <typename Rows>
+    void LayerRows(QLatin1StringView key, const Rows& rows) {
+        TextRows(key, rows);
+    }
+    template <typename Rows>
+    void TextRows(QLatin1StringView key, const Rows& rows) {
+        json_.Key(key);
+        json_.Open(u'[');
+        for (const auto& row : rows) json_.Row(row);
+        json_.Close(u']');
+    }
+    template <typename Fields>
+    void Object(QLatin1StringView key, const QString&, const QJsonObject& others, bool, Fields&& fields) {
+        json_.Key(key);
+        Body(others, fields);
+    }
+    template <typename Items, typename Place, typename Fields>
+    void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields) {
+        json_.Key(key);
+        json_.Open(u'[');
+        for (const auto& item : items) {
+            json_.Next();
+            Body(item.otherFields, [&](Writer& w) { fields(w, item); });
+        }
+        json_.Close(u']');
+    }
+    // An object: its fields, then those this program does not know.
+    template <typename Fields>
+    void Body(const QJsonObject& others, Fields&& fields) {
+        json_.Open(u'{');
+        fields(*this);
+        json_.Others(others);
+        json_.Close(u'}');
+    }
+    JsonText& json() { return json_; }
 
-// A JSON value as compact text.
-QString CompactValue(const QJsonValue& value) {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
+  private:
+    JsonText& json_;
+};
 
 QByteArray DocumentText(const ProjectDocument& document, int indent) {
     JsonText json(indent);
-    json.Open(u'{');
-    json.Field(QLatin1StringView("format"), QString::fromLatin1(kProjectFormat));
-    json.Field(QLatin1StringView("version"), kProjectVersion);
-
-    json.Key(QLatin1StringView("screen"));
-    json.Open(u'{');
-    WriteRequest(json, document.screen.request);
-    json.Field(QLatin1StringView("expanded"), document.screen.expanded);
-    WriteLayers(json, document.screen.request.layers);
-    json.Close(u'}');
-
-    json.Key(QLatin1StringView("books"));
-    json.Open(u'{');
-    json.Field(QLatin1StringView("footerTime"), document.footerTime);
-    json.Field(QLatin1StringView("unsaved"), document.unsavedBooks);
-    json.Key(QLatin1StringView("piles"));
-    json.Open(u'[');
-    for (const BookPile& pile : document.piles) {
-        json.Next();
-        json.Open(u'{');
-        WriteRequest(json, pile.request);
-        json.Field(QLatin1StringView("time"), pile.timeText);
-        WriteLayers(json, pile.request.layers);
-        json.Close(u'}');
-    }
-    json.Close(u']');
-    json.Close(u'}');
-
-    json.Key(QLatin1StringView("optimization"));
-    json.Open(u'{');
-    json.Key(QLatin1StringView("ranges"));
-    json.Open(u'[');
-    for (const RangeRowTexts& row : document.optimization.ranges) json.Row(row);
-    json.Close(u']');
-    json.Field(QLatin1StringView("raMin"), document.optimization.raMinText);
-    json.Field(QLatin1StringView("raMax"), document.optimization.raMaxText);
-    json.Close(u'}');
-
-    json.Key(QLatin1StringView("projectInfo"));
-    json.Open(u'{');
-    for (const InfoField& field : kInfoFields) json.Field(field.key, document.info.*field.member);
-    for (auto it = document.otherInfo.constBegin(); it != document.otherInfo.constEnd(); ++it) {
-        const QString key = it.key();
-        if (std::any_of(kInfoFields.begin(), kInfoFields.end(),
-                        [&](const InfoField& field) { return key == field.key; }))
-            continue;
-        json.Next();
-        json.Text(key);
-        json.Raw(indent > 0 ? u": "_s : u":"_s);
-        json.Raw(CompactValue(it.value()));
-    }
-    json.Close(u'}');
-    json.Close(u'}');
+    Writer writer(json);
+    writer.Body(document.otherFields, [&](Writer& w) {
+        w.json().Field("format"_L1, QString::fromLatin1(kProjectFormat));
+        w.json().Field("version"_L1, kProjectVersion);
+        DocumentFields(w, document);
+    });
     return json.Bytes();
 }
 
-// ---- the checks the writer makes -----------------------------------------------------------
-
-// The first text or number of the document that the reader would refuse, as the reader
-// words it; empty when there is none.
-QString RangeFault(const QString& context, QLatin1StringView key, int value, int lo, int hi) {
-    if (value >= lo && value <= hi) return {};
-    return context + u"的字段 "_s + key + u" 的值 "_s + QString::number(value) + u" 超出范围 "_s +
-           QString::number(lo) + u"～"_s + QString::number(hi);
-}
-QString TextFault(const QString& context, QLatin1StringView key, const QString& text) {
-    return HasControlCharacter(text) ? context + u"的字段 "_s + key + u" 含有控制字符"_s : QString();
+// One object of the file, compact.
+template <typename Fields>
+QByteArray CompactObject(const QJsonObject& others, Fields&& fields) {
+    JsonText json(0);
+    Writer writer(json);
+    writer.Body(others, fields);
+    return json.Bytes();
 }
 
-QString RequestFault(const QString& context, const CapacityRequest& r) {
-    for (QString fault :
-         {RangeFault(context, QLatin1StringView("section"), static_cast<int>(r.section), 0, 2),
-          TextFault(context, QLatin1StringView("size1"), r.sizeText1),
-          TextFault(context, QLatin1StringView("size2"), r.sizeText2),
-          RangeFault(context, QLatin1StringView("mode"), static_cast<int>(r.mode), 0, 3),
-          RangeFault(context, QLatin1StringView("basis"), static_cast<int>(r.basis), 0, 2),
-          TextFault(context, QLatin1StringView("coefficient"), r.coefficientText),
-          RangeFault(context, QLatin1StringView("precision"), static_cast<int>(r.precision), 0, 4)})
-        if (!fault.isEmpty()) return fault;
-    if (r.layers.empty() || r.layers.size() > std::size_t(kMaxLayers))
-        return context + u"的岩层数 "_s + QString::number(r.layers.size()) + u" 不在 1～9 之间"_s;
-    for (std::size_t row = 0; row < r.layers.size(); ++row)
-        for (std::size_t column = 0; column < std::size_t(kInputColumns); ++column)
-            if (HasControlCharacter(r.layers[row][column]))
-                return context + LayerCellPlace(qsizetype(row), qsizetype(column)) + u"的文字含有控制字符"_s;
-    return {};
-}
+// ---- reading -----------------------------------------------------------------------------
 
-QString DocumentFault(const ProjectDocument& d) {
-    if (QString fault = RequestFault(kScreenContext, d.screen.request); !fault.isEmpty()) return fault;
-    if (QString fault = TextFault(kBooksContext, QLatin1StringView("footerTime"), d.footerTime);
-        !fault.isEmpty())
-        return fault;
-    if (QString fault = RangeFault(kBooksContext, QLatin1StringView("unsaved"), d.unsavedBooks, 0, 3);
-        !fault.isEmpty())
-        return fault;
-    for (std::size_t i = 0; i < d.piles.size(); ++i) {
-        const QString context = PileContext(qsizetype(i));
-        if (QString fault = RequestFault(context, d.piles[i].request); !fault.isEmpty()) return fault;
-        if (QString fault = TextFault(context, QLatin1StringView("time"), d.piles[i].timeText);
-            !fault.isEmpty())
-            return fault;
+// The field table's visitor that reads one object of the file. The first fault is kept and
+// every later read is skipped; with `leftOut` set (a screen's inputs being recovered) a bad
+// text is named there and read as empty instead.
+class Reader {
+  public:
+    Reader(const QJsonObject& object, QString place, QString& error, QStringList* leftOut)
+        : object_(object), place_(std::move(place)), error_(error), leftOut_(leftOut) {}
+
+    bool failed() const { return !error_.isEmpty(); }
+    void Fail(const QString& message) {
+        if (!failed()) error_ = message;
     }
-    for (std::size_t row = 0; row < d.optimization.ranges.size(); ++row)
-        for (std::size_t column = 0; column < 3; ++column)
-            if (HasControlCharacter(d.optimization.ranges[row][column]))
-                return kOptimizationContext + u"第 "_s + QString::number(row + 1) + u" 行第 "_s +
-                       QString::number(column + 1) + u" 列的文字含有控制字符"_s;
-    for (QString fault :
-         {TextFault(kOptimizationContext, QLatin1StringView("raMin"), d.optimization.raMinText),
-          TextFault(kOptimizationContext, QLatin1StringView("raMax"), d.optimization.raMaxText)})
-        if (!fault.isEmpty()) return fault;
-    for (const InfoField& field : kInfoFields)
-        if (QString fault = TextFault(kInfoContext, field.key, d.info.*field.member); !fault.isEmpty())
-            return fault;
-    return {};
+    // Marks a field read elsewhere as known.
+    void Known(QLatin1StringView key) {
+        if (object_.contains(key)) known_.append(key);
+    }
+
+    template <typename E>
+    void Choice(QLatin1StringView key, E& value, int hi) {
+        value = static_cast<E>(ReadInteger(key, 0, hi));
+    }
+    void Integer(QLatin1StringView key, int& value, int lo, int hi) { value = ReadInteger(key, lo, hi); }
+    void Boolean(QLatin1StringView key, bool& value) {
+        const QJsonValue v = Field(key);
+        if (failed()) return;
+        if (!v.isBool()) Fail(WrongType(place_, key, u"是或否（true 或 false）"));
+        value = v.toBool();
+    }
+    void Flag(QLatin1StringView key, bool& value) {
+        value = false;
+        if (object_.contains(key)) Boolean(key, value);
+    }
+    void Text(QLatin1StringView key, QString& value) {
+        const QJsonValue v = Field(key);
+        if (failed()) return;
+        if (!v.isString()) return Fail(WrongType(place_, key, u"文字"));
+        value = v.toString();
+        if (const QString fault = TextFault(value); !fault.isEmpty()) {
+            value.clear();
+            Bad(FieldFault(place_, key, fault));
+        }
+    }
+    void LayerRows(QLatin1StringView key, std::vector<LayerTexts>& rows) {
+        const QJsonArray layers = Array(key);
+        if (failed()) return;
+        if (layers.size() < 1 || layers.size() > kMaxLayers)
+            return Fail(LayerCountFault(place_, layers.size()));
+        rows.resize(std::size_t(layers.size()));
+        for (qsizetype row = 0; row < layers.size() && !failed(); ++row) {
+            LayerTexts& cells = rows[std::size_t(row)];
+            if (!ReadRow(layers.at(row), cells,
+                         [&](qsizetype column) { return LayerCellPlace(row, column); }))
+                return Fail(place_ + u"第 "_s + QString::number(row + 1) + u" 层应为 8 个文字的数组"_s);
+            if (failed() || cells[0] == LayerNumber(row)) continue;
+            if (TextFault(cells[0]).isEmpty() || !leftOut_)
+                return Fail(LayerNumberFault(place_, row, cells[0]));
+            cells[0] = LayerNumber(row);  // left out above: the number is the row's
+        }
+    }
+    template <std::size_t N>
+    void TextRows(QLatin1StringView key, std::array<RangeRowTexts, N>& rows) {
+        const QJsonArray array = Array(key);
+        if (failed()) return;
+        if (array.size() != qsizetype(N))
+            return Fail(place_ + u"的字段 "_s + key + u" 应有 "_s + QString::number(N) + u" 行，现有 "_s +
+                        QString::number(array.size()) + u" 行"_s);
+        for (qsizetype row = 0; row < array.size() && !failed(); ++row)
+            if (!ReadRow(array.at(row), rows[std::size_t(row)],
+                         [&](qsizetype column) { return RowCellPlace(row, column); }))
+                return Fail(place_ + u"第 "_s + QString::number(row + 1) + u" 行应为 3 个文字的数组"_s);
+    }
+    template <typename Fields>
+    void Object(QLatin1StringView key, const QString& place, QJsonObject& others, bool input,
+                Fields&& fields) {
+        const QJsonValue v = Field(key);
+        if (failed()) return;
+        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonObject object = v.toObject();
+        Reader reader(object, place, error_, input ? leftOut_ : nullptr);
+        fields(reader);
+        reader.KeepOthers(others);
+    }
+    template <typename Items, typename Place, typename Fields>
+    void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields) {
+        const QJsonArray array = Array(key);
+        if (failed()) return;
+        items.resize(std::size_t(array.size()));
+        for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
+            const QJsonValue v = array.at(i);
+            if (!v.isObject()) return Fail(place(i) + u"应为对象"_s);
+            const QJsonObject object = v.toObject();
+            auto& item = items[std::size_t(i)];
+            Reader reader(object, place(i), error_, nullptr);
+            fields(reader, item);
+            reader.KeepOthers(item.otherFields);
+        }
+    }
+    // The fields of the object that were not read.
+    void KeepOthers(QJsonObject& others) const {
+        if (failed() || known_.size() == object_.size()) return;
+        others = object_;
+        for (QLatin1StringView key : known_) others.remove(key);
+    }
+
+  private:
+    QJsonValue Field(QLatin1StringView key) {
+        if (failed()) return {};
+        const auto it = object_.constFind(key);
+        if (it == object_.constEnd()) {
+            Fail(place_ + u"缺少字段 "_s + key);
+            return {};
+        }
+        known_.append(key);
+        return it.value();
+    }
+    void Bad(const QString& message) {
+        if (leftOut_)
+            leftOut_->append(message);
+        else
+            Fail(message);
+    }
+    int ReadInteger(QLatin1StringView key, int lo, int hi) {
+        const QJsonValue value = Field(key);
+        if (failed()) return lo;
+        const double v = value.toDouble();
+        if (!value.isDouble() || std::trunc(v) != v || std::abs(v) > 1e9) {
+            Fail(WrongType(place_, key, u"整数"));
+            return lo;
+        }
+        const int n = static_cast<int>(v);
+        if (n < lo || n > hi) Fail(RangeFault(place_, key, n, lo, hi));
+        return n;
+    }
+    QJsonArray Array(QLatin1StringView key) {
+        const QJsonValue value = Field(key);
+        if (failed()) return {};
+        if (!value.isArray()) Fail(WrongType(place_, key, u"数组"));
+        return value.toArray();
+    }
+    // The texts of one row; false when it is no array of as many texts.
+    template <typename Cells, typename CellPlace>
+    bool ReadRow(const QJsonValue& value, Cells& cells, const CellPlace& cellPlace) {
+        const QJsonArray array = value.toArray();
+        if (!value.isArray() || array.size() != qsizetype(cells.size())) return false;
+        for (qsizetype column = 0; column < array.size() && !failed(); ++column) {
+            const QJsonValue cell = array.at(column);
+            if (!cell.isString()) {
+                Fail(place_ + cellPlace(column) + u"应为文字"_s);
+                break;
+            }
+            QString& text = cells[std::size_t(column)];
+            text = cell.toString();
+            if (const QString fault = TextFault(text); !fault.isEmpty()) {
+                text.clear();
+                Bad(CellFault(place_, cellPlace(column), fault));
+            }
+        }
+        return true;
+    }
+
+    const QJsonObject& object_;
+    QString place_;
+    QString& error_;
+    QStringList* leftOut_;
+    QVarLengthArray<QLatin1StringView, 16> known_;
+};
+
+// The message for bytes that are no JSON object.
+QString ParseFailure(const QByteArray& bytes, const QJsonParseError& error) {
+    // A fault at the very end (only blanks after it) means the text stops early.
+    qsizetype end = bytes.size();
+    while (end > 0 && QChar::isSpace(uchar(bytes.at(end - 1)))) --end;
+    if (error.offset >= end) return u"文件不完整（在第 "_s + QString::number(end) + u" 个字节处中断）"_s;
+    return u"文件不是有效的 JSON（第 "_s + QString::number(std::max<qsizetype>(error.offset, 1)) +
+           u" 个字节附近有错）"_s;
+}
+
+// ---- the writer's own check --------------------------------------------------------------
+
+// The field table's visitor that finds the first value of a document the reader would
+// refuse, worded as the reader words it.
+class Checker {
+  public:
+    Checker(QString place, QString& fault) : place_(std::move(place)), fault_(fault) {}
+
+    template <typename E>
+    void Choice(QLatin1StringView key, const E& value, int hi) {
+        Integer(key, static_cast<int>(value), 0, hi);
+    }
+    void Integer(QLatin1StringView key, int value, int lo, int hi) {
+        if (value < lo || value > hi) Fail(RangeFault(place_, key, value, lo, hi));
+    }
+    void Boolean(QLatin1StringView, const bool&) {}
+    void Flag(QLatin1StringView, const bool&) {}
+    void Text(QLatin1StringView key, const QString& value) {
+        if (const QString fault = TextFault(value); !fault.isEmpty()) Fail(FieldFault(place_, key, fault));
+    }
+    void LayerRows(QLatin1StringView, const std::vector<LayerTexts>& rows) {
+        if (rows.empty() || rows.size() > std::size_t(kMaxLayers))
+            return Fail(LayerCountFault(place_, qsizetype(rows.size())));
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            Cells(rows[row], [&](qsizetype column) { return LayerCellPlace(qsizetype(row), column); });
+            if (fault_.isEmpty() && rows[row][0] != LayerNumber(qsizetype(row)))
+                Fail(LayerNumberFault(place_, qsizetype(row), rows[row][0]));
+        }
+    }
+    template <typename Rows>
+    void TextRows(QLatin1StringView, const Rows& rows) {
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            Cells(rows[row], [&](qsizetype column) { return RowCellPlace(qsizetype(row), column); });
+    }
+    template <typename Fields>
+    void Object(QLatin1StringView, const QString& place, const QJsonObject&, bool, Fields&& fields) {
+        Checker checker(place, fault_);
+        fields(checker);
+    }
+    template <typename Items, typename Place, typename Fields>
+    void Objects(QLatin1StringView, const Items& items, Place place, Fields&& fields) {
+        for (std::size_t i = 0; i < items.size() && fault_.isEmpty(); ++i) {
+            Checker checker(place(qsizetype(i)), fault_);
+            fields(checker, items[i]);
+        }
+    }
+
+  private:
+    void Fail(const QString& message) {
+        if (fault_.isEmpty()) fault_ = message;
+    }
+    template <typename Row, typename CellPlace>
+    void Cells(const Row& cells, const CellPlace& cellPlace) {
+        for (std::size_t column = 0; column < cells.size(); ++column)
+            if (const QString fault = TextFault(cells[column]); !fault.isEmpty())
+                Fail(CellFault(place_, cellPlace(qsizetype(column)), fault));
+    }
+
+    QString place_;
+    QString& fault_;
+};
+
+QString DocumentFault(const ProjectDocument& document) {
+    QString fault;
+    Checker checker(FilePlace(), fault);
+    DocumentFields(checker, document);
+    return fault;
 }
 
 }  // namespace
@@ -454,15 +517,19 @@ bool SameRequest(const CapacityRequest& a, const CapacityRequest& b) {
            a.coefficientText == b.coefficientText && a.precision == b.precision && a.layers == b.layers;
 }
 
+bool SamePile(const BookPileEntry& a, const BookPileEntry& b) {
+    return a.timeText == b.timeText && SameRequest(a.request, b.request) && a.otherFields == b.otherFields;
+}
+
 bool ProjectDocument::operator==(const ProjectDocument& other) const {
     if (piles.size() != other.piles.size()) return false;
     for (std::size_t i = 0; i < piles.size(); ++i)
-        if (piles[i].timeText != other.piles[i].timeText ||
-            !SameRequest(piles[i].request, other.piles[i].request))
-            return false;
+        if (!SamePile(piles[i], other.piles[i])) return false;
     return SameRequest(screen.request, other.screen.request) && screen.expanded == other.screen.expanded &&
-           footerTime == other.footerTime && unsavedBooks == other.unsavedBooks &&
-           optimization == other.optimization && info == other.info && otherInfo == other.otherInfo;
+           screen.basisUnlocked == other.screen.basisUnlocked &&
+           screen.otherFields == other.screen.otherFields && footerTime == other.footerTime &&
+           unsavedBooks == other.unsavedBooks && optimization == other.optimization && info == other.info &&
+           otherFields == other.otherFields && otherBooks == other.otherBooks && otherInfo == other.otherInfo;
 }
 
 void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
@@ -503,7 +570,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
     state.PileCount = int(begin);
     const std::size_t count = document.piles.size();
     for (std::size_t i = std::size_t(begin); i < std::size_t(end); ++i) {
-        const BookPile& pile = document.piles[i];
+        const BookPileEntry& pile = document.piles[i];
         const CapacityOutcome outcome = ComputeCapacity(pile.request);
         if (!outcome.ok()) {
             block.failedPile = qsizetype(i);
@@ -532,7 +599,7 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document) {
     });
     for (const RebuiltBlock& block : blocks) {
         if (block.failedPile >= 0) {
-            out.error = PileContext(block.failedPile) + u"无法重新计算："_s + block.failure;
+            out.error = PilePlace(block.failedPile) + u"无法重新计算："_s + block.failure;
             return out;
         }
     }
@@ -555,54 +622,6 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document) {
     return out;
 }
 
-QJsonObject ScreenToJson(const ScreenInputs& screen) {
-    QJsonObject out;
-    RequestToJson(out, screen.request);
-    out.insert(u"expanded"_s, screen.expanded);
-    return out;
-}
-
-QJsonObject PileToJson(const BookPile& pile) {
-    QJsonObject out;
-    RequestToJson(out, pile.request);
-    out.insert(u"time"_s, pile.timeText);
-    return out;
-}
-
-QJsonObject OptimizationToJson(const OptimizationInputs& optimization) {
-    QJsonArray ranges;
-    for (const RangeRowTexts& row : optimization.ranges) ranges.append(QJsonArray{row[0], row[1], row[2]});
-    QJsonObject out;
-    out.insert(u"ranges"_s, ranges);
-    out.insert(u"raMin"_s, optimization.raMinText);
-    out.insert(u"raMax"_s, optimization.raMaxText);
-    return out;
-}
-
-QJsonObject InfoToJson(const ProjectInfo& info, const QJsonObject& otherInfo) {
-    QJsonObject out = otherInfo;
-    for (const InfoField& field : kInfoFields) out.insert(field.key, info.*field.member);
-    return out;
-}
-
-QJsonObject ProjectToJson(const ProjectDocument& document) {
-    QJsonArray piles;
-    for (const BookPile& pile : document.piles) piles.append(PileToJson(pile));
-    QJsonObject books;
-    books.insert(u"piles"_s, piles);
-    books.insert(u"footerTime"_s, document.footerTime);
-    books.insert(u"unsaved"_s, document.unsavedBooks);
-
-    QJsonObject out;
-    out.insert(u"format"_s, QLatin1StringView(kProjectFormat));
-    out.insert(u"version"_s, kProjectVersion);
-    out.insert(u"screen"_s, ScreenToJson(document.screen));
-    out.insert(u"books"_s, books);
-    out.insert(u"optimization"_s, OptimizationToJson(document.optimization));
-    out.insert(u"projectInfo"_s, InfoToJson(document.info, document.otherInfo));
-    return out;
-}
-
 QByteArray ProjectFileBytes(const ProjectDocument& document) {
     return DocumentText(document, 4);
 }
@@ -611,103 +630,73 @@ QByteArray CompactProjectText(const ProjectDocument& document) {
     return DocumentText(document, 0);
 }
 
+QJsonObject ProjectToJson(const ProjectDocument& document) {
+    return QJsonDocument::fromJson(CompactProjectText(document)).object();
+}
+
+QByteArray ScreenText(const ScreenInputs& screen) {
+    return CompactObject(screen.otherFields, [&](Writer& w) { ScreenFields(w, screen); });
+}
+
+QByteArray PileText(const BookPileEntry& pile) {
+    return CompactObject(pile.otherFields, [&](Writer& w) { PileFields(w, pile); });
+}
+
+QByteArray BooksStateText(const ProjectDocument& document) {
+    return CompactObject(document.otherBooks, [&](Writer& w) { BooksStateFields(w, document); });
+}
+
+QByteArray OptimizationText(const OptimizationInputs& optimization) {
+    return CompactObject(optimization.otherFields, [&](Writer& w) { OptimizationFields(w, optimization); });
+}
+
+QByteArray InfoText(const ProjectDocument& document) {
+    return CompactObject(document.otherInfo, [&](Writer& w) { InfoFields(w, document.info); });
+}
+
 QString ProjectFault(const ProjectDocument& document) {
     return DocumentFault(document);
 }
 
-ProjectReading ProjectFromJson(const QJsonObject& source) {
-    QString error;
+ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults) {
     ProjectReading reading;
     QJsonObject object = source;
-    {
-        Reader top(object, kFileContext, error);
-        const QJsonValue format = object.value(u"format"_s);
-        if (format.toString() != QLatin1StringView(kProjectFormat)) {
-            reading.error = u"这不是 Ormolan 项目文件"_s;
-            return reading;
-        }
-        const QJsonValue version = top.field(QLatin1StringView("version"));
-        const double v = version.toDouble();
-        if (!top.failed() && (!version.isDouble() || std::trunc(v) != v || std::abs(v) > 1e9))
-            top.wrongType(QLatin1StringView("version"), u"整数");
-        if (top.failed()) {
-            reading.error = error;
-            return reading;
-        }
-        const int n = static_cast<int>(v);
-        if (n > kProjectVersion) {
-            reading.error = u"文件的版本 "_s + QString::number(n) + u" 比本程序能读的版本 "_s +
-                            QString::number(kProjectVersion) + u" 新，请用更新的程序打开"_s;
-            return reading;
-        }
-        if (n < 1) {
-            reading.error = u"文件的版本 "_s + QString::number(n) + u" 无效"_s;
-            return reading;
-        }
-        for (int from = n; from < kProjectVersion; ++from) object = kUpgrades[std::size_t(from - 1)](object);
+    if (object.value(u"format"_s).toString() != QLatin1StringView(kProjectFormat)) {
+        reading.error = u"这不是 Ormolan 项目文件"_s;
+        return reading;
     }
+    if (!object.contains(u"version"_s)) {
+        reading.error = FilePlace() + u"缺少字段 version"_s;
+        return reading;
+    }
+    const QJsonValue version = object.value(u"version"_s);
+    const double v = version.toDouble();
+    if (!version.isDouble() || std::trunc(v) != v || std::abs(v) > 1e9) {
+        reading.error = WrongType(FilePlace(), "version"_L1, u"整数");
+        return reading;
+    }
+    const int n = static_cast<int>(v);
+    if (n > kProjectVersion) {
+        reading.error = u"文件的版本 "_s + QString::number(n) + u" 比本程序能读的版本 "_s +
+                        QString::number(kProjectVersion) + u" 新，请用更新的程序打开"_s;
+        return reading;
+    }
+    if (n < 1) {
+        reading.error = u"文件的版本 "_s + QString::number(n) + u" 无效"_s;
+        return reading;
+    }
+    for (int from = n; from < kProjectVersion; ++from) object = kUpgrades[std::size_t(from - 1)](object);
 
     ProjectDocument document;
-    Reader top(object, kFileContext, error);
-    const QJsonObject screen = top.object(QLatin1StringView("screen"));
-    const QJsonObject books = top.object(QLatin1StringView("books"));
-    const QJsonObject optimization = top.object(QLatin1StringView("optimization"));
-    const QJsonObject info = top.object(QLatin1StringView("projectInfo"));
-    if (!top.failed()) {
-        Reader r(screen, kScreenContext, error);
-        ReadRequest(r, document.screen.request);
-        document.screen.expanded = r.boolean(QLatin1StringView("expanded"));
-    }
-    if (error.isEmpty()) {
-        Reader r(books, kBooksContext, error);
-        const QJsonArray piles = r.array(QLatin1StringView("piles"));
-        document.footerTime = r.text(QLatin1StringView("footerTime"));
-        document.unsavedBooks = r.integer(QLatin1StringView("unsaved"), 0, 3);
-        document.piles.resize(std::size_t(piles.size()));
-        for (qsizetype i = 0; i < piles.size() && error.isEmpty(); ++i) {
-            const QJsonValue value = piles.at(i);
-            if (!value.isObject()) {
-                error = PileContext(i) + u"应为对象"_s;
-                break;
-            }
-            const QJsonObject pile = value.toObject();
-            Reader p(pile, PileContext(i), error);
-            ReadRequest(p, document.piles[std::size_t(i)].request);
-            document.piles[std::size_t(i)].timeText = p.text(QLatin1StringView("time"));
-        }
-    }
-    if (error.isEmpty()) {
-        Reader r(optimization, kOptimizationContext, error);
-        const QJsonArray ranges = r.array(QLatin1StringView("ranges"));
-        if (!r.failed() && ranges.size() != kRangeRows)
-            r.fail(u"的字段 ranges 应有 8 行，现有 "_s + QString::number(ranges.size()) + u" 行"_s);
-        for (qsizetype row = 0; row < ranges.size() && !r.failed(); ++row) {
-            const QJsonValue value = ranges.at(row);
-            const QJsonArray cells = value.toArray();
-            if (!value.isArray() || cells.size() != 3) {
-                r.fail(u"第 "_s + QString::number(row + 1) + u" 行应为 3 个文字的数组"_s);
-                break;
-            }
-            for (qsizetype column = 0; column < 3; ++column)
-                document.optimization.ranges[std::size_t(row)][std::size_t(column)] =
-                    r.cell(cells.at(column), [&] {
-                        return u"第 "_s + QString::number(row + 1) + u" 行第 "_s +
-                               QString::number(column + 1) + u" 列"_s;
-                    });
-        }
-        document.optimization.raMinText = r.text(QLatin1StringView("raMin"));
-        document.optimization.raMaxText = r.text(QLatin1StringView("raMax"));
-    }
-    if (error.isEmpty()) {
-        Reader r(info, kInfoContext, error);
-        document.otherInfo = info;
-        for (const InfoField& field : kInfoFields) {
-            document.info.*field.member = r.text(field.key);
-            document.otherInfo.remove(field.key);
-        }
-    }
+    QString error;
+    Reader top(object, FilePlace(), error, faults == InputTextFaults::LeaveOut ? &reading.leftOut : nullptr);
+    top.Known("format"_L1);
+    top.Known("version"_L1);
+    DocumentFields(top, document);
+    top.KeepOthers(document.otherFields);
     if (!error.isEmpty()) {
         reading.error = error;
+        reading.leftOut.clear();
         return reading;
     }
     reading.document = std::move(document);
@@ -752,12 +741,14 @@ ProjectReading ReadProjectFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) return failed(u"文件不存在"_s);
     if (!info.isFile()) return failed(u"这不是一个文件"_s);
-    if (info.size() > kMaxProjectFileBytes) return failed(u"文件大于 50 MB，不是本程序的项目文件"_s);
+    const QString tooLarge =
+        u"文件大于 "_s + QString::fromUtf16(kMaxProjectFileText) + u"，不是本程序的项目文件"_s;
+    if (info.size() > kMaxProjectFileBytes) return failed(tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
     // Read at most one byte past the limit: the file may have grown since it was measured.
     const QByteArray bytes = file.read(kMaxProjectFileBytes + 1);
-    if (bytes.size() > kMaxProjectFileBytes) return failed(u"文件大于 50 MB，不是本程序的项目文件"_s);
+    if (bytes.size() > kMaxProjectFileBytes) return failed(tooLarge);
     if (file.error() != QFileDevice::NoError) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
     ProjectReading reading = ParseProjectFile(bytes);
     if (!reading.ok()) return failed(reading.error);
@@ -774,7 +765,11 @@ WriteResult WriteProjectFile(const QString& path, const ProjectDocument& documen
     const QFileInfo target(path);
     if (target.exists() && !target.isFile()) return refused(u"这不是一个文件"_s);
     if (const QString fault = DocumentFault(document); !fault.isEmpty()) return refused(fault);
-    return WriteFileSafely(path, ProjectFileBytes(document));
+    const QByteArray bytes = ProjectFileBytes(document);
+    if (bytes.size() > kMaxProjectFileBytes)
+        return refused(u"项目文件将大于 "_s + QString::fromUtf16(kMaxProjectFileText) +
+                       u"，本程序无法再打开它"_s);
+    return WriteFileSafely(path, bytes);
 }
 
 }  // namespace ormolan

@@ -15,6 +15,7 @@
 
 #include "book/appstate.h"
 #include "book/bookfile.h"
+#include "book/pileentry.h"
 #include "book/pilerecord.h"
 #include "book/projectinfo.h"
 #include "calc/capacity.h"
@@ -25,7 +26,10 @@ namespace ormolan {
 inline constexpr char kProjectFormat[] = "ormolan-project";
 inline constexpr int kProjectVersion = 1;
 inline constexpr char16_t kProjectSuffix[] = u".ormolan";
-inline constexpr qint64 kMaxProjectFileBytes = 50LL * 1024 * 1024;
+// The largest project file this program reads, and so the largest it writes: a file that
+// could not be opened again is never written. 256 MB is about 450,000 two-layer piles.
+inline constexpr qint64 kMaxProjectFileBytes = 256LL * 1024 * 1024;
+inline constexpr char16_t kMaxProjectFileText[] = u"256 MB";
 
 // A request of one layer whose cells are empty but the layer number "1".
 inline CapacityRequest OneLayerRequest() {
@@ -39,15 +43,13 @@ inline CapacityRequest OneLayerRequest() {
 // of the texts of columns 0..7 per layer: the layer count is request.layers.size(), 1..9).
 struct ScreenInputs {
     CapacityRequest request = OneLayerRequest();
-    bool expanded = false;  // cbt_kuozhanbiaoge shows "折叠"
+    bool expanded = false;       // cbt_kuozhanbiaoge shows "折叠"
+    bool basisUnlocked = false;  // cbb_chazhiyiju unlocked by a double click on lb_chazhiyiju
+    QJsonObject otherFields{};   // fields of "screen" this program does not know, kept as read
 };
 
-// One pile of the calculation books: the request of its successful compute and the time text
-// its footer carried when it entered the books.
-struct BookPile {
-    CapacityRequest request;
-    QString timeText;
-};
+// One pile of the calculation books (the command line's older name of the same type).
+using BookPile = BookPileEntry;
 
 // The optimization screen's inputs: columns 1..3 of rows 0..7 of Grid1_Youhuaxuanxiang and
 // the Ra window of row 9 (columns 1 and 2).
@@ -55,20 +57,26 @@ struct OptimizationInputs {
     RangeTexts ranges = RangeTextsOf(RangeGridDefaults());
     QString raMinText = RangeGridDefaults()[9][1];
     QString raMaxText = RangeGridDefaults()[9][2];
+    QJsonObject otherFields{};  // fields of "optimization" this program does not know
 
     bool operator==(const OptimizationInputs&) const = default;
 };
 
 struct ProjectDocument {
     ScreenInputs screen;
-    std::vector<BookPile> piles;  // in book order: piles[i] is ZH(i+1)
+    std::vector<BookPileEntry> piles;  // in book order: piles[i] is ZH(i+1)
     // The time text of both books' footers. It is the last added pile's time, also after
     // piles were removed (the footers keep their time then).
     QString footerTime;
     int unsavedBooks = 0;  // AppState::UnsavedBooks of the books
     OptimizationInputs optimization;
     ProjectInfo info;
-    QJsonObject otherInfo;  // fields of "projectInfo" this program does not know, kept as read
+    // Fields this program does not know, kept as read and written back: of the top level,
+    // of "books" and of "projectInfo" (those of the screen, the optimization and each pile
+    // are kept with them).
+    QJsonObject otherFields;
+    QJsonObject otherBooks;
+    QJsonObject otherInfo;
 
     bool operator==(const ProjectDocument& other) const;
 };
@@ -89,7 +97,7 @@ PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome&
 // Both books and their state rebuilt from the document's piles, or the reason they cannot
 // be (a pile whose request no longer computes).
 struct RebuiltBooks {
-    AppState state;  // PileCount and UnsavedBooks; SaveTarget 0
+    AppState state;  // PileCount and UnsavedBooks
     QStringList table;
     QStringList text;
     QString error;
@@ -97,17 +105,25 @@ struct RebuiltBooks {
 };
 RebuiltBooks RebuildBooks(const ProjectDocument& document);
 
-// The members of the file's JSON object.
-QJsonObject ScreenToJson(const ScreenInputs& screen);
-QJsonObject PileToJson(const BookPile& pile);
-QJsonObject OptimizationToJson(const OptimizationInputs& optimization);
-QJsonObject InfoToJson(const ProjectInfo& info, const QJsonObject& otherInfo);
-
-// The document as the JSON object of the file, and the file's bytes: UTF-8, "format" and
-// "version" first, indented (a layer row on one line), or compact on one line.
-QJsonObject ProjectToJson(const ProjectDocument& document);
+// The file's text: UTF-8 (every character as itself, only the quote, the backslash, control
+// characters and unpaired surrogates escaped), "format" and "version" first, the fields in
+// the order of the file's field table, indented with a layer row on one line; or compact
+// on one line (the recovery journal).
 QByteArray ProjectFileBytes(const ProjectDocument& document);
 QByteArray CompactProjectText(const ProjectDocument& document);
+// The document as the JSON object of the file (its text, parsed).
+QJsonObject ProjectToJson(const ProjectDocument& document);
+
+// The compact texts of the parts of the file the recovery journal records one by one: the
+// "screen" object, one pile of "books.piles", the fields of "books" but its piles, the
+// "optimization" and "projectInfo" objects.
+QByteArray ScreenText(const ScreenInputs& screen);
+QByteArray PileText(const BookPileEntry& pile);
+QByteArray BooksStateText(const ProjectDocument& document);
+QByteArray OptimizationText(const OptimizationInputs& optimization);
+QByteArray InfoText(const ProjectDocument& document);
+
+bool SamePile(const BookPileEntry& a, const BookPileEntry& b);
 
 // The first text or index of the document that reading the file would refuse, worded as
 // the reader words it ("第 2 根桩第 1 层第 2 列的文字含有控制字符"); empty when there is none.
@@ -119,11 +135,18 @@ struct ProjectReading {
     std::optional<ProjectDocument> document;
     RebuiltBooks books;
     QString error;
+    // Recovering only: the texts of the screens' inputs that could not be kept (a control
+    // character in a field), each named as the reader names it; they are read as empty.
+    QStringList leftOut;
     bool ok() const { return document.has_value(); }
 };
 
+// How a bad text of a screen's input (the main screen, the optimization ranges, the project
+// information) is met: a file is refused; a recovered state keeps the rest without it.
+enum class InputTextFaults { Refuse, LeaveOut };
+
 // Validates a whole JSON object of the file (after upgrading an older version) and reads it.
-ProjectReading ProjectFromJson(const QJsonObject& object);
+ProjectReading ProjectFromJson(const QJsonObject& object, InputTextFaults faults = InputTextFaults::Refuse);
 // Parses and validates bytes and rebuilds the books from them: nothing is half read. The
 // message names what is wrong ("第 3 根桩缺少字段 precision").
 ProjectReading ParseProjectFile(const QByteArray& bytes);

@@ -25,16 +25,18 @@ QByteArray Line(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
-QByteArray RecordLine(const QString& key, const QJsonValue& value) {
-    return Line(QJsonObject{{key, value}});
+// One change: {"key": value}, the value's text as the project file's writer writes it.
+QByteArray RecordLine(const char* key, const QByteArray& value) {
+    return "{\"" + QByteArray(key) + "\":" + value + "}\n";
+}
+
+QByteArray PathText(const QString& path) {
+    const QByteArray array = QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
 }
 
 QString LockPath(const QString& path) {
     return path + u".lock"_s;
-}
-
-bool SamePiles(const BookPile& a, const BookPile& b) {
-    return a.timeText == b.timeText && SameRequest(a.request, b.request);
 }
 
 QString Broken(int line) {
@@ -59,14 +61,17 @@ RecoveryJournal::RecoveryJournal(const QString& folder) {
 RecoveryJournal::~RecoveryJournal() = default;
 
 void RecoveryJournal::Remember(const ProjectDocument& document, const QString& projectPath) {
-    last_ = document;
+    lastPiles_ = document.piles;
+    lastScreen_ = ScreenText(document.screen);
+    lastBooks_ = BooksStateText(document);
+    lastOptimization_ = OptimizationText(document.optimization);
+    lastInfo_ = InfoText(document);
     lastPath_ = projectPath;
 }
 
 WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, const QString& projectPath) {
     QJsonObject header{{u"format"_s, QLatin1StringView(kRecoveryFormat)}, {u"version"_s, kRecoveryVersion}};
-    const QByteArray path = QJsonDocument(QJsonArray{projectPath}).toJson(QJsonDocument::Compact);
-    const QByteArray bytes = Line(header) + "{\"projectPath\":" + path.mid(1, path.size() - 2) +
+    const QByteArray bytes = Line(header) + "{\"projectPath\":" + PathText(projectPath) +
                              ",\"snapshot\":" + CompactProjectText(document) + "}\n";
     WriteResult result = WriteFileSafely(path_, bytes);
     started_ = result.ok();
@@ -81,24 +86,22 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     if (!started_) return WriteSnapshot(document, projectPath);
 
     QByteArray records;
-    if (!SameRequest(document.screen.request, last_.screen.request) ||
-        document.screen.expanded != last_.screen.expanded)
-        records += RecordLine(u"screen"_s, ScreenToJson(document.screen));
+    const QByteArray screen = ScreenText(document.screen);
+    if (screen != lastScreen_) records += RecordLine("screen", screen);
     // The books change at their end only; any pile that differs from there on is replayed.
-    const std::size_t common = std::min(document.piles.size(), last_.piles.size());
+    const std::size_t common = std::min(document.piles.size(), lastPiles_.size());
     std::size_t same = 0;
-    while (same < common && SamePiles(document.piles[same], last_.piles[same])) ++same;
-    for (std::size_t i = same; i < last_.piles.size(); ++i) records += RecordLine(u"removePile"_s, 1);
+    while (same < common && SamePile(document.piles[same], lastPiles_[same])) ++same;
+    for (std::size_t i = same; i < lastPiles_.size(); ++i) records += RecordLine("removePile", "1");
     for (std::size_t i = same; i < document.piles.size(); ++i)
-        records += RecordLine(u"addPile"_s, PileToJson(document.piles[i]));
-    if (document.footerTime != last_.footerTime || document.unsavedBooks != last_.unsavedBooks)
-        records += RecordLine(u"books"_s, QJsonObject{{u"footerTime"_s, document.footerTime},
-                                                      {u"unsaved"_s, document.unsavedBooks}});
-    if (!(document.optimization == last_.optimization))
-        records += RecordLine(u"optimization"_s, OptimizationToJson(document.optimization));
-    if (!(document.info == last_.info) || document.otherInfo != last_.otherInfo)
-        records += RecordLine(u"projectInfo"_s, InfoToJson(document.info, document.otherInfo));
-    if (projectPath != lastPath_) records += RecordLine(u"projectPath"_s, projectPath);
+        records += RecordLine("addPile", PileText(document.piles[i]));
+    const QByteArray books = BooksStateText(document);
+    if (books != lastBooks_) records += RecordLine("books", books);
+    const QByteArray optimization = OptimizationText(document.optimization);
+    if (optimization != lastOptimization_) records += RecordLine("optimization", optimization);
+    const QByteArray info = InfoText(document);
+    if (info != lastInfo_) records += RecordLine("projectInfo", info);
+    if (projectPath != lastPath_) records += RecordLine("projectPath", PathText(projectPath));
     if (records.isEmpty()) return {};
     if (fileBytes_ + records.size() > 2 * snapshotBytes_ + kMaxJournalGrowth)
         return WriteSnapshot(document, projectPath);
@@ -113,15 +116,12 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     }
     fileBytes_ += records.size();
     // Only what changed is copied into the remembered state.
-    last_.screen = document.screen;
-    last_.piles.resize(same);
-    last_.piles.insert(last_.piles.end(), document.piles.begin() + std::ptrdiff_t(same),
-                       document.piles.end());
-    last_.footerTime = document.footerTime;
-    last_.unsavedBooks = document.unsavedBooks;
-    last_.optimization = document.optimization;
-    last_.info = document.info;
-    last_.otherInfo = document.otherInfo;
+    lastPiles_.resize(same);
+    lastPiles_.insert(lastPiles_.end(), document.piles.begin() + std::ptrdiff_t(same), document.piles.end());
+    lastScreen_ = screen;
+    lastBooks_ = books;
+    lastOptimization_ = optimization;
+    lastInfo_ = info;
     lastPath_ = projectPath;
     return {};
 }
@@ -129,7 +129,7 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
 void RecoveryJournal::Discard() {
     QFile::remove(path_);
     started_ = false;
-    last_ = {};
+    lastPiles_.clear();
     lastPath_.clear();
 }
 
@@ -202,7 +202,8 @@ RecoveryReading ReadRecoveryFile(const QString& path) {
     books.insert(u"piles"_s, piles);
     project.insert(u"books"_s, books);
 
-    out.project = ProjectFromJson(project);
+    // A bad text of a screen's input (a pasted Tab) is left out and named; the rest is kept.
+    out.project = ProjectFromJson(project, InputTextFaults::LeaveOut);
     if (!out.project.ok()) return failed(out.project.error);
     out.project.books = RebuildBooks(*out.project.document);
     if (!out.project.books.ok()) return failed(out.project.books.error);

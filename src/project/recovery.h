@@ -52,7 +52,9 @@ class RecoveryJournal {
     bool started_ = false;  // the file holds a snapshot that the appends continue
     qint64 snapshotBytes_ = 0;
     qint64 fileBytes_ = 0;
-    ProjectDocument last_;  // the state the file holds
+    // The state the file holds: the piles, and the texts of the other parts.
+    std::vector<BookPileEntry> lastPiles_;
+    QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_;
     QString lastPath_;
 };
 

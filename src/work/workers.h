@@ -2,9 +2,14 @@
 // Long work on every core the process may use: a job split into blocks of consecutive
 // indices, a progress count and a stop request that other threads read and set.
 
+#include <QString>
 #include <QtGlobal>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace ormolan {
@@ -16,6 +21,13 @@ int AvailableCores();
 int WorkerCountFor(const char* setting, int cores);
 // WorkerCountFor(ORMOLAN_THREADS, AvailableCores()).
 int WorkerCount();
+// What to tell the user when `setting` (the text of ORMOLAN_THREADS) is set but is not a
+// whole number from 1 to 1024: "环境变量 ORMOLAN_THREADS 的值“abc”无效（应为 1～1024 的整数），
+// 已使用全部 15 个核心"; empty when it is unset or valid.
+QString WorkerSettingWarning(const char* setting, int cores);
+// WorkerSettingWarning(ORMOLAN_THREADS, AvailableCores()), for the command line's stderr and
+// the window's status line.
+QString WorkerSettingWarning();
 
 // What a running job shares with the threads that watch it: the GUI thread polls done()
 // and total() from a timer and calls requestStop(); the job's workers add to done() and
@@ -46,8 +58,56 @@ class JobControl {
 // order, so when a block begins every earlier block has begun. No block begins once a body
 // has returned false or `control` (may be null) has been asked to stop. Returns when every
 // begun block has ended; an exception thrown by a body is rethrown here.
+//
+// The other threads are the process's worker pool: threads started when work first needs
+// them and kept, waiting, for the next work (they are never ended; the process ends them).
+// The pool grows to the number of threads the works running at the same time ask for, so a
+// work started while another runs (a sort on the GUI thread during a save) gets threads of
+// its own. A thread the system cannot create is not an error: the work runs on the threads
+// there are, at least the calling one. A body may itself call RunInBlocks.
 void RunInBlocks(qint64 count, qint64 blockSize, int workers, const std::function<bool(qint64, qint64)>& body,
                  const JobControl* control = nullptr);
+
+// How many threads of the worker pool are running (for tests and benchmarks).
+int PoolThreadCount();
+// For tests: the pool may start at most `limit` more threads (then the system "cannot create"
+// any more); a negative limit lifts the bound.
+void LimitPoolThreadsForTesting(int limit);
+
+// Reports a job's progress, done() and total() of its JobControl, to a callback: driven by
+// the caller (poll() from a timer) or on a thread of its own (start(), every `interval`).
+// The callback runs on the thread that polls and is given each count once: a poll that
+// finds the count unchanged, or a total of 0, reports nothing. The count reported is never
+// above the total.
+class ProgressWatcher {
+  public:
+    using Report = std::function<void(qint64 done, qint64 total)>;
+    ProgressWatcher(const JobControl& control, Report report);
+    ~ProgressWatcher();  // ends the watcher's thread, if any, without a last report
+    ProgressWatcher(const ProgressWatcher&) = delete;
+    ProgressWatcher& operator=(const ProgressWatcher&) = delete;
+
+    // Reports the count now if it changed since the last report.
+    void poll();
+    // poll() every `interval` on a thread of the watcher's own, until stop(). When that
+    // thread cannot be created nothing is reported before stop().
+    void start(std::chrono::milliseconds interval);
+    // Ends the watcher's thread, if any, then polls once more: the last count is reported
+    // (on the calling thread) before stop() returns.
+    void stop();
+
+  private:
+    void endThread();
+
+    const JobControl& control_;
+    Report report_;
+    std::mutex reportMutex_;  // one report at a time, in order
+    qint64 lastDone_ = -1, lastTotal_ = -1;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool ending_ = false;
+    std::thread thread_;
+};
 
 // Makes the memory pages wholly inside [from, to) present and writable, without changing
 // what they hold: room allocated (a vector's reserved capacity) and filled later by one

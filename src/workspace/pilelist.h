@@ -11,17 +11,11 @@
 #include <vector>
 
 #include "book/appstate.h"
+#include "book/pileentry.h"
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
 
 namespace ormolan {
-
-// A pile of the books as it can be computed again: the request of its successful compute and
-// the time text its footer carried when it entered the books.
-struct BookPileEntry {
-    CapacityRequest request;
-    QString timeText;
-};
 
 // The two calculation books; the viewer's memos show them line for line.
 struct CalculationBooks {

@@ -64,7 +64,6 @@ PileRef Workspace::NewPile(const QString& name, const CapacityRequest& request, 
 
 BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,
                              const QString& timeText) {
-    if (saveTarget() != SaveTarget::Books) return {};
     Sync();
     const QString name = DefaultPileName(list_);
     PileRecord record = pile;

@@ -1,7 +1,7 @@
 #pragma once
 // The Workspace: what lives for the program's run beside the screens. It owns the pile list
-// and the calculation books made from it, the pile count, which books are unsaved, the save
-// target and the sort state of the candidate lists, which pile the main screen is changing,
+// and the calculation books made from it, the pile count, which books are unsaved, the sort
+// state of the candidate lists, which pile the main screen is changing,
 // and tells the screens when the piles change and when an input of the main screen was
 // committed. Qt Core only.
 
@@ -35,14 +35,12 @@ class Workspace : public QObject {
   public:
     explicit Workspace(QObject* parent = nullptr);
 
-    // The program-wide records (PileCount, UnsavedBooks, SaveTarget; the sort orders).
+    // The program-wide records (PileCount, UnsavedBooks; the sort orders).
     AppState& appState() { return appState_; }
     const AppState& appState() const { return appState_; }
     SortState& sortState() { return sortState_; }
     const CalculationBooks& books() const { return books_; }
 
-    SaveTarget saveTarget() const { return appState_.saveTarget; }
-    void setSaveTarget(SaveTarget target) { appState_.saveTarget = target; }
     int pileCount() const { return appState_.PileCount; }
 
     // Start-up: no piles, nothing unsaved, the books served, the lists unsorted.
@@ -51,9 +49,8 @@ class Workspace : public QObject {
     // The piles of the books, in order.
     const PileList& piles() const { return list_; }
 
-    // A successful compute of `request` from the main screen: the pile enters both books
-    // (nothing happens while the optimization lists are served), named "ZH" and its number.
-    // Emits pileAdded when it entered.
+    // A successful compute of `request` from the main screen: the pile enters both books,
+    // named "ZH" and its number (or the next number no pile has). Emits pileAdded.
     BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText);
     // "删除": the last pile leaves both books. Emits pileRemoved.
     RemoveOutcome removeLastPile();
@@ -62,8 +59,8 @@ class Workspace : public QObject {
     std::vector<BookPileEntry> pileEntries() const;
     const QString& footerTime() const { return list_.footerTime; }
     // A whole other set of books (a project opened, 新建): the books, their piles (named by
-    // `names`, "ZH" and the number where none is given) and their records; the save target
-    // and the sort state stay, no pile is being changed. Emits booksReplaced.
+    // `names`, "ZH" and the number where none is given) and their records; the sort state
+    // stays, no pile is being changed. Emits booksReplaced.
     void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                       const QString& footerTime, int pileCount, BookSet unsaved,
                       const QStringList& names = {});

@@ -292,16 +292,19 @@ TEST_F(Compute, InputChangesWithdrawTheResultsButTheViewDoesNot) {
     }
 }
 
-TEST_F(Compute, OptimizationTargetKeepsTheComputeButton) {
+// The optimization screen's computes of its candidates enter no book and keep "计算".
+TEST_F(Compute, ACandidateComputeKeepsTheComputeButton) {
     Click("cbt_YouHua");
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::OptimizationLists);
-    window().mainScreen()->compute();
+    window().mainScreen()->compute(MainScreen::BookEntry::None);
     EXPECT_EQ(Text("edt_Quk"), "14085");
     EXPECT_FALSE(window().controls().cbt_View->isVisibleTo(window().mainScreen()));
     EXPECT_TRUE(window().controls().cbt_compute->isVisibleTo(window().mainScreen()));
+    EXPECT_EQ(window().appState().PileCount, 0);
     QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
+    Click("cbt_compute");  // the main screen's own compute enters the books
+    EXPECT_EQ(window().appState().PileCount, 1);
+    EXPECT_TRUE(window().controls().cbt_View->isVisibleTo(window().mainScreen()));
 }
 
 }  // namespace

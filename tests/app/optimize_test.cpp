@@ -15,10 +15,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 
 #include "app_fixture.h"
+#include "backgroundjob.h"
 #include "book/books.h"
 #include "calc/numbertext.h"
 #include "optimize/candidatecsv.h"
@@ -206,7 +210,7 @@ TEST_F(Optimize, DefaultEnumerationListsEveryCandidateInOrder) {
     EXPECT_EQ(InfoColour(), kBlack);
     for (int c = 0; c < kCandidateColumns; ++c) EXPECT_EQ(Full()->isColumnHidden(c), c >= 5) << c;
     EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::OptimizationLists);
+    EXPECT_EQ(window().appState().PileCount, 0);  // the candidates' computes entered no book
     EXPECT_EQ(window().appState().PileCount, 0);
 
     // The main screen holds the last candidate and its results, "计算" still offered.
@@ -577,7 +581,6 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
     ASSERT_EQ(Row(Full(), 126).mid(0, 2), QStringList({"ZH-127", "方  桩"}));
     DoubleClickRow(Full(), 126);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_EQ(Index("cbb_jmlx"), 2);
     EXPECT_EQ(Text("cbe_dd"), "1000");
     EXPECT_EQ(Text("cbe_tyzd"), "1000");
@@ -605,6 +608,47 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
 }
 
 // ---- work in the background ----------------------------------------------------------------
+
+// Holds the screen's background work at one point, on the work's thread, until the test
+// opens the gate or the work is asked to stop; so a stop always comes while the work is
+// known to be there, whatever the load of the machine.
+class WorkGate {
+  public:
+    WorkGate(BackgroundJob& job, JobPoint point) : job_(job) {
+        job.gate = [this, point](JobControl& control, JobPoint at) {
+            if (at != point) return;
+            std::unique_lock lock(mutex_);
+            reached_ = true;
+            while (!open_ && !control.stopRequested()) changed_.wait_for(lock, std::chrono::milliseconds(1));
+        };
+    }
+    ~WorkGate() {
+        open();
+        if (!job_.busy()) job_.gate = nullptr;
+    }
+    // The work has come to the gate.
+    bool reached() {
+        const std::lock_guard lock(mutex_);
+        return reached_;
+    }
+    // Waits, the window going on, until the work has come to the gate.
+    [[nodiscard]] bool waitForWork() {
+        return QTest::qWaitFor([&] { return reached(); }, 60000);
+    }
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    BackgroundJob& job_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false, open_ = false;
+};
 
 class OptimizeWork : public OptimizeSave {
   protected:
@@ -656,9 +700,12 @@ class OptimizeWork : public OptimizeSave {
 TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     LongRun();
     QSignalSpy finished(&Screen(), &OptimizeScreen::workFinished);
+    // The run is held once every candidate is evaluated, before its outcome is shown.
+    WorkGate gate(Screen().backgroundJob(), JobPoint::End);
     ClickOn(Screen().cbt_YHcompute);
     ExpectRunning("已计算 0 / 4,000,000");
     EXPECT_EQ(Screen().pb_YH_jingdu->value(), 0);
+    ASSERT_TRUE(gate.waitForWork());
     // The count and the bar follow the workers while the window goes on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Screen().pb_YH_jingdu->value() > 0; }, 20000));
     EXPECT_TRUE(
@@ -667,7 +714,8 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     EXPECT_TRUE(Screen().busy());
     EXPECT_EQ(Rows(Full()), 0);  // nothing is listed before the end
 
-    // The same button stops the run; no second run starts.
+    // The same button stops the run, even one whose outcome is not shown yet; no second run
+    // starts.
     ClickOn(Screen().cbt_YHcompute);
     ExpectIdle();
     EXPECT_EQ(finished.count(), 1);
@@ -681,6 +729,7 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     EXPECT_EQ(Info(), "计算已停止");
 
     // The next run lists in full.
+    gate.open();
     SetRange(1, {"1000", "1000", "1"});
     Enumerate();
     EXPECT_EQ(Rows(Full()), 1000);
@@ -694,8 +743,10 @@ TEST_F(OptimizeWork, LeavingTheScreenOrClosingTheWindowEndsTheRun) {
     for (const bool close : {false, true}) {
         if (close) Click("cbt_YouHua");
         LongRun();
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
         ClickOn(Screen().cbt_YHcompute);
         ASSERT_TRUE(Screen().busy());
+        ASSERT_TRUE(gate.waitForWork());
         if (close)
             window().close();
         else
@@ -706,7 +757,6 @@ TEST_F(OptimizeWork, LeavingTheScreenOrClosingTheWindowEndsTheRun) {
         EXPECT_EQ(Screen().cbt_YHcompute->text(), "计算") << close;
         if (!close) {
             EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
-            EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
         }
     }
 }
@@ -762,9 +812,13 @@ TEST_F(OptimizeWork, StoppedSaveLeavesThePreviousFileWhole) {
     old.write("the previous save\r\n");
     old.close();
 
-    ClickOn(Screen().cbt_YHsave);
-    ExpectRunning("已存盘 0 / 300,000 行");
-    ClickOn(Screen().cbt_YHcompute);
+    {
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
+        ClickOn(Screen().cbt_YHsave);
+        ExpectRunning("已存盘 0 / 300,000 行");
+        ASSERT_TRUE(gate.waitForWork());
+        ClickOn(Screen().cbt_YHcompute);
+    }
     ExpectIdle();
     EXPECT_EQ(Info(), "存盘已停止，原文件未改动");
     EXPECT_EQ(Read(path), "the previous save\r\n");
@@ -786,16 +840,24 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     const QStringList before = AllRows(Full());
 
     // Stopped, a sort or a filter changes nothing.
-    ClickHeader(Full(), 4);
-    ExpectRunning("正在排序 0 / 300,000 行");
-    ClickOn(Screen().cbt_YHcompute);
+    {
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
+        ClickHeader(Full(), 4);
+        ExpectRunning("正在排序 0 / 300,000 行");
+        ASSERT_TRUE(gate.waitForWork());
+        ClickOn(Screen().cbt_YHcompute);
+    }
     EXPECT_EQ(Info(), "排序已停止");
     EXPECT_EQ(AllRows(Full()), before);
     EXPECT_EQ(Header(Full(), 4), "  Ra(kN)");
     SetRange(9, {"20000", "21000"});
-    Filter();
-    ExpectRunning("已筛选 0 / 300,000 行");
-    ClickOn(Screen().cbt_YHcompute);
+    {
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
+        Filter();
+        ExpectRunning("已筛选 0 / 300,000 行");
+        ASSERT_TRUE(gate.waitForWork());
+        ClickOn(Screen().cbt_YHcompute);
+    }
     ExpectIdle();
     EXPECT_EQ(Info(), "筛选已停止");
     EXPECT_TRUE(Full()->isVisible());
@@ -851,9 +913,13 @@ TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {
     old.close();
     Screen().askCsvPath = [&](const QString&) { return path; };
 
-    ClickOn(Screen().cbt_YHcsv);
-    ExpectRunning("已导出 0 / 300,000 行");
-    ClickOn(Screen().cbt_YHcompute);
+    {
+        WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
+        ClickOn(Screen().cbt_YHcsv);
+        ExpectRunning("已导出 0 / 300,000 行");
+        ASSERT_TRUE(gate.waitForWork());
+        ClickOn(Screen().cbt_YHcompute);
+    }
     ExpectIdle();
     EXPECT_EQ(Info(), "导出已停止，原文件未改动");
     EXPECT_EQ(Read(path), "the previous export\r\n");

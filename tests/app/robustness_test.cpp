@@ -49,7 +49,6 @@ TEST_F(Robustness, RandomInputsAndClicksKeepTheScreenConsistent) {
             default:
                 if (window().currentScreen() != MainWindow::Screen::Main)
                     window().ShowScreen(MainWindow::Screen::Main);
-                window().appState().saveTarget = SaveTarget::Books;
                 break;
         }
         ASSERT_EQ(Grid()->rowCount(), Find<QComboBox>("cbb_yanchengshu")->currentIndex() + 1) << step;

@@ -30,14 +30,11 @@ TEST_F(Screens, ButtonsSwitchBetweenScreensOneAtATime) {
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"JieGuo_DocLayer"});
     QTest::mouseClick(window().viewerScreen()->cbt_Exit, Qt::LeftButton);
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"MainFormLayer"});
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
 
     Click("cbt_YouHua");
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"YouHuaFormLayer"});
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::OptimizationLists);
     QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"MainFormLayer"});
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_TRUE(Shown("cbt_View"));  // the visit changed nothing on the main screen
 }
 

@@ -49,7 +49,6 @@ TEST_F(StartState, OnlyTheMainScreenIsShown) {
         EXPECT_FALSE(Shown(name)) << name;
     EXPECT_EQ(window().appState().PileCount, 0);
     EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
-    EXPECT_EQ(window().appState().saveTarget, SaveTarget::Books);
     EXPECT_EQ(window().sortState().dOrder, SortOrder::Unsorted);
     EXPECT_EQ(window().sortState().raOrder, SortOrder::Unsorted);
 }

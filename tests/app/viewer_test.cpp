@@ -448,21 +448,17 @@ TEST_F(Saving, TheOptimizationScreenSavesItsListsAndNeverTheBooks) {
     const QStringList text = TextBook();
     BackToMain();
     Click("cbt_YouHua");
-    ASSERT_EQ(window().appState().saveTarget, SaveTarget::OptimizationLists);
     QPushButton* save = window().optimizeScreen()->cbt_YHsave;
-    save->setEnabled(true);  // as after an enumeration
+    save->setEnabled(true);  // as after an enumeration, but neither list has rows
 
-    int listsSaved = 0;
-    window().saveFlow().saveOptimizationLists = [&] { ++listsSaved; };
+    // "存盘" saves the shown candidate list, here none: the table book is not written.
     QTest::mouseClick(save, Qt::LeftButton);
-    EXPECT_EQ(listsSaved, 1);
-    window().saveFlow().saveOptimizationLists = nullptr;
-    QTest::mouseClick(save, Qt::LeftButton);  // nothing to call yet: nothing happens
     EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(SavedFiles(), QStringList{QString::fromUtf16(kTextBookFileName)});
 
-    // The optimization runs the main compute: no pile enters the books.
+    // The optimization runs the main compute for its candidates: no pile enters the books.
     Type("cbe_dd", u"1800"_s);
-    window().mainScreen()->compute();
+    window().mainScreen()->compute(MainScreen::BookEntry::None);
     EXPECT_FALSE(Text("edt_ra").isEmpty());
     EXPECT_EQ(window().appState().PileCount, 1);
     EXPECT_EQ(Table(), table);

@@ -743,19 +743,6 @@ TEST(AddPileToBooks, ReturnsTheEditsOfBothBooks) {
     ExpectEditReplays(textBefore, edit.text, text);
 }
 
-TEST(AddPileToBooks, OptimizationComputesAddNothing) {
-    ThreePiles books;
-    books.state.saveTarget = SaveTarget::OptimizationLists;
-    books.state.UnsavedBooks = {};
-    const QStringList table = books.table, text = books.text;
-    const BooksEdit edit = AddPileToBooks(books.state, books.table, books.text, RoundPile(), kTime2);
-    EXPECT_FALSE(edit.added);
-    EXPECT_EQ(books.state.PileCount, 3);
-    EXPECT_EQ(books.state.UnsavedBooks, BookSet());
-    EXPECT_EQ(books.table, table);
-    EXPECT_EQ(books.text, text);
-}
-
 // A book after an edit of its end.
 static QStringList Edited(QStringList book, const BookEdit& edit) {
     book.resize(book.size() - edit.removedTailLines);

@@ -34,6 +34,11 @@ QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
 
 }  // namespace
 
@@ -170,4 +175,70 @@ TEST(CsvWrite, AStopBeforeABlockKeepsTheOldFile) {
     EXPECT_EQ(FileBytes(path).count('\n'), 100000);
     EXPECT_EQ(asked.size(), 5u);  // before each of the five blocks
     EXPECT_TRUE(std::ranges::is_sorted(asked));
+}
+
+// Only the file's own byte-order mark goes: a U+FEFF that starts a field, right after the
+// mark or at the start of a later line, is the text's own and survives a write and a read.
+TEST(CsvRead, OnlyTheFilesByteOrderMarkIsTakenAway) {
+    const QString feff(QChar(0xFEFF));
+    struct Case {
+        QByteArray bytes;
+        std::vector<QStringList> fields;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF\xEF\xBB\xBFZ1,x", {{feff + u"Z1"_s, u"x"_s}}},
+        {"\r\xEF\xBB\xBF", {{QString()}, {feff}}},
+        {"a\n\xEF\xBB\xBF,b", {{u"a"_s}, {feff, u"b"_s}}},
+    };
+    for (const Case& c : cases) {
+        const CsvReading r = ParseCsv(c.bytes);
+        EXPECT_EQ(Fields(r), c.fields) << c.bytes.toStdString();
+        const QStringList& last = c.fields.back();
+        EXPECT_EQ(Fields(ParseCsv("\xEF\xBB\xBF" + CsvLine(last).toUtf8())), std::vector<QStringList>{last});
+    }
+}
+
+// GBK bytes that are also valid UTF-8 ("圆桩" = D4 B2 D7 AE reads as UTF-8 "Բ׮"): the
+// detection cannot tell, says so, and either reading can be asked for.
+TEST(CsvRead, TextThatReadsAsBothEncodings) {
+    const QByteArray gbk = Gbk(u"P1,圆桩\r\n"_s);
+    ASSERT_EQ(gbk, "P1,\xD4\xB2\xD7\xAE\r\n");
+    EXPECT_TRUE(ReadsAsUtf8AndGbk(gbk));
+    EXPECT_EQ(Fields(ParseCsv(gbk)), (std::vector<QStringList>{{u"P1"_s, u"Բ׮"_s}}));
+    const CsvReading asGbk = ParseCsv(gbk, InputEncoding::Gbk);
+    EXPECT_EQ(Fields(asGbk), (std::vector<QStringList>{{u"P1"_s, u"圆桩"_s}}));
+    EXPECT_EQ(asGbk.encoding, TextEncoding::Gbk);
+    // Much UTF-8 Chinese is GBK's form too ("圆桩" = E5 9C 86 E6 A1 A9); plain ASCII, a byte-order mark, or
+    // bytes that are only one of the two are no guess.
+    EXPECT_TRUE(ReadsAsUtf8AndGbk(u"P1,圆桩"_s.toUtf8()));
+    for (const QByteArray& sure : {QByteArray("a,b\n"), QByteArray("\xEF\xBB\xBF\xD4\xB2"), Gbk(u"椭圆桩"_s)})
+        EXPECT_FALSE(ReadsAsUtf8AndGbk(sure)) << sure.toStdString();
+    // UTF-8 asked for and not UTF-8: refused, not read as GBK.
+    EXPECT_EQ(ParseCsv(Gbk(u"椭圆桩"_s), InputEncoding::Utf8).error, u"不是有效的 UTF-8 文本"_s);
+    EXPECT_EQ(ParseCsv("\x81\x20", InputEncoding::Gbk).error, u"不是有效的 GBK 文本"_s);
+}
+
+// The rows made on the workers give the bytes of the one-thread write, over several
+// batches, and the same refusal of the first row GBK cannot hold.
+TEST(CsvWrite, OnTheWorkersTheSameBytes) {
+    QTemporaryDir dir;
+    const qsizetype count = 300000;
+    const auto row = [](qsizetype i) {
+        return QStringList{u"ZH"_s + QString::number(i), i % 7 == 0 ? u"圆  桩"_s : u"a,b"_s,
+                           QString::number(i * 3)};
+    };
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gbk}) {
+        const QString one = dir.filePath(u"one.csv"_s), many = dir.filePath(u"many.csv"_s);
+        ASSERT_TRUE(WriteCsvFile(one, count, row, encoding).ok());
+        ASSERT_TRUE(WriteCsvFileInParallel(many, count, row, encoding, 4).ok());
+        EXPECT_EQ(FileBytes(one), FileBytes(many));
+    }
+    const QString path = dir.filePath(u"refused.csv"_s);
+    WriteBytes(path, "old");
+    const WriteResult refused = WriteCsvFileInParallel(
+        path, count, [&](qsizetype i) { return i == 200001 || i == 250000 ? QStringList{u"😀"_s} : row(i); },
+        TextEncoding::Gbk, 4);
+    EXPECT_EQ(refused.error, u"无法保存文件 "_s + QDir::toNativeSeparators(path) +
+                                 u"：第 200002 行的“😀”无法用 GBK 编码写出"_s);
+    EXPECT_EQ(FileBytes(path), "old");
 }

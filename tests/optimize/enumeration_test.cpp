@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "optimize/candidatefile.h"
 #include "optimize/listactions.h"
 #include "qstringprint.h"
 
@@ -95,6 +96,22 @@ TEST(EnumerationTest, DefaultRanges) {
     EXPECT_EQ(last.layers[0][2], u"中风化"_s);
     EXPECT_EQ(last.mode, ResistanceMode::Interpolated);
     EXPECT_EQ(last.basis, InterpolationBasis::RockStrength);
+}
+
+// Row 94 (from 0) of the defaults, 矩形桩 2500 x 1000, 3.00 m, 35.00 MPa: Qsr 28000 of Qu
+// 74666.6666666667 is a side share of exactly 37.5 % at the 15 significant digits of the
+// grid's results (a hair above it in the raw doubles). The list and its file show what the
+// grid's texts give.
+TEST(EnumerationTest, SharesOnATieFollowTheGridTexts) {
+    Enumeration run(Ranges());
+    ASSERT_EQ(run.full.rowCount(), 144);
+    EXPECT_EQ(RowTexts(run.full, 94),
+              (QStringList{u"ZH-095"_s, u"矩形桩"_s, u"2500"_s, u"1000"_s, u"37333"_s, u"3.00"_s, u"35.00"_s,
+                           u"28000"_s, u"37%"_s, u"46667"_s, u"63%"_s, u"74667"_s, QString()}));
+    const QString line = CandidateFileLine(run.full.rows()[94], run.full.format(), 94, 144);
+    EXPECT_EQ(line,
+              u"  ZH-095    矩形桩       -         -       2500      1000      3.00     35.00      "
+              u"28000      37%      46667      63%      74667     37333  "_s);
 }
 
 TEST(EnumerationTest, FilterOfTheDefaults) {

@@ -172,11 +172,10 @@ class FilterTest : public ::testing::Test {
         Fill(full, {1000, 1100, 1200, 1300, 1400}, {9425, 10681, 12000, 11000.4, 12000.4});
     }
     ListActionOutcome Filter(const QString& lo, const QString& hi) {
-        return FilterCandidateList(full, lo, hi, filtered, state, app);
+        return FilterCandidateList(full, lo, hi, filtered, state);
     }
     CandidateTableModel full, filtered;
     SortState state{SortOrder::Unsorted, SortOrder::Descending};
-    AppState app;
 };
 
 TEST_F(FilterTest, KeepsRowsInTheWindowWithTheirNumbers) {
@@ -188,7 +187,6 @@ TEST_F(FilterTest, KeepsRowsInTheWindowWithTheirNumbers) {
     EXPECT_TRUE(out.enableSave);
     EXPECT_TRUE(out.disableFilter);
     EXPECT_TRUE(out.showFiltered);
-    EXPECT_EQ(app.saveTarget, SaveTarget::OptimizationLists);
     EXPECT_EQ(state.dOrder, SortOrder::Unsorted);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(filtered.headerText(4), u"  Ra(kN)"_s);
@@ -226,7 +224,6 @@ TEST_F(FilterTest, NothingInTheWindow) {
     EXPECT_TRUE(out.disableSave);
     EXPECT_TRUE(out.disableFilter);
     EXPECT_FALSE(out.enableSave);
-    EXPECT_EQ(app.saveTarget, SaveTarget::Books);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
 
     full.clear();

@@ -158,6 +158,69 @@ TEST(ParallelEnumerationTest, SameAsTheOneThreadRun) {
     }
 }
 
+// Qsr, Qpr and Qu of every candidate as the texts of the grid's row 0 give them (columns 14,
+// 13 and 12 read back), against the list's own rows, over 1.3 million candidates of two range
+// sets: millimetre depths without the coefficient, multiples with it at two decimals. Any
+// candidate whose share or force lies on a rounding tie of the raw doubles shows up here.
+TEST(ParallelEnumerationTest, ForcesAreThoseOfTheGridTexts) {
+    struct Set {
+        std::vector<std::pair<int, RangeRowTexts>> changes;
+        bool coefficientOn;
+        ResultPrecision precision;
+    };
+    const std::vector<Set> sets = {
+        {{{1, {u"800"_s, u"2000"_s, u"50"_s}},
+          {2, {u"500"_s, u"1500"_s, u"250"_s}},
+          {3, {u"1500"_s, u"3000"_s, u"100"_s}},
+          {4, {u"800"_s, u"1500"_s, u"100"_s}},
+          {5, {u"800"_s, u"2000"_s, u"50"_s}},
+          {6, {u"500"_s, u"6000"_s, u"250"_s}},
+          {7, {u"5"_s, u"80"_s, u"0.75"_s}}},
+         false,
+         ResultPrecision::Units},
+        {{{1, {u"800"_s, u"2000"_s, u"50"_s}},
+          {2, {u"500"_s, u"1500"_s, u"250"_s}},
+          {3, {u"1500"_s, u"3000"_s, u"100"_s}},
+          {4, {u"800"_s, u"1500"_s, u"100"_s}},
+          {5, {u"800"_s, u"2000"_s, u"50"_s}},
+          {6, {u"0.5d"_s, u"4.0d"_s, u"0.25d"_s}},
+          {7, {u"6"_s, u"75"_s, u"0.5"_s}}},
+         true,
+         ResultPrecision::TwoDecimals},
+    };
+    qint64 compared = 0;
+    for (const Set& set : sets) {
+        const OptimizationRanges ranges = Ranges(set.changes);
+        MainScreenSettings screen = DefaultScreen();
+        screen.coefficientOn = set.coefficientOn;
+        screen.coefficientText = u"1.15"_s;
+        screen.precision = set.precision;
+        const EnumerationResult run = EnumerateCandidatesInParallel(ranges, screen);
+        ASSERT_EQ(run.end, EnumerationResult::End::Completed);
+        ASSERT_EQ(qint64(run.rows.size()), run.candidateCount);
+        const CandidateGenerator generator(ranges, screen);
+        const std::vector<qint64> mismatches = MapBlocks<qint64>(
+            run.candidateCount, kEnumerationBlock, WorkerCount(), [&](qint64 begin, qint64 end) -> qint64 {
+                CandidateGenerator g = generator;
+                g.seek(begin);
+                g.detach();
+                for (qint64 i = begin; i < end; ++i, g.next()) {
+                    const CapacityOutcome o = ComputeCapacity(g.request());
+                    if (!o.ok() || o.rows.size() != 1) return i;
+                    const GridRowTexts& cells = o.rows[0];
+                    const CandidateRow& row = run.rows[std::size_t(i)];
+                    if (row.qsr != ParseNumberText(cells[14]) || row.qpr != ParseNumberText(cells[13]) ||
+                        row.qu != ParseNumberText(cells[12]))
+                        return i;
+                }
+                return -1;
+            });
+        for (qint64 m : mismatches) ASSERT_EQ(m, -1) << "first differing candidate";
+        compared += run.candidateCount;
+    }
+    EXPECT_GT(compared, 1'300'000);
+}
+
 TEST(ParallelEnumerationTest, TooManyCandidates) {
     const OptimizationRanges ranges = Ranges({{1, {u"1000"_s, u"1999"_s, u"1"_s}},
                                               {6, {u"1.0d"_s, u"50.0d"_s, u"0.1d"_s}},

@@ -207,17 +207,6 @@ TEST(ProjectFile, TheFileStartsWithFormatAndVersionAndHoldsTextsAsTyped) {
     EXPECT_TRUE(QJsonDocument::fromJson(bytes).isObject());
 }
 
-TEST(ProjectFile, UnknownProjectInformationIsWrittenBackUnchanged) {
-    QJsonObject object = ProjectToJson(ProjectDocument{});
-    QJsonObject info = object.value(u"projectInfo"_s).toObject();
-    info.insert(u"client"_s, u"甲方"_s);
-    info.insert(u"stamps"_s, QJsonArray{1, u"二"_s, QJsonObject{{u"k"_s, true}}});
-    object.insert(u"projectInfo"_s, info);
-    const ProjectReading reading = ParseProjectFile(QJsonDocument(object).toJson());
-    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
-    EXPECT_EQ(ProjectToJson(*reading.document).value(u"projectInfo"_s).toObject(), info);
-}
-
 // ---- bad files -----------------------------------------------------------------------
 
 namespace {
@@ -346,6 +335,19 @@ TEST(ProjectFile, BadFilesAreRefusedWithTheirFault) {
         {"no designer", Without(u"projectInfo/designer"_s), u"项目信息缺少字段 designer"_s},
         {"a pile that does not compute", Edited(u"books/piles/1/size1"_s, u"0"_s),
          u"第 2 根桩无法重新计算：桩身直径数据有错"_s},
+        {"a lone surrogate in a size", Edited(u"screen/size1"_s, u"12"_s + QChar(0xD800)),
+         u"主界面的字段 size1 含有无效的字符 U+D800"_s},
+        {"a lone low surrogate in a cell",
+         Edited(u"books/piles/2/layers/0/2"_s, QString(QChar(0xDC01)) + u"风化"_s),
+         u"第 3 根桩第 1 层第 3 列的文字含有无效的字符 U+DC01"_s},
+        {"a layer number 7", Edited(u"screen/layers/0/0"_s, u"7"_s),
+         u"主界面第 1 层第 1 列应为层号 1，现为“7”"_s},
+        {"a layer number x", Edited(u"books/piles/0/layers/1/0"_s, u"x"_s),
+         u"第 1 根桩第 2 层第 1 列应为层号 2，现为“x”"_s},
+        {"a layer number with an emoji", Edited(u"books/piles/0/layers/0/0"_s, u"1😀"_s),
+         u"第 1 根桩第 1 层第 1 列应为层号 1，现为“1😀”"_s},
+        {"a layer number 01", Edited(u"books/piles/1/layers/0/0"_s, u"01"_s),
+         u"第 2 根桩第 1 层第 1 列应为层号 1，现为“01”"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +374,7 @@ TEST(ProjectFile, ReadingAFileNamesItAndRefusesAHugeOneUnread) {
         ASSERT_TRUE(file.resize(kMaxProjectFileBytes + 1));  // sparse: nothing to read
     }
     const QString prefix = u"无法打开文件 "_s + QDir::toNativeSeparators(dir.path()) + u"/"_s;
-    EXPECT_EQ(ReadProjectFile(huge).error, prefix + u"huge.ormolan：文件大于 50 MB，不是本程序的项目文件"_s);
+    EXPECT_EQ(ReadProjectFile(huge).error, prefix + u"huge.ormolan：文件大于 256 MB，不是本程序的项目文件"_s);
     EXPECT_EQ(ReadProjectFile(dir.filePath(u"none.ormolan"_s)).error, prefix + u"none.ormolan：文件不存在"_s);
     QDir(dir.path()).mkdir(u"folder.ormolan"_s);
     EXPECT_EQ(ReadProjectFile(dir.filePath(u"folder.ormolan"_s)).error,
@@ -452,6 +454,11 @@ TEST(ProjectFile, TheWriterRefusesWhatTheReaderRefusesInTheSameWords) {
          u"优化设置第 7 行第 3 列的文字含有控制字符"_s},
         {"an escape in the designer", [](ProjectDocument& d) { d.info.designer = u"王\x1b工"_s; },
          u"项目信息的字段 designer 含有控制字符"_s},
+        {"a lone surrogate in a time", [](ProjectDocument& d) { d.piles[0].timeText += QChar(0xD83D); },
+         u"第 1 根桩的字段 time 含有无效的字符 U+D83D"_s},
+        {"a layer number that is not the row's",
+         [](ProjectDocument& d) { d.piles[1].request.layers[1][0] = u"3"_s; },
+         u"第 2 根桩第 2 层第 1 列应为层号 2，现为“3”"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,4 +471,65 @@ TEST(ProjectFile, TheWriterRefusesWhatTheReaderRefusesInTheSameWords) {
         EXPECT_EQ(ParseProjectFile(QJsonDocument(ProjectToJson(document)).toJson()).error.toStdString(),
                   c.message.toStdString());
     }
+}
+
+TEST(ProjectFile, UnknownFieldsOfEveryObjectAreWrittenBackUnchanged) {
+    DirectBooks books;
+    books.Compute(Request(SectionType::Round, 1), kTime1);
+    books.Compute(Request(SectionType::Round, 2), kTime2);
+    QJsonObject object = ProjectToJson(books.document);
+    const QJsonValue stamps = QJsonArray{1, u"二"_s, QJsonObject{{u"k"_s, true}}, 0.5};
+    const auto add = [&](const QString& path, const QString& key, const QJsonValue& value) {
+        EditAt(object, path.split(u'/'), [&](QJsonValueRef ref) {
+            QJsonObject o = ref.toObject();
+            o.insert(key, value);
+            ref = o;
+        });
+    };
+    object.insert(u"author"_s, u"王工"_s);
+    add(u"screen"_s, u"note"_s, u"复核\"中\""_s);
+    add(u"books"_s, u"stamps"_s, stamps);
+    add(u"books/piles/1"_s, u"checked"_s, true);
+    add(u"optimization"_s, u"ra"_s, 12);
+    add(u"projectInfo"_s, u"client"_s, u"甲方"_s);
+    const ProjectReading reading = ParseProjectFile(QJsonDocument(object).toJson());
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_EQ(ProjectToJson(*reading.document), object);
+    EXPECT_EQ(reading.document->piles[1].otherFields, (QJsonObject{{u"checked"_s, true}}));
+    EXPECT_TRUE(reading.document->piles[0].otherFields.isEmpty());
+    // Written after the known fields of their object, each on its line.
+    EXPECT_TRUE(
+        ProjectFileBytes(*reading.document).contains(u"        \"note\": \"复核\\\"中\\\"\"\n"_s.toUtf8()));
+}
+
+TEST(ProjectFile, TextsAreWrittenAsThemselvesAndEscapedFilesStillRead) {
+    ProjectDocument document;
+    document.info.projectName = u"滨江花园二期 😀 ~\"\\"_s;
+    document.info.designer = u"é\u00A0\u2028"_s;
+    const QByteArray bytes = ProjectFileBytes(document);
+    EXPECT_TRUE(bytes.contains(u"\"projectName\": \"滨江花园二期 😀 ~\\\"\\\\\""_s.toUtf8()));
+    EXPECT_FALSE(bytes.contains("\\u"));
+    // The same document from a file whose every character beyond ASCII is escaped.
+    QByteArray escaped;
+    for (QChar c : QString::fromUtf8(bytes))
+        escaped += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode()))
+                                      : "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+    const ProjectReading reading = ParseProjectFile(escaped);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_TRUE(*reading.document == document);
+    EXPECT_EQ(ProjectFileBytes(*reading.document), bytes);
+}
+
+TEST(ProjectFile, TheBasisUnlockIsKeptAndOnlyWrittenWhenOn) {
+    ProjectDocument document;
+    EXPECT_FALSE(ProjectFileBytes(document).contains("basisUnlocked"));
+    document.screen.basisUnlocked = true;
+    const QByteArray bytes = ProjectFileBytes(document);
+    EXPECT_TRUE(bytes.contains("        \"expanded\": false,\n        \"basisUnlocked\": true,\n"));
+    const ProjectReading reading = ParseProjectFile(bytes);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_TRUE(reading.document->screen.basisUnlocked);
+    QByteArray wrong = bytes;
+    wrong.replace("\"basisUnlocked\": true", "\"basisUnlocked\": 1");
+    EXPECT_EQ(ParseProjectFile(wrong).error, u"主界面的字段 basisUnlocked 应为是或否（true 或 false）"_s);
 }

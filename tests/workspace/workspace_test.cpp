@@ -20,20 +20,13 @@ BooksEdit AddStartPile(Workspace& workspace, const QString& time = "计算时间
 
 }  // namespace
 
-TEST(Workspace, APileEntersOnlyWhileTheBooksAreServed) {
+TEST(Workspace, EveryAddedPileEntersTheBooks) {
     Workspace workspace;
     int added = 0;
     QObject::connect(&workspace, &Workspace::pileAdded, [&](const BooksEdit& edit) {
         ++added;
         EXPECT_TRUE(edit.added);
     });
-    workspace.setSaveTarget(SaveTarget::OptimizationLists);
-    EXPECT_FALSE(AddStartPile(workspace).added);
-    EXPECT_EQ(added, 0);
-    EXPECT_EQ(workspace.pileCount(), 0);
-    EXPECT_TRUE(workspace.books().table.isEmpty());
-
-    workspace.setSaveTarget(SaveTarget::Books);
     EXPECT_TRUE(AddStartPile(workspace).added);
     AddStartPile(workspace);
     EXPECT_EQ(added, 2);
@@ -65,7 +58,7 @@ TEST(Workspace, SavingAndRemovingAreRecorded) {
     EXPECT_TRUE(emptied);
     EXPECT_TRUE(workspace.books().table.isEmpty());
     workspace.clear();
-    EXPECT_EQ(workspace.saveTarget(), SaveTarget::Books);
+    EXPECT_EQ(workspace.pileCount(), 0);
 }
 
 TEST(Workspace, ThePilesOfTheBooksAndTheFooterTimeFollowTheBooks) {
@@ -90,12 +83,10 @@ TEST(Workspace, ReplacedBooksComeWithTheirRecordsAndSaySo) {
     AddStartPile(workspace);
     int replaced = 0;
     QObject::connect(&workspace, &Workspace::booksReplaced, [&] { ++replaced; });
-    workspace.setSaveTarget(SaveTarget::OptimizationLists);
     workspace.replaceBooks({{"table"}, {"text", "book"}}, {}, "", 0, BookSet(Book::Table));
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(workspace.books().text, QStringList({"text", "book"}));
     EXPECT_EQ(workspace.pileCount(), 0);
     EXPECT_TRUE(workspace.pileEntries().empty());
     EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet(Book::Table));
-    EXPECT_EQ(workspace.saveTarget(), SaveTarget::OptimizationLists);
 }

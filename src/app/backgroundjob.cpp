@@ -1,0 +1,133 @@
+#include "backgroundjob.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace ormolan {
+
+// One job: its control, and whether its work has ended, for stop() to wait on.
+struct BackgroundJob::Run {
+    JobControl control;
+    std::exception_ptr error;
+    std::mutex mutex;
+    std::condition_variable endedChanged;
+    bool ended = false;
+};
+
+// The one thread: tasks in the order they were posted, until the job object ends.
+struct BackgroundJob::Thread {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::function<void()>> tasks;
+    bool quit = false;
+    std::thread thread;
+
+    void Loop() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return quit || !tasks.empty(); });
+                if (tasks.empty()) return;  // asked to quit, and nothing left
+                task = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+    }
+};
+
+BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent), thread_(std::make_unique<Thread>()) {
+    timer_ = new QTimer(this);
+    timer_->setInterval(kProgressInterval);
+    connect(timer_, &QTimer::timeout, this, &BackgroundJob::ShowProgress);
+    thread_->thread = std::thread([t = thread_.get()] { t->Loop(); });
+}
+
+BackgroundJob::~BackgroundJob() {
+    if (running_) running_->control.requestStop();
+    {
+        const std::lock_guard lock(thread_->mutex);
+        thread_->quit = true;
+    }
+    thread_->changed.notify_all();
+    thread_->thread.join();
+}
+
+void BackgroundJob::Post(std::function<void()> task) {
+    {
+        const std::lock_guard lock(thread_->mutex);
+        thread_->tasks.push_back(std::move(task));
+    }
+    thread_->changed.notify_all();
+}
+
+bool BackgroundJob::start(qint64 total, Work work, Finish finish) {
+    if (running_) return false;
+    auto run = std::make_shared<Run>();
+    run->control.start(total);
+    running_ = run;
+    finish_ = std::move(finish);
+    Post([this, run, work = std::move(work)] {
+        if (gate) gate(run->control, JobPoint::Begin);
+        try {
+            work(run->control);
+        } catch (...) {
+            run->error = std::current_exception();
+        }
+        if (gate) gate(run->control, JobPoint::End);
+        {
+            const std::lock_guard lock(run->mutex);
+            run->ended = true;
+        }
+        run->endedChanged.notify_all();
+        // Dropped unread when the job object has ended meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, run] {
+                if (running_ == run) Deliver(false);
+            },
+            Qt::QueuedConnection);
+    });
+    ShowProgress();
+    timer_->start();
+    return true;
+}
+
+void BackgroundJob::stop() {
+    if (!running_) return;
+    running_->control.requestStop();
+    {
+        std::unique_lock lock(running_->mutex);
+        running_->endedChanged.wait(lock, [&] { return running_->ended; });
+    }
+    Deliver(true);
+}
+
+void BackgroundJob::Deliver(bool stoppedHere) {
+    const std::shared_ptr<Run> run = std::move(running_);
+    timer_->stop();
+    const bool stopped = stoppedHere || run->control.stopRequested();
+    const Finish finish = std::move(finish_);
+    finish_ = nullptr;
+    if (finish) finish(stopped, run->error);
+    emit finished(stopped);
+}
+
+qint64 BackgroundJob::done() const {
+    return running_ ? std::min(running_->control.done(), running_->control.total()) : 0;
+}
+
+qint64 BackgroundJob::total() const {
+    return running_ ? running_->control.total() : 0;
+}
+
+void BackgroundJob::ShowProgress() {
+    if (running_) emit progress(done(), total());
+}
+
+}  // namespace ormolan

@@ -1,0 +1,18 @@
+#pragma once
+// A pile of the calculation books as it can be computed again: the workspace keeps one per
+// pile, the project file and the recovery journal write and read them.
+
+#include <QJsonObject>
+#include <QString>
+
+#include "calc/capacity.h"
+
+namespace ormolan {
+
+struct BookPileEntry {
+    CapacityRequest request;    // the request of the pile's successful compute
+    QString timeText;           // the time text its footer carried when it entered the books
+    QJsonObject otherFields{};  // fields of the pile in a project file this program does not know
+};
+
+}  // namespace ormolan

@@ -1,0 +1,126 @@
+#pragma once
+// The fields of the project file, in one table: every field's key, its type, the member it
+// lives in and its limits, in the order the file holds them. The writer, the recovery
+// journal's records, the reader and the writer's own check all go through these functions,
+// each with its own visitor `f`:
+//
+//   f.Choice(key, member, hi)        an item index 0..hi (an enum member)
+//   f.Integer(key, member, lo, hi)   an integer lo..hi
+//   f.Boolean(key, member)           true or false
+//   f.Flag(key, member)              true or false, written only when true, false when missing
+//   f.Text(key, member)              a text without control characters or unpaired surrogates
+//   f.LayerRows(key, member)         1..9 rows of 8 texts, column 0 the row's number (1, 2, ...)
+//   f.TextRows(key, member)          a fixed number of rows of 3 texts
+//   f.Object(key, place, others, input, fields)
+//                                    an object whose fields `fields(g)` lists; its unknown
+//                                    fields are kept in `others`; `input` marks a screen's
+//                                    inputs, whose bad texts a recovery leaves out
+//   f.Objects(key, items, place, fields)
+//                                    an array of objects, `fields(g, item)` each, their unknown
+//                                    fields kept in item.otherFields
+//
+// The messages follow from the type and the place ("第 2 根桩的字段 precision 应为整数").
+// A new field is one line here; a field that older files lack also gets an upgrade step
+// (kUpgrades in projectfile.cpp) or is a Flag.
+
+#include <QLatin1StringView>
+#include <QString>
+
+#include "project/projectfile.h"
+
+namespace ormolan::fields {
+
+using namespace Qt::Literals::StringLiterals;
+
+inline QString ScreenPlace() {
+    return u"主界面"_s;
+}
+inline QString BooksPlace() {
+    return u"计算书"_s;
+}
+inline QString OptimizationPlace() {
+    return u"优化设置"_s;
+}
+inline QString InfoPlace() {
+    return u"项目信息"_s;
+}
+inline QString FilePlace() {
+    return u"文件"_s;
+}
+inline QString PilePlace(qsizetype index) {
+    return u"第 "_s + QString::number(index + 1) + u" 根桩"_s;
+}
+
+// What the compute action reads, but the layers (written last, after the fields of the
+// screen or of the pile).
+template <typename F, typename Request>
+void RequestFields(F& f, Request& r) {
+    f.Choice("section"_L1, r.section, 2);
+    f.Text("size1"_L1, r.sizeText1);
+    f.Text("size2"_L1, r.sizeText2);
+    f.Choice("mode"_L1, r.mode, 3);
+    f.Choice("basis"_L1, r.basis, 2);
+    f.Boolean("coefficientOn"_L1, r.coefficientOn);
+    f.Text("coefficient"_L1, r.coefficientText);
+    f.Choice("precision"_L1, r.precision, 4);
+}
+
+template <typename F, typename Screen>
+void ScreenFields(F& f, Screen& s) {
+    RequestFields(f, s.request);
+    f.Boolean("expanded"_L1, s.expanded);
+    f.Flag("basisUnlocked"_L1, s.basisUnlocked);
+    f.LayerRows("layers"_L1, s.request.layers);
+}
+
+template <typename F, typename Pile>
+void PileFields(F& f, Pile& p) {
+    RequestFields(f, p.request);
+    f.Text("time"_L1, p.timeText);
+    f.LayerRows("layers"_L1, p.request.layers);
+}
+
+// The fields of "books" but its piles (the journal records them apart).
+template <typename F, typename Document>
+void BooksStateFields(F& f, Document& d) {
+    f.Text("footerTime"_L1, d.footerTime);
+    f.Integer("unsaved"_L1, d.unsavedBooks, 0, 3);
+}
+
+template <typename F, typename Document>
+void BooksFields(F& f, Document& d) {
+    BooksStateFields(f, d);
+    f.Objects("piles"_L1, d.piles, PilePlace, [](auto& g, auto& pile) { PileFields(g, pile); });
+}
+
+template <typename F, typename Optimization>
+void OptimizationFields(F& f, Optimization& o) {
+    f.TextRows("ranges"_L1, o.ranges);
+    f.Text("raMin"_L1, o.raMinText);
+    f.Text("raMax"_L1, o.raMaxText);
+}
+
+template <typename F, typename Info>
+void InfoFields(F& f, Info& i) {
+    f.Text("projectName"_L1, i.projectName);
+    f.Text("projectNumber"_L1, i.projectNumber);
+    f.Text("subitemName"_L1, i.subitemName);
+    f.Text("designUnit"_L1, i.designUnit);
+    f.Text("designer"_L1, i.designer);
+    f.Text("checker"_L1, i.checker);
+    f.Text("reviewer"_L1, i.reviewer);
+    f.Text("date"_L1, i.date);
+}
+
+// The top level after "format" and "version".
+template <typename F, typename Document>
+void DocumentFields(F& f, Document& d) {
+    f.Object("screen"_L1, ScreenPlace(), d.screen.otherFields, true,
+             [&](auto& g) { ScreenFields(g, d.screen); });
+    f.Object("books"_L1, BooksPlace(), d.otherBooks, false, [&](auto& g) { BooksFields(g, d); });
+    f.Object("optimization"_L1, OptimizationPlace(), d.optimization.otherFields, true,
+             [&](auto& g) { OptimizationFields(g, d.optimization); });
+    f.Object("projectInfo"_L1, InfoPlace(), d.otherInfo, true, [&](auto& g) { InfoFields(g, d.info); });
+}
+
+}  // namespace ormolan::fields
