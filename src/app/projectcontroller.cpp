@@ -94,6 +94,7 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
         NoteChange();
     });
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::NoteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::NoteChange);
     connect(&workspace, &Workspace::booksReplaced, this, [this] {
         journalDocument_.piles.clear();
@@ -155,6 +156,7 @@ ProjectDocument ProjectController::document() const {
     document.piles = workspace.pileEntries();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    document.editingPile = int(workspace.editedPile() + 1);
     const OptimizeScreen* optimize = window_.optimizeScreen();
     document.optimization.ranges = optimize->rangeTexts();
     document.optimization.raMinText = optimize->raMinText();
@@ -206,6 +208,7 @@ void ProjectController::Record() {
     const Workspace& workspace = window_.workspace();
     d.footerTime = workspace.footerTime();
     d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    d.editingPile = int(workspace.editedPile() + 1);
     const OptimizeScreen* optimize = window_.optimizeScreen();
     d.optimization.ranges = optimize->rangeTexts();
     d.optimization.raMinText = optimize->raMinText();
@@ -261,8 +264,13 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     window_.mainScreen()->restore(screen);
     workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
                            books.state.PileCount, books.state.UnsavedBooks);
-    // The books can be seen at once, as after a compute.
+    // The books can be seen at once, as after a compute; the pile being changed is changed on.
     if (books.state.PileCount > 0) window_.mainScreen()->showResultsEntered();
+    if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {
+        workspace.setEditedPile(document.editingPile - 1);
+        window_.mainScreen()->showStatus(PileEditNotice(workspace.piles().at(document.editingPile - 1).name),
+                                         kBlack);
+    }
     window_.optimizeScreen()->restore(document.optimization.ranges, document.optimization.raMinText,
                                       document.optimization.raMaxText);
     workspace.setProjectInfo(document.info);

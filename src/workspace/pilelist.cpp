@@ -1,6 +1,5 @@
 #include "pilelist.h"
 
-#include <QStringEncoder>
 #include <algorithm>
 
 #include "book/books.h"
@@ -9,10 +8,6 @@
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 namespace {
-
-bool IsControl(char16_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
 
 PileList Changed(const PileList& list) {
     PileList out = list;
@@ -34,26 +29,6 @@ qsizetype PileList::indexOf(const QString& name) const {
     return -1;
 }
 
-QString PileNameFault(const QString& name) {
-    if (name.isEmpty()) return u"桩名不能为空"_s;
-    for (const QChar c : name) {
-        if (IsControl(c.unicode())) return u"桩名不能含控制字符"_s;
-        if (c.isSpace()) return u"桩名不能含空格"_s;
-    }
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const qsizetype n = name[i].isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
-        const QString character = name.mid(i, n);
-        QStringEncoder gbk("GBK");
-        (void)QByteArray(gbk.encode(character));
-        if (gbk.hasError() || name[i].isSurrogate())
-            return u"桩名中的“"_s + character + u"”无法写入计算书（GBK 编码）"_s;
-        i += n - 1;
-    }
-    if (name.size() > kMaxPileNameLength)
-        return u"桩名最多 "_s + QString::number(kMaxPileNameLength) + u" 个字符"_s;
-    return {};
-}
-
 QString PileNameFault(const PileList& list, const QString& name, qsizetype self) {
     if (QString fault = PileNameFault(name); !fault.isEmpty()) return fault;
     const qsizetype other = list.indexOf(name);
@@ -63,7 +38,7 @@ QString PileNameFault(const PileList& list, const QString& name, qsizetype self)
 
 QString DefaultPileName(const PileList& list, qsizetype extra) {
     for (qsizetype number = list.size() + extra + 1;; ++number) {
-        const QString name = u"ZH"_s + QString::number(number);
+        const QString name = NumberedPileName(number - 1);
         if (list.indexOf(name) < 0) return name;
     }
 }
@@ -175,9 +150,8 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
     RunInBlocks(count, 32, WorkerCount(), [&](qint64 begin, qint64 end) {
         for (qint64 i = begin; i < end; ++i) {
             const BookPileEntry& entry = entries[std::size_t(i)];
-            const QString given = i < names.size() ? names[qsizetype(i)] : QString();
-            const QString numbered = u"ZH"_s + QString::number(i + 1);
-            const QString name = given.isEmpty() ? numbered : given;
+            const QString given = i < names.size() ? names[qsizetype(i)] : entry.name;
+            const QString name = given.isEmpty() ? NumberedPileName(qsizetype(i)) : given;
             const CapacityOutcome outcome = ComputeCapacity(entry.request);
             PileRecord record = MakePileRecord(entry.request, outcome.result, outcome.rows);
             record.pileNumber = int(i + 1);
@@ -186,6 +160,7 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
             pile->id = firstId + quint64(i);
             pile->name = name;
             pile->entry = entry;
+            pile->entry.name.clear();  // the list's name is the pile's
             pile->record = std::move(record);
             const qsizetype first = split ? starts[std::size_t(i)] : 0;
             const qsizetype last = !split          ? 0

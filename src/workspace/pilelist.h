@@ -12,6 +12,7 @@
 
 #include "book/appstate.h"
 #include "book/pileentry.h"
+#include "book/pilename.h"
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
 
@@ -46,11 +47,8 @@ struct PileList {
     qsizetype indexOf(const QString& name) const;
 };
 
-// A name is 1 to 12 characters, each one the saved books (GBK) can hold, without blanks or
-// control characters. Empty when `name` keeps the rules, else the rule it breaks.
-inline constexpr int kMaxPileNameLength = 12;
-QString PileNameFault(const QString& name);
-// The same, and the name is nobody else's in `list` (the pile at `self` may keep its own).
+// PileNameFault(name) (book/pilename.h), and the name is nobody else's in `list` (the pile at `self` may keep
+// its own).
 QString PileNameFault(const PileList& list, const QString& name, qsizetype self = -1);
 // The name a new pile is given: "ZH" and its number in the books, or the next number that no
 // pile of the list has taken.
@@ -83,9 +81,9 @@ PileList CopiedPile(const PileList& list, qsizetype index, PileRef copy);
 CalculationBooks BooksOf(const PileList& list);
 
 // The list of a project's piles: each entry computed again on the workers for its record,
-// named by `names` (a missing or empty name: "ZH" and its number), the ids from `firstId` on.
-// The rows and reports are taken from `books` where they are the books of these piles (as the
-// project's reading rebuilt them), else formatted.
+// named by `names`, else by the entries' names (an empty name: "ZH" and its number), the ids from `firstId`
+// on. The rows and reports are taken from `books` where they are the books of these piles (as the project's
+// reading rebuilt them), else formatted.
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
                     quint64 firstId);

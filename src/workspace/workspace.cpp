@@ -34,6 +34,16 @@ PileListChange Workspace::Take(PileList next, QString what) {
     change.edit.table = BookEditBetween(books_.table, books.table);
     change.edit.text = BookEditBetween(books_.text, books.text);
     change.what = std::move(what);
+    // The entries follow from the first pile that is not the same one.
+    std::size_t same = 0;
+    while (same < entries_.size() && same < next.piles.size() && list_.piles[same] == next.piles[same])
+        ++same;
+    entries_.resize(same);
+    for (std::size_t i = same; i < next.piles.size(); ++i) {
+        BookPileEntry& entry = entries_.emplace_back(next.piles[i]->entry);
+        // A name is kept where it is not the pile's number.
+        if (next.piles[i]->name != NumberedPileName(qsizetype(i))) entry.name = next.piles[i]->name;
+    }
     change.before = std::move(list_);
     list_ = std::move(next);
     books_ = std::move(books);
@@ -89,18 +99,16 @@ RemoveOutcome Workspace::removeLastPile() {
     return outcome;
 }
 
-std::vector<BookPileEntry> Workspace::pileEntries() const {
-    std::vector<BookPileEntry> entries;
-    entries.reserve(list_.piles.size());
-    for (const PileRef& pile : list_.piles) entries.push_back(pile->entry);
-    return entries;
-}
-
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                              const QString& footerTime, int pileCount, BookSet unsaved,
                              const QStringList& names) {
     list_ = PileListOf(entries, names, footerTime, unsaved, books, nextId_);
     nextId_ += quint64(entries.size());
+    entries_.clear();
+    for (qsizetype i = 0; i < list_.size(); ++i) {
+        BookPileEntry& entry = entries_.emplace_back(list_.at(i).entry);
+        if (list_.at(i).name != NumberedPileName(i)) entry.name = list_.at(i).name;
+    }
     books_ = books;
     appState_.PileCount = pileCount;
     appState_.UnsavedBooks = unsaved;

@@ -56,7 +56,7 @@ class Workspace : public QObject {
     RemoveOutcome removeLastPile();
     // The piles of the books in book order, and the time text of both footers (the last added
     // pile's, kept when piles are removed; empty with empty books).
-    std::vector<BookPileEntry> pileEntries() const;
+    const std::vector<BookPileEntry>& pileEntries() const { return entries_; }
     const QString& footerTime() const { return list_.footerTime; }
     // A whole other set of books (a project opened, 新建): the books, their piles (named by
     // `names`, "ZH" and the number where none is given) and their records; the sort state
@@ -129,6 +129,7 @@ class Workspace : public QObject {
     AppState appState_;
     SortState sortState_;
     PileList list_;
+    std::vector<BookPileEntry> entries_;  // the entries of list_'s piles
     CalculationBooks books_;
     quint64 nextId_ = 1;
     quint64 editedId_ = 0;

@@ -340,8 +340,8 @@ TEST_F(ProjectTest, ABadFileIsRefusedWithOneMessageAndChangesNothing) {
         {"truncated", good.left(40), u"文件不完整（在第 40 个字节处中断）"_s},
         {"another format", with([](QJsonObject& o) { o["format"] = "ormolan-candidates"; }),
          u"这不是 Ormolan 项目文件"_s},
-        {"a newer version", with([](QJsonObject& o) { o["version"] = 2; }),
-         u"文件的版本 2 比本程序能读的版本 1 新，请用更新的程序打开"_s},
+        {"a newer version", with([](QJsonObject& o) { o["version"] = 3; }),
+         u"文件的版本 3 比本程序能读的版本 2 新，请用更新的程序打开"_s},
         {"a pile without its precision", with([&](QJsonObject& o) {
              inBooks(o, [](QJsonArray& piles) {
                  QJsonObject pile = piles[1].toObject();

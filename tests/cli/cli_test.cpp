@@ -748,11 +748,11 @@ TEST_F(CliTest, BadProjectFilesAreRefusedNamingTheFile) {
          QJsonDocument(QJsonObject(object) =
                            [&] {
                                QJsonObject o = object;
-                               o[u"version"_s] = 2;
+                               o[u"version"_s] = 3;
                                return o;
                            }())
              .toJson(),
-         u"无法打开文件 FILE：文件的版本 2 比本程序能读的版本 1 新，请用更新的程序打开"_s,
+         u"无法打开文件 FILE：文件的版本 3 比本程序能读的版本 2 新，请用更新的程序打开"_s,
          {}},
         {"a pile that no longer computes, in a file known by its text",
          u"job.txt"_s,
