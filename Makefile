@@ -1,5 +1,5 @@
 # Ormolan: `make run` and `make test` set up everything they need on Debian 12.
-# A thin wrapper over CMakePresets.json (dev, ci, asan, fuzz): the variables below override
+# A thin wrapper over CMakePresets.json (dev, ci, asan, tsan, fuzz): the variables below override
 # the preset's folder and cache values.
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -51,12 +51,12 @@ sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
 # The core suites and the command line (its tests run the program built with it), the worker
-# pool's users among them, under ThreadSanitizer in a build folder of their own; any report
-# fails the run.
+# pool's users among them, under ThreadSanitizer in a build folder of their own (the tsan
+# preset); any report fails the run.
 TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests
-tsan-test:
-	$(MAKE) configure BUILD=build-tsan BUILD_TYPE=RelWithDebInfo TSAN=ON
-	cmake --build build-tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES))
+tsan-test: deps
+	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)
+	cmake --build --preset tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES))
 	@for t in $(TSAN_SUITES); do echo "== $$t"; \
 	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/$$t --gtest_brief=1 || exit 1; done
 

@@ -7,6 +7,7 @@
 
 #include "calc/capacity.h"
 #include "fuzz_reader.h"
+#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 

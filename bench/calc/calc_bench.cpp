@@ -10,6 +10,7 @@
 
 #include "calc/capacity.h"
 #include "calc/numbertext.h"
+#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 

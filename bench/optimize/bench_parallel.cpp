@@ -22,6 +22,7 @@
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "work/workers.h"
+#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
             const double s = Seconds(start);
             if (w == 1) one = s;
             // The same candidates on w plain threads, each with a generator of its own and no
-            // rows kept: what the machine gives for ComputeCapacity alone.
+            // rows kept: what the machine gives for the evaluation alone.
             const auto bare = Clock::now();
             std::vector<std::thread> threads;
             const qint64 n = r.candidateCount, share = (n + w - 1) / w;
@@ -85,12 +86,12 @@ int main(int argc, char** argv) {
                     g.seek(t * share);
                     double sum = 0;
                     for (qint64 i = t * share; i < std::min(n, (t + 1) * share); ++i, g.next())
-                        sum += ComputeCapacity(g.request(), CapacityDetail::Results).result.ra;
+                        sum += g.evaluate().result.ra;
                     if (sum < 0) std::printf("?");
                 });
             for (std::thread& t : threads) t.join();
             std::printf(
-                "%2d workers: %.3f s, speed-up %.2f (%zu rows); ComputeCapacity alone on %d threads %.3f s\n",
+                "%2d workers: %.3f s, speed-up %.2f (%zu rows); the evaluation alone on %d threads %.3f s\n",
                 w, s, one / s, r.rows.size(), w, Seconds(bare));
             if (w == AvailableCores()) break;
         }
@@ -128,11 +129,10 @@ int main(int argc, char** argv) {
                                      return a.ra == b.ra && a.qu == b.qu && a.number == b.number;
                                  });
 
-    // 2. ComputeCapacity alone on one thread, on the same requests.
+    // 2. The candidates' evaluation alone on one thread, on the same designs.
     start = Clock::now();
     double checksum = 0;
-    for (CandidateGenerator g(ranges, screen); g.next();)
-        checksum += ComputeCapacity(g.request(), CapacityDetail::Results).result.ra;
+    for (CandidateGenerator g(ranges, screen); g.next();) checksum += g.evaluate().result.ra;
     const double computeSeconds = Seconds(start);
 
     // 3. How soon a stop request ends a run.
@@ -150,14 +150,14 @@ int main(int argc, char** argv) {
     std::printf("%-58s %10s\n", "step (5,000,000 candidates)", "seconds");
     std::printf("%-58s %10.3f\n", "enumeration, one worker", oneSeconds);
     std::printf("%-58s %10.3f\n", "enumeration, every worker", manySeconds);
-    std::printf("%-58s %10.3f\n", "ComputeCapacity alone, one thread", computeSeconds);
+    std::printf("%-58s %10.3f\n", "the evaluation alone, one thread", computeSeconds);
     std::printf("speed-up %.2f on %d workers (target %.1f: %s); rows the same: %s\n", speedUp, workers,
                 target, speedUp >= target ? "met" : "missed", same ? "yes" : "NO");
     // Wall time on a loaded machine measures the other work too; the CPU time of the run on
     // every worker against the one-thread run is what the parallel run itself costs.
     std::printf("CPU time: one worker %.3f s, every worker %.3f s (%.2f of it); load average now %.2f\n",
                 oneCpu, manyCpu, manyCpu / oneCpu, Load());
-    std::printf("worker run per core against ComputeCapacity alone: %.2f\n",
+    std::printf("worker run per core against the evaluation alone: %.2f\n",
                 computeSeconds / manySeconds / std::max(1, workers));
     std::printf("stop request to the end of the run: %.1f ms (%s)\n", stopSeconds * 1000,
                 stopped.end == EnumerationResult::End::Cancelled ? "cancelled" : "not cancelled");

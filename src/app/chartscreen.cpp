@@ -247,7 +247,7 @@ void ChartScreen::DrawSocketChart(QChart* chart) {
     double top = 0;
     for (const SocketCurvePoint& p : curve.points)
         if (p.valid) top = std::max({top, p.qu, p.qsr, p.qpr});
-    const CapacityOutcome& current = curves_.current;
+    const CurrentDesign& current = curves_.current;
     if (current.ok() && curve.current >= 0) {
         const SocketCurvePoint& here = curve.points[std::size_t(curve.current)];
         AddMarker(chart, here.hr, here.ra, u"Ra = "_s + current.texts.ra + u" kN"_s);
@@ -277,7 +277,7 @@ void ChartScreen::DrawSizeChart(QChart* chart) {
     double top = 0;
     for (const SizeCurvePoint& p : curve.points)
         if (p.valid) top = std::max(top, p.ra);
-    const CapacityOutcome& current = curves_.current;
+    const CurrentDesign& current = curves_.current;
     if (current.ok() && curve.current >= 0) {
         const SizeCurvePoint& here = curve.points[std::size_t(curve.current)];
         AddMarker(chart, here.size, here.ra, u"Ra = "_s + current.texts.ra + u" kN"_s);

@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
@@ -75,12 +74,10 @@ QWidget* LayerGridDelegate::createEditor(QWidget* parent, const QStyleOptionView
                           : LayerGrid::IntegrityItems());
         return box;
     }
+    // Every character typed or pasted stays (full-width forms are committed in ASCII): a text
+    // that is not a number alone is refused by "计算", which names it, never shortened here.
     auto* edit = new QLineEdit(parent);
     edit->setAlignment(Qt::AlignCenter);
-    // ASCII or full-width (as an input method types them); committed in ASCII.
-    static const QRegularExpression number(
-        QStringLiteral("[+\\-＋－]?[0-9０-９]*[.．]?[0-9０-９]*([eEｅＥ][+\\-＋－]?[0-9０-９]*)?"));
-    edit->setValidator(new QRegularExpressionValidator(number, edit));
     return edit;
 }
 
@@ -284,6 +281,14 @@ QString LayerGrid::cellText(int row, int column) const {
 void LayerGrid::setCellText(int row, int column, const QString& text) {
     const QModelIndex index = model_->index(row, column);
     if (index.isValid()) model_->setData(index, text, Qt::EditRole);
+}
+
+void LayerGrid::commitOpenEditor() {
+    if (state() != EditingState) return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor) return;
+    emit delegate_->commitData(editor);
+    emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void LayerGrid::setVisibleColumns(const std::bitset<kGridColumns>& columns) {

@@ -86,6 +86,8 @@ class LayerGrid : public QTableView {
     // Editable while the current cell is in an input column.
     bool cellsEditable() const { return editTriggers() != QAbstractItemView::NoEditTriggers; }
     QTableView* frozenColumnView() const { return frozen_; }
+    // An open editor's text committed and the edit ended, as Enter does.
+    void commitOpenEditor();
     // Column 0 never scrolls out of sight; the others scroll as usual.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 

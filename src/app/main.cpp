@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mainscreen.h"
 #include "mainwindow.h"
 #include "projectcontroller.h"
 #include "qttranslation.h"
+#include "work/workers.h"
 
 namespace {
 
@@ -39,6 +41,10 @@ int main(int argc, char* argv[]) {
     ormolan::LoadQtTranslation(app);  // without it Qt's own buttons and dialogs stay English
     ormolan::MainWindow window;
     window.show();
+    // A wrong ORMOLAN_THREADS is said once in the status line (every core is used); a notice
+    // of the project's start-up (a recovery left) comes after it.
+    if (const QString warning = ormolan::WorkerSettingWarning(); !warning.isEmpty())
+        window.mainScreen()->showStatus(warning, ormolan::kRed);
     ormolan::StartProject(window, QApplication::arguments());  // `ormolan FILE.ormolan`
     return QApplication::exec();
 }

@@ -268,13 +268,13 @@ void MainScreen::connectHandlers() {
     connect(c_.cbt_kuozhanbiaoge, &QPushButton::clicked, this,
             [this] { act([&] { ToggleExpanded(state_); }); });
     connect(grid, &LayerGrid::cellWritten, this, [this](int row, int column, const QString& text) {
-        act([&] { SetCell(state_, row, static_cast<LayerColumn>(column), text); }, false);
+        act([&] { SetCell(state_, row, static_cast<LayerColumn>(column), text); });
     });
     connect(grid, &LayerGrid::editingDone, this, [this] { act([&] { FinishCellEdit(state_); }); });
     connect(c_.cbt_JingDu, &QPushButton::clicked, this,
             [this] { act([&] { TogglePrecisionChooser(state_); }, false); });
     connect(c_.popbox_jingdu, &QComboBox::currentIndexChanged, this, [this](int i) {
-        act([&] { state_.precision = ItemIndex<ResultPrecision>(i, 4); }, false);
+        act([&] { state_.precision = ItemIndex<ResultPrecision>(i, 4); });
         if (state_.precisionChooserShown) compute();
     });
     connect(c_.cbt_compute, &QPushButton::clicked, this, [this] { compute(); });
@@ -339,6 +339,11 @@ CapacityRequest MainScreen::prepareForCandidates() {
 
 void MainScreen::showStatus(const QString& text, Argb colour) {
     act([&] { ShowStatus(state_, text, colour); }, false);
+}
+
+void MainScreen::commitPendingEdits() {
+    for (ComboEdit* edit : {c_.cbe_dd, c_.cbe_tyzd, c_.cbe_duanzhuxishu}) edit->commitTyped();
+    c_.StringGrid_KC1->commitOpenEditor();
 }
 
 void MainScreen::restore(const MainScreenState& state) {

@@ -97,6 +97,9 @@ class MainScreen : public QWidget {
     CapacityRequest prepareForCandidates();
     // Status line.
     void showStatus(const QString& text, Argb colour);
+    // Commits what is typed but not yet committed (a field being edited, an open cell
+    // editor), as leaving it does: before an action of the window takes the job.
+    void commitPendingEdits();
     // A whole other screen (a project opened, 新建): every control shows `state`; no change
     // rule runs and no input counts as committed.
     void restore(const MainScreenState& state);

@@ -18,6 +18,7 @@
 #include "aboutbox.h"
 #include "candidatescatter.h"
 #include "chartscreen.h"
+#include "optimize/enumeration.h"
 #include "optimizescreen.h"
 #include "pilelistscreen.h"
 #include "projectcontroller.h"
@@ -155,6 +156,8 @@ MainWindow::MainWindow(QWidget* parent)
     });
 
     project_ = new ProjectController(*this);
+    // The window's shortcuts (新建, 打开, 保存...) take the job as the user typed it.
+    for (QAction* action : actions()) action->installEventFilter(this);
 
     SetReadingTabOrder(main_);
     FitToScreen();
@@ -369,8 +372,17 @@ MainWindow::Screen MainWindow::currentScreen() const {
     return Screen::Main;
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) main_->commitPendingEdits();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::ShowAboutBox() {
-    if (!about_) about_ = std::make_unique<AboutBox>();
+    if (!about_) {
+        about_ = std::make_unique<AboutBox>();
+        // The window's shortcuts work while the box is the active window too.
+        about_->addActions(actions());
+    }
     about_->show();
     about_->raise();
     about_->activateWindow();

@@ -71,6 +71,8 @@ class MainWindow : public QWidget {
     // However the window is closed, the About box goes with it: a window of its own, it would
     // keep the program running.
     void closeEvent(QCloseEvent* event) override;
+    // A shortcut of the window first commits what is typed on the main screen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildHiddenScreens();

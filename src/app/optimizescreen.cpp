@@ -34,8 +34,10 @@
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
+#include "project/candidatesettings.h"
 #include "widgets.h"
 #include "work/workers.h"
+#include "workspace/optimizestate.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -43,10 +45,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kExpand = QStringLiteral("展开");
-const QString kCollapse = QStringLiteral("折叠");
-const QString kCompute = QStringLiteral("计算");
-const QString kStop = QStringLiteral("停止");
-constexpr int kProgressSteps = 1000;  // pb_YH_jingdu counts tenths of a percent
 constexpr int kRaWindowRow = 9;
 constexpr int kFirstDetailColumn = 5;
 
@@ -337,8 +335,6 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     filteredShown_ = new ShownRows(filtered_, shown, this);
     Grid2_Youhuajieguo = CandidateList(this, "Grid2_Youhuajieguo", fullShown_);
     Grid3_Youhuasaixuan = CandidateList(this, "Grid3_Youhuasaixuan", filteredShown_);
-    Grid3_Youhuasaixuan->hide();
-
     pb_YH_jingdu = Place<QProgressBar>(this, "pb_YH_jingdu", 28, 648, 280, 10);
     pb_YH_jingdu->setRange(0, 100);
     pb_YH_jingdu->setValue(0);
@@ -364,6 +360,7 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     connect(job_, &BackgroundJob::progress, this, &OptimizeScreen::ShowProgress);
 
     ConnectHandlers();
+    Render();
 }
 
 // No handler may run while the controls are being destroyed (closing an open cell editor,
@@ -406,41 +403,73 @@ void OptimizeScreen::ConnectHandlers() {
     connect(Grid1_Youhuaxuanxiang, &RangeGrid::editingDone, this, &OptimizeScreen::inputsCommitted);
     connect(cbt_YHchart, &QPushButton::clicked, this, &OptimizeScreen::chartRequested);
     for (CandidateTableModel* model : {full_, filtered_}) {
-        connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::UpdateShownListButtons);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::UpdateShownListButtons);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::UpdateShownListButtons);
+        connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::Render);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::Render);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::Render);
     }
-    Grid2_Youhuajieguo->installEventFilter(this);
-    Grid3_Youhuasaixuan->installEventFilter(this);
+    // A range cell's text, once committed, is the state's.
+    connect(Grid1_Youhuaxuanxiang, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* cell) {
+        SetRangeCell(state(), cell->row(), cell->column(), cell->text());
+    });
     AddButtonKeys(this, cbt_YHcompute,
                   {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     AddButtonKeys(this, cbt_YHfanhui, {QKeySequence(Qt::Key_Escape)});
 }
 
-bool OptimizeScreen::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == Grid2_Youhuajieguo || watched == Grid3_Youhuasaixuan) &&
-        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-        UpdateShownListButtons();
-    return QWidget::eventFilter(watched, event);
-}
-
 QTableView* OptimizeScreen::shownView() const {
-    return Grid3_Youhuasaixuan->isHidden() ? Grid2_Youhuajieguo : Grid3_Youhuasaixuan;
+    return state().shown == CandidateListShown::Full ? Grid2_Youhuajieguo : Grid3_Youhuasaixuan;
 }
 
 CandidateTableModel* OptimizeScreen::shownList() const {
-    return Grid3_Youhuasaixuan->isHidden() ? full_ : filtered_;
+    return state().shown == CandidateListShown::Full ? full_ : filtered_;
 }
 
-void OptimizeScreen::UpdateShownListButtons() {
-    const bool offered = !working() && shownList()->rowCount() > 0;
-    cbt_YHchart->setEnabled(offered);
-    cbt_YHcsv->setEnabled(offered);
+OptimizeState& OptimizeScreen::state() {
+    return workspace_.optimizeState();
+}
+
+const OptimizeState& OptimizeScreen::state() const {
+    return workspace_.optimizeState();
+}
+
+void OptimizeScreen::Render() {
+    const OptimizeView view = RenderOptimizeScreen(state(), shownList()->rowCount());
+    for (int row = 0; row < kRangeGridRows; ++row)
+        for (int column = 1; column <= 3; ++column)
+            if (RangeGrid::IsEditableCell(row, column)) {
+                const QString text = RangeCell(state(), row, column);
+                if (Grid1_Youhuaxuanxiang->cellText(row, column) != text)
+                    Grid1_Youhuaxuanxiang->setCellText(row, column, text);
+            }
+    Grid1_Youhuaxuanxiang->setEnabled(view.rangesEnabled);
+    Grid1_Youhuaxuanxiang->setColumnHidden(RangeGrid::kNoteColumn, !view.notesShown);
+    for (QTableView* list : {Grid2_Youhuajieguo, Grid3_Youhuasaixuan}) {
+        list->setEnabled(view.listsEnabled);
+        for (int c = kFirstDetailColumn; c < kCandidateColumns; ++c)
+            list->setColumnHidden(c, !view.detailColumnsShown);
+    }
+    Grid2_Youhuajieguo->setVisible(view.fullListShown);
+    Grid3_Youhuasaixuan->setVisible(view.filteredListShown);
+    cbt_YHcompute->setText(view.computeText);
+    cbt_YHcompute->setEnabled(view.computeEnabled);
+    cbt_YHsaixuan->setEnabled(view.filterEnabled);
+    cbt_YHsave->setEnabled(view.saveEnabled);
+    cbt_YHchart->setEnabled(view.chartEnabled);
+    cbt_YHcsv->setEnabled(view.csvEnabled);
+    cbt_zhangkai->setText(view.expandText);
+    if (view.progressShown) {
+        pb_YH_jingdu->setRange(0, kProgressSteps);
+        pb_YH_jingdu->setValue(view.progress);
+    } else {
+        pb_YH_jingdu->setValue(0);
+    }
+    pb_YH_jingdu->setVisible(view.progressShown);
+    SetTextColour(lb_YHxingxi, view.statusColour);
+    lb_YHxingxi->setText(view.status);
 }
 
 std::optional<RaWindow> OptimizeScreen::shownRaWindow() const {
-    const RaWindowReading reading = ReadRaWindow(Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1),
-                                                 Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2));
+    const RaWindowReading reading = ReadRaWindow(state().raMin, state().raMax);
     if (!reading.ok() || (reading.window->lo == 0 && reading.window->hi >= 1e15)) return std::nullopt;
     return reading.window;
 }
@@ -453,46 +482,29 @@ void OptimizeScreen::SelectShownRow(int row) {
 }
 
 RangeTexts OptimizeScreen::rangeTexts() const {
-    RangeTexts texts;
-    for (int row = 0; row < kRangeRows; ++row)
-        for (int column = 1; column <= 3; ++column)
-            texts[std::size_t(row)][std::size_t(column - 1)] = Grid1_Youhuaxuanxiang->cellText(row, column);
-    return texts;
+    return state().ranges;
 }
 
 QString OptimizeScreen::raMinText() const {
-    return Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1);
+    return state().raMin;
 }
 
 QString OptimizeScreen::raMaxText() const {
-    return Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2);
+    return state().raMax;
 }
 
 void OptimizeScreen::restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax) {
     StopWork();                                             // a run of the ranges being replaced ends first
     Grid1_Youhuaxuanxiang->setCurrentIndex(QModelIndex());  // an open editor ends before the texts change
-    for (int row = 0; row < kRangeRows; ++row)
-        for (int column = 1; column <= 3; ++column)
-            Grid1_Youhuaxuanxiang->setCellText(row, column,
-                                               ranges[std::size_t(row)][std::size_t(column - 1)]);
-    Grid1_Youhuaxuanxiang->setCellText(kRaWindowRow, 1, raMin);
-    Grid1_Youhuaxuanxiang->setCellText(kRaWindowRow, 2, raMax);
+    state() = RestoredOptimizeState(state(), ranges, raMin, raMax);
     full_->clear();
     filtered_->clear();
-    Grid2_Youhuajieguo->show();
-    Grid3_Youhuasaixuan->hide();
-    pb_YH_jingdu->hide();
-    ShowStatus(QString(), kBlack);
-    cbt_YHcompute->setEnabled(true);
-    cbt_YHsaixuan->setEnabled(false);
-    cbt_YHsave->setEnabled(false);
-    UpdateShownListButtons();
-    if (expanded_) cbt_zhangkaiClick();
+    Render();
 }
 
 void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {
-    SetTextColour(lb_YHxingxi, colour);
-    lb_YHxingxi->setText(text);
+    ormolan::ShowStatus(state(), text, colour);
+    Render();
 }
 
 // ---- background work ---------------------------------------------------------------------
@@ -500,27 +512,9 @@ void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {
 void OptimizeScreen::StartJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
                               std::function<void(JobControl&)> work, std::function<void(bool)> finish) {
     if (working()) return;
-    // What the status line shows again at the end: a stop notice gives way to what it covered.
-    if (!stopNotice_.isEmpty() && lb_YHxingxi->text() == stopNotice_) {
-        jobStatus_ = underStop_;
-    } else {
-        jobStatus_ = {lb_YHxingxi->text(), TextColour(lb_YHxingxi)};
-    }
-    stopNotice_.clear();
     progressText_ = std::move(progressText);
     // What would change the ranges or the lists waits; "计算" becomes the stop button.
-    jobEnabled_.clear();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{Grid1_Youhuaxuanxiang, Grid2_Youhuajieguo, Grid3_Youhuasaixuan,
-                                         cbt_YHsaixuan, cbt_YHsave, cbt_YHcsv, cbt_YHchart, cbt_YHcompute}) {
-        jobEnabled_.emplace_back(control, control->isEnabled());
-        control->setEnabled(false);
-    }
-    cbt_YHcompute->setText(kStop);
-    cbt_YHcompute->setEnabled(true);
-    pb_YH_jingdu->setRange(0, kProgressSteps);
-    pb_YH_jingdu->setValue(0);
-    pb_YH_jingdu->show();
+    BeginWork(state());
     job_->start(total, std::move(work),
                 [this, finish = std::move(finish)](bool stopped, std::exception_ptr error) {
                     EndJob(stopped, error, finish);
@@ -528,8 +522,9 @@ void OptimizeScreen::StartJob(qint64 total, std::function<QString(qint64, qint64
 }
 
 void OptimizeScreen::ShowProgress(qint64 done, qint64 total) {
-    pb_YH_jingdu->setValue(total > 0 ? int(done * kProgressSteps / total) : 0);
-    if (progressText_) ShowStatus(progressText_(done, total), kBlack);
+    if (!state().working || !progressText_) return;
+    ShowWorkProgress(state(), progressText_(done, total), done, total);
+    Render();
 }
 
 void OptimizeScreen::StopWork() {
@@ -544,19 +539,14 @@ bool OptimizeScreen::working() const {
 // outcome is shown.
 void OptimizeScreen::EndJob(bool stopped, const std::exception_ptr& error,
                             const std::function<void(bool)>& finish) {
-    pb_YH_jingdu->hide();
-    pb_YH_jingdu->setValue(0);
-    for (const auto& [control, enabled] : jobEnabled_) control->setEnabled(enabled);
-    jobEnabled_.clear();
     progressText_ = nullptr;
-    cbt_YHcompute->setText(kCompute);
-    ShowStatus(jobStatus_.first, jobStatus_.second);
-    ending_ = jobStatus_;
+    EndWork(state());
+    Render();
     Guarded([&] {
         if (error) std::rethrow_exception(error);
         finish(stopped);
     });
-    UpdateShownListButtons();
+    Render();
     finishPending_ = true;
     FinishedIfDone();
 }
@@ -572,9 +562,8 @@ void OptimizeScreen::FinishedIfDone() {
 }
 
 void OptimizeScreen::ShowStopNotice(const QString& text) {
-    ShowStatus(text, kBlack);
-    stopNotice_ = text;
-    underStop_ = ending_;
+    ormolan::ShowStopNotice(state(), text);
+    Render();
 }
 
 void OptimizeScreen::hideEvent(QHideEvent* event) {
@@ -592,16 +581,10 @@ void OptimizeScreen::cbt_YHcomputeClick() {
     }
     job_->discard(full_->takeRows());
     job_->discard(filtered_->takeRows());
-    Grid2_Youhuajieguo->show();
-    Grid3_Youhuasaixuan->hide();
-    lb_YHxingxi->clear();
-    UpdateShownListButtons();
+    BeginEnumeration(state());
+    Render();
 
-    RangeGridTexts texts;
-    for (int row = 0; row < kRangeGridRows; ++row)
-        for (int column = 0; column < kRangeGridColumns; ++column)
-            texts[std::size_t(row)][std::size_t(column)] = Grid1_Youhuaxuanxiang->cellText(row, column);
-    const RangesReading reading = ReadOptimizationRanges(RangeTextsOf(texts));
+    const RangesReading reading = ReadOptimizationRanges(state().ranges);
     if (!reading.ok()) {
         ShowStatus(reading.error, kRed);
         return;
@@ -614,17 +597,9 @@ void OptimizeScreen::cbt_YHcomputeClick() {
 
     // The main screen shows its messages from now on, and computes one rock layer by
     // automatic interpolation on the uniaxial strength; its change rules run as usual.
-    pb_YH_jingdu->setRange(0, 100);
-    pb_YH_jingdu->setValue(0);
-    pb_YH_jingdu->hide();
     // Every candidate is the main screen as it stands now, with the candidate's section,
     // sizes, depth and strength written into it.
-    const CapacityRequest screen = main_.prepareForCandidates();
-    MainScreenSettings settings;
-    if (!screen.layers.empty()) settings.row0 = screen.layers.front();
-    settings.coefficientOn = screen.coefficientOn;
-    settings.coefficientText = screen.coefficientText;
-    settings.precision = screen.precision;
+    const MainScreenSettings settings = CandidateSettingsOf(main_.prepareForCandidates());
 
     // The candidates are evaluated on the workers; the lists and the main screen take the
     // outcome once the run has ended.
@@ -641,19 +616,14 @@ void OptimizeScreen::cbt_YHcomputeClick() {
                 // Nothing of a stopped run is listed, and the lists are empty.
                 *result = EnumerationResult{};
                 result->end = EnumerationResult::End::Cancelled;
-                cbt_YHsaixuan->setEnabled(false);
-                cbt_YHsave->setEnabled(false);
+                ApplyStoppedEnumeration(state());
             }
             const EnumerationOutcome outcome =
                 FinishEnumeration(*result, *full_, *filtered_, workspace_.sortState());
             if (result->previousRequest) PutOntoMainScreen(*result->previousRequest);
             if (result->lastRequest) PutOntoMainScreen(*result->lastRequest);
-            ShowStatus(outcome.message, outcome.colour);
-            if (outcome.disableCompute) cbt_YHcompute->setEnabled(false);
-            if (outcome.enableFilterAndSave) {
-                cbt_YHsaixuan->setEnabled(true);
-                cbt_YHsave->setEnabled(true);
-            }
+            ApplyEnumerationOutcome(state(), outcome);
+            Render();
         });
 }
 
@@ -674,8 +644,8 @@ void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
 
 void OptimizeScreen::cbt_YHsaixuanClick() {
     if (working()) return;
-    const QString minText = Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 1);
-    const QString maxText = Grid1_Youhuaxuanxiang->cellText(kRaWindowRow, 2);
+    const QString minText = state().raMin;
+    const QString maxText = state().raMax;
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (reading.ok() && full_->rowCount() > kBackgroundRows) {
         auto kept = std::make_shared<std::optional<std::vector<CandidateRow>>>();
@@ -702,15 +672,8 @@ void OptimizeScreen::cbt_YHsaixuanClick() {
 }
 
 void OptimizeScreen::ShowFilterOutcome(const ListActionOutcome& out) {
-    if (out.showFiltered) {
-        Grid3_Youhuasaixuan->show();
-        Grid2_Youhuajieguo->hide();
-    }
-    ShowStatus(out.message, out.colour);
-    if (out.disableFilter) cbt_YHsaixuan->setEnabled(false);
-    if (out.enableSave) cbt_YHsave->setEnabled(true);
-    if (out.disableSave) cbt_YHsave->setEnabled(false);
-    UpdateShownListButtons();
+    ApplyListOutcome(state(), out);
+    Render();
 }
 
 void OptimizeScreen::Grid2_YouhuajieguoHeaderClick(int column) {
@@ -759,26 +722,19 @@ void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int c
 }
 
 void OptimizeScreen::ShowSortOutcome(QTableView* view, int column, const ListActionOutcome& out) {
-    ShowStatus(out.message, out.colour);
-    if (out.enableSave) cbt_YHsave->setEnabled(true);
-    if (out.disableSave) cbt_YHsave->setEnabled(false);
+    ApplyListOutcome(state(), out);
+    Render();
     if (out.selectFirstRow) view->setCurrentIndex(view->model()->index(0, column));
 }
 
 void OptimizeScreen::cbt_zhangkaiClick() {
-    expanded_ = !expanded_;
-    Grid1_Youhuaxuanxiang->setColumnHidden(RangeGrid::kNoteColumn, !expanded_);
-    for (QTableView* view : {Grid2_Youhuajieguo, Grid3_Youhuasaixuan})
-        for (int c = 0; c < kCandidateColumns; ++c)
-            view->setColumnHidden(c, c >= kFirstDetailColumn && !expanded_);
-    cbt_zhangkai->setText(expanded_ ? kCollapse : kExpand);
+    ToggleExpanded(state());
+    Render();
 }
 
 void OptimizeScreen::Grid1_YouhuaxuanxiangEditingDone(int row, int column) {
-    if (row >= 0 && row < kRangeRows && column >= 1 && column <= 3)
-        cbt_YHcompute->setEnabled(true);
-    else if (row == kRaWindowRow && (column == 1 || column == 2))
-        cbt_YHsaixuan->setEnabled(true);
+    EndRangeEdit(state(), row, column);
+    Render();
 }
 
 // ---- save --------------------------------------------------------------------------------
@@ -787,8 +743,8 @@ void OptimizeScreen::SaveVisibleList() {
     Guarded([this] {
         if (working()) return;
         const std::optional<CandidateFileKind> kind =
-            CandidateListToSave(!Grid2_Youhuajieguo->isHidden(), full_->rowCount(),
-                                !Grid3_Youhuasaixuan->isHidden(), filtered_->rowCount());
+            CandidateListToSave(state().shown == CandidateListShown::Full, full_->rowCount(),
+                                state().shown == CandidateListShown::Filtered, filtered_->rowCount());
         if (!kind) return;
         const CandidateTableModel& list = *kind == CandidateFileKind::AllCandidates ? *full_ : *filtered_;
         const FolderResult folder = DocumentsFolder();
@@ -817,7 +773,8 @@ void OptimizeScreen::SaveVisibleList() {
                         ShowMessage(this, result->error);
                         return;
                     case CandidateSaveResult::End::Saved:
-                        cbt_YHsave->setEnabled(false);
+                        MarkListSaved(state());
+                        Render();
                         return;
                 }
             });

@@ -13,6 +13,7 @@
 
 #include "calc/capacity.h"
 #include "optimize/ranges.h"
+#include "workspace/colours.h"
 
 class QLabel;
 class QProgressBar;
@@ -29,6 +30,7 @@ class ShownRows;
 struct ListActionOutcome;
 class MainScreen;
 class Workspace;
+struct OptimizeState;
 
 // The ranges grid Grid1_Youhuaxuanxiang: ten rows of option, minimum, maximum, step and note.
 // Only the range cells can be edited; the editor opens as soon as such a cell becomes the
@@ -152,8 +154,6 @@ class OptimizeScreen : public QWidget {
     void workFinished();
 
   protected:
-    // Follows which list is shown.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:
@@ -164,8 +164,10 @@ class OptimizeScreen : public QWidget {
                   std::function<void(JobControl&)> work, std::function<void(bool stopped)> finish);
 
     void ConnectHandlers();
-    // "图示" and "导出CSV" are offered while the shown list has rows and no work runs.
-    void UpdateShownListButtons();
+    // The screen's state (the workspace keeps it) and the controls showing it.
+    OptimizeState& state();
+    const OptimizeState& state() const;
+    void Render();
     QTableView* shownView() const;
     template <typename Handler>
     void Guarded(Handler&& handler);
@@ -199,15 +201,10 @@ class OptimizeScreen : public QWidget {
     MainScreen& main_;
     BackgroundJob* job_ = nullptr;
     std::function<QString(qint64, qint64)> progressText_;
-    std::vector<std::pair<QWidget*, bool>> jobEnabled_;  // the controls a job disabled, as they were
-    std::pair<QString, Argb> jobStatus_;                 // the status line to show again at the end
-    bool finishPending_ = false;                         // workFinished follows once the lists show every row
+    bool finishPending_ = false;  // workFinished follows once the lists show every row
     ShownRows* fullShown_ = nullptr;
     ShownRows* filteredShown_ = nullptr;
-    QString stopNotice_;
-    std::pair<QString, Argb> underStop_, ending_;
     int workers_;
-    bool expanded_ = false;  // the detail columns and the notes shown ("折叠" on cbt_zhangkai)
     CandidateTableModel* full_ = nullptr;
     CandidateTableModel* filtered_ = nullptr;
 };

@@ -190,11 +190,11 @@ void ProjectController::NoteChange() {
     Record();
 }
 
-void ProjectController::Record() {
-    if (!recording_) return;
+bool ProjectController::Record() {
+    if (!recording_) return false;
     if (!modified_) {
         if (journal_) journal_->Discard();
-        return;
+        return false;
     }
     if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
     // Everything but the piles is small: taken afresh.
@@ -218,8 +218,18 @@ void ProjectController::Record() {
     d.otherFields = others_.otherFields;
     d.otherBooks = others_.otherBooks;
     d.otherInfo = others_.otherInfo;
-    // A journal that cannot be written must not stop the work: the next change tries again.
-    journal_->Record(d, path_);
+    // A journal that cannot be written must not stop the work: the next change tries again,
+    // and the status line says once that the work is not kept.
+    const WriteResult written = journal_->Record(d, path_);
+    if (written.ok()) {
+        recoveryFailureShown_ = false;
+        return true;
+    }
+    if (!recoveryFailureShown_) {
+        recoveryFailureShown_ = true;
+        window_.mainScreen()->showStatus(RecoveryFailureNotice(journal_->FailureReason(written)), kRed);
+    }
+    return false;
 }
 
 QString ProjectController::recoveryPath() const {
@@ -385,19 +395,38 @@ bool ProjectController::recover() {
         left_.erase(left_.begin());
         const RecoveryReading reading = ReadRecoveryFile(left.path);
         if (!reading.project.ok()) {
-            RemoveRecoveryFile(left.path);
-            ShowMessage(&window_, u"无法恢复上次未保存的工作："_s + reading.project.error);
+            // The left work stays where it is, for a later program or by hand; this run does
+            // not offer it again.
+            WithdrawLeftNotice();
+            ShowMessage(&window_, u"无法恢复上次未保存的工作："_s + reading.project.error +
+                                      u"\n恢复文件保留在原处。"_s);
             return false;
         }
         Apply(*reading.project.document, reading.project.books);
         path_ = reading.projectPath;
         modified_ = true;  // the recovered work is still unsaved
         UpdateTitle();
-        Record();  // kept in this run's journal before the left file goes
-        RemoveRecoveryFile(left.path);
+        // The left file goes only once this run's journal holds its work.
+        if (Record()) RemoveRecoveryFile(left.path);
         window_.mainScreen()->showStatus(QString::fromUtf16(kRecoveredNotice), kBlack);
+        if (!reading.project.leftOut.isEmpty())
+            ShowMessage(&window_, u"已恢复上次未保存的工作，但以下内容未能恢复（已清空）：\n"_s +
+                                      reading.project.leftOut.join(u'\n'));
         return true;
     });
+}
+
+void ProjectController::WithdrawLeftNotice() {
+    MainScreenState state = window_.mainScreen()->state();
+    if (!left_.empty() || !state.statusShown || state.statusText != QString::fromUtf16(kLeftRecoveryNotice))
+        return;
+    state.statusShown = false;
+    state.statusText.clear();
+    window_.mainScreen()->restore(state);
+}
+
+QString RecoveryFailureNotice(const QString& reason) {
+    return u"无法写入恢复文件："_s + reason + u"，未保存的工作将无法恢复"_s;
 }
 
 void StartProject(MainWindow& window, const QStringList& arguments) {

@@ -26,6 +26,8 @@ inline constexpr char16_t kProgramTitle[] = u"Ormolan (JGJ/T72-2017)";
 // The status line when a run left unsaved work behind.
 inline constexpr char16_t kLeftRecoveryNotice[] = u"发现上次未保存的工作，可从“文件”菜单恢复";
 inline constexpr char16_t kRecoveredNotice[] = u"已恢复上次未保存的工作";
+// The status line, once, when the recovery journal cannot be written.
+QString RecoveryFailureNotice(const QString& reason);
 
 // The window title: the program's own without a file, else the file's name, "*" while there
 // are unsaved changes, and the program's title.
@@ -85,7 +87,9 @@ class ProjectController : public QObject {
     void NoteChange();
     void SetClean(const QString& path);
     void UpdateTitle();
-    void Record();
+    // True when the journal now holds the state.
+    bool Record();
+    void WithdrawLeftNotice();
     void SyncPiles();
     template <typename Handler>
     bool Guarded(Handler&& handler);
@@ -104,6 +108,7 @@ class ProjectController : public QObject {
     // with the piles), written back; everything else of this document stays empty.
     ProjectDocument others_;
     bool recording_ = false;
+    bool recoveryFailureShown_ = false;
     QString recoveryFolder_;
     std::unique_ptr<RecoveryJournal> journal_;
     ProjectDocument journalDocument_;  // the state the journal is given, its piles kept in step

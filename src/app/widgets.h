@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "calc/capacity.h"
+#include "workspace/colours.h"
 
 class QAbstractButton;
 class QTableView;
@@ -121,6 +122,8 @@ class ComboEdit : public QComboBox {
     void setTextQuietly(const QString& text);
     // Replaces the items without committing anything; the text is left to the caller.
     void replaceItems(const QStringList& items);
+    // Commits the typed text as leaving the field does (nothing when it is the one held).
+    void commitTyped() { commit(); }
 
     void setFontColour(Argb colour);
     Argb fontColour() const;

@@ -20,6 +20,8 @@ enum class SortOrder : int { Unsorted = 0, Ascending = 1, Descending = 2 };
 struct SortState {
     SortOrder dOrder = SortOrder::Unsorted;   // candidate list by column 2, d|a(mm)
     SortOrder raOrder = SortOrder::Unsorted;  // candidate list by column 4, Ra(kN)
+
+    bool operator==(const SortState&) const = default;
 };
 
 }  // namespace ormolan

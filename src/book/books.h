@@ -63,7 +63,7 @@ BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& t
                          const QString& timeText);
 
 struct RemoveOutcome {
-    bool booksEmptied = false;  // the last remaining pile went: disable cbt_Save and cbt_sanchu
+    bool booksEmptied = false;  // the last remaining pile went: nothing is left to save or remove
     // The edits to the ends of the books, as AddPileToBooks gives them: the removed pile's
     // lines and everything below them go, the lines that followed them come back.
     BookEdit table;

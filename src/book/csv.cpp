@@ -215,58 +215,76 @@ WriteResult WriteCsvFile(const QString& path, qsizetype count,
     });
 }
 
+QString FirstCharacterGbkCannotHold(const QString& text) {
+    return FirstUnencodable(text);
+}
+
+WriteResult WriteCsvRowsInParallel(const QString& path, qsizetype count, TextEncoding encoding, int workers,
+                                   const CsvRowsAppender& appendRows) {
+    if (encoding == TextEncoding::Gbk && !QStringEncoder("GBK").isValid())
+        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
+    // Each block's bytes are made on a worker; a batch of blocks is made at once and then
+    // handed to the writer block by block (no copy), so at most a batch is held at once.
+    constexpr qsizetype kRowsABlock = 4096;
+    const qsizetype batchRows = kRowsABlock * qsizetype(std::max(1, workers)) * 4;
+    struct Block {
+        QByteArray bytes;
+        QString error;
+    };
+    std::vector<Block> batch;
+    std::size_t handed = 0;
+    qsizetype next = 0;
+    bool started = false;
+    return WriteFileSafely(path, [&](QByteArray& out, QString& error) {
+        if (handed == batch.size()) {
+            const qsizetype first = next, rows = std::min(batchRows, count - first);
+            batch = MapBlocks<Block>(rows, kRowsABlock, workers, [&](qint64 begin, qint64 end) {
+                Block block;
+                if (!appendRows(block.bytes, first + begin, first + end, block.error) &&
+                    block.error.isEmpty())
+                    block.error = u"写入失败"_s;
+                return block;
+            });
+            handed = 0;
+            next = first + rows;
+        }
+        if (handed < batch.size()) {
+            Block& block = batch[handed++];
+            if (!block.error.isEmpty()) {
+                error = block.error;
+                return false;
+            }
+            out.swap(block.bytes);
+            block.bytes = QByteArray();
+        }
+        if (!started && encoding == TextEncoding::Utf8) out.prepend(kUtf8Bom);
+        started = true;
+        return handed < batch.size() || next < count;
+    });
+}
+
 WriteResult WriteCsvFileInParallel(const QString& path, qsizetype count,
                                    const std::function<QStringList(qsizetype)>& rowAt, TextEncoding encoding,
                                    int workers) {
     if (workers <= 1) return WriteCsvFile(path, count, rowAt, encoding);
-    if (encoding == TextEncoding::Gbk && !QStringEncoder("GBK").isValid())
-        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
-    // Each block's bytes are made on a worker; a batch of blocks is written while nothing
-    // else is made, so at most a batch is held at once.
-    constexpr qsizetype kRowsABlock = 4096;
-    const qsizetype batchRows = kRowsABlock * qsizetype(workers) * 4;
-    struct Block {
-        QByteArray bytes;
-        QString error;  // the first row of the block GBK cannot hold
-    };
-    qsizetype next = 0;
-    bool started = false;
-    return WriteFileSafely(path, [&](QByteArray& out, QString& error) {
-        if (!started && encoding == TextEncoding::Utf8) out += kUtf8Bom;
-        started = true;
-        const qsizetype first = next, rows = std::min(batchRows, count - first);
-        std::vector<Block> blocks =
-            MapBlocks<Block>(rows, kRowsABlock, workers, [&](qint64 begin, qint64 end) {
-                Block block;
-                QStringEncoder gbk("GBK");
-                for (qint64 i = first + begin; i < first + end; ++i) {
-                    const QString line = CsvLine(rowAt(i));
-                    if (encoding == TextEncoding::Utf8) {
-                        block.bytes += line.toUtf8();
-                    } else {
-                        block.bytes += gbk.encode(line);
-                        if (gbk.hasError()) {
-                            block.error = GbkRefusalMessage(i + 1, FirstUnencodable(line));
-                            break;
-                        }
-                    }
-                    block.bytes += "\r\n";
-                }
-                return block;
-            });
-        qsizetype size = out.size();
-        for (const Block& b : blocks) size += b.bytes.size();
-        out.reserve(size);
-        for (const Block& b : blocks) {
-            if (!b.error.isEmpty()) {
-                error = b.error;
-                return false;
-            }
-            out += b.bytes;
-        }
-        next = first + rows;
-        return next < count;
-    });
+    return WriteCsvRowsInParallel(path, count, encoding, workers,
+                                  [&](QByteArray& out, qsizetype begin, qsizetype end, QString& error) {
+                                      QStringEncoder gbk("GBK");
+                                      for (qsizetype i = begin; i < end; ++i) {
+                                          const QString line = CsvLine(rowAt(i));
+                                          if (encoding == TextEncoding::Utf8) {
+                                              out += line.toUtf8();
+                                          } else {
+                                              out += gbk.encode(line);
+                                              if (gbk.hasError()) {
+                                                  error = GbkRefusalMessage(i + 1, FirstUnencodable(line));
+                                                  return false;
+                                              }
+                                          }
+                                          out += "\r\n";
+                                      }
+                                      return true;
+                                  });
 }
 
 }  // namespace ormolan

@@ -68,6 +68,16 @@ WriteResult WriteCsvFileInParallel(const QString& path, qsizetype count,
                                    const std::function<QStringList(qsizetype)>& rowAt, TextEncoding encoding,
                                    int workers);
 
+// The same with the bytes of each block made by `appendRows(out, begin, end, error)`: rows
+// [begin, end) appended to `out` in `encoding`, each followed by CR LF (a UTF-8 file's mark is
+// written before them); a row that cannot be written sets `error` (GbkRefusalMessage of the
+// first such row of the block) and returns false. Called on several threads at once.
+using CsvRowsAppender = std::function<bool(QByteArray& out, qsizetype begin, qsizetype end, QString& error)>;
+WriteResult WriteCsvRowsInParallel(const QString& path, qsizetype count, TextEncoding encoding, int workers,
+                                   const CsvRowsAppender& appendRows);
+// The first character (a whole surrogate pair) of `text` that GBK cannot hold, or empty.
+QString FirstCharacterGbkCannotHold(const QString& text);
+
 // The message for a character that GBK cannot hold: "第 3 行的“…”无法用 GBK 编码写出".
 QString GbkRefusalMessage(qsizetype row, const QString& character);
 

@@ -7,8 +7,9 @@
 
 #include "book/appstate.h"
 #include "book/books.h"
-#include "calc/rules.h"
 #include "work/workers.h"
+#include "workspace/inputrules.h"
+#include "workspace/screentranscript.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -260,15 +261,6 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
             builder->nextRow(row);
     }
     return out;
-}
-
-QString StatusTextAfter(const CapacityOutcome& outcome) {
-    if (outcome.stop) return outcome.stop->message;
-    for (auto it = outcome.writes.rbegin(); it != outcome.writes.rend(); ++it) {
-        if (it->kind == ScreenWrite::Kind::ShowStatus) return it->text;
-        if (it->kind == ScreenWrite::Kind::EmptyStatus) return {};
-    }
-    return {};
 }
 
 PileResult ComputePile(const PileInput& pile, bool keepRecord) {

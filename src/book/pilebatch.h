@@ -16,6 +16,7 @@
 #include "book/csv.h"
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
+#include "calc/resulttexts.h"
 
 namespace ormolan {
 
@@ -44,14 +45,10 @@ struct PileListReading {
 // Reads the records of a CSV file (the first is the header).
 PileListReading ReadPileList(const std::vector<CsvRecord>& records);
 
-// The text lb_shuoming shows after the compute action: the last status it wrote, or the
-// stop's message.
-QString StatusTextAfter(const CapacityOutcome& outcome);
-
 // What the main screen shows for one pile.
 struct PileResult {
     bool computed = false;
-    ResultTexts texts;  // edt_Quk, edt_ra, edt_percent; empty when refused
+    ResultTexts texts;  // Qu, Ra and the end share as the main screen shows them; empty when refused
     int beyondStandardCount = 0;
     QString message;                   // the status line, or the refusal
     std::optional<PileRecord> record;  // with keepRecord, when computed

@@ -1,6 +1,8 @@
 #include "pilerecord.h"
 
 #include "calc/numbertext.h"
+#include "calc/terms.h"
+#include "workspace/screentranscript.h"
 
 namespace ormolan {
 
@@ -12,8 +14,9 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     pile.section = rectangular ? SectionType::Rectangular : request.section;
     pile.square = rectangular && result.size1 == result.size2;
     // The input texts as the screen shows them once committed (full-width forms in ASCII).
-    pile.sizeText1 = NormalizeNumberText(result.sizeText1);
-    pile.sizeText2 = NormalizeNumberText(result.sizeText2);
+    const SizeTexts sizes = ShownSizeTexts(request, result);
+    pile.sizeText1 = NormalizeNumberText(sizes.first);
+    pile.sizeText2 = NormalizeNumberText(sizes.second);
     pile.area = result.area;
     pile.perimeter = result.perimeter;
     pile.hr = result.hr;
@@ -36,7 +39,8 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
         layer.cells = gridRows[i];
         for (int column = 1; column < kInputColumns; ++column)
             layer.cells[size_t(column)] = NormalizeNumberText(layer.cells[size_t(column)]);
-        if (i < result.layers.size()) layer.strengthRange = result.layers[i].strengthRange;
+        if (i < result.layers.size() && result.layers[i].strengthRange)
+            layer.strengthRange = StrengthRangeText(*result.layers[i].strengthRange);
         pile.layers.push_back(std::move(layer));
     }
     return pile;

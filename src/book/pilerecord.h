@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/capacity.h"
+#include "calc/evaluate.h"
 #include "calc/layercolumn.h"
 
 namespace ormolan {
@@ -21,26 +22,26 @@ struct PileRecord {
     QString name;                              // printed in its place when given (a named pile)
     SectionType section = SectionType::Round;  // Round, Elliptical or Rectangular (a square is Rectangular)
     bool square = false;                       // rectangular with equal sides
-    QString sizeText1;                         // cbe_dd after the calculation: d, or the long side a
-    QString sizeText2;                         // cbe_tyzd after the calculation: c, or the short side b
+    QString sizeText1;                         // the size input after the calculation: d, or the long side a
+    QString sizeText2;                         // the other: c, or the short side b
     double area = 0;                           // Ap, mm^2
     double perimeter = 0;                      // mu_r, mm
     double hr = 0;                             // total socket length, m
     double qsr = 0, qpr = 0, qu = 0, ra = 0;   // kN
     int beyondStandardCount = 0;
     ResultPrecision precision = ResultPrecision::Units;
-    QString layerCountText;  // item text of cbb_yanchengshu
+    QString layerCountText;  // the layer count as its selector shows it
     ResistanceMode mode = ResistanceMode::Interpolated;
     QString modeText;
     InterpolationBasis basis = InterpolationBasis::RockStrength;
     QString basisText;
-    bool thinSediment = false;  // ckb_duanzhuxishu ticked
-    QString coefficientText;    // cbe_duanzhuxishu
+    bool thinSediment = false;  // the end-resistance coefficient ticked (thin sediment)
+    QString coefficientText;    // its text
     std::vector<PileLayerRecord> layers;
 };
 
 // The record of a successful main-screen calculation: the request it read, its result, and
-// the rows of StringGrid_KC1 as the calculation left them (one per layer). The pile number
+// the rows of the layer grid as the calculation left them (one per layer). The pile number
 // is given when the pile enters the books.
 PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& result,
                           const std::vector<GridRowTexts>& gridRows);

@@ -70,7 +70,7 @@ inline QString Centred(const QString& text, int width, int gap = 0) {
     return ColumnText(text, {Align::Centre, width, gap});
 }
 
-// Forces and shares as the books print them, by the precision index 0..4 of popbox_jingdu:
+// Forces and shares as the books print them, by the result precision index 0..4:
 // two decimals, one decimal, units, tens (truncated), hundreds (truncated). Shares are
 // rounded to whole percents at indices 2 to 4, never truncated.
 QString ReportValueText(double value, int precisionIndex);

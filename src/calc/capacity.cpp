@@ -1,10 +1,6 @@
 #include "capacity.h"
 
-#include "capacitystages.h"
-
 namespace ormolan {
-
-const QString kStopNotice = QStringLiteral("运行中止，主界面可查看中止位置、原因");
 
 const QStringList& SectionItems() {
     static const QStringList items{QStringLiteral("圆桩"), QStringLiteral("椭圆桩"),
@@ -31,17 +27,6 @@ const QStringList& PrecisionItems() {
                                    QStringLiteral("个位取整"), QStringLiteral("十位取整"),
                                    QStringLiteral("百位取整")};
     return items;
-}
-
-CapacityOutcome ComputeCapacity(const CapacityRequest& request, CapacityDetail detail) {
-    CapacityOutcome out;
-    CapacityRun run(request, out, detail);
-    if (run.screen) out.writes.reserve(std::size_t(8 + 18 * run.layerCount()));
-    if (!ReadSection(run) || !ReadSocketLengths(run) || !ReadCoefficient(run)) return out;
-    for (int i = 0; i < run.layerCount(); ++i)
-        if (!ReadLayerResistances(run, i) || !AddLayerTotals(run, i)) return out;
-    if (ComputeShares(run)) WriteResultTexts(run);
-    return out;
 }
 
 }  // namespace ormolan

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "numbertext.h"
+#include "calc/designtexts.h"
+#include "calc/numbertext.h"
 
 namespace ormolan {
 namespace {
@@ -20,13 +21,13 @@ double TotalSocketLength(const CapacityRequest& request) {
 }
 
 SocketCurvePoint SocketPoint(const CapacityRequest& request) {
-    const CapacityOutcome outcome = ComputeCapacity(request);
+    const Evaluation evaluation = EvaluateTexts(request);
     SocketCurvePoint point;
-    if (!outcome.ok()) {
+    if (!evaluation.ok()) {
         point.hr = TotalSocketLength(request);
         return point;
     }
-    const CapacityResult& r = outcome.result;
+    const CapacityResult& r = evaluation.result;
     point.hr = r.hr;
     point.valid = true;
     point.qsr = r.qsr;
@@ -37,13 +38,13 @@ SocketCurvePoint SocketPoint(const CapacityRequest& request) {
 }
 
 SizeCurvePoint SizePoint(const CapacityRequest& request, double size) {
-    const CapacityOutcome outcome = ComputeCapacity(request);
+    const Evaluation evaluation = EvaluateTexts(request);
     SizeCurvePoint point;
     point.size = size;
-    if (!outcome.ok()) return point;
-    point.size = outcome.result.size1;
+    if (!evaluation.ok()) return point;
+    point.size = evaluation.result.size1;
     point.valid = true;
-    point.ra = outcome.result.ra;
+    point.ra = evaluation.result.ra;
     return point;
 }
 
@@ -121,7 +122,12 @@ SizeCurve ComputeSizeCurve(const CapacityRequest& request) {
 
 CapacityCurves ComputeCapacityCurves(const CapacityRequest& request) {
     CapacityCurves curves;
-    curves.current = ComputeCapacity(request);
+    curves.current.evaluation = EvaluateTexts(request);
+    curves.current.stop = curves.current.evaluation.refusal;
+    if (curves.current.ok()) {
+        const CapacityResult& r = curves.current.evaluation.result;
+        curves.current.texts = ResultTextsFor(request.precision, r.qu, r.ra, r.endShare);
+    }
     curves.socket = ComputeSocketCurve(request);
     curves.size = ComputeSizeCurve(request);
     return curves;

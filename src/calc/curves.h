@@ -1,16 +1,19 @@
 #pragma once
 // Capacity curves: how Qu and Ra of one pile grow with its socket length and with its size.
 //
-// Every point is one run of ComputeCapacity on the request the main screen would hold with
+// Every point is one evaluation of the design read from the request the main screen would hold with
 // that length or size typed in; the point of the current design is the request itself, so
 // its Ra is the main screen's Ra exactly. A point the compute refuses stays in the list as
 // a gap (valid false) and is never drawn or written as zero.
 
 #include <QByteArray>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "calc/capacity.h"
+#include "calc/evaluate.h"
+#include "calc/resulttexts.h"
 
 namespace ormolan {
 
@@ -61,9 +64,17 @@ SocketCurve ComputeSocketCurve(const CapacityRequest& request);
 // half to twice its present value.
 SizeCurve ComputeSizeCurve(const CapacityRequest& request);
 
-// Both curves and the compute of the current design (the marker's Ra and its text).
+// The current design's evaluation and its result texts at the request's precision.
+struct CurrentDesign {
+    Evaluation evaluation;
+    std::optional<Refusal> stop;  // the evaluation's refusal
+    ResultTexts texts;            // set when it succeeded
+    bool ok() const { return !stop.has_value(); }
+};
+
+// Both curves and the current design (the marker's Ra and its text).
 struct CapacityCurves {
-    CapacityOutcome current;  // ComputeCapacity(request)
+    CurrentDesign current;
     SocketCurve socket;
     SizeCurve size;
 };

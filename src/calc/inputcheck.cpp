@@ -61,32 +61,57 @@ std::optional<char32_t> UnsavableCharacter(QStringView text) {
     return std::nullopt;
 }
 
-std::optional<CapacityStop> CheckInputCharacters(QStringView text, InputField field, int layerNumber,
-                                                 ScreenInput input) {
+DesignField DesignFieldOf(InputField field) {
+    switch (field) {
+        case InputField::Diameter:
+        case InputField::LongSide:
+            return DesignField::Size1;
+        case InputField::StraightLength:
+        case InputField::ShortSide:
+            return DesignField::Size2;
+        case InputField::Coefficient:
+            return DesignField::EndCoefficient;
+        case InputField::SocketLength:
+            return DesignField::SocketLength;
+        case InputField::IntegrityIndex:
+            return DesignField::IntegrityIndex;
+        case InputField::RockStrength:
+            return DesignField::Frk;
+        case InputField::SpecifiedQpr:
+            return DesignField::SpecifiedQpr;
+        case InputField::SpecifiedQsir:
+            return DesignField::SpecifiedQsir;
+    }
+    return DesignField::Size1;
+}
+
+std::optional<Refusal> CheckInputCharacters(QStringView text, InputField field, int layerNumber) {
     const std::optional<char32_t> bad = UnsavableCharacter(text);
     if (!bad) return std::nullopt;
     const QString code = QString::number(uint(*bad), 16).toUpper().rightJustified(4, u'0');
-    return CapacityStop{InputFieldName(field, layerNumber) + u"含有无法保存的字符U+"_s + code, input};
+    return Refusal{DesignFieldOf(field), layerNumber,
+                   InputFieldName(field, layerNumber) + u"含有无法保存的字符U+"_s + code};
 }
 
-InputNumber ReadInputNumber(QStringView text, InputField field, int layerNumber, ScreenInput input) {
+InputNumber ReadInputNumber(QStringView text, InputField field, int layerNumber) {
     InputNumber out;
-    out.stop = CheckInputCharacters(text, field, layerNumber, input);
-    if (out.stop) return out;
+    out.refusal = CheckInputCharacters(text, field, layerNumber);
+    if (out.refusal) return out;
     const NumberReading reading = ReadNumberText(text);
     switch (reading.kind) {
         case NumberTextKind::Number:
             out.value = reading.value;
+            out.given = true;
             break;
         case NumberTextKind::NoNumber:
             break;
         case NumberTextKind::OtherCharacters:
-            out.stop = CapacityStop{InputFieldName(field, layerNumber) + u"“"_s + text.trimmed().toString() +
-                                        u"”不是有效的数值"_s,
-                                    input};
+            out.refusal = Refusal{DesignFieldOf(field), layerNumber,
+                                  InputFieldName(field, layerNumber) + u"“"_s + text.trimmed().toString() +
+                                      u"”不是有效的数值"_s};
             break;
         case NumberTextKind::OutOfRange:
-            out.stop = CapacityStop{kOutOfRange, input};
+            out.refusal = Refusal{DesignFieldOf(field), layerNumber, kOutOfRange};
             break;
     }
     return out;

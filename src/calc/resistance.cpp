@@ -1,57 +1,92 @@
 #include "resistance.h"
 
-namespace ormolan {
+#include <limits>
 
-const QString kHardRockNotice = QStringLiteral("坚硬岩按较硬岩上限取值");
-const QString kCoefficientHint = QStringLiteral("提示：极限端阻力调整系数规范建议1.1~1.2");
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kMid = QStringLiteral("中风化");
-const QString kSlight = QStringLiteral("微风化");
-
-QString LayerText(int layerNumber, const char16_t* tail) {
-    return QStringLiteral("第") + QString::number(layerNumber) + QString::fromUtf16(tail);
+QString LayerText(int layerNumber, QStringView tail) {
+    return u'第' + QString::number(layerNumber) + tail.toString();
 }
 
-LayerResistances Stop(QString message) {
-    LayerResistances r;
-    r.stop = CapacityStop{std::move(message), ScreenInput::None};
+RuleOutcome Refuse(DesignField field, int layerNumber, QString message) {
+    RuleOutcome r;
+    r.refusal = Refusal{field, layerNumber, std::move(message)};
     return r;
 }
 
-struct DegreeRow {
-    const char16_t* integrity;
-    double qpr;
-    double qsir;
-    const char16_t* hardness;
-    const char16_t* range;
+AutomaticValue Line(AutomaticSource source, double x, double x1, double y1, double x2, double y2) {
+    AutomaticValue v;
+    v.source = source;
+    v.value = InterpolateLinear(x, x1, y1, x2, y2);
+    v.line = LinearInterpolation{x, x1, y1, x2, y2, v.value};
+    return v;
+}
+
+AutomaticValue Fixed(AutomaticSource source, double value) {
+    AutomaticValue v;
+    v.source = source;
+    v.value = value;
+    return v;
+}
+
+constexpr DegreeTableRow kModerateRows[] = {
+    {Weathering::Moderate, Integrity::ExtremelyBroken, 3000, 300, HardnessClass::Soft,
+     StrengthRange::From5To15},
+    {Weathering::Moderate, Integrity::Broken, 6000, 550, HardnessClass::Soft, StrengthRange::From5To15},
+    {Weathering::Moderate, Integrity::FairlyBroken, 9000, 800, HardnessClass::FairlySoft,
+     StrengthRange::From15To30},
+    {Weathering::Moderate, Integrity::FairlyIntact, 16000, 1200, HardnessClass::FairlySoft,
+     StrengthRange::From15To30},
+};
+constexpr DegreeTableRow kSlightRows[] = {
+    {Weathering::Slight, Integrity::FairlyBroken, 9000, 800, HardnessClass::FairlyHard,
+     StrengthRange::From30To60},
+    {Weathering::Slight, Integrity::FairlyIntact, 16000, 1200, HardnessClass::FairlyHard,
+     StrengthRange::From30To60},
+    {Weathering::Slight, Integrity::Intact, 32000, 2000, HardnessClass::FairlyHard,
+     StrengthRange::From30To60},
 };
 
-constexpr DegreeRow kMidRows[] = {
-    {u"极破碎", 3000, 300, u"软岩", u"(5～15]"},
-    {u"破碎", 6000, 550, u"软岩", u"(5～15]"},
-    {u"较破碎", 9000, 800, u"较软岩", u"(15～30]"},
-    {u"较完整", 16000, 1200, u"较软岩", u"(15～30]"},
-};
-constexpr DegreeRow kSlightRows[] = {
-    {u"较破碎", 9000, 800, u"较硬岩", u"(30～60]"},
-    {u"较完整", 16000, 1200, u"较硬岩", u"(30～60]"},
-    {u"完整", 32000, 2000, u"较硬岩", u"(30～60]"},
-};
-
-LayerResistances FromRow(const DegreeRow& row, QStringView weathering) {
-    LayerResistances r;
-    r.qpr = row.qpr;
-    r.qsir = row.qsir;
-    r.hardnessClass = QString::fromUtf16(row.hardness);
-    r.strengthRange = QString::fromUtf16(row.range);
-    r.derivedIntegrity = QString::fromUtf16(row.integrity);
-    r.remark = weathering.toString() + QStringLiteral("，岩体") + r.derivedIntegrity;
-    return r;
+void FromRow(LayerRule& rule, const DegreeTableRow& row, AutomaticSource source) {
+    rule.qpr = Fixed(source, row.qpr);
+    rule.qsir = Fixed(source, row.qsir);
+    rule.hardness = row.hardness;
+    rule.strengthRange = row.range;
+    rule.weathering = row.weathering;
+    rule.integrity = row.integrity;
+    rule.tableRow = row;
 }
 
 }  // namespace
+
+StrengthBounds BoundsOf(StrengthRange range) {
+    switch (range) {
+        case StrengthRange::From5To15:
+            return {5, 15};
+        case StrengthRange::From15To30:
+            return {15, 30};
+        case StrengthRange::From30To60:
+            return {30, 60};
+    }
+    return {};
+}
+
+StrengthBounds BoundsOf(HardnessClass hardness) {
+    switch (hardness) {
+        case HardnessClass::Soft:
+            return {5, 15};
+        case HardnessClass::FairlySoft:
+            return {15, 30};
+        case HardnessClass::FairlyHard:
+            return {30, 60};
+        case HardnessClass::Hard:
+            return {60, std::numeric_limits<double>::infinity()};
+    }
+    return {};
+}
 
 double InterpolateLinear(double x, double x1, double y1, double x2, double y2) {
     using Wide = long double;
@@ -59,143 +94,117 @@ double InterpolateLinear(double x, double x1, double y1, double x2, double y2) {
     return double(wy1 + ((wy2 - wy1) / (wx2 - wx1)) * (wx - wx1));
 }
 
-LayerResistances ResistancesByStrength(double frk) {
-    if (!(frk > 0)) return Stop(QStringLiteral("岩石单轴抗压强度值错"));
-    if (frk < 5) return Stop(QStringLiteral("极软岩不适用"));
-    LayerResistances r;
+RuleOutcome ResistancesByStrength(double frk, int layerNumber) {
+    if (!(frk > 0)) return Refuse(DesignField::Frk, layerNumber, u"岩石单轴抗压强度值错"_s);
+    if (frk < 5) return Refuse(DesignField::Frk, layerNumber, u"极软岩不适用"_s);
+    RuleOutcome out;
+    LayerRule& r = out.rule;
+    r.basis = InterpolationBasis::RockStrength;
+    constexpr auto kLine = AutomaticSource::StrengthLine;
     if (frk <= 15) {
-        r.hardnessClass = QStringLiteral("软岩");
-        r.qpr = InterpolateLinear(frk, 5, 3000, 15, 9000);
-        r.qsir = InterpolateLinear(frk, 5, 300, 15, 800);
+        r.hardness = HardnessClass::Soft;
+        r.qpr = Line(kLine, frk, 5, 3000, 15, 9000);
+        r.qsir = Line(kLine, frk, 5, 300, 15, 800);
     } else if (frk <= 30) {
-        r.hardnessClass = QStringLiteral("较软岩");
-        r.qpr = InterpolateLinear(frk, 15, 9000, 30, 16000);
-        r.qsir = InterpolateLinear(frk, 15, 800, 30, 1200);
+        r.hardness = HardnessClass::FairlySoft;
+        r.qpr = Line(kLine, frk, 15, 9000, 30, 16000);
+        r.qsir = Line(kLine, frk, 15, 800, 30, 1200);
     } else if (frk <= 60) {
-        r.hardnessClass = QStringLiteral("较硬岩");
-        r.qpr = InterpolateLinear(frk, 30, 16000, 60, 32000);
-        r.qsir = InterpolateLinear(frk, 30, 1200, 60, 2000);
+        r.hardness = HardnessClass::FairlyHard;
+        r.qpr = Line(kLine, frk, 30, 16000, 60, 32000);
+        r.qsir = Line(kLine, frk, 30, 1200, 60, 2000);
     } else {
-        r.hardnessClass = QStringLiteral("坚硬岩");
-        r.qpr = 32000;
-        r.qsir = 2000;
-        r.hardRockNotice = true;
+        // 坚硬岩 is held at the top of the 较硬岩 band.
+        r.hardness = HardnessClass::Hard;
+        r.qpr = Fixed(AutomaticSource::StrengthTop, 32000);
+        r.qsir = Fixed(AutomaticSource::StrengthTop, 2000);
     }
-    r.remark = r.hardnessClass;
-    return r;
+    return out;
 }
 
-LayerResistances ResistancesByDegree(QStringView weathering, QStringView integrity, int layerNumber) {
-    const bool mid = weathering == kMid;
-    if (!mid && weathering != kSlight) return Stop(LayerText(layerNumber, u"层岩石风化程度未明确"));
-    if (integrity.isEmpty()) return Stop(LayerText(layerNumber, u"层岩体完整程度未明确"));
-    if (mid) {
-        for (const DegreeRow& row : kMidRows) {
-            if (integrity == QStringView(row.integrity)) return FromRow(row, weathering);
+RuleOutcome ResistancesByDegree(std::optional<Weathering> weathering, std::optional<Integrity> integrity,
+                                int layerNumber) {
+    if (!weathering)
+        return Refuse(DesignField::Weathering, layerNumber, LayerText(layerNumber, u"层岩石风化程度未明确"));
+    if (!integrity)
+        return Refuse(DesignField::Integrity, layerNumber, LayerText(layerNumber, u"层岩体完整程度未明确"));
+    RuleOutcome out;
+    out.rule.basis = InterpolationBasis::WeatheringAndDegree;
+    if (*weathering == Weathering::Moderate) {
+        for (const DegreeTableRow& row : kModerateRows) {
+            if (row.integrity == *integrity) {
+                FromRow(out.rule, row, AutomaticSource::DegreeTable);
+                return out;
+            }
         }
-        return Stop(QStringLiteral("中风化仅支持极破碎～较完整"));
+        return Refuse(DesignField::Integrity, layerNumber, u"中风化仅支持极破碎～较完整"_s);
     }
-    for (const DegreeRow& row : kSlightRows) {
-        if (integrity == QStringView(row.integrity)) return FromRow(row, weathering);
+    for (const DegreeTableRow& row : kSlightRows) {
+        if (row.integrity == *integrity) {
+            FromRow(out.rule, row, AutomaticSource::DegreeTable);
+            return out;
+        }
     }
-    return Stop(QStringLiteral("微风化仅支持较破碎～完整"));
+    return Refuse(DesignField::Integrity, layerNumber, u"微风化仅支持较破碎～完整"_s);
 }
 
-LayerResistances ResistancesByIndex(QStringView weathering, double kv, int layerNumber) {
-    if (!(kv > 0) || kv > 1) return Stop(LayerText(layerNumber, u"层岩体完整性指数有错"));
+RuleOutcome ResistancesByIndex(std::optional<Weathering> weathering, double kv, int layerNumber) {
+    if (!(kv > 0) || kv > 1)
+        return Refuse(DesignField::IntegrityIndex, layerNumber,
+                      LayerText(layerNumber, u"层岩体完整性指数有错"));
+    constexpr auto kLine = AutomaticSource::IndexLine;
+    RuleOutcome out;
+    LayerRule& r = out.rule;
+    r.basis = InterpolationBasis::WeatheringAndIndex;
     // Interpolation lines of the index bands.
-    auto lower = [kv](LayerResistances& r) {  // (0, 3000)->(0.35, 9000), (0, 300)->(0.35, 800)
-        r.qpr = InterpolateLinear(kv, 0, 3000, 0.35, 9000);
-        r.qsir = InterpolateLinear(kv, 0, 300, 0.35, 800);
+    auto lower = [kv, &r] {  // (0, 3000)->(0.35, 9000), (0, 300)->(0.35, 800)
+        r.qpr = Line(kLine, kv, 0, 3000, 0.35, 9000);
+        r.qsir = Line(kLine, kv, 0, 300, 0.35, 800);
     };
-    auto middle = [kv](LayerResistances& r) {  // (0.35, 9000)->(0.55, 16000), (0.35, 800)->(0.55, 1200)
-        r.qpr = InterpolateLinear(kv, 0.35, 9000, 0.55, 16000);
-        r.qsir = InterpolateLinear(kv, 0.35, 800, 0.55, 1200);
+    auto middle = [kv, &r] {  // (0.35, 9000)->(0.55, 16000), (0.35, 800)->(0.55, 1200)
+        r.qpr = Line(kLine, kv, 0.35, 9000, 0.55, 16000);
+        r.qsir = Line(kLine, kv, 0.35, 800, 0.55, 1200);
     };
     // The band limits of Kv (0.15, 0.35, 0.55, 0.75) belong to the band below them. Kv is typed
     // with two decimals, and a typed limit reads as the nearest double, which may lie just
     // above it ("0.55" reads as 0.55000000000000004) or just below it; each comparison is therefore made
     // against the limit plus 1e-6 (or, for the lowest index that 微风化 accepts, minus 1e-6), which places
     // every typed limit in the band it closes while staying far below the 0.01 step of the texts.
-    LayerResistances r;
-    if (weathering == kMid) {
+    if (weathering == Weathering::Moderate) {
+        r.weathering = Weathering::Moderate;
         if (kv < 0.350001) {
-            lower(r);
-            r.derivedIntegrity = kv >= 0.150001 ? QStringLiteral("破碎") : QStringLiteral("极破碎");
-            r.hardnessClass = QStringLiteral("软岩");
-            r.strengthRange = QStringLiteral("(5～15]");
+            lower();
+            r.integrity = kv >= 0.150001 ? Integrity::Broken : Integrity::ExtremelyBroken;
+            r.hardness = HardnessClass::Soft;
+            r.strengthRange = StrengthRange::From5To15;
         } else if (kv <= 0.550001) {
-            middle(r);
-            r.derivedIntegrity = QStringLiteral("较破碎");
-            r.hardnessClass = QStringLiteral("较软岩");
-            r.strengthRange = QStringLiteral("(15～30]");
+            middle();
+            r.integrity = Integrity::FairlyBroken;
+            r.hardness = HardnessClass::FairlySoft;
+            r.strengthRange = StrengthRange::From15To30;
         } else if (kv <= 0.750001) {
-            r.qpr = 16000;
-            r.qsir = 1200;
-            r.derivedIntegrity = QStringLiteral("较完整");
-            r.hardnessClass = QStringLiteral("较软岩");
-            r.strengthRange = QStringLiteral("(15～30]");
+            FromRow(r, kModerateRows[3], AutomaticSource::IndexTable);
         } else {
-            return Stop(QStringLiteral("中风化仅支持完整性指数≤0.75"));
+            return Refuse(DesignField::IntegrityIndex, layerNumber, u"中风化仅支持完整性指数≤0.75"_s);
         }
-    } else if (weathering == kSlight) {
-        if (kv < 0.349999) return Stop(QStringLiteral("微风化仅支持完整性指数≥0.35"));
+    } else if (weathering == Weathering::Slight) {
+        r.weathering = Weathering::Slight;
+        if (kv < 0.349999)
+            return Refuse(DesignField::IntegrityIndex, layerNumber, u"微风化仅支持完整性指数≥0.35"_s);
         if (kv <= 0.550001) {
-            middle(r);
-            r.derivedIntegrity = QStringLiteral("较破碎");
+            middle();
+            r.integrity = Integrity::FairlyBroken;
+            r.hardness = HardnessClass::FairlyHard;
+            r.strengthRange = StrengthRange::From30To60;
         } else if (kv <= 0.750001) {
-            r.qpr = 16000;
-            r.qsir = 1200;
-            r.derivedIntegrity = QStringLiteral("较完整");
+            FromRow(r, kSlightRows[1], AutomaticSource::IndexTable);
         } else {
-            r.qpr = 32000;
-            r.qsir = 2000;
-            r.derivedIntegrity = QStringLiteral("完整");
+            FromRow(r, kSlightRows[2], AutomaticSource::IndexTable);
         }
-        r.hardnessClass = QStringLiteral("较硬岩");
-        r.strengthRange = QStringLiteral("(30～60]");
     } else {
-        return Stop(LayerText(layerNumber, u"层岩石风化程度未明确"));
+        return Refuse(DesignField::Weathering, layerNumber, LayerText(layerNumber, u"层岩石风化程度未明确"));
     }
-    r.remark = weathering.toString() + QStringLiteral("，岩体") + r.derivedIntegrity;
-    return r;
-}
-
-EndAdjustment AdjustEndResistance(double interpolatedQpr, double k) {
-    EndAdjustment a;
-    if (k < 0) {
-        a.stop = CapacityStop{QStringLiteral("极限端阻力调整系数有错"), ScreenInput::Coefficient};
-        return a;
-    }
-    a.hint = k < 1 || k > 1.2;
-    a.qpr = interpolatedQpr * k;
-    return a;
-}
-
-SelectedResistances SelectResistances(ResistanceMode mode, double interpolatedQpr, double interpolatedQsir,
-                                      double specifiedQpr, double specifiedQsir) {
-    SelectedResistances s{interpolatedQpr, interpolatedQsir, 0};
-    auto choose = [&](double interpolated, double specified, double& used) {
-        const bool takeSpecified =
-            mode == ResistanceMode::LargerOfBoth ? specified >= interpolated : specified <= interpolated;
-        if (takeSpecified) {
-            used = specified;
-            ++s.specifiedTaken;
-        }
-    };
-    switch (mode) {
-        case ResistanceMode::Interpolated:
-            break;
-        case ResistanceMode::Specified:
-            s = {specifiedQpr, specifiedQsir, 0};
-            break;
-        case ResistanceMode::LargerOfBoth:
-        case ResistanceMode::SmallerOfBoth:
-            choose(interpolatedQpr, specifiedQpr, s.qpr);
-            choose(interpolatedQsir, specifiedQsir, s.qsir);
-            break;
-    }
-    return s;
+    return out;
 }
 
 }  // namespace ormolan

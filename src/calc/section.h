@@ -1,7 +1,7 @@
 #pragma once
 // Perimeter and area of the pile section.
 
-#include "capacity.h"
+#include "calc/design.h"
 
 namespace ormolan {
 

@@ -1,347 +1,87 @@
 // ormolan-cli: the main screen's compute and the optimization screen's enumeration for
-// files, on the same core as the window.
-
-#include <unistd.h>
+// files, on the same core as the window. This file reads the command line and hands the run
+// to its command (compute.cpp, optimize.cpp).
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QLocale>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
-#include <utility>
-#include <vector>
 
-#include "book/bookfile.h"
-#include "book/books.h"
-#include "book/csv.h"
-#include "book/pilebatch.h"
-#include "calc/layercolumn.h"
-#include "optimize/candidatecsv.h"
-#include "optimize/candidatefile.h"
-#include "optimize/enumeration.h"
-#include "optimize/listactions.h"
-#include "optimize/ranges.h"
+#include "cli.h"
 #include "ormolan/version.h"
-#include "project/projectfile.h"
 #include "work/workers.h"
 
 using namespace ormolan;
+using namespace ormolan::cli;
 using namespace Qt::Literals::StringLiterals;
+
+namespace ormolan::cli {
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {u"compute"_s,
+         u"  compute PILES -o RESULTS.csv [--books DIR]\n"
+         u"      PILES：CSV 文件，每个岩层一行，列为\n"
+         u"      "
+         u"pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,qsir\n"
+         u"      或项目文件（.ormolan）：算其计算书中的桩，依次名为 ZH1、ZH2、…；\n"
+         u"      此时 --books 写出项目保存的计算书，与窗口保存的相同。\n"
+         u"      RESULTS：pile,Qu,Ra,end_share,beyond,message（每根桩一行）\n"_s,
+         {u"books"_s},
+         RunCompute},
+        {u"optimize"_s,
+         u"  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"
+         u"      RANGES：CSV 文件 option,min,max,step，为优化范围表的各行；\n"
+         u"      或项目文件（.ormolan）：以其主界面优化其范围，并按其保存的 Ra "
+         u"区间筛选（两格都空则不筛选）；\n"
+         u"      --filter 代替该区间，--filter 0,0 保留全部方案。空的或错误的范围如“计算”一样被拒绝，\n"
+         u"      不以默认范围代替。\n"_s,
+         {u"filter"_s, u"text"_s},
+         RunOptimize},
+    };
+    return commands;
+}
+
+}  // namespace ormolan::cli
 
 namespace {
 
-constexpr int kAllComputed = 0;
-constexpr int kSomeRefused = 1;
-constexpr int kUsageOrFile = 2;
-
-void Print(FILE* stream, const QString& text, bool line = true) {
-    const QByteArray bytes = (line ? text + u'\n' : text).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
-void Error(const QString& text) {
-    Print(stderr, text);
-}
-// "FILE: message" or "FILE:LINE: message".
-QString Located(const QString& file, int line, const QString& message) {
-    return line > 0 ? file + u':' + QString::number(line) + u": "_s + message : file + u": "_s + message;
+const Command* FindCommand(const QString& name) {
+    for (const Command& c : Commands())
+        if (c.name == name) return &c;
+    return nullptr;
 }
 
-// Ends the program once its files are complete and closed. A large list leaves millions of
-// small texts behind, and freeing them one by one would take a quarter of the run: the
-// process ends at once instead and the system takes the memory back.
-[[noreturn]] void Finish(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(status);
+QString CommandNames() {
+    QStringList names;
+    for (const Command& c : Commands()) names << c.name;
+    return names.join(u'、');
 }
 
-bool StderrIsTerminal() {
-    return isatty(STDERR_FILENO) == 1;
+QString HelpText(const QCommandLineParser& parser) {
+    QString commands;
+    for (const Command& c : Commands()) commands += c.help;
+    // The parser's own help gives the options, its headings in Chinese.
+    QString options = parser.helpText();
+    options = options.mid(options.indexOf(u"选项："_s));
+    return u"用法：ormolan-cli COMMAND INPUT -o FILE [选项]\n"
+           u"按 JGJ/T 72-2017 计算嵌岩灌注桩的竖向承载力（文件进，文件出）。\n\n"
+           u"命令：\n"_s +
+           commands + u"\n输入文件为 - 时读标准输入；管道和 <(...) 也可读。输入文件最大 "_s +
+           QString::fromUtf16(kMaxInputText) +
+           u"，更大的文件不读入（退出状态 2）。\n"
+           u"CSV 输入可为 UTF-8（带或不带字节顺序标记）或 "
+           u"GBK；两种读法都可能时，取能认出表头和选项名称的读法，\n"
+           u"--input-encoding utf8|gbk 指定读法。\n"
+           u"大的输入在所有核心上计算：ORMOLAN_THREADS=N 或 --threads N 设定工作线程数（1～1024）。\n"
+           u"计算进行时，标准错误输出为终端则在其上显示计数。\n"
+           u"一次运行的输出文件全部写出或全部不写。\n\n"
+           u"退出状态：0 全部桩算出，1 有桩被拒绝（或优化计算停止），2 用法错误或文件无法读写（此时不写任何文件）。\n\n"_s +
+           options;
 }
 
-struct Options {
-    QString command;
-    QString input;
-    QString output;
-    QString books;
-    QString filter;
-    QString textFile;
-    TextEncoding encoding = TextEncoding::Utf8;
-    int threads = 0;
-};
-
-// The workers of --threads, else WorkerCount() (ORMOLAN_THREADS, else one per core).
-int Workers(int threads) {
-    return threads > 0 ? threads : WorkerCount();
-}
-
-QString FooterTime() {
-    return BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-}
-
-// A project file by its suffix, or by its text opening with a JSON object (a byte-order mark
-// and blanks before it aside); anything else is read as CSV.
-bool IsProjectFile(const QString& path) {
-    if (path.endsWith(QString::fromUtf16(kProjectSuffix), Qt::CaseInsensitive)) return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QByteArray head = file.read(4096);
-    if (head.startsWith("\xEF\xBB\xBF")) head.remove(0, 3);
-    for (const char c : head) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        return c == '{';
-    }
-    return false;
-}
-
-// The piles to compute and, for a project file, the books it rebuilds.
-struct ComputeInput {
-    std::vector<PileInput> piles;
-    std::optional<CalculationBookLines> books;
-};
-
-std::optional<ComputeInput> ReadComputeInput(const QString& path) {
-    ComputeInput input;
-    if (IsProjectFile(path)) {
-        // The file is refused whole when a pile of its books no longer computes, so every
-        // pile read here computes; they are named as the books name them.
-        ProjectReading reading = ReadProjectFile(path);
-        if (!reading.ok()) {
-            Error(reading.error);
-            return std::nullopt;
-        }
-        const std::vector<BookPile>& piles = reading.document->piles;
-        input.piles.resize(piles.size());
-        for (size_t i = 0; i < piles.size(); ++i) {
-            input.piles[i].name = u"ZH"_s + QString::number(i + 1);
-            input.piles[i].request = piles[i].request;
-        }
-        input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
-                                           reading.books.state.PileCount};
-        return input;
-    }
-    const CsvReading csv = ReadCsvFile(path);
-    if (!csv.ok()) {
-        Error(Located(path, csv.errorLine, csv.error));
-        return std::nullopt;
-    }
-    PileListReading list = ReadPileList(csv.records);
-    if (!list.ok()) {
-        Error(Located(path, list.errorLine, list.error));
-        return std::nullopt;
-    }
-    input.piles = std::move(list.piles);
-    return input;
-}
-
-int Compute(const Options& o) {
-    const std::optional<ComputeInput> input = ReadComputeInput(o.input);
-    if (!input) return kUsageOrFile;
-    const std::vector<PileInput>& piles = input->piles;
-
-    if (!o.books.isEmpty() && !QDir().mkpath(o.books)) {
-        Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books));
-        return kUsageOrFile;
-    }
-
-    PileBatchOptions batch;
-    batch.keepRecords = !o.books.isEmpty() && !input->books;
-    batch.threads = Workers(o.threads);
-    const qsizetype total = qsizetype(piles.size());
-    if (StderrIsTerminal() && total > 0)
-        batch.progress = [total](qsizetype done) {
-            std::fprintf(stderr, "\r%lld / %lld", static_cast<long long>(done),
-                         static_cast<long long>(total));
-            if (done == total) std::fputs("\n", stderr);
-        };
-    const std::vector<PileResult> results = ComputePileBatch(piles, batch);
-
-    int refused = 0;
-    for (size_t i = 0; i < results.size(); ++i) {
-        if (results[i].computed) continue;
-        ++refused;
-        const PileInput& pile = piles[i];
-        Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, results[i].message));
-    }
-
-    const WriteResult written = WriteCsvFile(
-        o.output, total + 1,
-        [&](qsizetype i) {
-            return i == 0 ? PileResultColumns() : PileResultRow(piles[size_t(i - 1)], results[size_t(i - 1)]);
-        },
-        o.encoding);
-    if (!written.ok()) {
-        Error(written.error);
-        Finish(kUsageOrFile);
-    }
-
-    if (!o.books.isEmpty()) {
-        // A project's books are the ones it rebuilds, with the time texts it keeps.
-        const CalculationBookLines books = input->books ? *input->books : BooksOfPiles(results, FooterTime());
-        if (books.pileCount == 0) {
-            Error(u"没有算出的桩，计算书未写出"_s);
-        } else {
-            for (const auto& [name, lines] :
-                 {std::pair{kTextBookFileName, &books.text}, std::pair{kTableBookFileName, &books.table}}) {
-                const WriteResult book =
-                    WriteLinesFile(FilePathIn(o.books, QString::fromUtf16(name)), *lines);
-                if (!book.ok()) {
-                    Error(book.error);
-                    Finish(kUsageOrFile);
-                }
-            }
-        }
-    }
-    Finish(refused > 0 ? kSomeRefused : kAllComputed);
-}
-
-// The ranges grid, the main screen every candidate is built on, and for a project file the
-// Ra window it keeps (row 9 of the ranges grid).
-struct OptimizeInput {
-    RangeTexts ranges;
-    MainScreenSettings screen;
-    std::optional<std::pair<QString, QString>> window;
-};
-
-std::optional<OptimizeInput> ReadOptimizeInput(const QString& path) {
-    OptimizeInput input;
-    if (IsProjectFile(path)) {
-        const ProjectReading reading = ReadProjectFile(path);
-        if (!reading.ok()) {
-            Error(reading.error);
-            return std::nullopt;
-        }
-        // The project's main screen as it stands once the file is opened. The enumeration sets
-        // one layer, automatic interpolation and the strength basis, which leave row 0, the
-        // coefficient and the precision as they are.
-        const ProjectDocument& document = *reading.document;
-        const CapacityRequest& screen = document.screen.request;
-        if (!screen.layers.empty()) input.screen.row0 = screen.layers.front();
-        input.screen.row0[ColumnSlot(LayerColumn::Layer)] = u"1"_s;
-        input.screen.coefficientOn = screen.coefficientOn;
-        input.screen.coefficientText = screen.coefficientText;
-        input.screen.precision = screen.precision;
-        // A project always holds the eight rows of ranges: the screen's defaults when it was
-        // saved before the optimization screen was used. They are read as "计算" reads them,
-        // so empty rows are refused with the screen's message; no defaults stand in for them.
-        input.ranges = document.optimization.ranges;
-        const OptimizationInputs& o = document.optimization;
-        if (!o.raMinText.trimmed().isEmpty() || !o.raMaxText.trimmed().isEmpty())
-            input.window = std::pair{o.raMinText, o.raMaxText};
-        return input;
-    }
-    const CsvReading csv = ReadCsvFile(path);
-    if (!csv.ok()) {
-        Error(Located(path, csv.errorLine, csv.error));
-        return std::nullopt;
-    }
-    const RangesFileReading file = ReadRangesCsv(csv.records);
-    if (!file.ok()) {
-        Error(Located(path, file.errorLine, file.error));
-        return std::nullopt;
-    }
-    input.ranges = file.texts;
-    input.screen = StartMainScreenSettings();
-    return input;
-}
-
-// The candidates evaluated on the workers, the count shown on stderr while they run when it
-// is a terminal, in the optimization screen's words.
-EnumerationResult Enumerate(const OptimizationRanges& ranges, const MainScreenSettings& screen, int threads) {
-    JobControl control;
-    ProgressWatcher watcher(control, [](qint64 done, qint64 total) {
-        Print(stderr, u"\r"_s + EnumerationProgressText(done, total), false);
-    });
-    const bool shown = StderrIsTerminal();
-    if (shown) watcher.start(std::chrono::milliseconds(200));
-    EnumerationResult result = EnumerateCandidatesInParallel(ranges, screen, &control, Workers(threads));
-    if (shown) {
-        watcher.stop();
-        std::fputs("\n", stderr);
-    }
-    return result;
-}
-
-int Optimize(const Options& o) {
-    // The Ra window of "筛选": --filter, else the one a project file keeps, else none.
-    std::optional<std::pair<QString, QString>> window;
-    if (!o.filter.isNull()) {
-        const QStringList bounds = o.filter.split(u',');
-        if (bounds.size() != 2) {
-            Error(u"--filter 应为 MIN,MAX（Ra 的下限和上限，kN）"_s);
-            return kUsageOrFile;
-        }
-        window = std::pair{bounds[0].trimmed(), bounds[1].trimmed()};
-    }
-    const std::optional<OptimizeInput> input = ReadOptimizeInput(o.input);
-    if (!input) return kUsageOrFile;
-    const bool windowOfProject = !window && input->window;
-    if (windowOfProject) window = input->window;
-    const RangesReading reading = ReadOptimizationRanges(input->ranges);
-    if (!reading.ok()) {
-        Error(Located(o.input, 0, reading.error));
-        return kUsageOrFile;
-    }
-    const qint64 count = CountCandidates(*reading.ranges);
-    if (count > kMaxCandidates) {
-        Error(Located(o.input, 0, TooManyCandidatesMessage(count)));
-        return kUsageOrFile;
-    }
-
-    EnumerationResult result = Enumerate(*reading.ranges, input->screen, o.threads);
-    const bool stopped = result.end == EnumerationResult::End::Stopped;
-    const std::optional<CapacityStop> stop = result.stop;
-    CandidateTableModel full, filtered;
-    SortState sort;
-    AppState app;
-    const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, sort);
-    if (stopped && stop) Error(Located(o.input, 0, stop->message));
-    Error(outcome.message);
-
-    bool filteredShown = false;
-    if (window) {
-        if (!outcome.enableFilterAndSave) {
-            Error(u"没有可筛选的候选桩，未筛选"_s);
-        } else {
-            const ListActionOutcome filter =
-                FilterCandidateList(full, window->first, window->second, filtered, sort, app);
-            if (!filter.showFiltered) {
-                Error(windowOfProject ? Located(o.input, 0, u"筛选 Ra(kN)："_s + filter.message)
-                                      : u"--filter: "_s + filter.message);
-                Finish(kUsageOrFile);
-            }
-            filteredShown = true;
-            Error(filter.message);
-        }
-    }
-    const CandidateTableModel& visible = filteredShown ? filtered : full;
-    const WriteResult written = WriteCandidateListCsv(o.output, visible, o.encoding);
-    if (!written.ok()) {
-        Error(written.error);
-        Finish(kUsageOrFile);
-    }
-    if (!o.textFile.isEmpty()) {
-        const std::optional<CandidateFileKind> kind =
-            CandidateListToSave(!filteredShown, full.rowCount(), filteredShown, filtered.rowCount());
-        if (!kind) {
-            Error(u"列表为空，表格文件未写出"_s);
-        } else {
-            const QString footer = FooterTime();
-            const WriteResult text =
-                WriteLinesFile(o.textFile, CandidateFileLineCount(visible),
-                               [&](qsizetype i) { return CandidateFileLineAt(visible, *kind, footer, i); });
-            if (!text.ok()) {
-                Error(text.error);
-                Finish(kUsageOrFile);
-            }
-        }
-    }
-    Finish(stopped ? kSomeRefused : kAllComputed);
+int Usage(const QString& message) {
+    Error(u"ormolan-cli："_s + message);
+    Error(u"用 ormolan-cli --help 查看用法。"_s);
+    return kUsageOrFile;
 }
 
 }  // namespace
@@ -350,57 +90,31 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"ormolan-cli"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORMOLAN_VERSION));
+    InstallChineseTexts();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Bearing capacity of rock-socketed bored piles (JGJ/T 72-2017) for files.\n\n"
-        "Commands:\n"
-        "  compute PILES -o RESULTS.csv [--books DIR]\n"
-        "      PILES: CSV, one row per rock layer, columns\n"
-        "      "
-        "pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,qsir\n"
-        "      or a project file (.ormolan): the piles of its calculation books, named ZH1, ZH2, ...;\n"
-        "      --books then writes the books the project holds, as the window would save them.\n"
-        "      RESULTS: pile,Qu,Ra,end_share,beyond,message (one row per pile)\n"
-        "  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"
-        "      RANGES: CSV option,min,max,step with the rows of the optimization ranges,\n"
-        "      or a project file (.ormolan): its ranges on its main screen, the list filtered by\n"
-        "      the Ra window it keeps (none when both are empty); --filter replaces that window,\n"
-        "      --filter 0,0 keeps every candidate. Empty or bad ranges are refused, as \"计算\"\n"
-        "      refuses them: no default ranges are put in their place.\n\n"
-        "Large inputs are computed on every core: ORMOLAN_THREADS=N or --threads N sets the number\n"
-        "of worker threads. While the work goes on, a count is shown on stderr when it is a terminal.\n\n"
-        "Exit status: 0 every pile computed, 1 some refused, 2 usage error or unreadable file."_s);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption output({u"o"_s, u"output"_s}, u"The CSV file to write."_s, u"FILE"_s);
-    const QCommandLineOption books(u"books"_s, u"compute: write the two calculation books into DIR."_s,
-                                   u"DIR"_s);
-    const QCommandLineOption encoding(
-        u"encoding"_s, u"Encoding of the CSV written: utf-8 (default) or gbk."_s, u"NAME"_s, u"utf-8"_s);
+    const QCommandLineOption output({u"o"_s, u"output"_s}, u"要写出的 CSV 文件。"_s, u"FILE"_s);
+    const QCommandLineOption books(u"books"_s, u"compute：把两种计算书写入文件夹 DIR。"_s, u"DIR"_s);
+    const QCommandLineOption encoding(u"encoding"_s, u"写出的 CSV 的编码：utf-8（默认）或 gbk。"_s, u"NAME"_s,
+                                      u"utf-8"_s);
+    const QCommandLineOption inputEncoding(
+        u"input-encoding"_s, u"输入 CSV 的编码：utf8 或 gbk（默认：由文件判断）。"_s, u"NAME"_s);
     const QCommandLineOption filter(
-        u"filter"_s,
-        u"optimize: keep the candidates with MIN <= Ra <= MAX (kN), as \"筛选\" does; 0 does not "
-        "bound."_s,
+        u"filter"_s, u"optimize：如“筛选”一样保留 MIN <= Ra <= MAX（kN）的方案；0 表示不限。"_s,
         u"MIN,MAX"_s);
-    const QCommandLineOption text(u"text"_s, u"optimize: also write the list as the GBK table file."_s,
+    const QCommandLineOption text(u"text"_s, u"optimize：另把列表写成 GBK 表格文件，与“存盘”相同。"_s,
                                   u"FILE"_s);
     const QCommandLineOption threads(
-        u"threads"_s,
-        u"Worker threads (default: ORMOLAN_THREADS, else one per core); the results do not depend on it."_s,
-        u"N"_s);
-    parser.addOptions({output, books, encoding, filter, text, threads});
-    parser.addPositionalArgument(u"command"_s, u"compute or optimize"_s);
-    parser.addPositionalArgument(u"input"_s, u"PILES or RANGES (CSV or .ormolan)"_s);
+        u"threads"_s, u"工作线程数（默认：ORMOLAN_THREADS，否则每核一个）；结果与之无关。"_s, u"N"_s);
+    parser.addOptions({output, books, encoding, inputEncoding, filter, text, threads});
+    parser.addPositionalArgument(u"COMMAND"_s, u"命令："_s + CommandNames());
+    parser.addPositionalArgument(u"INPUT"_s, u"输入文件：PILES 或 RANGES（CSV 或 .ormolan），- 为标准输入"_s);
 
-    const auto usage = [&](const QString& message) {
-        Error(u"ormolan-cli: "_s + message);
-        Error(u"Try 'ormolan-cli --help'."_s);
-        return kUsageOrFile;
-    };
-    if (!parser.parse(QCoreApplication::arguments())) return usage(parser.errorText());
+    if (!parser.parse(QCoreApplication::arguments())) return Usage(parser.errorText());
     if (parser.isSet(helpOption) || parser.isSet(u"help-all"_s)) {
-        Print(stdout, parser.helpText());
+        Print(stdout, HelpText(parser));
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -409,32 +123,46 @@ int main(int argc, char* argv[]) {
     }
 
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 2) return usage(u"expected a command and one input file"_s);
+    if (args.size() != 2) return Usage(u"应给出一个命令和一个输入文件"_s);
+    const Command* command = FindCommand(args[0]);
+    if (!command) return Usage(u"未知的命令“"_s + args[0] + u"”（命令有 "_s + CommandNames() + u"）"_s);
     Options o;
     o.command = args[0];
     o.input = args[1];
-    if (o.command != u"compute"_s && o.command != u"optimize"_s)
-        return usage(u"unknown command '"_s + o.command + u"'"_s);
-    if (!parser.isSet(output)) return usage(u"-o FILE is required"_s);
+    if (!parser.isSet(output)) return Usage(u"缺少 -o FILE（要写出的文件）"_s);
     o.output = parser.value(output);
     const QString encodingName = parser.value(encoding).toLower();
     if (encodingName == u"gbk"_s)
         o.encoding = TextEncoding::Gbk;
     else if (encodingName != u"utf-8"_s && encodingName != u"utf8"_s)
-        return usage(u"--encoding must be utf-8 or gbk"_s);
+        return Usage(u"--encoding 应为 utf-8 或 gbk"_s);
+    if (parser.isSet(inputEncoding)) {
+        const QString name = parser.value(inputEncoding).toLower();
+        if (name == u"gbk"_s)
+            o.inputEncoding = InputEncoding::Gbk;
+        else if (name == u"utf8"_s || name == u"utf-8"_s)
+            o.inputEncoding = InputEncoding::Utf8;
+        else
+            return Usage(u"--input-encoding 应为 utf8 或 gbk"_s);
+    }
     if (parser.isSet(threads)) {
         bool number = false;
         o.threads = parser.value(threads).toInt(&number);
-        if (!number || o.threads < 1) return usage(u"--threads must be a positive number"_s);
+        if (!number || o.threads < 1) return Usage(u"--threads 应为正整数"_s);
     }
-    if (o.command == u"compute"_s) {
-        if (parser.isSet(filter) || parser.isSet(text))
-            return usage(u"--filter and --text belong to optimize"_s);
-        if (parser.isSet(books)) o.books = parser.value(books);
-        return Compute(o);
+    // The options of one command are refused with another.
+    for (const Command& other : Commands()) {
+        if (&other == command) continue;
+        for (const QString& name : other.ownOptions)
+            if (parser.isSet(name) && !command->ownOptions.contains(name))
+                return Usage(u"--"_s + name + u" 只用于 "_s + other.name + u" 命令"_s);
     }
-    if (parser.isSet(books)) return usage(u"--books belongs to compute"_s);
+    if (parser.isSet(books)) o.books = parser.value(books);
     if (parser.isSet(filter)) o.filter = parser.value(filter);
     if (parser.isSet(text)) o.textFile = parser.value(text);
-    return Optimize(o);
+    // A wrong ORMOLAN_THREADS is said, and every core used, unless --threads replaces it.
+    if (!parser.isSet(threads))
+        if (const QString warning = WorkerSettingWarning(); !warning.isEmpty())
+            Error(u"ormolan-cli："_s + warning);
+    return command->run(o);
 }

@@ -2,7 +2,7 @@
 
 #include "book/textcolumns.h"
 #include "calc/numbertext.h"
-#include "calc/rules.h"
+#include "calc/resulttexts.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

@@ -56,14 +56,14 @@ int DecimalDigits(quint64 n);
 // the sort arrow of `state` ("d|a(mm)▲", "Ra(kN)▼").
 QString CandidateHeaderText(int column, const SortState& state = {});
 
-// What a double click on a row sends to the main screen: cbb_jmlx index, then cbe_dd and
-// cbe_tyzd (set after the section, whose rule resets them), and the texts of the lr and frk
-// cells of row 0. The window also sets one layer, automatic interpolation and the strength
+// What a double click on a row sends to the main screen: the section, then the texts of the
+// two size inputs (set after the section, whose rule resets them), and the texts of the lr
+// and frk cells of row 0. The window also sets one layer, automatic interpolation and the strength
 // basis, and returns to the main screen; nothing is computed.
 struct CandidateTransfer {
     SectionType section = SectionType::Round;
-    QString sizeText1;  // cbe_dd
-    QString sizeText2;  // cbe_tyzd: "0" for a round pile
+    QString sizeText1;  // d, a or the side
+    QString sizeText2;  // c, b or the side: "0" for a round pile
     QString depthText;  // strgrd01_Flo_lr
     QString frkText;    // strgrd05_Flo_frk
 };

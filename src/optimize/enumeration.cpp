@@ -5,8 +5,10 @@
 #include <memory>
 #include <mutex>
 
+#include "calc/inputcheck.h"
 #include "calc/layercolumn.h"
 #include "calc/numbertext.h"
+#include "calc/terms.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -81,7 +83,10 @@ CandidateGenerator::CandidateGenerator(const OptimizationRanges& ranges, const M
         if (!used[s]) continue;
         t.sizeValues[s] = RangeValues(*sizes[s]);
         t.sizeTexts[s].reserve(t.sizeValues[s].size());
-        for (double v : t.sizeValues[s]) t.sizeTexts[s].push_back(FormatGeneral(v));
+        for (double v : t.sizeValues[s]) {
+            t.sizeTexts[s].push_back(FormatGeneral(v));
+            t.sizeTextValues[s].push_back(GeneralValue(v));
+        }
     }
     t.depthValues = RangeValues(ranges.socketDepth);
     if (t.depthMode == SocketDepthMode::Millimetres) {
@@ -101,6 +106,20 @@ CandidateGenerator::CandidateGenerator(const OptimizationRanges& ranges, const M
     request_.coefficientText = settings.coefficientText;
     request_.precision = settings.precision;
     request_.layers.assign(1, settings.row0);
+
+    // The design of the main screen's compute: one layer, automatic values by frk.
+    design_.mode = ResistanceMode::Interpolated;
+    design_.basis = InterpolationBasis::RockStrength;
+    design_.precision = settings.precision;
+    design_.layers.resize(1);
+    design_.layers[0].weathering = WeatheringOf(settings.row0[ColumnSlot(LayerColumn::Weathering)]);
+    design_.layers[0].integrity = IntegrityOf(settings.row0[ColumnSlot(LayerColumn::Integrity)]);
+    design_.endCoefficient.on = settings.coefficientOn;
+    if (settings.coefficientOn) {
+        const InputNumber k = ReadInputNumber(settings.coefficientText, InputField::Coefficient);
+        readingRefusal_ = k.refusal;
+        design_.endCoefficient.value = k.value;
+    }
 }
 
 void CandidateGenerator::startSection() {
@@ -110,18 +129,22 @@ void CandidateGenerator::startSection() {
     switch (section_) {
         case CandidateSection::Round:
             request_.section = SectionType::Round;
+            design_.section = SectionType::Round;
             outer_ = kDiameter, inner_ = -1;
             break;
         case CandidateSection::Elliptical:
             request_.section = SectionType::Elliptical;
+            design_.section = SectionType::Elliptical;
             outer_ = kDiameter, inner_ = kStraight;
             break;
         case CandidateSection::Rectangular:
             request_.section = SectionType::Rectangular;
+            design_.section = SectionType::Rectangular;
             outer_ = kLongSide, inner_ = kShortSide;
             break;
         case CandidateSection::Square:
             request_.section = SectionType::Rectangular;
+            design_.section = SectionType::Rectangular;
             outer_ = kSquareSide, inner_ = -1;
             break;
     }
@@ -152,12 +175,17 @@ void CandidateGenerator::detach() {
 void CandidateGenerator::setSizes() {
     const Tables& t = *tables_;
     SetText(request_.sizeText1, t.sizeTexts[outer_][indices_[0]]);
-    if (section_ == CandidateSection::Round)
+    design_.size1 = t.sizeTextValues[outer_][indices_[0]];
+    if (section_ == CandidateSection::Round) {
         SetText(request_.sizeText2, u"0"_s);
-    else if (inner_ < 0)
+        design_.size2 = 0;  // not read for a round pile
+    } else if (inner_ < 0) {
         SetText(request_.sizeText2, request_.sizeText1);
-    else
+        design_.size2 = design_.size1;
+    } else {
         SetText(request_.sizeText2, t.sizeTexts[inner_][indices_[1]]);
+        design_.size2 = t.sizeTextValues[inner_][indices_[1]];
+    }
 }
 
 void CandidateGenerator::setDepth() {
@@ -174,10 +202,12 @@ void CandidateGenerator::setDepth() {
         depthValue_ = ParseNumberText(text);
     }
     SetText(request_.layers[0][ColumnSlot(LayerColumn::SocketLength)], text);
+    design_.layers[0].socketLength = depthValue_;
 }
 
 void CandidateGenerator::setStrength() {
     SetText(request_.layers[0][ColumnSlot(LayerColumn::Frk)], tables_->frkTexts[indices_[3]]);
+    design_.layers[0].frk = tables_->frkTextValues[indices_[3]];
 }
 
 bool CandidateGenerator::next() {
@@ -244,21 +274,22 @@ bool CandidateGenerator::seek(qint64 index) {
     return false;
 }
 
-CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection section, double depth,
+CandidateRow CandidateRowFrom(const CapacityResult& result, CandidateSection section, double depth,
                               double frk, quint32 number) {
     CandidateRow row;
     row.section = section;
-    // The size inputs after the calculation: a rectangle's longer side comes first.
-    row.size1 = ParseNumberText(outcome.result.sizeText1);
-    row.size2 = ParseNumberText(outcome.result.sizeText2);
+    // The size inputs after the calculation, as their texts read: a rectangle's longer side
+    // comes first.
+    row.size1 = GeneralValue(result.size1);
+    row.size2 = GeneralValue(result.size2);
     row.depth = depth;
     row.frk = frk;
     // Qsr, Qpr and Qu as the grid's result cells of row 0 show them, read back from their
     // general texts: a share on a rounding tie then comes out as the list shows it.
-    row.qsr = GeneralValue(outcome.result.qsr);
-    row.qpr = GeneralValue(outcome.result.qpr);
-    row.qu = GeneralValue(outcome.result.qu);
-    row.ra = outcome.result.ra;
+    row.qsr = GeneralValue(result.qsr);
+    row.qpr = GeneralValue(result.qpr);
+    row.qu = GeneralValue(result.qu);
+    row.ra = result.ra;
     row.number = number;
     return row;
 }
@@ -275,10 +306,10 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
     CandidateGenerator generator(ranges, settings);
     quint32 number = 0;
     while (generator.next()) {
-        const CapacityOutcome outcome = ComputeCapacity(generator.request(), CapacityDetail::Results);
-        if (!outcome.ok()) {
+        const Evaluation evaluation = generator.evaluate();
+        if (!evaluation.ok()) {
             result.end = EnumerationResult::End::Stopped;
-            result.stop = outcome.stop;
+            result.stop = evaluation.refusal;
             result.lastRequest = generator.request();
             if (number > 0) {
                 // Building requests is cheap beside evaluating them: walk a fresh generator to
@@ -289,8 +320,8 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
             }
             return result;
         }
-        result.rows.push_back(
-            CandidateRowFrom(outcome, generator.section(), generator.depth(), generator.frk(), ++number));
+        result.rows.push_back(CandidateRowFrom(evaluation.result, generator.section(), generator.depth(),
+                                               generator.frk(), ++number));
     }
     if (number > 0) result.lastRequest = generator.request();
     return result;
@@ -313,7 +344,7 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     // The first refused candidate found so far, and its stop.
     std::atomic<qint64> firstRefused{count};
     std::mutex refusalMutex;  // guards the lowering of firstRefused and refusal
-    std::optional<CapacityStop> refusal;
+    std::optional<Refusal> refusal;
     // The blocks' rows join the result in order, each copied once into room reserved (and
     // faulted in by the block's worker) but not yet written; a refused candidate's block is
     // the last to join. A block that ends is put aside as ready; whichever worker finds the
@@ -356,17 +387,17 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
                 if ((i & 63) == 0 && (i > firstRefused.load(std::memory_order_relaxed) ||
                                       (control && control->stopRequested())))
                     break;
-                const CapacityOutcome outcome = ComputeCapacity(generator.request(), CapacityDetail::Results);
-                if (!outcome.ok()) {
+                const Evaluation evaluation = generator.evaluate();
+                if (!evaluation.ok()) {
                     const std::lock_guard lock(refusalMutex);
                     if (i < firstRefused.load()) {
                         firstRefused.store(i);
-                        refusal = outcome.stop;
+                        refusal = evaluation.refusal;
                     }
                     refused = true;
                     break;
                 }
-                block.push_back(CandidateRowFrom(outcome, generator.section(), generator.depth(),
+                block.push_back(CandidateRowFrom(evaluation.result, generator.section(), generator.depth(),
                                                  generator.frk(), quint32(i + 1)));
             }
             if (control) control->add(i - begin);
@@ -417,6 +448,8 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     }
     return result;
 }
+
+const QString kStopNotice = u"运行中止，主界面可查看中止位置、原因"_s;
 
 QString GroupedCount(qint64 n) {
     QString digits = QString::number(n);

@@ -8,9 +8,12 @@
 
 #include "book/appstate.h"
 #include "calc/capacity.h"
+#include "calc/design.h"
+#include "calc/evaluate.h"
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
 #include "work/workers.h"
+#include "workspace/colours.h"
 
 namespace ormolan {
 
@@ -21,7 +24,7 @@ inline constexpr qint64 kMaxCandidates = 5'000'000;
 // Number of candidates the ranges give, in 64 bits, saturating at the largest qint64.
 qint64 CountCandidates(const OptimizationRanges& ranges);
 
-// The message for lb_YHxingxi when the count exceeds kMaxCandidates.
+// The status message of the optimization screen when the count exceeds kMaxCandidates.
 QString TooManyCandidatesMessage(qint64 count);
 
 // What the main screen contributes to every candidate: the texts of row 0 of StringGrid_KC1
@@ -52,6 +55,13 @@ class CandidateGenerator {
     // of one generator do not count references to the same texts.
     void detach();
     const CapacityRequest& request() const { return request_; }
+    // The design the reading stage makes of request(), made from the candidate's values (the
+    // values its texts read as) without reading the texts again; the refusal of the
+    // coefficient's text, if any, goes with it.
+    const PileDesign& design() const { return design_; }
+    const std::optional<Refusal>& readingRefusal() const { return readingRefusal_; }
+    // Evaluate(design(), readingRefusal()): what the main screen's compute of request() gives.
+    Evaluation evaluate() const { return Evaluate(design_, readingRefusal_); }
     CandidateSection section() const { return section_; }
     double depth() const { return depthValue_; }  // value of the depth text, m
     double frk() const { return tables_->frkTextValues[indices_[3]]; }
@@ -69,6 +79,7 @@ class CandidateGenerator {
         // Values and texts of d, c, a, b, side; depth values; frk values and texts.
         std::vector<double> sizeValues[5];
         std::vector<QString> sizeTexts[5];
+        std::vector<double> sizeTextValues[5];  // the values the texts read as
         std::vector<double> depthValues;
         std::vector<QString> depthTexts;  // millimetre mode only: the text of each depth
         std::vector<double> depthTextValues;
@@ -86,10 +97,12 @@ class CandidateGenerator {
     int outer_ = 0, inner_ = -1;  // index into sizeValues, inner -1 for none
     double depthValue_ = 0;
     CapacityRequest request_;
+    PileDesign design_;
+    std::optional<Refusal> readingRefusal_;
 };
 
-// The compact row of a candidate that the compute action accepted.
-CandidateRow CandidateRowFrom(const CapacityOutcome& outcome, CandidateSection section, double depth,
+// The compact row of a candidate whose evaluation succeeded.
+CandidateRow CandidateRowFrom(const CapacityResult& result, CandidateSection section, double depth,
                               double frk, quint32 number);
 
 struct EnumerationResult {
@@ -98,8 +111,8 @@ struct EnumerationResult {
     enum class End { Completed, Stopped, TooMany, Cancelled };
     End end = End::Completed;
     qint64 candidateCount = 0;
-    std::vector<CandidateRow> rows;    // the accepted candidates, in order
-    std::optional<CapacityStop> stop;  // End::Stopped: the refused candidate's stop
+    std::vector<CandidateRow> rows;  // the accepted candidates, in order
+    std::optional<Refusal> stop;     // End::Stopped: the refused candidate's refusal
     // The last evaluated candidate (End::Completed) or the refused one (End::Stopped), to be
     // put onto the main screen once through its ordinary input-and-compute path.
     std::optional<CapacityRequest> lastRequest;
@@ -110,8 +123,8 @@ struct EnumerationResult {
     ResultPrecision precision = ResultPrecision::Units;
 };
 
-// Evaluates every candidate with ComputeCapacity, one after the other; a refused candidate
-// ends the run.
+// Evaluates every candidate (the design read from its texts, as the main screen reads them),
+// one after the other; a refused candidate ends the run.
 EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const MainScreenSettings& settings);
 
 // Candidates per block of the parallel run: a few milliseconds of work.
@@ -127,6 +140,9 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
                                                 JobControl* control = nullptr, int workers = WorkerCount(),
                                                 qint64 blockSize = kEnumerationBlock);
 
+// The optimization screen's status after a refused candidate.
+extern const QString kStopNotice;  // "运行中止，主界面可查看中止位置、原因"
+
 // A count with its thousands separated: 1234567 as "1,234,567".
 QString GroupedCount(qint64 n);
 // The status line while a run goes on: "已计算 1,234,567 / 5,000,000".
@@ -136,10 +152,10 @@ inline constexpr char16_t kEnumerationCancelledText[] = u"计算已停止";
 
 // What the end of an enumeration shows and enables.
 struct EnumerationOutcome {
-    QString message;  // for lb_YHxingxi
+    QString message;  // the optimization screen's status line
     Argb colour = kBlack;
-    bool disableCompute = false;       // cbt_YHcompute
-    bool enableFilterAndSave = false;  // cbt_YHsaixuan and cbt_YHsave
+    bool disableCompute = false;       // its compute button
+    bool enableFilterAndSave = false;  // its filter and save buttons
 };
 
 // Moves the rows into the full list (numbered "ZH-..." when the run completed, plain

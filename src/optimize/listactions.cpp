@@ -264,7 +264,7 @@ ListActionOutcome SortWith(CandidateTableModel& list, int column, SortState& sta
     else
         out.message = ascending ? u"Ra升序排列完成"_s : u"Ra降序排列完成"_s;
     list.setSortHeaders(state);
-    out.enableSave = true;
+    out.saveAllowed = true;
     return out;
 }
 
@@ -371,14 +371,14 @@ ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<Cand
     ListActionOutcome out;
     const std::size_t count = kept.size();
     filtered.setRows(std::move(kept), full.format());
-    out.showFiltered = true;
-    out.disableFilter = true;
+    out.showFilteredList = true;
+    out.filterAllowed = false;
     if (count == 0) {
         out.message = u"无满足条件桩，调整区间再筛选"_s;
-        out.disableSave = true;
+        out.saveAllowed = false;
     } else {
         out.message = u"筛选完成，桩数："_s + QString::number(count) + u" 根"_s;
-        out.enableSave = true;
+        out.saveAllowed = true;
     }
     state = SortState{};
     filtered.resetRaHeader();

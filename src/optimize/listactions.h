@@ -11,6 +11,7 @@
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
 #include "work/workers.h"
+#include "workspace/colours.h"
 
 namespace ormolan {
 
@@ -22,15 +23,15 @@ namespace ormolan {
 // order), on `workers` threads.
 std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers = 1);
 
-// What a list action shows in lb_YHxingxi and does to the buttons.
+// What a list action says on the status line and what it leaves possible. An unset
+// permission leaves it as it was.
 struct ListActionOutcome {
     QString message;
     Argb colour = kBlack;
-    bool enableSave = false;      // enable cbt_YHsave
-    bool disableSave = false;     // disable cbt_YHsave
-    bool disableFilter = false;   // disable cbt_YHsaixuan
-    bool selectFirstRow = false;  // select the cell of the clicked column in row 0
-    bool showFiltered = false;    // show Grid3_Youhuasaixuan, hide Grid2_Youhuajieguo
+    std::optional<bool> saveAllowed;    // the shown list can be saved (again)
+    std::optional<bool> filterAllowed;  // the filter can run again before the Ra window is edited
+    bool selectFirstRow = false;        // the cell of the sorted column in the first row is the current one
+    bool showFilteredList = false;      // the filtered list is shown in place of the full one
 };
 
 // A click on the header of `column` (its index at creation) of `list`.
@@ -60,7 +61,7 @@ std::vector<CandidateRow> ReversedRows(std::span<const CandidateRow> rows, int w
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
                                     std::vector<CandidateRow>& sorted);
 
-// A click of cbt_YHsaixuan: reads the Ra window from cells (1,9) and (2,9), and copies the
+// The filter: reads the Ra window from its two texts (the minimum and the maximum), and copies the
 // rows of `full` whose Ra lies in it, in their present order, into `filtered`.
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
                                       const QString& maxText, CandidateTableModel& filtered,

@@ -56,7 +56,7 @@ RangeGridTexts RangeGridDefaults();
 // Columns 1..3 of rows 0..7 of a grid's texts.
 RangeTexts RangeTextsOf(const RangeGridTexts& grid);
 
-// Either the ranges, or the message that stops the action (shown in red in lb_YHxingxi).
+// Either the ranges, or the message that stops the action (shown in red in the status line).
 struct RangesReading {
     std::optional<OptimizationRanges> ranges;
     QString error;

@@ -20,6 +20,7 @@
 #include "book/projectinfo.h"
 #include "calc/capacity.h"
 #include "optimize/ranges.h"
+#include "workspace/screentranscript.h"
 
 namespace ormolan {
 

@@ -1,5 +1,8 @@
 #include "recovery.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,9 +20,15 @@ namespace {
 
 constexpr char kRecoveryFormat[] = "ormolan-recovery";
 constexpr int kRecoveryVersion = 1;
-// Past this many bytes of appended records over the snapshot, the next change writes a new
-// snapshot instead of appending.
+// Past this many bytes of appended records beyond the snapshot's own size, the next change
+// writes a new snapshot instead of appending: a journal stays below twice its snapshot and
+// this, so one of any project this program can save is read again below kMaxJournalBytes.
 constexpr qint64 kMaxJournalGrowth = 1 << 20;
+constexpr qint64 kMaxJournalBytes = 3 * kMaxProjectFileBytes;
+
+// Only the user may read what the journal keeps (the project information and every input).
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFolder = kOwnerOnly | QFileDevice::ExeOwner;
 
 QByteArray Line(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
@@ -50,12 +59,19 @@ QString RecoveryFolder() {
 }
 
 RecoveryJournal::RecoveryJournal(const QString& folder) {
-    QDir().mkpath(folder);
+    // A folder that cannot be made shows when the first record cannot be written.
+    if (QDir().mkpath(folder)) QFile::setPermissions(folder, kOwnerOnlyFolder);
     path_ = folder + u"/run-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) +
             QStringView(kRecoverySuffix).toString();
     lock_ = std::make_unique<QLockFile>(LockPath(path_));
     lock_->setStaleLockTime(0);  // only a run that has ended leaves a stale lock
-    lock_->tryLock(0);
+    if (lock_->tryLock(0)) QFile::setPermissions(LockPath(path_), kOwnerOnly);
+}
+
+QString RecoveryJournal::FailureReason(const WriteResult& result) const {
+    // The safe save's message names the file, then the reason.
+    const QString prefix = u"无法保存文件 "_s + QDir::toNativeSeparators(path_) + u"："_s;
+    return result.error.startsWith(prefix) ? result.error.mid(prefix.size()) : result.error;
 }
 
 RecoveryJournal::~RecoveryJournal() = default;
@@ -73,6 +89,11 @@ WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, cons
     QJsonObject header{{u"format"_s, QLatin1StringView(kRecoveryFormat)}, {u"version"_s, kRecoveryVersion}};
     const QByteArray bytes = Line(header) + "{\"projectPath\":" + PathText(projectPath) +
                              ",\"snapshot\":" + CompactProjectText(document) + "}\n";
+    // The file is made the user's alone before anything is in it; the safe save keeps the
+    // permissions of the file it replaces.
+    const QByteArray name = QFile::encodeName(path_);
+    if (const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+    QFile::setPermissions(path_, kOwnerOnly);
     WriteResult result = WriteFileSafely(path_, bytes);
     started_ = result.ok();
     if (started_) {
@@ -159,7 +180,7 @@ RecoveryReading ReadRecoveryFile(const QString& path) {
         return out;
     };
     QFile file(path);
-    if (QFileInfo(path).size() > kMaxProjectFileBytes * 2) return failed(u"文件过大"_s);
+    if (QFileInfo(path).size() > kMaxJournalBytes) return failed(u"文件过大"_s);
     if (!file.open(QIODevice::ReadOnly)) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
     QList<QByteArray> lines = file.readAll().split('\n');
     // The text after the last line break is a record the run did not finish writing.

@@ -27,7 +27,8 @@ QString RecoveryFolder();
 
 class RecoveryJournal {
   public:
-    // Takes a new file name in `folder` (created when missing) and locks it for this run.
+    // Takes a new file name in `folder` (created when missing) and locks it for this run. The
+    // folder is the user's alone (0700), and so are the file and its lock (0600).
     explicit RecoveryJournal(const QString& folder = RecoveryFolder());
     // Releases the lock and leaves the file where it is (call Discard on a clean end).
     ~RecoveryJournal();
@@ -42,6 +43,8 @@ class RecoveryJournal {
     void Discard();
 
     QString path() const { return path_; }
+    // The reason of a failed Record, without the file's name ("文件夹不存在").
+    QString FailureReason(const WriteResult& result) const;
 
   private:
     WriteResult WriteSnapshot(const ProjectDocument& document, const QString& projectPath);

@@ -70,7 +70,7 @@ class WorkerPool {
         if (startLimit_ == 0) return false;
         try {
             std::thread(&WorkerPool::loop, this).detach();
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             return false;
         }
         if (startLimit_ > 0) --startLimit_;
@@ -282,7 +282,7 @@ void ProgressWatcher::start(std::chrono::milliseconds interval) {
                 lock.lock();
             }
         });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
         // Reported at stop() only.
     }
 }

@@ -14,7 +14,8 @@
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
 #include "calc/layercolumn.h"
-#include "calc/rules.h"
+#include "workspace/inputrules.h"
+#include "workspace/screentranscript.h"
 
 namespace ormolan {
 

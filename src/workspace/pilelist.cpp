@@ -4,6 +4,7 @@
 
 #include "book/books.h"
 #include "work/workers.h"
+#include "workspace/screentranscript.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

@@ -24,7 +24,7 @@ void Workspace::Sync() {
 
 void Workspace::clear() {
     appState_ = AppState{};
-    sortState_ = SortState{};
+    optimize_ = OptimizeStartState();
 }
 
 PileListChange Workspace::Take(PileList next, QString what) {

@@ -13,6 +13,7 @@
 #include "book/books.h"
 #include "book/projectinfo.h"
 #include "calc/capacity.h"
+#include "optimizestate.h"
 #include "workspace/pilelist.h"
 
 namespace ormolan {
@@ -38,12 +39,16 @@ class Workspace : public QObject {
     // The program-wide records (PileCount, UnsavedBooks; the sort orders).
     AppState& appState() { return appState_; }
     const AppState& appState() const { return appState_; }
-    SortState& sortState() { return sortState_; }
+    SortState& sortState() { return optimize_.sort; }
+    // The optimization screen's state, the sort orders of its lists among it.
+    OptimizeState& optimizeState() { return optimize_; }
+    const OptimizeState& optimizeState() const { return optimize_; }
     const CalculationBooks& books() const { return books_; }
 
     int pileCount() const { return appState_.PileCount; }
 
-    // Start-up: no piles, nothing unsaved, the books served, the lists unsorted.
+    // Start-up: no piles, nothing unsaved, the optimization screen as at start (its lists
+    // unsorted).
     void clear();
 
     // The piles of the books, in order.
@@ -127,7 +132,7 @@ class Workspace : public QObject {
                     const QString& timeText);
 
     AppState appState_;
-    SortState sortState_;
+    OptimizeState optimize_ = OptimizeStartState();
     PileList list_;
     std::vector<BookPileEntry> entries_;  // the entries of list_'s piles
     CalculationBooks books_;

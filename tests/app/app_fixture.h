@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,6 +173,33 @@ class MainWindowTest : public ::testing::Test {
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();  // the grid closes its editor through a queued call
         ASSERT_EQ(OpenEditor(), nullptr) << "the editor stayed open";
+    }
+    // Selects a cell with the mouse and types `text` into it one key event a character, as a
+    // keyboard or an input method sends them (the first key opens the editor over the old
+    // text); Enter ends the edit.
+    void TypeCell(int row, int column, const QString& text) {
+        StartTypingCell(row, column, text);
+        QWidget* editor = OpenEditor();
+        ASSERT_NE(editor, nullptr) << "typing opened no editor";
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(OpenEditor(), nullptr) << "the editor stayed open";
+    }
+    // The same without the Enter: the editor stays open.
+    void StartTypingCell(int row, int column, const QString& text) {
+        LayerGrid* grid = Grid();
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->scrollTo(index);
+        grid->setCurrentIndex(QModelIndex());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        ASSERT_TRUE(grid->cellsEditable());
+        for (const QChar ch : text) {
+            QWidget* target = OpenEditor() ? OpenEditor() : static_cast<QWidget*>(grid);
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(target, &release);
+        }
     }
     QWidget* OpenEditor() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

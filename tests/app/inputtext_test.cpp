@@ -1,13 +1,16 @@
 // Input texts as "计算" reads them through the real window: a number followed by other
 // characters is refused by name, and full-width digits from an input method become ASCII.
 
+#include <QClipboard>
 #include <QInputMethodEvent>
 
 #include "app_fixture.h"
+#include "optimize/enumeration.h"
 #include "optimizescreen.h"
 
 namespace ormolan {
 namespace {
+using namespace Qt::Literals::StringLiterals;
 
 class InputText : public MainWindowTest {
   protected:
@@ -77,6 +80,59 @@ TEST_F(InputText, FullWidthDigitsAreCommittedInAsciiAndComputed) {
     EditCell(0, 1, "2.5");
     Click("cbt_compute");
     EXPECT_EQ(Results(), fullWidth);
+}
+
+// The grid's number editor keeps every character typed (one key event a character, as a
+// keyboard or an input method sends them) or pasted; "计算" then refuses the text by layer,
+// column and text, as it refuses a field. Full-width forms are committed in ASCII.
+TEST_F(InputText, GridCellKeepsWhatWasTypedAndComputeNamesIt) {
+    struct Case {
+        int column;
+        QString typed, cell, status;
+    };
+    const Case cases[] = {
+        {1, u"1,5"_s, u"1,5"_s, u"第1层嵌岩长度lr“1,5”不是有效的数值"_s},
+        {1, u"1，5"_s, u"1,5"_s, u"第1层嵌岩长度lr“1,5”不是有效的数值"_s},
+        {1, u"1 5"_s, u"1 5"_s, u"第1层嵌岩长度lr“1 5”不是有效的数值"_s},
+        {1, u"2m"_s, u"2m"_s, u"第1层嵌岩长度lr“2m”不是有效的数值"_s},
+        {5, u"2 5"_s, u"2 5"_s, u"第1层岩石强度frk“2 5”不是有效的数值"_s},
+        {5, u"３０ＭＰａ"_s, u"30MPa"_s, u"第1层岩石强度frk“30MPa”不是有效的数值"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TypeCell(0, c.column, c.typed);
+        EXPECT_EQ(Cell(0, c.column), c.cell);
+        Click("cbt_compute");
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(Colour("lb_shuoming"), kRed);
+        EXPECT_EQ(Results(), QStringList({"", "", ""}));
+        TypeCell(0, c.column, c.column == 1 ? u"1.00"_s : u"25.00"_s);
+    }
+    // Typed full-width, a number alone: computed as its ASCII form.
+    TypeCell(0, 1, u"１．５"_s);
+    EXPECT_EQ(Cell(0, 1), "1.5");
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "");
+    EXPECT_FALSE(Text("edt_ra").isEmpty());
+}
+
+TEST_F(InputText, PastedCellTextIsKeptAndRefused) {
+    QGuiApplication::clipboard()->setText(u"1,5"_s);
+    LayerGrid* grid = Grid();
+    const QModelIndex index = grid->model()->index(0, 1);
+    grid->setCurrentIndex(QModelIndex());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    grid->edit(index);
+    QWidget* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Cell(0, 1), "1,5");
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "第1层嵌岩长度lr“1,5”不是有效的数值");
+    EXPECT_EQ(Text("edt_ra"), "");
 }
 
 }  // namespace

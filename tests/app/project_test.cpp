@@ -2,6 +2,9 @@
 // a whole job, asking before unsaved work goes, start-up with a file, and recovering the
 // work of a run that was killed.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -195,6 +198,7 @@ struct RoundTripCase {
     std::vector<std::tuple<int, int, QString>> cells;
     int precision;  // chosen after the first pile, which computes the second pile
     bool expanded;
+    bool unlocked;  // cbb_chazhiyiju left unlocked after the basis was chosen
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) {
@@ -218,7 +222,7 @@ class ProjectRoundTrip : public ProjectTest, public ::testing::WithParamInterfac
         if (c.basis != 0) {
             QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);  // opens the list
             Choose("cbb_chazhiyiju", c.basis);
-            QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
+            if (!c.unlocked) QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
         }
         for (const auto& [row, column, text] : c.cells) EditCell(row, column, text);
         Click("cbt_compute");
@@ -252,6 +256,7 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
     EXPECT_EQ(OptimizationSnapshot(*fresh), OptimizationSnapshot(window()));
     EXPECT_EQ(fresh->windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     EXPECT_FALSE(fresh->project().modified());
+    EXPECT_EQ(fresh->controls().cbb_chazhiyiju->isEnabled(), c.unlocked);
     // Saved again unchanged, the file is the same file.
     const QByteArray saved = FileBytes(FilePath(u"工程一.ormolan"_s));
     ASSERT_TRUE(fresh->project().save());
@@ -261,7 +266,8 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
 INSTANTIATE_TEST_SUITE_P(
     Jobs, ProjectRoundTrip,
     ::testing::Values(
-        RoundTripCase{"RoundOneLayerSpecified", 0, u"1.5e3"_s, {}, true, u"1.2"_s, 1, 0, 0, {}, 0, false},
+        RoundTripCase{
+            "RoundOneLayerSpecified", 0, u"1.5e3"_s, {}, true, u"1.2"_s, 1, 0, 0, {}, 0, false, false},
         RoundTripCase{"EllipseNineLayers",
                       1,
                       u"1200"_s,
@@ -273,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                       0,
                       {{8, 1, u"2.5"_s}, {4, 5, u"30"_s}},
                       4,
-                      true},
+                      true,
+                      false},
         RoundTripCase{"RectangleLargerOfBothEmptyKv",
                       2,
                       u"1600"_s,
@@ -285,6 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       {{1, 4, u""_s}},
                       3,
+                      false,
                       false},
         RoundTripCase{"SquareSmallerOfBoth",
                       2,
@@ -297,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       2,
                       {{1, 7, u" 800"_s}},
                       1,
+                      true,
                       true}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -580,6 +589,145 @@ TEST_F(ProjectTest, TheWorkOfAKilledRunIsRecovered) {
     EXPECT_FALSE(QFile::exists(journal));
     EXPECT_TRUE(QFile::exists(Project().recoveryPath()));
     EXPECT_TRUE(FindLeftRecoveries(folder).empty());
+}
+
+// A journal left by another run: a copy of this run's own, which holds no lock.
+QString LeftCopy(const QString& journal, const QString& folder) {
+    QDir().mkpath(folder);
+    const QString left = folder + u"/run-left.ormolan-recovery"_s;
+    QFile::remove(left);
+    EXPECT_TRUE(QFile::copy(journal, left));
+    return left;
+}
+
+// A restore that cannot read the journal keeps it and says why; the notice goes.
+TEST_F(ProjectTest, ARestoreThatFailsLeavesTheJournalAndSaysWhy) {
+    const QString folder = recoveryFolder_.filePath(u"left"_s);
+    QDir().mkpath(folder);
+    const QString journal = folder + u"/run-x.ormolan-recovery"_s;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {"a broken snapshot",
+         [&] {
+             QFile file(journal);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("{\"format\":\"ormolan-recovery\",\"version\":1}\n{\"snapshot\":7}\n");
+         },
+         u"恢复文件第 2 行已损坏"_s},
+        {"a file that is too large to read",
+         [&] {
+             QFile file(journal);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(3 * kMaxProjectFileBytes + 1));  // sparse
+         },
+         u"文件过大"_s},
+    };
+    if (geteuid() != 0)  // the owner alone may read it, and root reads everything
+        cases.push_back({"a file the user may not read",
+                         [&] {
+                             QFile file(journal);
+                             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                             file.write("{}\n{}\n");
+                             file.close();
+                             ::chmod(QFile::encodeName(journal).constData(), 0);
+                         },
+                         u"无法读取（"_s});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(journal);
+        c.make();
+        const qint64 before = QFileInfo(journal).size();
+        Project().startRecovery(folder);
+        EXPECT_EQ(Status(), "发现上次未保存的工作，可从“文件”菜单恢复");
+        EXPECT_FALSE(Project().recover());
+        const QStringList messages = Messages();
+        ASSERT_EQ(messages.size(), 1);
+        const QString& message = messages[0];
+        EXPECT_TRUE(message.startsWith(u"无法恢复上次未保存的工作：无法恢复 "_s +
+                                       QDir::toNativeSeparators(journal) + u"："_s + c.reason))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(u"\n恢复文件保留在原处。"_s)) << message.toStdString();
+        EXPECT_TRUE(QFile::exists(journal));
+        EXPECT_EQ(QFileInfo(journal).size(), before);
+        EXPECT_EQ(Status(), "<logo>");  // the notice is gone, nothing else is offered
+        emit Project().menu()->aboutToShow();
+        EXPECT_NE(ActionTexts(Project().menu()).back(), "恢复上次未保存的工作");
+        ::chmod(QFile::encodeName(journal).constData(), 0600);
+    }
+}
+
+// A control character in a field of the screen (a pasted Tab, "12\x0100" in cbe_dd) costs
+// that field only: the books and every other input come back, and the field is named.
+TEST_F(ProjectTest, ABadFieldOfTheScreenIsLeftOutAndTheRestRecovered) {
+    Project().startRecovery(recoveryFolder_.filePath(u"own"_s));
+    Click("cbt_compute");
+    Type("cbe_tyzd", "0");
+    QLineEdit* dd = Edit("cbe_dd")->lineEdit();
+    dd->selectAll();
+    dd->insert(
+        u"12\x01"
+        "00"_s);
+    QTest::keyClick(dd, Qt::Key_Return);
+    window().optimizeScreen()->restore(window().optimizeScreen()->rangeTexts(), u"9\t000"_s, u"11000"_s);
+    Project().noteChange();
+    const QStringList books = BooksSnapshot(window());
+    const QString left = LeftCopy(Project().recoveryPath(), recoveryFolder_.filePath(u"left"_s));
+
+    auto other = FreshWindow();
+    other->project().startRecovery(recoveryFolder_.filePath(u"left"_s));
+    ASSERT_TRUE(other->project().recover());
+    QStringList messages;
+    for (QMessageBox* box : other->findChildren<QMessageBox*>(u"MessageBox"_s)) messages << box->text();
+    EXPECT_EQ(messages.join(u"\n--\n"),
+              u"已恢复上次未保存的工作，但以下内容未能恢复（已清空）：\n"
+              "主界面的字段 size1 含有控制字符\n"
+              "优化设置的字段 raMin 含有控制字符"_s);
+    EXPECT_EQ(BooksSnapshot(*other), books);
+    EXPECT_EQ(other->workspace().pileCount(), 1);
+    EXPECT_EQ(other->mainScreen()->state().diameterText, "");
+    EXPECT_EQ(other->optimizeScreen()->raMinText(), "");
+    EXPECT_EQ(other->optimizeScreen()->raMaxText(), "11000");
+    EXPECT_FALSE(QFile::exists(left));  // now kept by the other run's journal
+    EXPECT_TRUE(QFile::exists(other->project().recoveryPath()));
+}
+
+// The journal holds the project information and every input: the user's alone.
+TEST_F(ProjectTest, TheJournalIsTheUsersAlone) {
+    const QString folder = recoveryFolder_.filePath(u"data/recovery"_s);
+    Project().startRecovery(folder);
+    Click("cbt_compute");
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(Project().recoveryPath()), 0600u);
+    EXPECT_EQ(mode(Project().recoveryPath() + u".lock"_s), 0600u);
+    Type("cbe_dd", "1300");  // appended
+    EXPECT_EQ(mode(Project().recoveryPath()), 0600u);
+}
+
+// A recovery folder that cannot be written is told once; the work goes on.
+TEST_F(ProjectTest, ARecoveryFolderThatCannotBeWrittenIsToldOnce) {
+    const QString file = recoveryFolder_.filePath(u"plain"_s);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Project().startRecovery(file + u"/recovery"_s);
+    Click("cbt_compute");
+    const QString notice = u"无法写入恢复文件：文件夹不存在，未保存的工作将无法恢复"_s;
+    EXPECT_EQ(Status(), notice);
+    EXPECT_EQ(Find<QLabel>("lb_shuoming")->palette().color(QPalette::WindowText), QColor(0xFFFF0000));
+    Type("cbe_dd", "1200");
+    Click("cbt_compute");
+    EXPECT_NE(Status(), notice);
+    EXPECT_EQ(window().workspace().pileCount(), 2);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <QTableView>
 
 #include "app_fixture.h"
-#include "calc/rules.h"
 #include "layergrid.h"
 #include "optimize/candidatecsv.h"
 #include "optimizescreen.h"
 #include "viewerscreen.h"
+#include "workspace/inputrules.h"
 
 namespace ormolan {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "book/books.h"
 #include "calc/capacity.h"
+#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

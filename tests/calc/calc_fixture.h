@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calc/capacity.h"
+#include "workspace/screentranscript.h"
 
 namespace ormolan::testing {
 

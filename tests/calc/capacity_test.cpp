@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/numbertext.h"
+#include "calc/terms.h"
 #include "calc_fixture.h"
 
 using namespace ormolan;
@@ -74,8 +75,8 @@ TEST(ComputeCapacity, OneSpecifiedLayerGivesTotalsCellsAndColour) {
     EXPECT_EQ(r.hr, 1);
     EXPECT_EQ(r.beyondStandardCount, 1);
     EXPECT_EQ(o.resultColour, kMagenta);
-    EXPECT_EQ(r.layers[0].hardnessClass, "-");
-    EXPECT_TRUE(r.layers[0].remark.isEmpty());
+    EXPECT_FALSE(r.layers[0].hardness);
+    EXPECT_TRUE(LayerRemark(r.layers[0]).isEmpty());
     EXPECT_FALSE(r.layers[0].interpolated);
 
     EXPECT_EQ(ColumnOrder(o, 0), (std::vector<int>{10, 11, 19, 12, 13, 14, 15, 12, 13, 16, 17}));
@@ -207,7 +208,6 @@ TEST(ComputeCapacity, ChecksStopInTheirOrderWithTheirMessages) {
         EXPECT_EQ(o.stop->input, c.input) << c.name;
         EXPECT_TRUE(o.texts.qu.isEmpty()) << c.name;
     }
-    EXPECT_EQ(kStopNotice, QStringLiteral("运行中止，主界面可查看中止位置、原因"));
 }
 
 TEST(ComputeCapacity, SwitchedOffOrUnreadCoefficientNeverStops) {
@@ -258,8 +258,8 @@ TEST(ComputeCapacity, RectangleSidesAreExchangedBeforeAnyLayerCheck) {
     EXPECT_EQ(o.writes[4].text, "1200");
     EXPECT_EQ(o.writes[4].text2, "1000");
     EXPECT_EQ(o.writes[5].row, 1);
-    EXPECT_EQ(o.result.sizeText1, "1200");
-    EXPECT_EQ(o.result.sizeText2, "1000");
+    EXPECT_EQ(o.sizeText1, "1200");
+    EXPECT_EQ(o.sizeText2, "1000");
 }
 
 TEST(ComputeCapacity, RectangleGeometryAfterOrdering) {
@@ -277,8 +277,8 @@ TEST(ComputeCapacity, RectangleGeometryAfterOrdering) {
             ComputeCapacity(Section(SectionType::Rectangular, c.a, c.b, SpecifiedRow("1", "9000", "800")));
         ASSERT_TRUE(o.ok()) << c.a;
         EXPECT_EQ(Wrote(o, Kind::SizeTexts), c.rewritten) << c.a;
-        EXPECT_EQ(o.result.sizeText1.toStdString(), c.text1);
-        EXPECT_EQ(o.result.sizeText2.toStdString(), c.text2);
+        EXPECT_EQ(o.sizeText1.toStdString(), c.text1);
+        EXPECT_EQ(o.sizeText2.toStdString(), c.text2);
         EXPECT_EQ(FormatGeneral(o.result.perimeter).toStdString(), c.perimeter);
         EXPECT_EQ(FormatGeneral(o.result.area).toStdString(), c.area);
         EXPECT_GE(o.result.size1, o.result.size2);
@@ -430,8 +430,8 @@ TEST(ComputeCapacity, WeatheringLayerCarriesRangeAndRemark) {
             ComputeCapacity(Basis(basis, kInterpolated, {Row("1", "中风化", "较完整", "0.65", "")}));
         ASSERT_TRUE(o.ok());
         const LayerResult& l = o.result.layers[0];
-        EXPECT_EQ(l.strengthRange, "(15～30]");
-        EXPECT_EQ(l.remark, "中风化，岩体较完整");
+        EXPECT_EQ(l.strengthRange, StrengthRange::From15To30);
+        EXPECT_EQ(LayerRemark(l), "中风化，岩体较完整");
         EXPECT_EQ(Cell(o, 0, 18), "中风化，岩体较完整");
         EXPECT_EQ(Cell(o, 0, 19), "较软岩");
         EXPECT_EQ(Cell(o, 0, 8), "16000");
@@ -586,8 +586,8 @@ TEST(ComputeCapacity, ResultsAloneAreTheSameAsOnTheScreen) {
         const CapacityResult& a = alone.result;
         const CapacityResult& s = screen.result;
         EXPECT_EQ(a.section, s.section);
-        EXPECT_EQ(a.sizeText1, s.sizeText1);
-        EXPECT_EQ(a.sizeText2, s.sizeText2);
+        EXPECT_EQ(alone.sizeText1, screen.sizeText1);
+        EXPECT_EQ(alone.sizeText2, screen.sizeText2);
         for (const auto& [x, y] : {std::pair{a.size1, s.size1},
                                    {a.size2, s.size2},
                                    {a.perimeter, s.perimeter},
@@ -614,8 +614,8 @@ TEST(ComputeCapacity, ResultsAloneAreTheSameAsOnTheScreen) {
                                        {p.runningQsr, q.runningQsr},
                                        {p.sideShare, q.sideShare}})
                 EXPECT_EQ(x, y);
-            EXPECT_EQ(p.hardnessClass, q.hardnessClass);
-            EXPECT_EQ(p.remark, q.remark);
+            EXPECT_EQ(p.hardness, q.hardness);
+            EXPECT_EQ(LayerRemark(p), LayerRemark(q));
             EXPECT_EQ(p.strengthRange, q.strengthRange);
         }
         EXPECT_EQ(alone.resultColour, screen.resultColour);

@@ -4,8 +4,8 @@
 
 #include "calc/capacity.h"
 #include "calc/numbertext.h"
-#include "calc/rules.h"
 #include "calc_fixture.h"
+#include "workspace/inputrules.h"
 
 using namespace ormolan;
 using namespace ormolan::testing;

@@ -1,6 +1,6 @@
-#include "calc/rules.h"
-
 #include <gtest/gtest.h>
+
+#include "workspace/inputrules.h"
 
 using namespace ormolan;
 

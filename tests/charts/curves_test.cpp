@@ -7,6 +7,8 @@
 #include <numbers>
 #include <string>
 
+#include "workspace/screentranscript.h"
+
 using namespace ormolan;
 
 namespace {

@@ -22,13 +22,14 @@
 #include "book/pilebatch.h"
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
-#include "calc/rules.h"
 #include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
 #include "project/projectfile.h"
+#include "work/workers.h"
+#include "workspace/inputrules.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -42,7 +43,8 @@ struct CliRun {
 
 // Runs the program without a display, inside `dir`, with ORMOLAN_THREADS set to `threads`
 // (unset when empty).
-CliRun Cli(const QStringList& args, const QString& dir = QDir::currentPath(), const QString& threads = {}) {
+CliRun Cli(const QStringList& args, const QString& dir = QDir::currentPath(), const QString& threads = {},
+           const QByteArray* input = nullptr, const QString& program = QStringLiteral(ORMOLAN_CLI)) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ORMOLAN_THREADS"})
@@ -50,7 +52,11 @@ CliRun Cli(const QStringList& args, const QString& dir = QDir::currentPath(), co
     if (!threads.isEmpty()) env.insert(u"ORMOLAN_THREADS"_s, threads);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir);
-    process.start(QStringLiteral(ORMOLAN_CLI), args);
+    process.start(program, args);
+    if (input) {  // standard input is a pipe
+        process.write(*input);
+        process.closeWriteChannel();
+    }
     if (!process.waitForFinished(120000)) return {};
     CliRun run;
     run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -257,10 +263,15 @@ TEST_F(CliTest, VersionAndHelp) {
     EXPECT_EQ(version.out, u"ormolan-cli " ORMOLAN_EXPECTED_VERSION "\n"_s);
     const CliRun help = Cli({u"--help"_s});
     EXPECT_EQ(help.exit, 0);
-    EXPECT_TRUE(help.out.contains(u"compute PILES -o RESULTS.csv [--books DIR]"_s)) << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains(u"optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]"_s));
-    EXPECT_TRUE(help.out.contains(u"or a project file (.ormolan): the piles of its calculation books"_s));
-    EXPECT_TRUE(help.out.contains(u"ORMOLAN_THREADS=N or --threads N sets the number"_s));
+    // In Chinese, the parser's headings too, with the command lines and the input limit.
+    for (const QString& part :
+         {u"用法：ormolan-cli COMMAND INPUT -o FILE [选项]\n"_s,
+          u"  compute PILES -o RESULTS.csv [--books DIR]\n"_s,
+          u"  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"_s,
+          u"或项目文件（.ormolan）：算其计算书中的桩"_s, u"输入文件最大 128 MB"_s,
+          u"ORMOLAN_THREADS=N 或 --threads N 设定工作线程数"_s, u"\n选项：\n"_s, u"\n参数：\n"_s,
+          u"  -h, --help               显示本帮助。\n"_s, u"--input-encoding <NAME>"_s})
+        EXPECT_TRUE(help.out.contains(part)) << part.toStdString() << "\n" << help.out.toStdString();
 }
 
 TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
@@ -464,20 +475,39 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
         QString errStart;
     };
     const Case cases[] = {
-        {{}, u"ormolan-cli: expected a command and one input file\n"_s},
-        {{u"draw"_s, input, u"-o"_s, output}, u"ormolan-cli: unknown command 'draw'\n"_s},
-        {{u"compute"_s, input}, u"ormolan-cli: -o FILE is required\n"_s},
+        {{}, u"ormolan-cli：应给出一个命令和一个输入文件\n用 ormolan-cli --help 查看用法。\n"_s},
+        {{u"draw"_s, input, u"-o"_s, output},
+         u"ormolan-cli：未知的命令“draw”（命令有 compute、optimize）\n"_s},
+        {{u"compute"_s, input}, u"ormolan-cli：缺少 -o FILE（要写出的文件）\n"_s},
         {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"latin1"_s},
-         u"ormolan-cli: --encoding must be utf-8 or gbk\n"_s},
-        {{u"compute"_s, input, u"-o"_s, output, u"--colour"_s}, u"ormolan-cli: Unknown option 'colour'.\n"_s},
+         u"ormolan-cli：--encoding 应为 utf-8 或 gbk\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--input-encoding"_s, u"big5"_s},
+         u"ormolan-cli：--input-encoding 应为 utf8 或 gbk\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--colour"_s}, u"ormolan-cli：未知的选项“colour”。\n"_s},
+        {{u"compute"_s, input, u"--threads"_s}, u"ormolan-cli：选项“--threads”之后缺少值。\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--threads"_s, u"0"_s},
+         u"ormolan-cli：--threads 应为正整数\n"_s},
+        {{u"compute"_s, input, u"-o"_s, output, u"--text"_s, Path(u"t.txt"_s)},
+         u"ormolan-cli：--text 只用于 optimize 命令\n"_s},
+        {{u"optimize"_s, input, u"-o"_s, output, u"--books"_s, dir_.path()},
+         u"ormolan-cli：--books 只用于 compute 命令\n"_s},
         {{u"compute"_s, Path(u"missing.csv"_s), u"-o"_s, output},
-         Path(u"missing.csv"_s) + u": 无法读取文件："_s},
+         Path(u"missing.csv"_s) + u": 无法读取文件：文件不存在\n"_s},
+        {{u"compute"_s, dir_.path(), u"-o"_s, output}, dir_.path() + u": 无法读取文件：这不是一个文件\n"_s},
         // The pile name cannot be written in GBK: refused with the row and the character.
         {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"gbk"_s},
          u"无法保存文件 "_s + output + u"：第 2 行的“😀”无法用 GBK 编码写出\n"_s},
-        {{u"compute"_s, input, u"-o"_s, dir_.path()}, u"无法保存文件 "_s + dir_.path()},
+        {{u"compute"_s, input, u"-o"_s, dir_.path()},
+         u"无法保存文件 "_s + dir_.path() + u"：是一个文件夹\n"_s},
+        // A parent that is a file, or missing, is named as such.
+        {{u"compute"_s, input, u"-o"_s, input + u"/out.csv"_s},
+         u"无法保存文件 "_s + input + u"/out.csv：“"_s + input + u"”是一个文件，不是文件夹\n"_s},
+        {{u"compute"_s, input, u"-o"_s, input + u"/deeper/out.csv"_s},
+         u"无法保存文件 "_s + input + u"/deeper/out.csv：“"_s + input + u"”是一个文件，不是文件夹\n"_s},
+        {{u"compute"_s, input, u"-o"_s, Path(u"none/out.csv"_s)},
+         u"无法保存文件 "_s + Path(u"none/out.csv"_s) + u"：文件夹不存在\n"_s},
         {{u"compute"_s, input, u"-o"_s, output, u"--books"_s, input + u"/books"_s},
-         u"无法创建文件夹 "_s + input + u"/books\n"_s},
+         u"无法创建文件夹 "_s + input + u"/books：“"_s + input + u"”是一个文件，不是文件夹\n"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -516,6 +546,15 @@ TEST_F(CliTest, OptimizeWritesTheScreensListAndItsTableFile) {
     for (int r = 0; r < full.rowCount(); ++r)
         for (int c = 0; c < kCandidateColumns; ++c)
             ASSERT_EQ(rows[size_t(r) + 1][c], full.text(r, c)) << r << "," << c;
+    // Byte for byte what the screen's "导出CSV" writes, in either encoding.
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gbk}) {
+        const QString cli = Path(u"cli.csv"_s), screen = Path(u"screen.csv"_s);
+        const QStringList extra =
+            encoding == TextEncoding::Gbk ? QStringList{u"--encoding"_s, u"gbk"_s} : QStringList{};
+        ASSERT_EQ(Cli(QStringList{u"optimize"_s, ranges, u"-o"_s, cli} + extra).exit, 0);
+        ASSERT_TRUE(WriteCandidateListCsv(screen, full, encoding).ok());
+        EXPECT_EQ(FileBytes(cli), FileBytes(screen));
+    }
 
     // Filtered as "筛选" does with the Ra window 10000..11000: the second candidate only,
     // whose Ra the main screen shows as 10681.
@@ -527,8 +566,7 @@ TEST_F(CliTest, OptimizeWritesTheScreensListAndItsTableFile) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[1].join(u','), u"ZH-002,圆  桩,1000,-,10681,1.00,40.00,4608,22%,16755,78%,21363,"_s);
 
-    AppState app;
-    FilterCandidateList(full, u"10000"_s, u"11000"_s, filtered, sort, app);
+    FilterCandidateList(full, u"10000"_s, u"11000"_s, filtered, sort);
     const QStringList lines = CandidateFileLines(filtered, CandidateFileKind::FilteredCandidates,
                                                  u"计算时间：2026/12/22 09:05:07"_s);
     EXPECT_EQ(WithoutTimeLines(FileBytes(Path(u"kept.txt"_s))), WithoutTimeLines(SavedBytes(lines)));
@@ -642,11 +680,10 @@ std::vector<QStringList> ScreenCandidates(const RangeTexts& ranges, const Capaci
     EnumerationResult result = EnumerateCandidates(*ReadOptimizationRanges(ranges).ranges, settings);
     CandidateTableModel full, filtered;
     SortState sort;
-    AppState app;
     FinishEnumeration(result, full, filtered, sort);
     const bool filter = !raMin.isEmpty();
     if (filter) {
-        EXPECT_TRUE(FilterCandidateList(full, raMin, raMax, filtered, sort, app).showFiltered);
+        EXPECT_TRUE(FilterCandidateList(full, raMin, raMax, filtered, sort).showFilteredList);
     }
     const CandidateTableModel& list = filter ? filtered : full;
     std::vector<QStringList> rows{
@@ -791,7 +828,136 @@ TEST_F(CliTest, BadProjectFilesAreRefusedNamingTheFile) {
     }
 }
 
+// ---- how inputs are read -----------------------------------------------------------------
+
+// A pipe, "-", /dev/stdin and <(...) are read whole once, then told apart as CSV or project;
+// /dev/zero stops at the limit.
+TEST_F(CliTest, InputsFromPipesAndTheLimitOfWhatIsRead) {
+    const QByteArray piles = kHeader.toUtf8() + "\nZ9,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n";
+    const std::vector<QStringList> results = {
+        {u"pile"_s, u"Qu"_s, u"Ra"_s, u"end_share"_s, u"beyond"_s, u"message"_s},
+        {u"Z9"_s, u"9582"_s, u"4791"_s, u"74%"_s, u"1"_s, {}}};
+    const QString file = Piles(piles);
+    const QString cli = QStringLiteral(ORMOLAN_CLI);
+    const QString out = Path(u"r.csv"_s);
+    for (const QString& name : {u"-"_s, u"/dev/stdin"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        QFile::remove(out);
+        const CliRun run = Cli({u"compute"_s, name, u"-o"_s, out}, QDir::currentPath(), {}, &piles);
+        EXPECT_EQ(run.exit, 0) << run.err.toStdString();
+        EXPECT_EQ(CsvRows(out), results);
+    }
+    QFile::remove(out);
+    const CliRun substituted = Cli({u"-c"_s, u"\"$0\" compute <(cat \"$1\") -o \"$2\""_s, cli, file, out},
+                                   QDir::currentPath(), {}, nullptr, u"/bin/bash"_s);
+    EXPECT_EQ(substituted.exit, 0) << substituted.err.toStdString();
+    EXPECT_EQ(CsvRows(out), results);
+
+    // A project through a pipe is a project.
+    ormolan::testing::DirectBooks books;
+    books.Compute(ormolan::testing::Request(SectionType::Round, 1), u"计算时间：2026/12/22 9:15:02"_s);
+    const QByteArray project = ProjectFileBytes(books.document);
+    WriteBytes(Path(u"job.ormolan"_s), project);
+    const CliRun byPath = Cli({u"compute"_s, Path(u"job.ormolan"_s), u"-o"_s, Path(u"a.csv"_s)});
+    const CliRun byPipe =
+        Cli({u"compute"_s, u"-"_s, u"-o"_s, Path(u"b.csv"_s)}, QDir::currentPath(), {}, &project);
+    EXPECT_EQ(byPath.exit, 0) << byPath.err.toStdString();
+    EXPECT_EQ(byPipe.exit, 0) << byPipe.err.toStdString();
+    EXPECT_EQ(FileBytes(Path(u"b.csv"_s)), FileBytes(Path(u"a.csv"_s)));
+    EXPECT_EQ(CsvRows(Path(u"b.csv"_s)).size(), 2u);
+
+    // Endless input is refused at the limit, nothing written.
+    const CliRun zero = Cli({u"compute"_s, u"/dev/zero"_s, u"-o"_s, Path(u"z.csv"_s)});
+    EXPECT_EQ(zero.exit, 2);
+    EXPECT_EQ(zero.err, u"/dev/zero: 无法读取文件：文件大于 128 MB，超过本程序读入的上限\n"_s);
+    EXPECT_FALSE(QFile::exists(Path(u"z.csv"_s)));
+}
+
+// "圆桩" in GBK (D4 B2 D7 AE) is also the UTF-8 "Բ׮": the reading that knows the section wins,
+// and --input-encoding decides where the user knows.
+TEST_F(CliTest, GbkThatIsAlsoUtf8IsReadAsGbk) {
+    const QByteArray gbk = Gbk(kHeader + u"\r\nP1,圆桩,1000,,0,,,2,1,1,,,,,9000,800\r\n"_s);
+    ASSERT_TRUE(gbk.contains("P1,\xD4\xB2\xD7\xAE,"));
+    const QString input = Piles(gbk);
+    const QStringList row = {u"P1"_s, u"9582"_s, u"4791"_s, u"74%"_s, u"1"_s, {}};
+    for (const QStringList& extra : {QStringList{}, QStringList{u"--input-encoding"_s, u"gbk"_s}}) {
+        const CliRun run = Cli(QStringList{u"compute"_s, input, u"-o"_s, Path(u"r.csv"_s)} + extra);
+        EXPECT_EQ(run.exit, 0) << run.err.toStdString();
+        const std::vector<QStringList> rows = CsvRows(Path(u"r.csv"_s));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1], row);
+    }
+    const CliRun asUtf8 =
+        Cli({u"compute"_s, input, u"-o"_s, Path(u"u.csv"_s), u"--input-encoding"_s, u"utf8"_s});
+    EXPECT_EQ(asUtf8.exit, 1);
+    EXPECT_TRUE(asUtf8.err.startsWith(input + u":2: section 列的“Բ׮”不是可选的项"_s))
+        << asUtf8.err.toStdString();
+    // A real UTF-8 list stays UTF-8 (its bytes are GBK's form too).
+    const QString utf8 = Piles(kHeader.toUtf8() + "\nP1,圆桩,1000,,0,,,2,1,1,,,,,9000,800\n", u"u8.csv"_s);
+    const CliRun plain = Cli({u"compute"_s, utf8, u"-o"_s, Path(u"p.csv"_s)});
+    EXPECT_EQ(plain.exit, 0) << plain.err.toStdString();
+    EXPECT_EQ(CsvRows(Path(u"p.csv"_s))[1], row);
+}
+
+// ---- outputs all or none ------------------------------------------------------------------
+
+// A file of the run that cannot be written leaves every file of the run as it was, and no
+// temporary file behind.
+TEST_F(CliTest, OutputsOfARunAreAllWrittenOrNone) {
+    const QString input = Piles(kHeader.toUtf8() + "\nZ9,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n");
+    const QString books = Path(u"books"_s);
+    ASSERT_TRUE(
+        QDir().mkpath(books + u"/"_s + QString::fromUtf16(kTableBookFileName)));  // a folder in its place
+    const QString out = Path(u"out.csv"_s),
+                  textBook = FilePathIn(books, QString::fromUtf16(kTextBookFileName));
+    WriteBytes(out, "old results");
+    WriteBytes(textBook, "old book");
+    const CliRun run = Cli({u"compute"_s, input, u"-o"_s, out, u"--books"_s, books});
+    EXPECT_EQ(run.exit, 2);
+    EXPECT_EQ(run.err, u"无法保存文件 "_s + FilePathIn(books, QString::fromUtf16(kTableBookFileName)) +
+                           u"：是一个文件夹\n"_s);
+    EXPECT_EQ(FileBytes(out), "old results");
+    EXPECT_EQ(FileBytes(textBook), "old book");
+
+    const QString ranges = QStringLiteral(ORMOLAN_EXAMPLES "/ranges.csv");
+    const CliRun optimize = Cli({u"optimize"_s, ranges, u"-o"_s, out, u"--text"_s, books});
+    EXPECT_EQ(optimize.exit, 2);
+    EXPECT_EQ(optimize.err, u"计算完成，桩数：144 根\n无法保存文件 "_s + books + u"：是一个文件夹\n"_s);
+    EXPECT_EQ(FileBytes(out), "old results");
+    const QStringList left =
+        QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) +
+        QDir(books).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left,
+              (QStringList{u"books"_s, u"out.csv"_s, u"piles.csv"_s, QString::fromUtf16(kTextBookFileName),
+                           QString::fromUtf16(kTableBookFileName)}));
+
+    // Once all can be written, all are replaced, a link's target included.
+    QDir(books).rmdir(QString::fromUtf16(kTableBookFileName));
+    ASSERT_TRUE(QFile::link(out, Path(u"link.csv"_s)));
+    const CliRun good = Cli({u"compute"_s, input, u"-o"_s, Path(u"link.csv"_s), u"--books"_s, books});
+    EXPECT_EQ(good.exit, 0) << good.err.toStdString();
+    EXPECT_TRUE(QFileInfo(Path(u"link.csv"_s)).isSymLink());
+    EXPECT_EQ(CsvRows(out).size(), 2u);
+    EXPECT_NE(FileBytes(textBook), "old book");
+    EXPECT_TRUE(QFile::exists(FilePathIn(books, QString::fromUtf16(kTableBookFileName))));
+}
+
 // ---- worker threads ----------------------------------------------------------------------
+
+// A wrong ORMOLAN_THREADS is said and every core used; --threads replaces it silently.
+TEST_F(CliTest, AWrongThreadSettingIsSaid) {
+    const QString input = Piles(kHeader.toUtf8() + "\nZ9,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n");
+    for (const QString& wrong : {u"abc"_s, u"0"_s, u"-3"_s}) {
+        const CliRun run = Cli({u"compute"_s, input, u"-o"_s, Path(u"r.csv"_s)}, QDir::currentPath(), wrong);
+        EXPECT_EQ(run.exit, 0);
+        EXPECT_EQ(run.err, u"ormolan-cli：环境变量 ORMOLAN_THREADS 的值“"_s + wrong +
+                               u"”无效（应为 1～1024 的整数），已使用全部 "_s +
+                               QString::number(AvailableCores()) + u" 个核心\n"_s);
+        const CliRun replaced = Cli({u"compute"_s, input, u"-o"_s, Path(u"r.csv"_s), u"--threads"_s, u"2"_s},
+                                    QDir::currentPath(), wrong);
+        EXPECT_EQ(replaced.err, QString());
+    }
+}
 
 TEST_F(CliTest, ResultsDoNotDependOnTheNumberOfThreads) {
     // Enough piles for several blocks of work, refused ones among them.

@@ -99,7 +99,7 @@ TEST(SortCandidateListTest, ClickingColumnTwoSortsThenReverses) {
         EXPECT_EQ(Column(list, 2), step.sizes);
         EXPECT_EQ(out.message, step.message);
         EXPECT_EQ(out.colour, kBlack);
-        EXPECT_TRUE(out.enableSave);
+        EXPECT_EQ(out.saveAllowed, true);
         EXPECT_TRUE(out.selectFirstRow);
         EXPECT_EQ(list.headerText(2), step.header2);
         EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
@@ -147,7 +147,7 @@ TEST(SortCandidateListTest, RefusedClicks) {
     for (int column : {0, 1, 3, 5, 8, 12}) {
         const ListActionOutcome out = SortCandidateList(list, column, state);
         EXPECT_EQ(out.message, u"仅支持d、Ra排序"_s);
-        EXPECT_FALSE(out.enableSave);
+        EXPECT_EQ(out.saveAllowed, std::nullopt);  // left as it was
         EXPECT_TRUE(out.selectFirstRow);
     }
     EXPECT_EQ(Column(list, 2), (QStringList{u"1500"_s, u"1000"_s}));
@@ -160,7 +160,7 @@ TEST(SortCandidateListTest, RefusedClicks) {
         const ListActionOutcome out = SortCandidateList(single, column, state);
         EXPECT_EQ(out.message, u"无需排序"_s);
         EXPECT_FALSE(out.selectFirstRow);
-        EXPECT_FALSE(out.enableSave);
+        EXPECT_EQ(out.saveAllowed, std::nullopt);  // left as it was
     }
     EXPECT_EQ(state.dOrder, SortOrder::Ascending);
     EXPECT_EQ(single.headerText(2), u" d|a(mm)"_s);
@@ -184,9 +184,9 @@ TEST_F(FilterTest, KeepsRowsInTheWindowWithTheirNumbers) {
     EXPECT_EQ(Column(filtered, 0), (QStringList{u"ZH-2"_s, u"ZH-4"_s}));  // 11000.4 shows 11000
     EXPECT_EQ(out.message, u"筛选完成，桩数：2 根"_s);
     EXPECT_EQ(out.colour, kBlack);
-    EXPECT_TRUE(out.enableSave);
-    EXPECT_TRUE(out.disableFilter);
-    EXPECT_TRUE(out.showFiltered);
+    EXPECT_EQ(out.saveAllowed, true);
+    EXPECT_EQ(out.filterAllowed, false);
+    EXPECT_TRUE(out.showFilteredList);
     EXPECT_EQ(state.dOrder, SortOrder::Unsorted);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(filtered.headerText(4), u"  Ra(kN)"_s);
@@ -221,9 +221,8 @@ TEST_F(FilterTest, NothingInTheWindow) {
     const ListActionOutcome out = Filter(u"20000"_s, u"30000"_s);
     EXPECT_EQ(filtered.rowCount(), 0);
     EXPECT_EQ(out.message, u"无满足条件桩，调整区间再筛选"_s);
-    EXPECT_TRUE(out.disableSave);
-    EXPECT_TRUE(out.disableFilter);
-    EXPECT_FALSE(out.enableSave);
+    EXPECT_EQ(out.saveAllowed, false);
+    EXPECT_EQ(out.filterAllowed, false);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
 
     full.clear();
@@ -235,7 +234,7 @@ TEST_F(FilterTest, UnreadableBoundStopsBeforeTouchingTheLists) {
     const ListActionOutcome out = Filter(u"10000"_s, u"11千"_s);
     EXPECT_EQ(out.message, u"“11千”不是有效的数值"_s);
     EXPECT_EQ(out.colour, kRed);
-    EXPECT_FALSE(out.showFiltered);
+    EXPECT_FALSE(out.showFilteredList);
     EXPECT_EQ(filtered.rowCount(), 5);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
 }

@@ -11,6 +11,7 @@
 #include "optimize/listactions.h"
 #include "qstringprint.h"
 #include "work/workers.h"
+#include "workspace/screentranscript.h"
 
 namespace ormolan {
 namespace {
@@ -85,7 +86,8 @@ void ExpectSameRun(const Finished& one, const Finished& many) {
     EXPECT_EQ(many.result.stop.has_value(), one.result.stop.has_value());
     if (one.result.stop && many.result.stop) {
         EXPECT_EQ(many.result.stop->message, one.result.stop->message);
-        EXPECT_EQ(many.result.stop->input, one.result.stop->input);
+        EXPECT_EQ(many.result.stop->field, one.result.stop->field);
+        EXPECT_EQ(many.result.stop->layer, one.result.stop->layer);
     }
     EXPECT_EQ(RequestTexts(many.result.lastRequest), RequestTexts(one.result.lastRequest));
     EXPECT_EQ(RequestTexts(many.result.previousRequest), RequestTexts(one.result.previousRequest));
@@ -158,67 +160,100 @@ TEST(ParallelEnumerationTest, SameAsTheOneThreadRun) {
     }
 }
 
-// Qsr, Qpr and Qu of every candidate as the texts of the grid's row 0 give them (columns 14,
-// 13 and 12 read back), against the list's own rows, over 1.3 million candidates of two range
-// sets: millimetre depths without the coefficient, multiples with it at two decimals. Any
+// Every candidate evaluated as the list evaluates it (the generator's design, without the
+// texts) against the main screen's compute of its texts, over 1.3 million candidates of range
+// sets with millimetre depths, multiples, the coefficient, refusals of sizes, strengths and the
+// coefficient's text: the same refusal or the same result, and Qsr, Qpr and Qu of the list's
+// row exactly as the texts of the grid's row 0 read back (columns 14, 13 and 12). Any
 // candidate whose share or force lies on a rounding tie of the raw doubles shows up here.
-TEST(ParallelEnumerationTest, ForcesAreThoseOfTheGridTexts) {
+TEST(ParallelEnumerationTest, CandidatesAreThoseOfTheMainScreensTexts) {
     struct Set {
         std::vector<std::pair<int, RangeRowTexts>> changes;
         bool coefficientOn;
+        QString coefficient;
         ResultPrecision precision;
     };
-    const std::vector<Set> sets = {
-        {{{1, {u"800"_s, u"2000"_s, u"50"_s}},
-          {2, {u"500"_s, u"1500"_s, u"250"_s}},
-          {3, {u"1500"_s, u"3000"_s, u"100"_s}},
-          {4, {u"800"_s, u"1500"_s, u"100"_s}},
-          {5, {u"800"_s, u"2000"_s, u"50"_s}},
-          {6, {u"500"_s, u"6000"_s, u"250"_s}},
-          {7, {u"5"_s, u"80"_s, u"0.75"_s}}},
-         false,
-         ResultPrecision::Units},
-        {{{1, {u"800"_s, u"2000"_s, u"50"_s}},
-          {2, {u"500"_s, u"1500"_s, u"250"_s}},
-          {3, {u"1500"_s, u"3000"_s, u"100"_s}},
-          {4, {u"800"_s, u"1500"_s, u"100"_s}},
-          {5, {u"800"_s, u"2000"_s, u"50"_s}},
-          {6, {u"0.5d"_s, u"4.0d"_s, u"0.25d"_s}},
-          {7, {u"6"_s, u"75"_s, u"0.5"_s}}},
-         true,
-         ResultPrecision::TwoDecimals},
+    const std::vector<std::pair<int, RangeRowTexts>> sizes = {{1, {u"800"_s, u"2000"_s, u"50"_s}},
+                                                              {2, {u"500"_s, u"1500"_s, u"250"_s}},
+                                                              {3, {u"1500"_s, u"3000"_s, u"100"_s}},
+                                                              {4, {u"800"_s, u"1500"_s, u"100"_s}},
+                                                              {5, {u"800"_s, u"2000"_s, u"50"_s}}};
+    auto with = [&sizes](std::vector<std::pair<int, RangeRowTexts>> more) {
+        std::vector<std::pair<int, RangeRowTexts>> all = sizes;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
     };
-    qint64 compared = 0;
-    for (const Set& set : sets) {
+    const std::vector<Set> sets = {
+        {with({{6, {u"500"_s, u"6000"_s, u"250"_s}}, {7, {u"5"_s, u"80"_s, u"0.75"_s}}}), false, u"1.1"_s,
+         ResultPrecision::Units},
+        {with({{6, {u"0.5d"_s, u"4.0d"_s, u"0.25d"_s}}, {7, {u"6"_s, u"75"_s, u"0.5"_s}}}), true, u"1.15"_s,
+         ResultPrecision::TwoDecimals},
+        // Refusals: strengths below 5, sizes of 0, a negative or unreadable coefficient.
+        {with({{1, {u"0"_s, u"1000"_s, u"500"_s}},
+               {6, {u"1.0d"_s, u"2.0d"_s, u"1.0d"_s}},
+               {7, {u"2"_s, u"8"_s, u"1"_s}}}),
+         true, u"1.05"_s, ResultPrecision::Tens},
+        {with({{7, {u"35"_s, u"40"_s, u"5"_s}}}), true, u"-0.5"_s, ResultPrecision::Units},
+        {with({{7, {u"35"_s, u"40"_s, u"5"_s}}}), true, u"1,1"_s, ResultPrecision::Units},
+    };
+    qint64 compared = 0, refused = 0;
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Set& set = sets[k];
         const OptimizationRanges ranges = Ranges(set.changes);
         MainScreenSettings screen = DefaultScreen();
         screen.coefficientOn = set.coefficientOn;
-        screen.coefficientText = u"1.15"_s;
+        screen.coefficientText = set.coefficient;
         screen.precision = set.precision;
+        const qint64 count = CountCandidates(ranges);
         const EnumerationResult run = EnumerateCandidatesInParallel(ranges, screen);
-        ASSERT_EQ(run.end, EnumerationResult::End::Completed);
-        ASSERT_EQ(qint64(run.rows.size()), run.candidateCount);
         const CandidateGenerator generator(ranges, screen);
-        const std::vector<qint64> mismatches = MapBlocks<qint64>(
-            run.candidateCount, kEnumerationBlock, WorkerCount(), [&](qint64 begin, qint64 end) -> qint64 {
+        struct Block {
+            qint64 firstDiffering = -1;
+            qint64 refused = 0;
+        };
+        const std::vector<Block> blocks =
+            MapBlocks<Block>(count, kEnumerationBlock, WorkerCount(), [&](qint64 begin, qint64 end) {
+                Block b;
                 CandidateGenerator g = generator;
                 g.seek(begin);
                 g.detach();
                 for (qint64 i = begin; i < end; ++i, g.next()) {
+                    const Evaluation light = g.evaluate();
                     const CapacityOutcome o = ComputeCapacity(g.request());
-                    if (!o.ok() || o.rows.size() != 1) return i;
-                    const GridRowTexts& cells = o.rows[0];
-                    const CandidateRow& row = run.rows[std::size_t(i)];
-                    if (row.qsr != ParseNumberText(cells[14]) || row.qpr != ParseNumberText(cells[13]) ||
-                        row.qu != ParseNumberText(cells[12]))
-                        return i;
+                    bool same = light.ok() == o.ok();
+                    if (same && !o.ok()) {
+                        same = light.refusal->message == o.refusal->message &&
+                               light.refusal->field == o.refusal->field &&
+                               light.refusal->layer == o.refusal->layer;
+                        ++b.refused;
+                    } else if (same) {
+                        const CandidateRow row =
+                            CandidateRowFrom(light.result, g.section(), g.depth(), g.frk(), quint32(i + 1));
+                        const GridRowTexts& cells = o.rows.at(0);
+                        same = row.qsr == ParseNumberText(cells[14]) &&
+                               row.qpr == ParseNumberText(cells[13]) &&
+                               row.qu == ParseNumberText(cells[12]) && row.ra == o.result.ra &&
+                               row.size1 == ParseNumberText(o.sizeText1) &&
+                               row.size2 == ParseNumberText(o.sizeText2) &&
+                               (i >= qint64(run.rows.size()) || (row.qsr == run.rows[std::size_t(i)].qsr &&
+                                                                 row.qu == run.rows[std::size_t(i)].qu));
+                    }
+                    if (!same) {
+                        b.firstDiffering = i;
+                        break;
+                    }
                 }
-                return -1;
+                return b;
             });
-        for (qint64 m : mismatches) ASSERT_EQ(m, -1) << "first differing candidate";
-        compared += run.candidateCount;
+        for (const Block& b : blocks) {
+            ASSERT_EQ(b.firstDiffering, -1) << "first differing candidate";
+            refused += b.refused;
+        }
+        compared += count;
     }
     EXPECT_GT(compared, 1'300'000);
+    EXPECT_GT(refused, 1000);
 }
 
 TEST(ParallelEnumerationTest, TooManyCandidates) {
@@ -363,7 +398,7 @@ TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     const std::vector<quint32> before = Numbers(list.rows());
     const ListActionOutcome out = SortCandidateList(list, 4, state, order);
     EXPECT_EQ(out.message, QString());
-    EXPECT_FALSE(out.enableSave);
+    EXPECT_EQ(out.saveAllowed, std::nullopt);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(Numbers(list.rows()), before);
     EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
@@ -386,7 +421,7 @@ TEST(ParallelListTest, RowsSortedOnTheWorkersAsByTheOrder) {
         const ListActionOutcome out = SortCandidateList(bySwap, column, stateBySwap, sorted);
         EXPECT_EQ(out.message, expected.message);
         EXPECT_EQ(out.message, column == 2 ? u"d升序排列完成"_s : u"Ra升序排列完成"_s);
-        EXPECT_TRUE(out.enableSave);
+        EXPECT_EQ(out.saveAllowed, true);
         EXPECT_EQ(Numbers(bySwap.rows()), Numbers(byOrder.rows()));
         EXPECT_NE(Numbers(bySwap.rows()), before);
         EXPECT_EQ(Numbers(sorted), before);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -532,4 +533,27 @@ TEST(ProjectFile, TheBasisUnlockIsKeptAndOnlyWrittenWhenOn) {
     QByteArray wrong = bytes;
     wrong.replace("\"basisUnlocked\": true", "\"basisUnlocked\": 1");
     EXPECT_EQ(ParseProjectFile(wrong).error, u"主界面的字段 basisUnlocked 应为是或否（true 或 false）"_s);
+}
+
+// A saved project opens again whatever its size: 100,000 two-layer piles are about 57 MB in
+// the file, past the 50 MB that once refused such a save on opening.
+TEST(ProjectFile, AProjectAboveFiftyMegabytesIsSavedAndOpensAgain) {
+    DirectBooks books;
+    books.Compute(Request(SectionType::Round, 2), kTime1);
+    ProjectDocument document = books.document;
+    constexpr std::size_t kPiles = 100000;
+    document.piles.resize(kPiles, document.piles.front());
+    document.piles.back().timeText = kTime2;
+    document.footerTime = kTime2;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"大项目.ormolan"_s);
+    ASSERT_TRUE(WriteProjectFile(path, document).ok());
+    EXPECT_GT(QFileInfo(path).size(), 50LL * 1024 * 1024);
+    EXPECT_LT(QFileInfo(path).size(), kMaxProjectFileBytes);
+    const ProjectReading reading = ReadProjectFile(path);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_EQ(reading.document->piles.size(), kPiles);
+    EXPECT_EQ(reading.books.state.PileCount, int(kPiles));
+    EXPECT_EQ(reading.books.text.last(), kTime2);
+    EXPECT_EQ(reading.books.table.size(), books.table.size() + qsizetype(kPiles) - 1);
 }

@@ -13,6 +13,7 @@
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
 #include "report/bookdocument.h"
+#include "workspace/screentranscript.h"
 
 // Texts in test failures as text.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -7,7 +7,9 @@
 #include <QStringView>
 #include <bitset>
 
-#include "capacity.h"
+#include "calc/capacity.h"
+#include "calc/resulttexts.h"
+#include "workspace/colours.h"
 
 namespace ormolan {
 
@@ -62,11 +64,4 @@ InputVerdict ModeStatus(ResistanceMode mode);
 
 // Colour of the three result edits.
 Argb ResultColour(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis);
-// Texts of edt_Quk, edt_ra, edt_percent at a precision.
-ResultTexts ResultTextsFor(ResultPrecision precision, double qu, double ra, double endShare);
-// A force as ResultTextsFor writes qu and ra.
-QString ResultForceText(ResultPrecision precision, double force);
-// The same text as ASCII characters at `out` (room for kNumberTextRoom); returns their number.
-int ResultForceTextTo(char* out, ResultPrecision precision, double force);
-
 }  // namespace ormolan

@@ -1,8 +1,7 @@
-#include "calc/capacitystages.h"
+#include "workspace/screentranscript.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "calc/capacity.h"
@@ -30,27 +29,9 @@ std::vector<GridRowTexts> ReplayedRows(const CapacityRequest& request, const Cap
     return rows;
 }
 
-// A run whose section and socket lengths are read, ready for totals set by hand.
-struct ShareRun {
-    CapacityRequest request = RoundRequest(ResistanceMode::Specified,
-                                           {SpecifiedRow("2", "3000", "0"), SpecifiedRow("1", "3000", "0")});
-    CapacityOutcome outcome;
-    CapacityRun run{request, outcome};
-
-    ShareRun(double qsir0, double qsir1, double qpr) {
-        EXPECT_TRUE(ReadSection(run) && ReadSocketLengths(run));
-        CapacityResult& r = run.outcome.result;
-        r.layers[0].qsir = qsir0;
-        r.layers[1].qsir = qsir1;
-        r.qpr = qpr;
-        r.qsr = qsir0 + qsir1;
-        r.qu = qpr + r.qsr;
-    }
-};
-
 }  // namespace
 
-TEST(CapacityStages, RowsAreTheGridTheWritesLeave) {
+TEST(ScreenTranscript, RowsAreTheGridTheWritesLeave) {
     CapacityRequest rectangle =
         RoundRequest(ResistanceMode::Specified, {SpecifiedRow("1.5", "9000", "800")}, QStringLiteral("800"));
     rectangle.section = SectionType::Rectangular;
@@ -85,7 +66,7 @@ TEST(CapacityStages, RowsAreTheGridTheWritesLeave) {
     EXPECT_EQ(two.rows[1][19], "较软岩");  // frk 30 MPa is the top of (15, 30]
 
     const CapacityOutcome rect = ComputeCapacity(rectangle);
-    EXPECT_EQ(rect.result.sizeText1, "1000");
+    EXPECT_EQ(rect.sizeText1, "1000");
     EXPECT_EQ(rect.rows[0][10], "9000");
     EXPECT_EQ(rect.rows[0][15], "4320");  // 800 kPa * 1.5 m * 3600 mm / 1000
 
@@ -96,43 +77,29 @@ TEST(CapacityStages, RowsAreTheGridTheWritesLeave) {
         EXPECT_TRUE(stopped.rows[1][std::size_t(column)].isEmpty()) << column;
 }
 
-TEST(CapacityStages, SharesOfAPileWithoutSideResistance) {
+TEST(ScreenTranscript, SharesOfAPileWithoutSideResistance) {
     // -0 as well: a side share must never read "-0.00%".
-    ShareRun s(0.0, -0.0, 3000);
-    ASSERT_TRUE(ComputeShares(s.run));
-    const CapacityOutcome& o = s.run.outcome;
+    const CapacityOutcome o = ComputeCapacity(RoundRequest(
+        ResistanceMode::Specified, {SpecifiedRow("2", "3000", "0"), SpecifiedRow("1", "3000", "-0")}));
+    ASSERT_TRUE(o.ok()) << StopText(o);
     EXPECT_EQ(o.result.endShare, 100);
-    EXPECT_EQ(o.result.ra, 1500);
-    WriteResultTexts(s.run);
     for (const GridRowTexts& row : o.rows) {
         EXPECT_EQ(row[16], "0.00%");
         EXPECT_EQ(row[17], "0");
     }
-    EXPECT_EQ(o.texts.qu, "3000");
-    EXPECT_EQ(o.texts.ra, "1500");
+    EXPECT_EQ(o.texts.qu, "2356");
+    EXPECT_EQ(o.texts.ra, "1178");
     EXPECT_EQ(o.texts.percent, "100%");
 }
 
-TEST(CapacityStages, SharesStopOnZeroOrOverflowingCapacity) {
-    struct Case {
-        double qsir0, qsir1, qpr;
-        const char* message;
-    };
-    const Case cases[] = {
-        {0, 0, 0, "单桩极限承载力为0，请检查输入数据"},
-        // 100 * Qsir no longer fits a double although the share itself would.
-        {1e307, 0, 0, "计算结果超出数值范围，请检查输入数据"},
-        {0, 0, 1e307, "计算结果超出数值范围，请检查输入数据"},
-    };
-    for (const Case& c : cases) {
-        ShareRun s(c.qsir0, c.qsir1, c.qpr);
-        ASSERT_FALSE(ComputeShares(s.run));
-        ASSERT_TRUE(s.run.outcome.stop);
-        EXPECT_EQ(s.run.outcome.stop->message, c.message);
-        EXPECT_EQ(s.run.outcome.stop->input, ScreenInput::None);
-    }
-    // The smallest capacity a double holds still gives whole shares.
-    ShareRun tiny(0, 0, std::ldexp(1.0, -1074));
-    ASSERT_TRUE(ComputeShares(tiny.run));
-    EXPECT_EQ(tiny.run.outcome.result.endShare, 100);
+TEST(ScreenTranscript, ZeroCapacityStopsAfterTheLayerCells) {
+    const CapacityOutcome o =
+        ComputeCapacity(RoundRequest(ResistanceMode::Specified, {SpecifiedRow("1", "0", "0")}));
+    ASSERT_TRUE(o.stop);
+    EXPECT_EQ(o.stop->message, "单桩极限承载力为0，请检查输入数据");
+    EXPECT_EQ(o.stop->input, ScreenInput::None);
+    ASSERT_TRUE(o.refusal);
+    EXPECT_EQ(o.refusal->field, DesignField::Capacity);
+    EXPECT_EQ(o.rows.at(0)[12], "0");  // Qu written on the last layer
+    EXPECT_EQ(o.rows.at(0)[16], "");   // no shares
 }

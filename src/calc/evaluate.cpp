@@ -1,0 +1,266 @@
+#include "evaluate.h"
+
+#include <cmath>
+
+#include "calc/inputcheck.h"
+#include "calc/resistance.h"
+#include "calc/section.h"
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString LayerMessage(int layerNumber, QStringView tail) {
+    return u'第' + QString::number(layerNumber) + tail.toString();
+}
+
+bool IsWeatheringBasis(InterpolationBasis basis) {
+    return basis == InterpolationBasis::WeatheringAndDegree ||
+           basis == InterpolationBasis::WeatheringAndIndex;
+}
+
+Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis) {
+    if (beyondStandardCount == 0) return Standing::Within;
+    switch (mode) {
+        case ResistanceMode::Specified:
+            return Standing::RestsOnHandValues;
+        case ResistanceMode::Interpolated:
+            return Standing::Beyond;
+        case ResistanceMode::LargerOfBoth:
+        case ResistanceMode::SmallerOfBoth:
+            return basis == InterpolationBasis::RockStrength ? Standing::RestsOnHandValues : Standing::Beyond;
+    }
+    return Standing::Beyond;
+}
+
+// One evaluation, its checks in the order the user meets them.
+class Evaluator {
+  public:
+    Evaluator(const PileDesign& design, const std::optional<Refusal>& reading)
+        : d_(design), reading_(reading), r_(out_.result) {}
+
+    Evaluation Run() {
+        if (Section() && SocketLengths() && Coefficient()) {
+            const int n = int(d_.layers.size());
+            for (int i = 0; i < n; ++i)
+                if (!Resistances(i) || !Totals(i)) return std::move(out_);
+            if (Shares()) r_.standing = StandingOf(r_.beyondStandardCount, d_.mode, d_.basis);
+        }
+        return std::move(out_);
+    }
+
+  private:
+    // False, with the reading's refusal, when the reading stage refused this field.
+    bool Read(DesignField field, int layer = 0) {
+        if (reading_ && reading_->field == field && reading_->layer == layer) {
+            out_.refusal = reading_;
+            return false;
+        }
+        return true;
+    }
+    bool Refuse(DesignField field, int layer, QString message) {
+        out_.refusal = Refusal{field, layer, std::move(message)};
+        return false;
+    }
+
+    bool Section() {
+        const bool rectangle = d_.section == SectionType::Rectangular || d_.section == SectionType::Square;
+        r_.section = d_.section;
+        if (!Read(DesignField::Size1)) return false;
+        double first = d_.size1;
+        if (first <= 0)
+            return Refuse(DesignField::Size1, 0,
+                          rectangle ? u"矩形长边尺寸数据有错"_s : u"桩身直径数据有错"_s);
+        if (!Read(DesignField::Size2)) return false;
+        double second = d_.section == SectionType::Round ? 0.0 : d_.size2;
+        if (d_.section == SectionType::Elliptical && second <= 0)
+            return Refuse(DesignField::Size2, 0, u"椭圆直段长度数据有错"_s);
+        if (rectangle && second <= 0) return Refuse(DesignField::Size2, 0, u"矩形短边尺寸数据有错"_s);
+        if (rectangle) {
+            const OrderedSides sides = OrderRectangleSides(first, second);
+            r_.sidesExchanged = sides.exchanged;
+            first = sides.a;
+            second = sides.b;
+        }
+        r_.size1 = first;
+        r_.size2 = second;
+        const SectionGeometry geometry = ComputeSection(d_.section, first, second);
+        r_.perimeter = geometry.perimeter;
+        r_.area = geometry.area;
+        return true;
+    }
+
+    // Every layer's length is read and checked before any resistance.
+    bool SocketLengths() {
+        const int n = int(d_.layers.size());
+        r_.layers.resize(std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            LayerResult& layer = r_.layers[std::size_t(i)];
+            layer.number = i + 1;
+            if (!Read(DesignField::SocketLength, i + 1)) return false;
+            const double lr = d_.layers[std::size_t(i)].socketLength;
+            if (lr < 0)
+                return Refuse(DesignField::SocketLength, i + 1, LayerMessage(i + 1, u"层岩石嵌岩深度<0"));
+            layer.lr = lr;
+            r_.hr += lr;
+        }
+        return true;
+    }
+
+    bool Coefficient() {
+        if (!d_.endCoefficient.on || d_.mode == ResistanceMode::Specified) return true;
+        if (!Read(DesignField::EndCoefficient)) return false;
+        r_.endCoefficientApplied = true;
+        r_.endCoefficient = d_.endCoefficient.value;
+        r_.endCoefficientAdvised = !(r_.endCoefficient < 1 || r_.endCoefficient > 1.2);
+        return true;
+    }
+
+    void Choose(ChosenValue& c, double& used, double automatic, double specified, bool given,
+                BeyondStandardReason reason, int layer) {
+        c.automatic = automatic;
+        c.specified = specified;
+        c.specifiedGiven = given;
+        used = automatic;
+        switch (d_.mode) {
+            case ResistanceMode::Specified:
+            case ResistanceMode::Interpolated:
+                c.choice = ValueChoice::Automatic;
+                return;
+            case ResistanceMode::LargerOfBoth:
+                c.choice =
+                    specified >= automatic ? ValueChoice::LargerSpecified : ValueChoice::LargerAutomatic;
+                break;
+            case ResistanceMode::SmallerOfBoth:
+                c.choice =
+                    specified <= automatic ? ValueChoice::SmallerSpecified : ValueChoice::SmallerAutomatic;
+                break;
+        }
+        if (c.takesSpecified()) {
+            used = specified;
+            ++r_.beyondStandardCount;
+            r_.beyondStandard.push_back({reason, layer, specified});
+        }
+    }
+
+    bool Resistances(int i) {
+        const LayerDesign& in = d_.layers[std::size_t(i)];
+        LayerResult& layer = r_.layers[std::size_t(i)];
+        const int number = i + 1;
+        const bool interpolating = d_.mode != ResistanceMode::Specified;
+        double specifiedQpr = 0, specifiedQsir = 0;
+        if (d_.mode != ResistanceMode::Interpolated) {
+            if (!Read(DesignField::SpecifiedQpr, number) || !Read(DesignField::SpecifiedQsir, number))
+                return false;
+            specifiedQpr = in.specifiedQpr.value_or(0.0);
+            specifiedQsir = in.specifiedQsir.value_or(0.0);
+        }
+        if (!interpolating) {
+            if (specifiedQpr < 0)
+                return Refuse(DesignField::SpecifiedQpr, number, LayerMessage(number, u"层岩石端阻qpk<0"));
+            if (specifiedQsir < 0)
+                return Refuse(DesignField::SpecifiedQsir, number, LayerMessage(number, u"层岩石侧阻qsrk<0"));
+            layer.usedQpr = specifiedQpr;
+            layer.usedQsir = specifiedQsir;
+            layer.qprChoice = {ValueChoice::Specified, 0, specifiedQpr, in.specifiedQpr.has_value()};
+            layer.qsirChoice = {ValueChoice::Specified, 0, specifiedQsir, in.specifiedQsir.has_value()};
+            r_.beyondStandardCount = 1;
+            r_.beyondStandard.push_back({BeyondStandardReason::HandValues, number, 0});
+            return true;
+        }
+        RuleOutcome rule;
+        switch (d_.basis) {
+            case InterpolationBasis::RockStrength:
+                if (!Read(DesignField::Frk, number)) return false;
+                rule = ResistancesByStrength(in.frk, number);
+                break;
+            case InterpolationBasis::WeatheringAndDegree:
+                rule = ResistancesByDegree(in.weathering, in.integrity, number);
+                break;
+            case InterpolationBasis::WeatheringAndIndex:
+                if (!Read(DesignField::IntegrityIndex, number)) return false;
+                rule = ResistancesByIndex(in.weathering, in.integrityIndex, number);
+                break;
+        }
+        if (!rule.ok()) {
+            out_.refusal = std::move(rule.refusal);
+            return false;
+        }
+        if (IsWeatheringBasis(d_.basis)) {
+            // The count is set, not raised: one weathering basis makes the pile beyond the standard.
+            r_.beyondStandardCount = 1;
+            r_.beyondStandard.push_back({BeyondStandardReason::WeatheringBasis, number, 0});
+        }
+        layer.interpolated = true;
+        layer.hardness = rule.rule.hardness;
+        layer.strengthRange = rule.rule.strengthRange;
+        double qpr = rule.rule.qpr.value;
+        const double qsir = rule.rule.qsir.value;
+        layer.rule = std::move(rule.rule);
+        if (d_.endCoefficient.on) {
+            if (r_.endCoefficient < 0)
+                return Refuse(DesignField::EndCoefficient, number, u"极限端阻力调整系数有错"_s);
+            layer.endCoefficient = r_.endCoefficient;
+            qpr = qpr * r_.endCoefficient;
+        }
+        if (!std::isfinite(qpr)) return Refuse(DesignField::EndResistance, number, kOutOfRange);
+        layer.interpolatedQpr = qpr;
+        layer.interpolatedQsir = qsir;
+        Choose(layer.qprChoice, layer.usedQpr, qpr, specifiedQpr, in.specifiedQpr.has_value(),
+               BeyondStandardReason::SpecifiedQprTaken, number);
+        Choose(layer.qsirChoice, layer.usedQsir, qsir, specifiedQsir, in.specifiedQsir.has_value(),
+               BeyondStandardReason::SpecifiedQsirTaken, number);
+        return true;
+    }
+
+    bool Totals(int i) {
+        LayerResult& layer = r_.layers[std::size_t(i)];
+        layer.qsir = layer.usedQsir * layer.lr * r_.perimeter / 1000;
+        qsr_ += layer.qsir;
+        layer.runningQsr = qsr_;
+        // The last layer supplies the end resistance.
+        const bool last = i == int(d_.layers.size()) - 1;
+        if (last) {
+            r_.qpr = layer.usedQpr * r_.area / 1000000;
+            r_.qu = r_.qpr + qsr_;
+        }
+        if (!std::isfinite(layer.qsir) || !std::isfinite(qsr_) || !std::isfinite(r_.qpr) ||
+            !std::isfinite(r_.qu))
+            return Refuse(DesignField::LayerTotals, i + 1, kOutOfRange);
+        if (last) r_.qsr = qsr_;
+        return true;
+    }
+
+    bool Shares() {
+        // The shares divide by Qu.
+        if (r_.qu == 0) return Refuse(DesignField::Capacity, 0, u"单桩极限承载力为0，请检查输入数据"_s);
+        bool finite = true;
+        for (LayerResult& layer : r_.layers) {
+            layer.sideShare = 100 * layer.qsir / r_.qu;
+            finite = finite && std::isfinite(layer.sideShare);
+        }
+        r_.ra = r_.qu / kSafetyFactor;
+        r_.endShare = 100 * r_.qpr / r_.qu;
+        if (!finite || !std::isfinite(r_.endShare)) return Refuse(DesignField::Capacity, 0, kOutOfRange);
+        return true;
+    }
+
+    const PileDesign& d_;
+    const std::optional<Refusal>& reading_;
+    Evaluation out_;
+    CapacityResult& r_;
+    double qsr_ = 0;  // Qsr of the layers totalled so far, kN
+};
+
+}  // namespace
+
+Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal) {
+    return Evaluator(design, readingRefusal).Run();
+}
+
+Evaluation Evaluate(const PileDesign& design) {
+    return Evaluate(design, std::nullopt);
+}
+
+}  // namespace ormolan

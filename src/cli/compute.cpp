@@ -1,0 +1,148 @@
+// ormolan-cli compute: the main screen's "计算" for every pile of a list, and the books.
+
+#include <QDir>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "book/books.h"
+#include "book/pilebatch.h"
+#include "cli.h"
+#include "optimize/enumeration.h"
+
+namespace ormolan::cli {
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The piles to compute and, for a project file, the books it rebuilds.
+struct ComputeInput {
+    std::vector<PileInput> piles;
+    std::optional<CalculationBookLines> books;
+};
+
+std::optional<ComputeInput> ReadComputeInput(const Options& o) {
+    const InputReading in = ReadInput(o.input);
+    if (!in.ok()) {
+        Error(in.error);
+        return std::nullopt;
+    }
+    ComputeInput input;
+    if (in.project) {
+        // The file is refused whole when a pile of its books no longer computes, so every
+        // pile read here computes; they are named as the books name them.
+        ProjectReading reading = ReadProject(o.input, in);
+        if (!reading.ok()) {
+            Error(reading.error);
+            return std::nullopt;
+        }
+        const std::vector<BookPile>& piles = reading.document->piles;
+        input.piles.resize(piles.size());
+        for (size_t i = 0; i < piles.size(); ++i) {
+            input.piles[i].name = u"ZH"_s + QString::number(i + 1);
+            input.piles[i].request = piles[i].request;
+        }
+        input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
+                                           reading.books.state.PileCount};
+        return input;
+    }
+    // What is not recognised: the list itself (the header), then each pile refused.
+    auto [csv, list] = ReadCsvAs<PileListReading>(
+        in.bytes, o.inputEncoding,
+        [](const std::vector<CsvRecord>& records) { return ReadPileList(records); },
+        [](const PileListReading& l) {
+            if (!l.ok()) return qint64(1) << 40;
+            qint64 refused = 0;
+            for (const PileInput& pile : l.piles) refused += !pile.error.isEmpty();
+            return refused;
+        });
+    if (!csv.ok()) {
+        Error(Located(o.input, csv.errorLine, csv.error));
+        return std::nullopt;
+    }
+    if (!list.ok()) {
+        Error(Located(o.input, list.errorLine, list.error));
+        return std::nullopt;
+    }
+    input.piles = std::move(list.piles);
+    return input;
+}
+
+// Every pile computed on the workers, the count shown on stderr while they run when it is a
+// terminal ("已计算 12,345 / 100,000 根桩").
+std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool keepRecords, int threads) {
+    PileBatchOptions batch;
+    batch.keepRecords = keepRecords;
+    batch.threads = Workers(threads);
+    const qsizetype total = qsizetype(piles.size());
+    if (StderrIsTerminal() && total > 0)
+        batch.progress = [total](qsizetype done) {
+            Print(stderr, u"\r已计算 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 根桩"_s,
+                  false);
+            if (done == total) std::fputs("\n", stderr);
+        };
+    return ComputePileBatch(piles, batch);
+}
+
+}  // namespace
+
+int RunCompute(const Options& o) {
+    const std::optional<ComputeInput> input = ReadComputeInput(o);
+    if (!input) return kUsageOrFile;
+    const std::vector<PileInput>& piles = input->piles;
+
+    const bool booksFolderWasThere = o.books.isEmpty() || QFileInfo(o.books).isDir();
+    if (!o.books.isEmpty() && !QDir().mkpath(o.books)) {
+        // What stands in the way: a file where a folder of the path should be, or a folder
+        // that cannot be written.
+        const QString refusal = OutputRefusal(FilePathIn(o.books, QString::fromUtf16(kTextBookFileName)));
+        Error(u"无法创建文件夹 "_s + QDir::toNativeSeparators(o.books) +
+              (refusal.isEmpty() || refusal == u"文件夹不存在"_s ? QString() : u"："_s + refusal));
+        return kUsageOrFile;
+    }
+    const auto failed = [&] {
+        if (!booksFolderWasThere) QDir().rmdir(o.books);  // only when it is still empty
+        Finish(kUsageOrFile);
+    };
+
+    const std::vector<PileResult> results =
+        ComputePiles(piles, !o.books.isEmpty() && !input->books, o.threads);
+    int refused = 0;
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (results[i].computed) continue;
+        ++refused;
+        const PileInput& pile = piles[i];
+        Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, results[i].message));
+    }
+
+    OutputFiles outputs;
+    const qsizetype total = qsizetype(piles.size());
+    if (!outputs.stage(o.output, [&](const QString& target) {
+            return WriteCsvFileInParallel(
+                target, total + 1,
+                [&](qsizetype i) {
+                    return i == 0 ? PileResultColumns()
+                                  : PileResultRow(piles[size_t(i - 1)], results[size_t(i - 1)]);
+                },
+                o.encoding, Workers(o.threads));
+        }))
+        failed();
+    if (!o.books.isEmpty()) {
+        // A project's books are the ones it rebuilds, with the time texts it keeps.
+        const CalculationBookLines books = input->books ? *input->books : BooksOfPiles(results, FooterTime());
+        if (books.pileCount == 0) {
+            Error(u"没有算出的桩，计算书未写出"_s);
+        } else {
+            for (const auto& [name, lines] :
+                 {std::pair{kTextBookFileName, &books.text}, std::pair{kTableBookFileName, &books.table}})
+                if (!outputs.stage(
+                        FilePathIn(o.books, QString::fromUtf16(name)),
+                        [&, lines = lines](const QString& target) { return WriteLinesFile(target, *lines); }))
+                    failed();
+        }
+    }
+    if (!outputs.commit()) failed();
+    Finish(refused > 0 ? kSomeRefused : kAllComputed);
+}
+
+}  // namespace ormolan::cli

@@ -1,0 +1,239 @@
+// ormolan-cli optimize: the optimization screen's "计算", "筛选", "导出CSV" and "存盘".
+
+#include <QStringEncoder>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "cli.h"
+#include "optimize/candidatecsv.h"
+#include "optimize/candidatefile.h"
+#include "optimize/candidates.h"
+#include "optimize/enumeration.h"
+#include "optimize/listactions.h"
+#include "optimize/ranges.h"
+#include "project/candidatesettings.h"
+#include "work/workers.h"
+
+namespace ormolan::cli {
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The CSV bytes of rows [begin, end) of `list`'s CSV (row 0 its headers), each followed by CR
+// LF: CsvLine of CandidateCsvRow in `encoding`, made without a text per cell. The number
+// cells are ASCII and need no quotes; the section names are made once.
+class CandidateCsvRows {
+  public:
+    CandidateCsvRows(const CandidateTableModel& list, TextEncoding encoding)
+        : list_(list), encoding_(encoding) {
+        for (const CandidateSection s : {CandidateSection::Round, CandidateSection::Elliptical,
+                                         CandidateSection::Rectangular, CandidateSection::Square}) {
+            QString error;  // the section names are GBK's
+            encoded(sections_[std::size_t(s)], CsvField(CandidateSectionLabel(s)), 1, error);
+        }
+    }
+
+    bool append(QByteArray& out, qsizetype begin, qsizetype end, QString& error) const {
+        const std::vector<CandidateRow>& rows = list_.rows();
+        const CandidateListFormat& format = list_.format();
+        out.reserve(out.size() + (end - begin) * 96);
+        for (qsizetype i = begin; i < end; ++i) {
+            if (i == 0) {
+                if (!encoded(out, CsvLine(CandidateCsvRow(list_, 0)), 1, error)) return false;
+                out += "\r\n";
+                continue;
+            }
+            const CandidateRow& row = rows[std::size_t(i - 1)];
+            char cell[kNumberTextRoom];
+            // Column 0: the number, "ZH-" and zero-filled where the list fills it.
+            const QByteArray number = QByteArray::number(row.number);
+            if (format.numberWidth > 0) {
+                out += "ZH-";
+                for (qsizetype k = number.size(); k < format.numberWidth; ++k) out += '0';
+            }
+            out += number;
+            out += ',';
+            out += sections_[std::size_t(row.section)];
+            for (int column = 2; column < kCandidateColumns; ++column) {
+                out += ',';
+                const int n = CandidateCellAscii(row, column, format, cell);
+                const QByteArrayView text(cell, n);
+                if (NeedsQuotes(text))
+                    out += CsvField(QString::fromLatin1(text)).toLatin1();
+                else
+                    out += text;
+            }
+            out += "\r\n";
+        }
+        return true;
+    }
+
+  private:
+    static bool NeedsQuotes(QByteArrayView text) {
+        if (text.isEmpty()) return false;
+        if (text.front() == ' ' || text.back() == ' ') return true;
+        for (const char c : text)
+            if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+        return false;
+    }
+    bool encoded(QByteArray& out, const QString& text, qsizetype row, QString& error) const {
+        if (encoding_ == TextEncoding::Utf8) {
+            out += text.toUtf8();
+            return true;
+        }
+        QStringEncoder gbk("GBK");
+        out += gbk.encode(text);
+        if (!gbk.hasError()) return true;
+        error = GbkRefusalMessage(row, FirstCharacterGbkCannotHold(text));
+        return false;
+    }
+
+    const CandidateTableModel& list_;
+    const TextEncoding encoding_;
+    std::array<QByteArray, 5> sections_;  // by CandidateSection, 1..4
+};
+
+// What the enumeration works on: the ranges grid, the main screen every candidate is built
+// on, and for a project file the Ra window it keeps.
+std::optional<ProjectOptimization> ReadOptimizeInput(const Options& o) {
+    const InputReading in = ReadInput(o.input);
+    if (!in.ok()) {
+        Error(in.error);
+        return std::nullopt;
+    }
+    if (in.project) {
+        const ProjectReading reading = ReadProject(o.input, in);
+        if (!reading.ok()) {
+            Error(reading.error);
+            return std::nullopt;
+        }
+        // A project always holds the eight rows of ranges: the screen's defaults when it was
+        // saved before the optimization screen was used. They are read as "计算" reads them,
+        // so empty rows are refused with the screen's message; no defaults stand in for them.
+        return OptimizationOfProject(*reading.document);
+    }
+    auto [csv, file] = ReadCsvAs<RangesFileReading>(
+        in.bytes, o.inputEncoding,
+        [](const std::vector<CsvRecord>& records) { return ReadRangesCsv(records); },
+        [](const RangesFileReading& r) { return qint64(r.ok() ? 0 : 1); });
+    if (!csv.ok()) {
+        Error(Located(o.input, csv.errorLine, csv.error));
+        return std::nullopt;
+    }
+    if (!file.ok()) {
+        Error(Located(o.input, file.errorLine, file.error));
+        return std::nullopt;
+    }
+    ProjectOptimization input;
+    input.ranges = file.texts;
+    input.settings = StartMainScreenSettings();
+    return input;
+}
+
+// The candidates evaluated on the workers, the count shown on stderr while they run when it
+// is a terminal, in the optimization screen's words ("已计算 1,234,567 / 5,000,000").
+EnumerationResult Enumerate(const OptimizationRanges& ranges, const MainScreenSettings& screen, int threads) {
+    JobControl control;
+    ProgressWatcher watcher(control, [](qint64 done, qint64 total) {
+        Print(stderr, u"\r"_s + EnumerationProgressText(done, total), false);
+    });
+    const bool shown = StderrIsTerminal();
+    if (shown) watcher.start(std::chrono::milliseconds(200));
+    EnumerationResult result = EnumerateCandidatesInParallel(ranges, screen, &control, Workers(threads));
+    if (shown) {
+        watcher.stop();
+        std::fputs("\n", stderr);
+    }
+    return result;
+}
+
+}  // namespace
+
+int RunOptimize(const Options& o) {
+    // The Ra window of "筛选": --filter, else the one a project file keeps, else none.
+    std::optional<std::pair<QString, QString>> window;
+    if (o.filter) {
+        const QStringList bounds = o.filter->split(u',');
+        if (bounds.size() != 2) {
+            Error(u"--filter 应为 MIN,MAX（Ra 的下限和上限，kN）"_s);
+            return kUsageOrFile;
+        }
+        window = std::pair{bounds[0].trimmed(), bounds[1].trimmed()};
+    }
+    const std::optional<ProjectOptimization> input = ReadOptimizeInput(o);
+    if (!input) return kUsageOrFile;
+    const bool windowOfProject = !window && input->raWindow;
+    if (windowOfProject) window = input->raWindow;
+    const RangesReading reading = ReadOptimizationRanges(input->ranges);
+    if (!reading.ok()) {
+        Error(Located(o.input, 0, reading.error));
+        return kUsageOrFile;
+    }
+    const qint64 count = CountCandidates(*reading.ranges);
+    if (count > kMaxCandidates) {
+        Error(Located(o.input, 0, TooManyCandidatesMessage(count)));
+        return kUsageOrFile;
+    }
+
+    EnumerationResult result = Enumerate(*reading.ranges, input->settings, o.threads);
+    const bool stopped = result.end == EnumerationResult::End::Stopped;
+    const std::optional<Refusal> stop = result.stop;
+    CandidateTableModel full, filtered;
+    SortState sort;
+    const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, sort);
+    if (stopped && stop) Error(Located(o.input, 0, stop->message));
+    Error(outcome.message);
+
+    bool filteredShown = false;
+    if (window) {
+        if (!outcome.enableFilterAndSave) {
+            Error(u"没有可筛选的候选桩，未筛选"_s);
+        } else {
+            const ListActionOutcome filter =
+                FilterCandidateList(full, window->first, window->second, filtered, sort);
+            if (!filter.showFilteredList) {
+                Error(windowOfProject ? Located(o.input, 0, u"筛选 Ra(kN)："_s + filter.message)
+                                      : u"--filter: "_s + filter.message);
+                Finish(kUsageOrFile);
+            }
+            filteredShown = true;
+            Error(filter.message);
+        }
+    }
+
+    // "导出CSV" and "存盘" of the list shown, the rows formatted on the workers as the
+    // window's save formats them, both files put in place together.
+    const CandidateTableModel& visible = filteredShown ? filtered : full;
+    const int workers = Workers(o.threads);
+    OutputFiles outputs;
+    if (!outputs.stage(o.output, [&](const QString& target) {
+            const CandidateCsvRows rows(visible, o.encoding);
+            return WriteCsvRowsInParallel(
+                target, CandidateCsvRowCount(visible), o.encoding, workers,
+                [&](QByteArray& out, qsizetype begin, qsizetype end, QString& error) {
+                    return rows.append(out, begin, end, error);
+                });
+        }))
+        Finish(kUsageOrFile);
+    if (!o.textFile.isEmpty()) {
+        const std::optional<CandidateFileKind> kind =
+            CandidateListToSave(!filteredShown, full.rowCount(), filteredShown, filtered.rowCount());
+        if (!kind) {
+            Error(u"列表为空，表格文件未写出"_s);
+        } else {
+            const QString footer = FooterTime();
+            if (!outputs.stage(o.textFile, [&](const QString& target) {
+                    const CandidateSaveResult saved = SaveCandidateFile(
+                        target, visible.rows(), visible.format(), *kind, footer, nullptr, workers);
+                    return WriteResult{saved.error};
+                }))
+                Finish(kUsageOrFile);
+        }
+    }
+    if (!outputs.commit()) Finish(kUsageOrFile);
+    Finish(stopped ? kSomeRefused : kAllComputed);
+}
+
+}  // namespace ormolan::cli

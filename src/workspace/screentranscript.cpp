@@ -1,0 +1,235 @@
+#include "screentranscript.h"
+
+#include "calc/layercolumn.h"
+#include "calc/numbertext.h"
+#include "calc/terms.h"
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+
+const QString kHardRockNotice = u"坚硬岩按较硬岩上限取值"_s;
+const QString kCoefficientHint = u"提示：极限端阻力调整系数规范建议1.1~1.2"_s;
+
+ScreenInput ScreenInputOf(const Refusal& refusal) {
+    switch (refusal.field) {
+        case DesignField::Size1:
+            return ScreenInput::Diameter;
+        case DesignField::Size2:
+            return ScreenInput::StraightLength;
+        case DesignField::EndCoefficient:
+            return ScreenInput::Coefficient;
+        default:
+            return ScreenInput::None;
+    }
+}
+
+Argb StandingColour(Standing standing) {
+    switch (standing) {
+        case Standing::Within:
+            return kGreen;
+        case Standing::RestsOnHandValues:
+            return kMagenta;
+        case Standing::Beyond:
+            return kRed;
+    }
+    return kRed;
+}
+
+SizeTexts ShownSizeTexts(const CapacityRequest& request, const CapacityResult& result) {
+    if (!result.sidesExchanged) return {request.sizeText1, request.sizeText2};
+    return {FormatGeneral(result.size1), FormatGeneral(result.size2)};
+}
+
+namespace {
+
+// Appends the screen writes in order and keeps the grid rows they leave; keeps nothing when
+// the detail asks for the results alone.
+class Transcript {
+  public:
+    Transcript(const CapacityRequest& request, CapacityOutcome& out, bool on)
+        : request_(request), out_(out), on_(on) {}
+
+    void ShowStatus(const QString& text, Argb colour) {
+        if (!on_) return;
+        ScreenWrite& s = out_.writes.emplace_back();
+        s.kind = ScreenWrite::Kind::ShowStatus;
+        s.colour = colour;
+        s.text = text;
+    }
+    void EmptyStatus() {
+        if (on_) out_.writes.emplace_back().kind = ScreenWrite::Kind::EmptyStatus;
+    }
+    void InputColour(ScreenInput input, Argb colour) {
+        if (!on_) return;
+        ScreenWrite& s = out_.writes.emplace_back();
+        s.kind = ScreenWrite::Kind::InputColour;
+        s.input = input;
+        s.colour = colour;
+    }
+    void SizeTexts(const QString& first, const QString& second) {
+        if (!on_) return;
+        ScreenWrite& s = out_.writes.emplace_back();
+        s.kind = ScreenWrite::Kind::SizeTexts;
+        s.text = first;
+        s.text2 = second;
+    }
+    // Empties the results of every layer's row: the rows then hold the layer inputs alone.
+    void EmptyResultCells() {
+        if (!on_) return;
+        const std::vector<LayerTexts>& layers = request_.layers;
+        ScreenWrite& s = out_.writes.emplace_back();
+        s.kind = ScreenWrite::Kind::EmptyResultCells;
+        s.row = int(layers.size());
+        out_.rows.assign(layers.size(), GridRowTexts{});
+        for (std::size_t r = 0; r < layers.size(); ++r)
+            for (std::size_t c = 0; c < layers[r].size(); ++c) out_.rows[r][c] = layers[r][c];
+    }
+    void Cell(int row, LayerColumn column, QString text) {
+        if (!on_) return;
+        out_.rows[std::size_t(row)][ColumnSlot(column)] = text;
+        ScreenWrite& s = out_.writes.emplace_back();
+        s.kind = ScreenWrite::Kind::Cell;
+        s.row = row;
+        s.column = ColumnIndex(column);
+        s.text = std::move(text);
+    }
+    // A number's general text; returns the text written (shared, not copied).
+    QString Number(int row, LayerColumn column, double value) {
+        if (!on_) return {};
+        Cell(row, column, FormatGeneral(value));
+        return out_.writes.back().text;
+    }
+    // A number equal to one already written shares that text: the general text depends on
+    // the value alone.
+    void Number(int row, LayerColumn column, double value, double written, const QString& writtenText) {
+        if (!on_) return;
+        Cell(row, column, value == written ? writtenText : FormatGeneral(value));
+    }
+    bool on() const { return on_; }
+
+  private:
+    const CapacityRequest& request_;
+    CapacityOutcome& out_;
+    bool on_;
+};
+
+bool IsLayerReading(DesignField field) {
+    switch (field) {
+        case DesignField::SpecifiedQpr:
+        case DesignField::SpecifiedQsir:
+        case DesignField::Frk:
+        case DesignField::IntegrityIndex:
+        case DesignField::Weathering:
+        case DesignField::Integrity:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluation& evaluation,
+                                   CapacityDetail detail) {
+    CapacityOutcome out;
+    const CapacityResult& result = evaluation.result;
+    const std::optional<Refusal>& refusal = evaluation.refusal;
+    Transcript log(request, out, detail == CapacityDetail::Screen);
+    out.result = result;
+    out.refusal = refusal;
+    out.sizeText1 = request.sizeText1;
+    out.sizeText2 = request.sizeText2;
+    if (refusal) out.stop = CapacityStop{refusal->message, ScreenInputOf(*refusal)};
+    // True when the run stopped at `field` of layer `layer`.
+    const auto stoppedAt = [&refusal](DesignField field, int layer) {
+        return refusal && refusal->field == field && refusal->layer == layer;
+    };
+    const int n = int(request.layers.size());
+    if (log.on()) out.writes.reserve(std::size_t(8 + 18 * n));
+
+    // The section: each check that passes empties the status and shows its input in black.
+    if (stoppedAt(DesignField::Size1, 0)) return out;
+    log.EmptyStatus();
+    log.InputColour(ScreenInput::Diameter, kBlack);
+    if (stoppedAt(DesignField::Size2, 0)) return out;
+    // A round pile makes no second check but its straight-length input is cleared too.
+    log.EmptyStatus();
+    log.InputColour(ScreenInput::StraightLength, kBlack);
+    if (result.sidesExchanged) {
+        SizeTexts shown = ShownSizeTexts(request, result);
+        out.sizeText1 = std::move(shown.first);
+        out.sizeText2 = std::move(shown.second);
+        log.SizeTexts(out.sizeText1, out.sizeText2);
+    }
+
+    // The socket lengths and the coefficient are read before any layer.
+    log.EmptyResultCells();
+    if (refusal && (refusal->field == DesignField::SocketLength || stoppedAt(DesignField::EndCoefficient, 0)))
+        return out;
+
+    const bool interpolating = request.mode != ResistanceMode::Specified;
+    for (int i = 0; i < n; ++i) {
+        const int number = i + 1;
+        if (refusal && refusal->layer == number && IsLayerReading(refusal->field)) return out;
+        const LayerResult& layer = result.layers[std::size_t(i)];
+        if (!interpolating) {
+            log.Number(i, LayerColumn::UsedQpr, layer.usedQpr);
+            log.Number(i, LayerColumn::UsedQsir, layer.usedQsir);
+            log.Cell(i, LayerColumn::HardnessClass, u"-"_s);
+        } else {
+            if (layer.rule->qpr.source == AutomaticSource::StrengthTop) log.ShowStatus(kHardRockNotice, kRed);
+            log.Cell(i, LayerColumn::Remark, LayerRemark(layer));
+            log.Cell(i, LayerColumn::HardnessClass, HardnessClassText(*layer.hardness));
+            if (request.coefficientOn) {
+                if (stoppedAt(DesignField::EndCoefficient, number)) return out;
+                if (!result.endCoefficientAdvised) {
+                    log.ShowStatus(kCoefficientHint, kMagenta);
+                } else {
+                    log.EmptyStatus();
+                }
+                log.InputColour(ScreenInput::Coefficient, kBlack);
+            }
+            if (stoppedAt(DesignField::EndResistance, number)) return out;
+            const QString qprText = log.Number(i, LayerColumn::InterpolatedQpr, layer.interpolatedQpr);
+            const QString qsirText = log.Number(i, LayerColumn::InterpolatedQsir, layer.interpolatedQsir);
+            log.Number(i, LayerColumn::UsedQpr, layer.usedQpr, layer.interpolatedQpr, qprText);
+            log.Number(i, LayerColumn::UsedQsir, layer.usedQsir, layer.interpolatedQsir, qsirText);
+        }
+        if (stoppedAt(DesignField::LayerTotals, number)) return out;
+        log.Cell(i, LayerColumn::Qu, QString());
+        log.Cell(i, LayerColumn::Qrk, QString());
+        const QString runningText = log.Number(i, LayerColumn::RunningQsr, layer.runningQsr);
+        log.Number(i, LayerColumn::Qsir, layer.qsir, layer.runningQsr, runningText);
+        if (i == n - 1) {
+            log.Number(i, LayerColumn::Qu, result.qu);
+            log.Number(i, LayerColumn::Qrk, result.qpr);
+        }
+    }
+    if (refusal) return out;
+
+    for (int i = 0; log.on() && i < n; ++i) {
+        GeneralAndFixedTexts texts =
+            FormatGeneralAndFixed(result.layers[std::size_t(i)].sideShare, 7, 2, '%');
+        log.Cell(i, LayerColumn::SideShare, std::move(texts.fixed));
+        log.Cell(i, LayerColumn::SideShareBar, std::move(texts.general));
+    }
+    out.resultColour = StandingColour(result.standing);
+    out.texts = ResultTextsFor(request.precision, result.qu, result.ra, result.endShare);
+    return out;
+}
+
+CapacityOutcome ComputeCapacity(const CapacityRequest& request, CapacityDetail detail) {
+    const DesignReading reading = ReadPileDesign(request);
+    return ScreenTranscriptOf(request, Evaluate(reading.design, reading.refusal), detail);
+}
+
+QString StatusTextAfter(const CapacityOutcome& outcome) {
+    if (outcome.stop) return outcome.stop->message;
+    for (auto it = outcome.writes.rbegin(); it != outcome.writes.rend(); ++it) {
+        if (it->kind == ScreenWrite::Kind::ShowStatus) return it->text;
+        if (it->kind == ScreenWrite::Kind::EmptyStatus) return {};
+    }
+    return {};
+}
+
+}  // namespace ormolan

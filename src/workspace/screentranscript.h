@@ -1,0 +1,107 @@
+#pragma once
+// The main screen's compute action as a transcript: everything the action does to the
+// screen, in order, from the texts it reads (CapacityRequest), the design the reading stage
+// makes of them and the evaluation of that design. The window replays the transcript onto
+// its controls; the command line and the books take the status and the grid rows from it.
+//
+//   texts --ReadPileDesign--> PileDesign --Evaluate--> Evaluation --ScreenTranscriptOf--> outcome
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "calc/capacity.h"
+#include "calc/designtexts.h"
+#include "calc/evaluate.h"
+#include "calc/resulttexts.h"
+#include "workspace/colours.h"
+
+namespace ormolan {
+
+// Inputs of the main screen that the compute action can mark red or black.
+enum class ScreenInput : quint8 {
+    None,
+    Diameter,        // d, or the long side a
+    StraightLength,  // c, or the short side b
+    Coefficient,     // the end-resistance coefficient
+};
+
+// One change the compute action makes to the screen, in the order it makes them.
+struct ScreenWrite {
+    enum class Kind : quint8 {
+        ShowStatus,        // the status line shows text in colour (the logo hidden)
+        EmptyStatus,       // only the status line's text is emptied
+        InputColour,       // font colour of `input`
+        SizeTexts,         // the size inputs := text, text2 (rectangle sides exchanged)
+        EmptyResultCells,  // columns 8..19 of rows 0..row-1 emptied
+        Cell,              // layer grid [row][column] := text
+    };
+    Kind kind = Kind::Cell;
+    ScreenInput input = ScreenInput::None;
+    Argb colour = 0;
+    int row = 0;
+    int column = 0;
+    QString text;
+    QString text2;
+};
+
+// A refusal as the screen shows it: the message in red in the status line, `input` marked red.
+struct CapacityStop {
+    QString message;
+    ScreenInput input = ScreenInput::None;
+};
+// The input a refusal marks.
+ScreenInput ScreenInputOf(const Refusal& refusal);
+
+// Status notices shown while the calculation goes on.
+extern const QString kHardRockNotice;   // "坚硬岩按较硬岩上限取值", red
+extern const QString kCoefficientHint;  // "提示：极限端阻力调整系数规范建议1.1~1.2", magenta
+
+// The colour of a result's standing: green, magenta, red.
+Argb StandingColour(Standing standing);
+
+struct CapacityOutcome {
+    std::vector<ScreenWrite> writes;   // everything written before the end, in order
+    std::optional<CapacityStop> stop;  // set when a check failed
+    std::optional<Refusal> refusal;    // the same, as the evaluation gave it
+    CapacityResult result;             // valid when the run succeeded (partial when it stopped)
+    QString sizeText1, sizeText2;      // the size inputs' texts after the calculation
+    // Valid when the run succeeded:
+    Argb resultColour = kGreen;
+    ResultTexts texts;
+    // Rows 0..n-1 of the layer grid as the writes leave them: the request's layer texts and
+    // the results written. Complete when the run succeeded; empty when it stopped before the
+    // grid's results were emptied (the screen then keeps the texts it had).
+    std::vector<GridRowTexts> rows;
+
+    bool ok() const { return !stop.has_value(); }
+};
+
+// The size inputs' texts after the calculation: the request's own, or, when the rectangle's
+// sides were exchanged, the general texts of the ordered sides.
+struct SizeTexts {
+    QString first, second;
+};
+SizeTexts ShownSizeTexts(const CapacityRequest& request, const CapacityResult& result);
+
+// How much of the outcome a run fills.
+enum class CapacityDetail : quint8 {
+    Screen,   // everything
+    Results,  // no writes and no rows: the stop, the result, its colour and texts alone
+};
+
+// The transcript of an evaluation of the design read from `request`.
+CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluation& evaluation,
+                                   CapacityDetail detail = CapacityDetail::Screen);
+
+// The compute action (without the withdrawal of earlier results, which the shell runs first,
+// and without the calculation books, which the shell appends on success): the texts read,
+// the design evaluated, the transcript made.
+CapacityOutcome ComputeCapacity(const CapacityRequest& request,
+                                CapacityDetail detail = CapacityDetail::Screen);
+
+// The text the status line shows after the compute action: the stop's message, else the last
+// status it wrote; empty when it wrote none or emptied it last.
+QString StatusTextAfter(const CapacityOutcome& outcome);
+
+}  // namespace ormolan
