@@ -71,8 +71,8 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
 // The results file's row for a pile: pile, Qu, Ra, end_share, beyond, message.
 QStringList PileResultRow(const PileInput& pile, const PileResult& result);
 
-// The two books the window keeps after computing the piles in this order (the refused ones
-// add nothing), every footer carrying `timeText`.
+// The two books the window keeps after computing the piles in this order and naming them by
+// the pile column (the refused ones add nothing), every footer carrying `timeText`.
 struct CalculationBookLines {
     QStringList table;
     QStringList text;

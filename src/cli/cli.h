@@ -27,6 +27,7 @@ struct Options {
     QString input;  // "-" is standard input
     QString output;
     QString books;
+    QString project;  // compute: the project file of the computed piles
     std::optional<QString> filter;
     QString textFile;
     TextEncoding encoding = TextEncoding::Utf8;
