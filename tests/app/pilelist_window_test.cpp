@@ -284,3 +284,35 @@ TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
 
 }  // namespace
 }  // namespace ormolan
+
+namespace ormolan {
+namespace {
+
+// Where the controls are: "桩表" clear of every other control of the main screen, the pile
+// list's controls inside the screen's 380 × 800 and clear of each other.
+TEST_F(PileListWindow, TheButtonAndTheScreenOverlapNothing) {
+    const auto placed = [](const QWidget* screen) {
+        std::vector<const QWidget*> controls;
+        for (const QWidget* w : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->objectName().isEmpty() && w->isVisibleTo(screen)) controls.push_back(w);
+        return controls;
+    };
+    const QWidget* piles = Find("cbt_Piles");
+    for (const QWidget* w : placed(window().mainScreen())) {
+        if (w == piles) continue;
+        EXPECT_FALSE(w->geometry().intersects(piles->geometry())) << w->objectName().toStdString();
+    }
+
+    const std::vector<const QWidget*> controls = placed(List());
+    EXPECT_EQ(controls.size(), 12u);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_TRUE(QRect(0, 0, 380, 800).contains(controls[i]->geometry()))
+            << controls[i]->objectName().toStdString();
+        for (std::size_t j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->objectName().toStdString() << " " << controls[j]->objectName().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace ormolan
