@@ -12,7 +12,8 @@ PREFIX     ?= /usr/local
 # Debian packages the build, the tests and the program need.
 PACKAGES := cmake ninja-build g++ make pkg-config clang-format qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream \
-            qt6-translations-l10n shared-mime-info poppler-utils
+            qt6-translations-l10n shared-mime-info poppler-utils \
+            libzip-dev python3-docx libreoffice-writer-nogui
 
 .PHONY: all deps configure build run test sanitize-test tsan-test format-check fuzz bench screenshots install package clean
 
@@ -50,15 +51,19 @@ test: build
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
-# The core suites and the command line (its tests run the program built with it), the worker
-# pool's users among them, under ThreadSanitizer in a build folder of their own (the tsan
-# preset); any report fails the run.
-TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests
+# The core suites, the command line (its tests run the program built with it) and the
+# window's background job, the worker pool's users among them, under ThreadSanitizer in a
+# build folder of their own (the tsan preset); any report fails the run. Qt is not built with
+# the sanitizer: its own hand-over of queued signals is left out (tests/tsan_suppressions.txt).
+# The window's own long work (run, save, sort, filter, export and their stops) runs too.
+TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests tests/app/job_tests
+TSAN_ENV := QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt"
 tsan-test: deps
 	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)
-	cmake --build --preset tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES))
-	@for t in $(TSAN_SUITES); do echo "== $$t"; \
-	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/$$t --gtest_brief=1 || exit 1; done
+	cmake --build --preset tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES)) app_tests
+	@for t in $(TSAN_SUITES); do echo "== $$t"; $(TSAN_ENV) build-tsan/$$t --gtest_brief=1 || exit 1; done
+	@echo "== tests/app/app_tests (OptimizeWork)"; \
+	  $(TSAN_ENV) build-tsan/tests/app/app_tests --gtest_filter='OptimizeWork.*' --gtest_brief=1
 
 # The sources as .clang-format wants them (nothing is changed; a difference fails).
 FORMAT_DIRS := src tests bench fuzz
@@ -70,11 +75,12 @@ format-check: deps
 # fuzz/corpus/<target>/; the inputs that reach new code are then merged into that corpus
 # (only those, so it stays small). `make test` replays every kept input.
 FUZZ_SECONDS ?= 120
-FUZZ_TARGETS := fuzz_numbertext fuzz_compute fuzz_optimize fuzz_csv
+FUZZ_TARGETS := fuzz_numbertext fuzz_compute fuzz_optimize fuzz_csv fuzz_project
 FUZZ_MAX_LEN_fuzz_numbertext := 20000
 FUZZ_MAX_LEN_fuzz_compute := 4000
 FUZZ_MAX_LEN_fuzz_optimize := 4000
 FUZZ_MAX_LEN_fuzz_csv := 4000
+FUZZ_MAX_LEN_fuzz_project := 8000
 # The fuzz build alone needs clang (target-specific, so `deps` installs it only for `make fuzz`).
 fuzz: PACKAGES += clang
 fuzz: deps
@@ -97,9 +103,11 @@ bench: build
 # of the PDF report's pages and of the charts.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen'
+	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
+	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
+	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart'
 

@@ -1,7 +1,9 @@
 // The optimization screen's long work on 5,000,000 candidates, each step started from the
 // event loop as a click is: its wall time and the largest gap between two ticks of a 1 ms
-// timer on the GUI thread (the longest the window could not answer).
-//   bench_stall [candidates in thousands, 5000 by default]   (offscreen unless a display is set)
+// timer on the GUI thread (the longest the window could not answer); then how long closing
+// the window blocks when it comes during a save's last step (the file being put in place).
+//   bench_stall [candidates in thousands, 5000 by default] [saves of the full list, 1]
+//   (offscreen unless a display is set)
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,9 +14,13 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
+#include "backgroundjob.h"
 #include "bench_support.h"
 #include "mainwindow.h"
 #include "optimize/candidates.h"
@@ -34,19 +40,23 @@ namespace {
 struct Figures {
     double seconds = 0;
     double stallMs = 0;
+    double stallAt = 0;  // seconds from the start to the end of the largest stall
 };
 
 // Starts `step` from the event loop and runs the loop until the screen's work has ended,
 // the 1 ms timer noting the largest gap between its ticks.
 Figures Measure(OptimizeScreen& screen, const std::function<void()>& step) {
     QElapsedTimer clock;
-    qint64 last = 0, largest = 0;
+    qint64 last = 0, largest = 0, largestAt = 0;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(1);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        largest = std::max(largest, now - last);
+        if (now - last > largest) {
+            largest = now - last;
+            largestAt = now;
+        }
         last = now;
     });
     QEventLoop loop;
@@ -64,8 +74,11 @@ Figures Measure(OptimizeScreen& screen, const std::function<void()>& step) {
     loop.exec();
     QObject::disconnect(connection);
     const qint64 now = clock.nsecsElapsed();
-    largest = std::max(largest, now - last);
-    return {double(clock.nsecsElapsed()) / 1e9, double(largest) / 1e6};
+    if (now - last > largest) {
+        largest = now - last;
+        largestAt = now;
+    }
+    return {double(now) / 1e9, double(largest) / 1e6, double(largestAt) / 1e9};
 }
 
 }  // namespace
@@ -77,6 +90,7 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
     const int thousands = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
+    const int saves = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
 
     MainWindow window;
     window.show();
@@ -102,26 +116,51 @@ int main(int argc, char** argv) {
 
     std::printf("%d workers on %d cores, %s candidates\n", WorkerCount(), AvailableCores(),
                 qPrintable(GroupedCount(qint64(thousands) * 1000)));
-    std::printf("%-44s %10s %14s\n", "step", "seconds", "largest stall");
+    std::printf("%-44s %10s %14s %10s\n", "step", "seconds", "largest stall", "ending at");
     auto line = [](const char* what, const Figures& f) {
-        std::printf("%-44s %10.3f %11.1f ms\n", what, f.seconds, f.stallMs);
+        std::printf("%-44s %10.3f %11.1f ms %8.3f s\n", what, f.seconds, f.stallMs, f.stallAt);
     };
     QTableView* full = screen.Grid2_Youhuajieguo;
     line("\"计算\"", Measure(screen, [&] { screen.cbt_YHcompute->click(); }));
     std::printf("  status \"%s\"\n", qPrintable(screen.lb_YHxingxi->text()));
     line("header d: sort", Measure(screen, [&] { ClickHeader(full, 2); }));
+    const double afterSort = PeakMegabytes();
     line("header Ra: sort", Measure(screen, [&] { ClickHeader(full, 4); }));
     line("header Ra again: reverse", Measure(screen, [&] { ClickHeader(full, 4); }));
-    line("\"存盘\" of the full list", Measure(screen, [&] { screen.SaveVisibleList(); }));
+    for (int i = 0; i < saves; ++i)
+        line("\"存盘\" of the full list", Measure(screen, [&] { screen.SaveVisibleList(); }));
     line("\"筛选\" (Ra from 60000)", Measure(screen, [&] { screen.cbt_YHsaixuan->click(); }));
     std::printf("  status \"%s\"\n", qPrintable(screen.lb_YHxingxi->text()));
     line("\"存盘\" of the filtered list", Measure(screen, [&] { screen.SaveVisibleList(); }));
+    const double peak = PeakMegabytes();
     screen.cbt_YHcompute->setEnabled(true);
     line("\"计算\", \"停止\" after 200 ms", Measure(screen, [&] {
              screen.cbt_YHcompute->click();
              QTimer::singleShot(200, &screen, [&] { screen.cbt_YHcompute->click(); });
          }));
     std::printf("  status \"%s\"\n", qPrintable(screen.lb_YHxingxi->text()));
-    std::printf("peak memory: %.1f MB\n", PeakMegabytes());
+    // The run again, then a save of its list whose last step (putting the file in place, which no stop
+    // can cut short) takes a second, the window closed during it.
+    screen.cbt_YHcompute->setEnabled(true);
+    Measure(screen, [&] { screen.cbt_YHcompute->click(); });
+    BackgroundJob& job = screen.backgroundJob();
+    std::atomic<bool> lastStep = false;
+    job.gate = [&](JobControl&, JobPoint point) {
+        if (point != JobPoint::End) return;
+        lastStep = true;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    };
+    screen.SaveVisibleList();
+    while (job.busy() && !lastStep) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const bool saving = job.busy();
+    QElapsedTimer closing;
+    closing.start();
+    window.close();
+    std::printf("%-44s %10.3f s (the save %s)\n", "close during the save's last step",
+                double(closing.nsecsElapsed()) / 1e9, saving ? "still running" : "had ended");
+    const double candidates = double(thousands) * 1000;
+    std::printf("peak memory after the first sort: %.1f MB (%.0f bytes a candidate)\n", afterSort,
+                afterSort * 1024 * 1024 / candidates);
+    std::printf("peak memory: %.1f MB (%.0f bytes a candidate)\n", peak, peak * 1024 * 1024 / candidates);
     return 0;
 }

@@ -1,5 +1,6 @@
-// Cost of the compute action and of the number texts, beside the standard-library
-// conversions on the same numbers.
+// Cost of the compute action (the texts read, the design evaluated, the screen transcript
+// made) and of its stages, and of the number texts beside the standard-library conversions on
+// the same numbers.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "calc/capacity.h"
+#include "calc/designtexts.h"
+#include "calc/evaluate.h"
 #include "calc/numbertext.h"
 #include "workspace/screentranscript.h"
 
@@ -57,6 +60,25 @@ void BM_ComputeCapacity(benchmark::State& state) {
     state.counters["numbers"] = double(FormattedNumbers(ComputeCapacity(request)).size());
 }
 BENCHMARK(BM_ComputeCapacity)->Arg(1)->Arg(9);
+
+// The stages of it apart: the texts read into a design, the design evaluated.
+void BM_ReadPileDesign(benchmark::State& state) {
+    const CapacityRequest request = Request(int(state.range(0)));
+    for (auto _ : state) {
+        DesignReading d = ReadPileDesign(request);
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_ReadPileDesign)->Arg(1)->Arg(9);
+
+void BM_Evaluate(benchmark::State& state) {
+    const PileDesign design = ReadPileDesign(Request(int(state.range(0)))).design;
+    for (auto _ : state) {
+        Evaluation e = Evaluate(design);
+        benchmark::DoNotOptimize(e);
+    }
+}
+BENCHMARK(BM_Evaluate)->Arg(1)->Arg(9);
 
 // std::to_chars (shortest) on the numbers a run of the same size formats.
 void BM_ToCharsSameNumbers(benchmark::State& state) {

@@ -7,11 +7,17 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace ormolan {
 
 // One job: its control, and whether its work has ended, for stop() to wait on.
 struct BackgroundJob::Run {
     JobControl control;
+    std::unique_ptr<ProgressWatcher> watcher;  // polled from the GUI thread's timer
     std::exception_ptr error;
     std::mutex mutex;
     std::condition_variable endedChanged;
@@ -42,6 +48,7 @@ struct BackgroundJob::Thread {
 };
 
 BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent), thread_(std::make_unique<Thread>()) {
+    connect(this, &BackgroundJob::workEnded, this, &BackgroundJob::OnWorkEnded, Qt::QueuedConnection);
     timer_ = new QTimer(this);
     timer_->setInterval(kProgressInterval);
     connect(timer_, &QTimer::timeout, this, &BackgroundJob::ShowProgress);
@@ -70,6 +77,8 @@ bool BackgroundJob::start(qint64 total, Work work, Finish finish) {
     if (running_) return false;
     auto run = std::make_shared<Run>();
     run->control.start(total);
+    run->watcher = std::make_unique<ProgressWatcher>(
+        run->control, [this](qint64 done, qint64 of) { emit progress(done, of); });
     running_ = run;
     finish_ = std::move(finish);
     Post([this, run, work = std::move(work)] {
@@ -85,17 +94,24 @@ bool BackgroundJob::start(qint64 total, Work work, Finish finish) {
             run->ended = true;
         }
         run->endedChanged.notify_all();
-        // Dropped unread when the job object has ended meanwhile.
-        QMetaObject::invokeMethod(
-            this,
-            [this, run] {
-                if (running_ == run) Deliver(false);
-            },
-            Qt::QueuedConnection);
+        // Queued to this object's thread; dropped unread when the job object has ended
+        // meanwhile. The signal carries nothing: the outcome is read there under the lock.
+        emit workEnded();
     });
     ShowProgress();
     timer_->start();
     return true;
+}
+
+// The end of the running job's work (or of one stopped since: then the one running now, if
+// it has ended too, and nothing otherwise).
+void BackgroundJob::OnWorkEnded() {
+    if (!running_) return;
+    {
+        const std::lock_guard lock(running_->mutex);
+        if (!running_->ended) return;
+    }
+    Deliver(false);
 }
 
 void BackgroundJob::stop() {
@@ -108,6 +124,17 @@ void BackgroundJob::stop() {
     Deliver(true);
 }
 
+bool BackgroundJob::stopWithin(std::chrono::milliseconds wait) {
+    if (!running_) return true;
+    running_->control.requestStop();
+    {
+        std::unique_lock lock(running_->mutex);
+        if (!running_->endedChanged.wait_for(lock, wait, [&] { return running_->ended; })) return false;
+    }
+    Deliver(true);
+    return true;
+}
+
 void BackgroundJob::Deliver(bool stoppedHere) {
     const std::shared_ptr<Run> run = std::move(running_);
     timer_->stop();
@@ -116,6 +143,21 @@ void BackgroundJob::Deliver(bool stoppedHere) {
     finish_ = nullptr;
     if (finish) finish(stopped, run->error);
     emit finished(stopped);
+}
+
+void BackgroundJob::ReleasePages(void* data, std::size_t bytes) {
+#if defined(__linux__)
+    constexpr std::size_t kPiece = std::size_t(8) << 20;
+    if (bytes < 2 * kPiece) return;  // freed whole, quickly enough
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    for (; from < to; from += kPiece)
+        madvise(reinterpret_cast<void*>(from), std::min<std::size_t>(kPiece, to - from), MADV_DONTNEED);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 qint64 BackgroundJob::done() const {
@@ -127,7 +169,7 @@ qint64 BackgroundJob::total() const {
 }
 
 void BackgroundJob::ShowProgress() {
-    if (running_) emit progress(done(), total());
+    if (running_) running_->watcher->poll();
 }
 
 }  // namespace ormolan

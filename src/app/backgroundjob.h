@@ -3,10 +3,13 @@
 // from the GUI thread, its progress shown from there and its outcome delivered there.
 
 #include <QObject>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "work/workers.h"
 
@@ -40,6 +43,10 @@ class BackgroundJob : public QObject {
     // Asks the work to stop, waits for it to end (a few milliseconds) and delivers its outcome
     // at once, told it was stopped. Nothing when no job runs.
     void stop();
+    // The same, waiting at most `wait`: true when the outcome was delivered; otherwise the work
+    // goes on to its end (a step it cannot leave, such as putting a saved file in place) and
+    // its outcome, told it was stopped, follows as after a normal end.
+    bool stopWithin(std::chrono::milliseconds wait);
     // The count of the running job (0 of 0 when none runs).
     qint64 done() const;
     qint64 total() const;
@@ -51,24 +58,43 @@ class BackgroundJob : public QObject {
         auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
         Post([held]() mutable { held.reset(); });
     }
+    // A long vector's memory is given back piece by piece first: unmapping hundreds of
+    // megabytes at once holds the process's memory map for tens of milliseconds, and the GUI
+    // thread waits whenever it needs a page meanwhile.
+    template <class T>
+    requires std::is_trivially_destructible_v<T>
+    void discard(std::vector<T>&& value) {
+        auto held = std::make_shared<std::vector<T>>(std::move(value));
+        Post([held]() mutable {
+            ReleasePages(held->data(), held->capacity() * sizeof(T));
+            held.reset();
+        });
+    }
 
     // For tests: called on the job's thread at both points of every job; it may block there
     // until the test lets it go (it must let go once the control is asked to stop).
     std::function<void(JobControl&, JobPoint)> gate;
 
   signals:
-    // While a job runs, at its start and then every kProgressInterval milliseconds.
+    // While a job runs: at its start, then whenever the count has changed, looked at every
+    // kProgressInterval milliseconds.
     void progress(qint64 done, qint64 total);
     // After `finish` has run.
     void finished(bool stopped);
+    // From the job's thread, queued: a work has ended.
+    void workEnded();
 
   public:
     static constexpr int kProgressInterval = 50;
 
   private:
+    // Gives the memory pages wholly inside [data, data + bytes) back to the system, a few
+    // megabytes at a time; what they held is lost. Nothing where the system cannot.
+    static void ReleasePages(void* data, std::size_t bytes);
     struct Run;
     struct Thread;
     void Post(std::function<void()> task);
+    void OnWorkEnded();
     void Deliver(bool stoppedHere);
     void ShowProgress();
 

@@ -16,6 +16,7 @@
 #include "calc/numbertext.h"
 #include "chartscreen.h"
 #include "messagebox.h"
+#include "optimize/enumeration.h"
 #include "optimize/scattercsv.h"
 #include "widgets.h"
 
@@ -61,11 +62,13 @@ CandidateScatter::CandidateScatter(QWidget* parent) : QWidget(parent) {
     cbt_YHchartExport->setToolTip(u"导出为 PNG、SVG 图片或 CSV 数据"_s);
 
     connect(cbt_YHchartExit, &QPushButton::clicked, this, &CandidateScatter::exitRequested);
+    AddButtonKeys(this, cbt_YHchartExit, {QKeySequence(Qt::Key_Escape)});
     connect(cbt_YHchartExport, &QPushButton::clicked, this, [this] {
         RunGuarded(
             [this] {
                 AskAndExportChart(this, YHchartView, u"嵌岩桩优化候选方案分布.png"_s, [this] {
-                    return list_ ? CandidateCsv(list_->rows()) : QByteArray(kCandidateCsvHeader);
+                    return list_ ? CandidateCsv(list_->rows(), list_->format())
+                                 : QByteArray(kCandidateCsvHeader);
                 });
             },
             [this](const QString& error) { ShowMessage(this, error); });
@@ -186,7 +189,7 @@ void CandidateScatter::Redraw() {
     YHchartView->setChart(chart);
     delete old;
 
-    QString count = u"共 "_s + QString::number(rows.size()) + u" 个方案"_s;
+    QString count = u"共 "_s + GroupedCount(qint64(rows.size())) + u" 个方案"_s;
     if (window_) {
         count += u"，筛选 Ra："_s + FormatGeneral(window_->lo) + u"～"_s +
                  (window_->hi < 1e15 ? FormatGeneral(window_->hi) : u"∞"_s) + u" kN"_s;

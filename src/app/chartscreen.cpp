@@ -180,6 +180,7 @@ ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent) {
     for (QPushButton* b : {cbt_ChartExit, cbt_ChartSwitch, cbt_ChartExport}) b->setFont(ChartFont(14));
 
     connect(cbt_ChartExit, &QPushButton::clicked, this, &ChartScreen::exitRequested);
+    AddButtonKeys(this, cbt_ChartExit, {QKeySequence(Qt::Key_Escape)});
     connect(cbt_ChartSwitch, &QPushButton::clicked, this, [this] {
         RunGuarded([this] { ShowChart(shown_ == Chart::Socket ? Chart::Size : Chart::Socket); },
                    [this](const QString& error) { ShowMessage(this, error); });

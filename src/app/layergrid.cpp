@@ -13,6 +13,7 @@
 
 #include "calc/numbertext.h"
 #include "widgets.h"
+#include "workspace/inputrules.h"
 
 namespace ormolan {
 namespace {
@@ -53,25 +54,14 @@ const QStringList& LayerGrid::Headers() {
     return headers;
 }
 
-const QStringList& LayerGrid::WeatheringItems() {
-    static const QStringList items = {"微风化", "中风化"};
-    return items;
-}
-
-const QStringList& LayerGrid::IntegrityItems() {
-    static const QStringList items = {"完整", "较完整", "较破碎", "破碎", "极破碎"};
-    return items;
-}
-
 QWidget* LayerGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex& index) const {
     const int column = index.column();
     if (!LayerGrid::IsInputColumn(column)) return nullptr;
     if (IsPickColumn(column)) {
         auto* box = new QComboBox(parent);
-        box->addItems(static_cast<LayerColumn>(column) == LayerColumn::Weathering
-                          ? LayerGrid::WeatheringItems()
-                          : LayerGrid::IntegrityItems());
+        box->addItems(static_cast<LayerColumn>(column) == LayerColumn::Weathering ? WeatheringItems()
+                                                                                  : IntegrityItems());
         return box;
     }
     // Every character typed or pasted stays (full-width forms are committed in ASCII): a text

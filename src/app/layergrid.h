@@ -63,8 +63,6 @@ class LayerGrid : public QTableView {
   public:
     static constexpr int kShareBarColumn = ColumnIndex(LayerColumn::SideShareBar);
     static const QStringList& Headers();
-    static const QStringList& WeatheringItems();  // column 2
-    static const QStringList& IntegrityItems();   // column 3
     static bool IsInputColumn(int column) { return IsLayerInput(static_cast<LayerColumn>(column)); }
 
     explicit LayerGrid(QWidget* parent = nullptr);

@@ -137,6 +137,8 @@ void MainScreen::build() {
     c_.cbt_JingDu->setToolTip("调整精度");
     c_.popbox_jingdu = Place<QComboBox>(g, "popbox_jingdu", 250, 0, 90, 32);
     c_.popbox_jingdu->addItems(PrecisionItems());
+    c_.cbt_Checks = Button(g, "cbt_Checks", "验算", 190, 6, 52, 24);
+    c_.cbt_Checks->setToolTip("土层与验算");
 
     // Bottom rows.
     c_.cbt_compute = Button(s, "cbt_compute", "计算", 40, 732, 100, 33);
@@ -153,7 +155,8 @@ void MainScreen::build() {
     c_.cbt_Piles->setToolTip("桩表：打开、修改、删除和导入桩");
     c_.img_logo = Label(s, "img_logo", QString(), 0, 768, 380, 32);
     c_.img_logo->setPixmap(LogoBanner(QSize(380, 32)));
-    c_.lb_shuoming = Label(s, "lb_shuoming", QString(), 10, 768, 360, 33);
+    // A message too long for the line is elided in the middle, the whole of it in the hint.
+    c_.lb_shuoming = Place<ElideLabel>(s, "lb_shuoming", 10, 768, 360, 33);
     c_.lb_shuoming->raise();
 }
 
@@ -285,6 +288,7 @@ void MainScreen::connectHandlers() {
     connect(c_.cbt_CopyRight, &QPushButton::clicked, this, &MainScreen::aboutRequested);
     connect(c_.cbt_tuichu, &QPushButton::clicked, this, &MainScreen::exitRequested);
     connect(c_.cbt_Chart, &QPushButton::clicked, this, &MainScreen::chartRequested);
+    connect(c_.cbt_Checks, &QPushButton::clicked, this, &MainScreen::checksRequested);
     connect(c_.cbt_Piles, &QPushButton::clicked, this, &MainScreen::pilesRequested);
 }
 
@@ -335,6 +339,10 @@ CapacityRequest MainScreen::prepareForCandidates() {
         ChangeBasis(state_, InterpolationBasis::RockStrength);
     });
     return RequestOf(state_);
+}
+
+void MainScreen::setChecks(const ChecksTexts& checks) {
+    act([&] { SetChecks(state_, checks); });
 }
 
 void MainScreen::showStatus(const QString& text, Argb colour) {

@@ -19,6 +19,7 @@ namespace ormolan {
 
 class ClickLabel;
 class ComboEdit;
+class ElideLabel;
 class LayerGrid;
 class Workspace;
 class WrapCheckBox;
@@ -62,9 +63,10 @@ struct MainScreenControls {
     QPushButton* cbt_YouHua = nullptr;
     QPushButton* cbt_tuichu = nullptr;
     QPushButton* cbt_Chart = nullptr;
+    QPushButton* cbt_Checks = nullptr;  // "验算": the soil layers and the checks
     QPushButton* cbt_Piles = nullptr;
     QLabel* img_logo = nullptr;
-    QLabel* lb_shuoming = nullptr;
+    ElideLabel* lb_shuoming = nullptr;
 };
 
 // The status line while the main screen changes a pile of the list: "正在修改 ZH3".
@@ -97,6 +99,10 @@ class MainScreen : public QWidget {
     CapacityRequest prepareForCandidates();
     // Status line.
     void showStatus(const QString& text, Argb colour);
+    // The pile's soil layers, load and body ("验算"), without blank soil rows at the end: a
+    // change withdraws the results shown and counts as a committed input.
+    const ChecksTexts& checks() const { return state_.checks; }
+    void setChecks(const ChecksTexts& checks);
     // Commits what is typed but not yet committed (a field being edited, an open cell
     // editor), as leaving it does: before an action of the window takes the job.
     void commitPendingEdits();
@@ -117,6 +123,7 @@ class MainScreen : public QWidget {
     void aboutRequested();     // "©"
     void exitRequested();      // "退出"
     void chartRequested();     // "曲线"
+    void checksRequested();    // "验算"
     void pilesRequested();     // "桩表"
 
   private:

@@ -18,6 +18,7 @@
 #include "aboutbox.h"
 #include "candidatescatter.h"
 #include "chartscreen.h"
+#include "checksscreen.h"
 #include "optimize/enumeration.h"
 #include "optimizescreen.h"
 #include "pilelistscreen.h"
@@ -124,6 +125,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(main_, &MainScreen::aboutRequested, this, &MainWindow::ShowAboutBox);
     connect(main_, &MainScreen::exitRequested, this, &QWidget::close);
     connect(main_, &MainScreen::chartRequested, this, &MainWindow::ShowCurves);
+    connect(main_, &MainScreen::checksRequested, this, &MainWindow::ShowChecks);
     connect(main_, &MainScreen::computeStopped, this,
             [this] { optimizeScreen()->ShowStatus(kStopNotice, kRed); });
     // A pile entering the books builds the viewer if it is not there yet.
@@ -175,10 +177,9 @@ void MainWindow::BuildHiddenScreens() {
     optimize_ = new OptimizeScreen(workspace_, *main_, this);
     screens_->insertWidget(1, viewer_);
     screens_->insertWidget(2, optimize_);
-    // Each save button writes what its screen shows, once the storage permission is granted.
+    // Each save button writes what its screen shows, at once.
     const auto save = [this](const std::function<void()>& write) {
-        RunGuarded([&] { saveFlow_->cbt_SaveClick(write); },
-                   [this](const QString& error) { main_->showStatus(error, kRed); });
+        RunGuarded(write, [this](const QString& error) { main_->showStatus(error, kRed); });
     };
     connect(viewer_->cbt_Save, &QPushButton::clicked, this,
             [this, save] { save([this] { saveFlow_->SaveShownBook(); }); });
@@ -200,6 +201,11 @@ void MainWindow::BuildHiddenScreens() {
         LeaveCandidateChart();
     });
 
+    checks_ = new ChecksScreen(this);
+    screens_->addWidget(checks_);
+    connect(checks_, &ChecksScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
+    connect(checks_, &ChecksScreen::inputsCommitted, this,
+            [this] { main_->setChecks(checks_->state().texts); });
     piles_ = new PileListScreen(workspace_, this);
     screens_->addWidget(piles_);
     connect(piles_, &PileListScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
@@ -239,6 +245,21 @@ ChartScreen* MainWindow::chartScreen() {
 CandidateScatter* MainWindow::candidateScatter() {
     BuildHiddenScreens();
     return scatter_;
+}
+
+ChecksScreen* MainWindow::checksScreen() {
+    BuildHiddenScreens();
+    return checks_;
+}
+
+// The checks of the pile the main screen holds.
+void MainWindow::ShowChecks() {
+    RunGuarded(
+        [this] {
+            checksScreen()->ShowPile(RequestOf(main_->state()));
+            ShowScreen(Screen::Checks);
+        },
+        [this](const QString& error) { main_->showStatus(error, kRed); });
 }
 
 PileListScreen* MainWindow::pileListScreen() {
@@ -330,7 +351,13 @@ void MainWindow::showEvent(QShowEvent* event) {
         followsScreen_ = true;
         connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitToScreen(Placement::Kept); });
     }
-    SetReadingTabOrder(screens_->currentWidget());  // with controls added after the screen was built
+    // With controls added after the screen was built; the window opens with the focus on the
+    // first of them, where Tab starts.
+    QWidget* first = SetReadingTabOrder(screens_->currentWidget());
+    if (!startFocusGiven_ && first) {
+        startFocusGiven_ = true;
+        first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -355,6 +382,9 @@ void MainWindow::ShowScreen(Screen screen) {
         case Screen::CandidateChart:
             screens_->setCurrentWidget(candidateScatter());
             break;
+        case Screen::Checks:
+            screens_->setCurrentWidget(checksScreen());
+            break;
         case Screen::Piles:
             screens_->setCurrentWidget(pileListScreen());
             break;
@@ -368,6 +398,7 @@ MainWindow::Screen MainWindow::currentScreen() const {
     if (optimize_ && screens_->currentWidget() == optimize_) return Screen::Optimize;
     if (chart_ && screens_->currentWidget() == chart_) return Screen::Chart;
     if (scatter_ && screens_->currentWidget() == scatter_) return Screen::CandidateChart;
+    if (checks_ && screens_->currentWidget() == checks_) return Screen::Checks;
     if (piles_ && screens_->currentWidget() == piles_) return Screen::Piles;
     return Screen::Main;
 }
@@ -390,7 +421,7 @@ void MainWindow::ShowAboutBox() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run, a save, a sort or a filter of the optimization screen ends with the window.
-    if (optimize_) optimize_->StopWork();
+    if (optimize_) optimize_->StopWorkForClose();
     if (about_) about_->hide();
     QWidget::closeEvent(event);
 }

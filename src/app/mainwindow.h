@@ -17,6 +17,7 @@ namespace ormolan {
 class AboutBox;
 class CandidateScatter;
 class ChartScreen;
+class ChecksScreen;
 class OptimizeScreen;
 class PileHistory;
 class PileListScreen;
@@ -26,7 +27,7 @@ class SaveFlow;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Piles };
+    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Checks, Piles };
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -46,12 +47,14 @@ class MainWindow : public QWidget {
     // candidates at a glance ("图示"): screens of their own, built with the hidden ones.
     ChartScreen* chartScreen();
     CandidateScatter* candidateScatter();
+    // The soil layers and the checks of the main screen's pile ("验算").
+    ChecksScreen* checksScreen();
     // The pile list ("桩表") and the undo history of its changes (Ctrl+Z, Ctrl+Shift+Z).
     PileListScreen* pileListScreen();
     PileHistory& pileHistory() { return *pileHistory_; }
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
-    // The save buttons' flow and its permission service.
+    // The viewer's "保存".
     SaveFlow& saveFlow() { return *saveFlow_; }
     // The screens keep their design size inside it; it scrolls where the screen is too small
     // for the window.
@@ -78,6 +81,7 @@ class MainWindow : public QWidget {
     void BuildHiddenScreens();
     void ShowAboutBox();
     void ShowCurves();
+    void ShowChecks();
     void ShowCandidateChart();
     void LeaveCandidateChart();
     void OpenPile(qsizetype index);
@@ -101,11 +105,13 @@ class MainWindow : public QWidget {
     OptimizeScreen* optimize_ = nullptr;
     ChartScreen* chart_ = nullptr;
     CandidateScatter* scatter_ = nullptr;
+    ChecksScreen* checks_ = nullptr;
     PileListScreen* piles_ = nullptr;
     PileHistory* pileHistory_ = nullptr;
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;
+    bool startFocusGiven_ = false;
     std::unique_ptr<AboutBox> about_;
 };
 

@@ -528,7 +528,16 @@ void OptimizeScreen::ShowProgress(qint64 done, qint64 total) {
 }
 
 void OptimizeScreen::StopWork() {
-    if (job_) job_->stop();
+    if (!job_) return;
+    if (closing_)
+        job_->stopWithin(std::chrono::milliseconds(20));
+    else
+        job_->stop();
+}
+
+void OptimizeScreen::StopWorkForClose() {
+    closing_ = true;
+    StopWork();
 }
 
 bool OptimizeScreen::working() const {

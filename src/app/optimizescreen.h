@@ -98,7 +98,7 @@ class OptimizeScreen : public QWidget {
     void restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax);
 
     // Lists longer than this are sorted and filtered in the background.
-    static constexpr int kBackgroundRows = 200'000;
+    static constexpr int kBackgroundRows = 50'000;
 
     // True while a run, a save, a sort or a filter goes on in the background ("计算" reads
     // "停止", the progress bar shows the share done and the status line the count), and
@@ -107,6 +107,9 @@ class OptimizeScreen : public QWidget {
     // Ends the background work, if any, as the user's stop does, and waits for it (a few
     // milliseconds). Leaving the screen and closing the window call it.
     void StopWork();
+    // The window closes: the work is asked to stop, but a step it cannot leave (a saved file
+    // being put in place) is not waited for here; the window's end waits for it.
+    void StopWorkForClose();
     // The number of workers of the background work (ORMOLAN_THREADS or every core).
     void setWorkerCount(int workers) { workers_ = workers; }
     // The run, save, sort, filter or export going on in the background (tests hold it at a
@@ -201,6 +204,7 @@ class OptimizeScreen : public QWidget {
     MainScreen& main_;
     BackgroundJob* job_ = nullptr;
     std::function<QString(qint64, qint64)> progressText_;
+    bool closing_ = false;
     bool finishPending_ = false;  // workFinished follows once the lists show every row
     ShownRows* fullShown_ = nullptr;
     ShownRows* filteredShown_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "checksscreen.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "optimizescreen.h"
@@ -272,6 +273,7 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
     screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job
     window_.mainScreen()->restore(screen);
+    window_.checksScreen()->restore(document.screen.request.checks);
     workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
                            books.state.PileCount, books.state.UnsavedBooks);
     // The books can be seen at once, as after a compute; the pile being changed is changed on.
@@ -383,7 +385,7 @@ void ProjectController::startRecovery(const QString& folder) {
     recoveryFolder_ = folder;
     recording_ = true;
     left_ = FindLeftRecoveries(folder);
-    if (!left_.empty()) window_.mainScreen()->showStatus(QString::fromUtf16(kLeftRecoveryNotice), kRed);
+    if (!left_.empty()) window_.mainScreen()->showStatus(QString::fromUtf16(kLeftRecoveryNotice), kBlack);
     if (modified_) Record();
 }
 

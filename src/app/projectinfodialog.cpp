@@ -55,8 +55,9 @@ ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent) :
 }
 
 ProjectInfo ProjectInfoDialog::info() const {
-    return {projectName_->text(), projectNumber_->text(), subitemName_->text(), designUnit_->text(),
-            designer_->text(),    checker_->text(),       reviewer_->text(),    date_->text()};
+    return {
+        projectName_->text(), projectNumber_->text(), subitemName_->text(), designUnit_->text(),
+        designer_->text(),    checker_->text(),       reviewer_->text(),    ProjectDateText(date_->text())};
 }
 
 std::unique_ptr<QSettings> ProgramSettings() {

@@ -9,49 +9,8 @@
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 
-void DesktopPermissionService::RequestPermissions(const QStringList& permissions,
-                                                  const PermissionResultCallback& onResult,
-                                                  const PermissionRationaleCallback&) {
-    if (onResult) onResult(permissions, std::vector<PermissionStatus>(size_t(permissions.size())));
-}
-
 SaveFlow::SaveFlow(QWidget* window, Workspace& workspace, std::function<ViewerScreen*()> viewer)
-    : window_(window),
-      workspace_(workspace),
-      viewer_(std::move(viewer)),
-      permissions_(std::make_unique<DesktopPermissionService>()) {}
-
-void SaveFlow::SetPermissionService(std::unique_ptr<PermissionService> service) {
-    permissions_ = service ? std::move(service) : std::make_unique<DesktopPermissionService>();
-}
-
-void SaveFlow::cbt_SaveClick(const std::function<void()>& write) {
-    const QStringList permissions = {FPermissionWriteExternalStorage};
-    permissions_->RequestPermissions(
-        permissions,
-        [this, write](const QStringList& asked, const std::vector<PermissionStatus>& statuses) {
-            SaveAfterPermission(asked, statuses, write);
-        },
-        [this](const QStringList& asked, const std::function<void()>& postRationale) {
-            DisplayRationale(asked, postRationale);
-        });
-}
-
-void SaveFlow::DisplayRationale(const QStringList& permissions, const std::function<void()>& postRationale) {
-    QString message;
-    for (const QString& permission : permissions)
-        if (permission == FPermissionWriteExternalStorage) message += u"需要存贮权限，否则计算结果不能存盘"_s;
-    ShowMessage(window_, message, postRationale);
-}
-
-void SaveFlow::SaveAfterPermission(const QStringList&, const std::vector<PermissionStatus>& statuses,
-                                   const std::function<void()>& write) {
-    if (statuses.size() != 1 || statuses.front() != PermissionStatus::Granted) {
-        ShowMessage(window_, u"无权存盘"_s);
-        return;
-    }
-    if (write) write();
-}
+    : window_(window), workspace_(workspace), viewer_(std::move(viewer)) {}
 
 void SaveFlow::SaveShownBook() {
     ViewerScreen* viewer = viewer_();

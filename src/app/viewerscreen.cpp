@@ -1,5 +1,6 @@
 #include "viewerscreen.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
@@ -19,6 +21,7 @@
 #include "messagebox.h"
 #include "projectinfodialog.h"
 #include "report/projectsettings.h"
+#include "reportdialog.h"
 #include "widgets.h"
 
 namespace ormolan {
@@ -31,8 +34,127 @@ void SetFontSize(QPlainTextEdit* memo, int pixels) {
     memo->setFont(font);
 }
 
+// A book memo. A short book is one block a line. A long one (a large project opened) is kept
+// in blocks of kGroupLines lines joined by line separators (U+2028): the memo shows, scrolls
+// and copies them line for line as before, but a document of 3.5 million blocks costs seconds
+// to build and gigabytes to hold, one of 55,000 blocks a tenth of it. Each block's line count
+// is set from the book, so the scroll range is the book's before a block is laid out; Qt sets
+// them back to one when it lays the memo out anew (a resize, a font), and they are set again.
+class BookMemo : public QPlainTextEdit {
+  public:
+    static constexpr qsizetype kGroupFrom = 20000;  // lines
+    static constexpr qsizetype kGroupLines = 64;
+
+    using QPlainTextEdit::QPlainTextEdit;
+
+    // The lines the memo holds.
+    qsizetype lineCount() const {
+        if (grouped_) return lines_;
+        return document()->isEmpty() ? 0 : document()->blockCount();
+    }
+    void showBook(const QStringList& book) {
+        grouped_ = book.size() >= kGroupFrom && !HasSeparators(book);
+        if (!grouped_) {
+            setPlainText(book.join(u'\n'));
+            return;
+        }
+        QString text;
+        text.reserve(Characters(book, 0));
+        AppendGrouped(text, book, 0);
+        lines_ = book.size();
+        setPlainText(text);
+        SetLineCounts(0);
+    }
+    // The end of the book changed: its last `removed` lines went and book[kept..] came.
+    void applyEdit(const BookEdit& edit, const QStringList& book) {
+        const qsizetype kept = book.size() - edit.appendedLines.size();
+        if (kept <= 0 || lineCount() != kept + edit.removedTailLines || HasSeparators(edit.appendedLines))
+            return showBook(book);  // a new book, or a memo that does not hold the book before the edit
+        QTextDocument* doc = document();
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        if (edit.removedTailLines > 0) {
+            // From the end of the last kept line to the end: the line breaks go with the lines.
+            cursor.setPosition(EndOfLine(book, kept - 1));
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        cursor.movePosition(QTextCursor::End);
+        QString text;
+        if (grouped_) {
+            AppendGrouped(text, book, kept);
+        } else if (!edit.appendedLines.isEmpty()) {
+            text = u'\n' + edit.appendedLines.join(u'\n');
+        }
+        if (!text.isEmpty()) cursor.insertText(text);
+        cursor.endEditBlock();
+        if (!grouped_) return;
+        lines_ = book.size();
+        SetLineCounts(int((kept - 1) / kGroupLines));
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        if (grouped_) SetLineCounts(0);
+    }
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (grouped_ && event->type() == QEvent::FontChange) SetLineCounts(0);
+    }
+
+  private:
+    static bool HasSeparators(const QStringList& lines) {
+        for (const QString& line : lines)
+            for (QChar c : line)
+                if (c.unicode() == QChar::LineSeparator || c.unicode() == QChar::ParagraphSeparator)
+                    return true;
+        return false;
+    }
+    static qsizetype Characters(const QStringList& book, qsizetype from) {
+        qsizetype n = 0;
+        for (qsizetype i = from; i < book.size(); ++i) n += book[i].size() + 1;
+        return n;
+    }
+    // book[from..] with what goes before each line: nothing before the first line, a block
+    // break before each kGroupLines-th, a line separator before the others.
+    static void AppendGrouped(QString& text, const QStringList& book, qsizetype from) {
+        for (qsizetype i = from; i < book.size(); ++i) {
+            if (i > 0) text += i % kGroupLines == 0 ? QChar(u'\n') : QChar(QChar::LineSeparator);
+            text += book[i];
+        }
+    }
+    // The document position after line `line` (the lines up to it are the book's).
+    int EndOfLine(const QStringList& book, qsizetype line) const {
+        if (!grouped_) {
+            const QTextBlock block = document()->findBlockByNumber(int(line));
+            return block.position() + block.length() - 1;
+        }
+        const qsizetype first = line - line % kGroupLines;
+        qsizetype position = document()->findBlockByNumber(int(line / kGroupLines)).position();
+        for (qsizetype i = first; i <= line; ++i) position += book[i].size() + (i > first ? 1 : 0);
+        return int(position);
+    }
+    void SetLineCounts(int fromBlock) {
+        QTextDocument* doc = document();
+        for (QTextBlock block = doc->findBlockByNumber(fromBlock); block.isValid(); block = block.next()) {
+            const qsizetype first = qsizetype(block.blockNumber()) * kGroupLines;
+            block.setLineCount(int(std::min(kGroupLines, lines_ - first)));
+        }
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
+
+    bool grouped_ = false;
+    qsizetype lines_ = 0;
+};
+
+BookMemo* AsBookMemo(QPlainTextEdit* memo) {
+    return dynamic_cast<BookMemo*>(memo);
+}
+
 QPlainTextEdit* Memo(QWidget* parent, const char* name) {
-    auto* memo = Place<QPlainTextEdit>(parent, name, 0, 56, 369, 670);
+    auto* memo = Place<BookMemo>(parent, name, 0, 56, 369, 670);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -49,47 +171,31 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name) {
     return memo;
 }
 
-// Follows the removal of `count` lines from line `first` on, out of the `linesBefore` lines of
-// a book that is now `book`; the lines after them stay. A memo that did not hold the book
-// before is given the whole book.
-void RemoveMemoLines(QPlainTextEdit* memo, qsizetype linesBefore, qsizetype first, qsizetype count,
-                     const QStringList& book);
-
 }  // namespace
 
 void ShowLines(QPlainTextEdit* memo, const QStringList& lines) {
+    if (BookMemo* book = AsBookMemo(memo)) return book->showBook(lines);
     memo->setPlainText(lines.join(u'\n'));
 }
 
 void ApplyBookEdit(QPlainTextEdit* memo, const BookEdit& edit, const QStringList& book) {
-    const qsizetype kept = book.size() - edit.appendedLines.size();
-    QTextDocument* document = memo->document();
-    const qsizetype memoLines = document->isEmpty() ? 0 : document->blockCount();
-    if (kept <= 0 || memoLines != kept + edit.removedTailLines) {
-        ShowLines(memo, book);  // a new book, or a memo that does not hold the book before the edit
-        return;
-    }
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    if (edit.removedTailLines > 0) {
-        // From the end of the last kept line to the end: the line breaks go with the lines.
-        const QTextBlock lastKept = document->findBlockByNumber(int(kept) - 1);
-        cursor.setPosition(lastKept.position() + lastKept.length() - 1);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    }
-    cursor.movePosition(QTextCursor::End);
-    if (!edit.appendedLines.isEmpty()) cursor.insertText(u'\n' + edit.appendedLines.join(u'\n'));
-    cursor.endEditBlock();
+    if (BookMemo* bookMemo = AsBookMemo(memo)) return bookMemo->applyEdit(edit, book);
+    ShowLines(memo, book);
 }
 
 namespace {
 
+// Follows the removal of `count` lines from line `first` on, out of the `linesBefore` lines of
+// a book that is now `book`; the lines after them stay. A memo that did not hold the book
+// before, or holds a long book in blocks of lines, is given the whole book.
 void RemoveMemoLines(QPlainTextEdit* memo, qsizetype linesBefore, qsizetype first, qsizetype count,
                      const QStringList& book) {
     QTextDocument* document = memo->document();
+    BookMemo* bookMemo = AsBookMemo(memo);
+    const bool oneBlockALine =
+        !bookMemo || bookMemo->lineCount() == (document->isEmpty() ? 0 : document->blockCount());
     const qsizetype memoLines = document->isEmpty() ? 0 : document->blockCount();
-    if (book.isEmpty() || memoLines != linesBefore || first < 0 || count < 0 ||
+    if (!oneBlockALine || book.isEmpty() || memoLines != linesBefore || first < 0 || count < 0 ||
         first + count >= linesBefore || linesBefore - count != book.size()) {
         ShowLines(memo, book);
         return;
@@ -152,6 +258,9 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     cbt_ExportPdf->setToolTip(u"计算书导出为 PDF"_s);
     cbt_Print = Place<QPushButton>(this, "cbt_Print", u"打印"_s, 184, 732, 36, 33);
     cbt_Print->setToolTip(u"打印计算书"_s);
+    // Below "x" and right of the slider (40..321), clear of both.
+    cbt_Report = Place<QPushButton>(this, "cbt_Report", u"计算书"_s, 324, 768, 52, 30);
+    cbt_Report->setToolTip(u"生成计算书（PDF 或 Word）"_s);
     ShowReportsEnabled();
     ShowLines(meo_jisuanjieguo_Xls, books_.table);
     ShowLines(meo_jisuanjieguo_Doc, books_.text);
@@ -170,6 +279,8 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     connect(cbt_ExportPdf, &QPushButton::clicked, this,
             [this] { Guarded([this] { cbt_ExportPdfClick(); }); });
     connect(cbt_Print, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PrintClick(); }); });
+    connect(cbt_Report, &QPushButton::clicked, this,
+            [this] { Guarded([this] { RunReportDialog(this, workspace_); }); });
     // However a pile enters or leaves the books, the reports follow.
     connect(&workspace_, &Workspace::pileAdded, this, [this] { ShowReportsEnabled(); });
     connect(&workspace_, &Workspace::pileRemoved, this, [this] { ShowReportsEnabled(); });
@@ -260,7 +371,8 @@ void ViewerScreen::tcb_meoFontSizeChange() {
 
 void ViewerScreen::ShowReportsEnabled() {
     const bool piles = state_.PileCount > 0;
-    for (QPushButton* button : {cbt_ExportCsv, cbt_ExportPdf, cbt_Print}) button->setEnabled(piles);
+    for (QPushButton* button : {cbt_ExportCsv, cbt_ExportPdf, cbt_Print, cbt_Report})
+        button->setEnabled(piles);
 }
 
 void ViewerScreen::cbt_ExportCsvClick() {

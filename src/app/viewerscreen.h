@@ -63,6 +63,8 @@ class ViewerScreen : public QWidget {
     // Between "返回" and "保存": the books as one PDF document, and printed.
     QPushButton* cbt_ExportPdf = nullptr;
     QPushButton* cbt_Print = nullptr;
+    // Right of the font slider: the calculation report (PDF or Word) of the books' piles.
+    QPushButton* cbt_Report = nullptr;
 
   signals:
     // "返回": back to the main screen.

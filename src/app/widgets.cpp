@@ -23,7 +23,7 @@ void SetPixelSize(QWidget* widget, int pixels) {
     widget->setFont(font);
 }
 
-void SetReadingTabOrder(QWidget* screen) {
+QWidget* SetReadingTabOrder(QWidget* screen) {
     struct Stop {
         QWidget* widget;
         QRect place;  // in the screen
@@ -50,6 +50,7 @@ void SetReadingTabOrder(QWidget* screen) {
         first = end;
     }
     for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1].widget, stops[i].widget);
+    return stops.empty() ? nullptr : stops.front().widget;
 }
 
 void AddButtonKeys(QWidget* screen, QAbstractButton* button, const QList<QKeySequence>& keys) {

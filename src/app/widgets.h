@@ -71,7 +71,8 @@ void RunGuarded(Handler&& handler, Report&& report) {
 // left to right within a row (controls whose tops lie above the bottom of a row's first
 // control share its row). Hidden controls keep their place for when they are shown; the
 // parts of a compound control (the field of an editable list, a table's editor) go with it.
-void SetReadingTabOrder(QWidget* screen);
+// Returns the first of them (none when nothing takes the Tab).
+QWidget* SetReadingTabOrder(QWidget* screen);
 // While `screen` is shown, each of `keys` clicks `button` as the mouse does: the focus moves
 // to the button first (which commits a field being edited), and nothing happens while the
 // button is hidden or disabled. The button's hint names the first key: "计算 (Ctrl+Return)".

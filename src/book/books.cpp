@@ -83,6 +83,7 @@ const QString kQrkLabel = u"  4.4 嵌岩段总极限阻力Qrk:         "_s;
 const QString kSideShareLabel = u"      嵌岩段总极限侧阻力占百分比:  "_s;
 const QString kEndShareLabel = u"      嵌岩段总极限端阻力占百分比:  "_s;
 const QString kSoilLine = u"  4.5 土的总极限侧阻力Qss(不考虑):       0.00 kN"_s;
+const QString kSoilLabel = u"  4.5 土的总极限侧阻力Qss:         "_s;
 const QString kQuLabel = u"  4.6 桩竖向极限承载力Qu:          "_s;
 const QString kSafetyLine = u"      安全系数K:                         2.00"_s;
 const QString kRaLabel = u"      单桩竖向承载力特征值Ra:      "_s;
@@ -169,6 +170,16 @@ double SideShare(const PileRecord& pile) {
 }
 double EndShare(const PileRecord& pile) {
     return pile.qpr * 100 / pile.qu;
+}
+// The socket's own Qrk and its shares: Qu itself unless the soil above the rock is counted.
+double SocketQrk(const PileRecord& pile) {
+    return pile.soilCounted ? pile.qrk : pile.qu;
+}
+double SocketSideShare(const PileRecord& pile) {
+    return pile.soilCounted ? (1 - pile.qpr / pile.qrk) * 100 : SideShare(pile);
+}
+double SocketEndShare(const PileRecord& pile) {
+    return pile.soilCounted ? pile.qpr * 100 / pile.qrk : EndShare(pile);
 }
 
 QString Fixed(double value, int precision) {
@@ -512,10 +523,11 @@ QStringList PileBookEntry(const PileRecord& pile) {
     const auto kn = [](const QString& label, double value) -> QString {
         return Line().text(label).right(Fixed(value, 10), 10).text(u" kN");
     };
-    out << kn(kQsrLabel, pile.qsr) << kn(kQprLabel, pile.qpr) << kn(kQrkLabel, pile.qu);
-    out << Line().text(kSideShareLabel).right(Fixed(SideShare(pile), 10), 9).text(u"%");
-    out << Line().text(kEndShareLabel).right(Fixed(EndShare(pile), 10), 9).text(u"%");
-    out << kSoilLine << kn(kQuLabel, pile.qu) << kSafetyLine << kn(kRaLabel, pile.ra);
+    out << kn(kQsrLabel, pile.qsr) << kn(kQprLabel, pile.qpr) << kn(kQrkLabel, SocketQrk(pile));
+    out << Line().text(kSideShareLabel).right(Fixed(SocketSideShare(pile), 10), 9).text(u"%");
+    out << Line().text(kEndShareLabel).right(Fixed(SocketEndShare(pile), 10), 9).text(u"%");
+    out << (pile.soilCounted ? kn(kSoilLabel, pile.qss) : kSoilLine);
+    out << kn(kQuLabel, pile.qu) << kSafetyLine << kn(kRaLabel, pile.ra);
 
     // Summary of the main data, at the result precision.
     const int p = static_cast<int>(pile.precision);
@@ -536,7 +548,7 @@ QStringList PileBookEntry(const PileRecord& pile) {
                .centre(FormatFixed(pile.hr, 6, 2), 8, 2)
                .centre(ReportValueText(pile.qsr, p), 8, 2)
                .centre(ReportValueText(pile.qpr, p), 8, 2)
-               .centre(ReportValueText(pile.qu, p), 8, 1);
+               .centre(ReportValueText(SocketQrk(pile), p), 8, 1);
     out << kRuleC << kSum3Head1 << kSum3Head2 << kRuleC;
     out << Line(6)
                .centre(ReportValueText(pile.ra, p), 8, 2)

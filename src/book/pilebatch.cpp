@@ -324,24 +324,30 @@ CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const 
 }
 
 std::vector<QStringList> TableBookCsvRows(const QStringList& tableBook) {
+    // The book's columns; the shares in percent, as numbers.
+    enum Column { kSection = 1, kSideShare = 10, kEndShare = 12, kColumns = 16 };
     std::vector<QStringList> rows;
     rows.push_back({u"基桩编号"_s, u"桩身截面类型"_s, u"桩身直径d(mm)"_s, u"椭圆直段c(mm)"_s,
                     u"矩形长边a(mm)"_s, u"矩形短边b(mm)"_s, u"桩身面积Ap(m^2)"_s, u"桩身周长μr(m)"_s,
-                    u"嵌岩深度hr(m)"_s, u"极限侧阻Qsr(kN)"_s, u"极限侧阻占百分比"_s, u"极限端阻Qpr(kN)"_s,
-                    u"极限端阻占百分比"_s, u"嵌岩阻力Qrk(kN)"_s, u"桩承载力Ra(kN)"_s, u"计算结果合规判定"_s});
+                    u"嵌岩深度hr(m)"_s, u"极限侧阻Qsr(kN)"_s, u"极限侧阻占百分比(%)"_s, u"极限端阻Qpr(kN)"_s,
+                    u"极限端阻占百分比(%)"_s, u"嵌岩阻力Qrk(kN)"_s, u"桩承载力Ra(kN)"_s,
+                    u"计算结果合规判定"_s});
     // Heading of five lines, one line per pile, footer of four lines.
     constexpr qsizetype kHeading = 5, kFooter = 4;
     for (qsizetype i = kHeading; i + kFooter < tableBook.size(); ++i) {
-        QString line = tableBook[i];
-        // The section names are centred with blanks inside; everything else is one word.
-        static const QString kRound = u"圆  桩"_s, kSquare = u"方  桩"_s;
-        line.replace(kRound, u"圆桩"_s).replace(kSquare, u"方桩"_s);
-        QStringList cells = line.split(u' ', Qt::SkipEmptyParts);
-        for (QString& cell : cells)
-            if (cell == u"圆桩"_s)
-                cell = kRound;
-            else if (cell == u"方桩"_s)
-                cell = kSquare;
+        QStringList cells = tableBook[i].split(u' ', Qt::SkipEmptyParts);
+        // The book centres "圆桩" and "方桩" with blanks inside ("圆  桩"): one cell, unpadded.
+        if (cells.size() == kColumns + 1 && cells[kSection].size() == 1 && cells[kSection + 1] == u"桩"_s) {
+            cells[kSection] += cells[kSection + 1];
+            cells.removeAt(kSection + 1);
+        }
+        for (qsizetype column = 0; column < cells.size(); ++column) {
+            QString& cell = cells[column];
+            if (cell == u"-"_s)
+                cell.clear();  // the value does not apply to this section
+            else if ((column == kSideShare || column == kEndShare) && cell.endsWith(u'%'))
+                cell.chop(1);
+        }
         rows.push_back(cells);
     }
     return rows;

@@ -80,8 +80,10 @@ struct CalculationBookLines {
 };
 CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const QString& timeText);
 
-// The table book as CSV rows: a header of its column names, then one row per pile with the
-// texts of its row in the book.
+// The table book as CSV rows for a spreadsheet: a header of its column names, then one row
+// per pile with the values of its row in the book: the section name without the book's
+// padding ("圆桩"), an empty cell where a size does not apply to the section (the book's "-"),
+// the shares as numbers of percent ("24" under "极限侧阻占百分比(%)").
 std::vector<QStringList> TableBookCsvRows(const QStringList& tableBook);
 // "导出CSV" of the table book: those rows written with WriteCsvFile.
 WriteResult WriteTableBookCsv(const QString& path, const QStringList& tableBook,

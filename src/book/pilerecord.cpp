@@ -24,6 +24,7 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     pile.qpr = result.qpr;
     pile.qu = result.qu;
     pile.ra = result.ra;
+    CountSoil(pile, result.checks);
     pile.beyondStandardCount = result.beyondStandardCount;
     pile.precision = request.precision;
     pile.layerCountText = QString::number(request.layers.size());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/capacity.h"
+#include "calc/checks.h"
 #include "calc/evaluate.h"
 #include "calc/layercolumn.h"
 
@@ -28,6 +29,10 @@ struct PileRecord {
     double perimeter = 0;                      // mu_r, mm
     double hr = 0;                             // total socket length, m
     double qsr = 0, qpr = 0, qu = 0, ra = 0;   // kN
+    // The soil above the rock when it is counted: qu and ra then include Qss, and Qrk is the
+    // socket's own Qsr + Qpr.
+    bool soilCounted = false;
+    double qss = 0, qrk = 0;  // kN
     int beyondStandardCount = 0;
     ResultPrecision precision = ResultPrecision::Units;
     QString layerCountText;  // the layer count as its selector shows it
@@ -45,5 +50,14 @@ struct PileRecord {
 // is given when the pile enters the books.
 PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& result,
                           const std::vector<GridRowTexts>& gridRows);
+
+// The soil above the rock that `checks` counted (the record's qu and ra, made from the
+// outcome the checks were applied to, include it already); nothing when it was not counted.
+inline void CountSoil(PileRecord& pile, const ChecksResult& checks) {
+    if (!checks.soilCounted) return;
+    pile.soilCounted = true;
+    pile.qss = checks.qss;
+    pile.qrk = checks.qrk;
+}
 
 }  // namespace ormolan

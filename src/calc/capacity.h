@@ -39,6 +39,7 @@ struct CapacityRequest {
     QString coefficientText;     // its text
     ResultPrecision precision = ResultPrecision::Units;
     std::vector<LayerTexts> layers;  // rows 0..n-1, the top layer of the socket first (n = 1..9)
+    ChecksTexts checks;              // "验算": the soil layers, the load and the pile body
 };
 
 }  // namespace ormolan

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "calc/checks.h"
+
 namespace ormolan {
 
 // Kinds of section. The main screen offers the first three (its item index is the value);
@@ -75,6 +77,8 @@ struct PileDesign {
     InterpolationBasis basis = InterpolationBasis::RockStrength;
     EndCoefficient endCoefficient;
     ResultPrecision precision = ResultPrecision::Units;
+    // The soil above the rock, the load and the pile body (checks.h): unset, they count nothing.
+    ChecksInput checks;
 };
 
 }  // namespace ormolan

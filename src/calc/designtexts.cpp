@@ -100,7 +100,14 @@ bool Read(const CapacityRequest& request, DesignReading& out) {
 
 DesignReading ReadPileDesign(const CapacityRequest& request) {
     DesignReading out;
-    Read(request, out);
+    if (!Read(request, out)) return out;
+    // The checks come after the socket: a refusal of theirs is met once the socket is done.
+    auto checks = ReadChecksInput(request.checks);
+    if (const auto* refusal = std::get_if<ChecksRefusal>(&checks)) {
+        out.refusal = Refusal{DesignField::Checks, refusal->soilLayer, refusal->message};
+    } else {
+        out.design.checks = std::move(std::get<ChecksInput>(checks));
+    }
     return out;
 }
 

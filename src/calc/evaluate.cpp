@@ -20,20 +20,6 @@ bool IsWeatheringBasis(InterpolationBasis basis) {
            basis == InterpolationBasis::WeatheringAndIndex;
 }
 
-Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis) {
-    if (beyondStandardCount == 0) return Standing::Within;
-    switch (mode) {
-        case ResistanceMode::Specified:
-            return Standing::RestsOnHandValues;
-        case ResistanceMode::Interpolated:
-            return Standing::Beyond;
-        case ResistanceMode::LargerOfBoth:
-        case ResistanceMode::SmallerOfBoth:
-            return basis == InterpolationBasis::RockStrength ? Standing::RestsOnHandValues : Standing::Beyond;
-    }
-    return Standing::Beyond;
-}
-
 // One evaluation, its checks in the order the user meets them.
 class Evaluator {
   public:
@@ -45,7 +31,7 @@ class Evaluator {
             const int n = int(d_.layers.size());
             for (int i = 0; i < n; ++i)
                 if (!Resistances(i) || !Totals(i)) return std::move(out_);
-            if (Shares()) r_.standing = StandingOf(r_.beyondStandardCount, d_.mode, d_.basis);
+            if (Shares() && Checks()) r_.standing = StandingOf(r_.beyondStandardCount, d_.mode, d_.basis);
         }
         return std::move(out_);
     }
@@ -246,6 +232,21 @@ class Evaluator {
         return true;
     }
 
+    // The soil layers, the load and the pile body, on the socket's totals.
+    bool Checks() {
+        if (reading_ && reading_->field == DesignField::Checks) {
+            out_.refusal = reading_;
+            return false;
+        }
+        r_.checks = EvaluateChecks(d_.checks, SocketOf(r_));
+        if (r_.checks.soilCounted) {
+            r_.qu = r_.checks.qu;
+            r_.ra = r_.checks.ra;
+            r_.endShare = r_.checks.endShare;
+        }
+        return true;
+    }
+
     const PileDesign& d_;
     const std::optional<Refusal>& reading_;
     Evaluation out_;
@@ -254,6 +255,20 @@ class Evaluator {
 };
 
 }  // namespace
+
+Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis) {
+    if (beyondStandardCount == 0) return Standing::Within;
+    switch (mode) {
+        case ResistanceMode::Specified:
+            return Standing::RestsOnHandValues;
+        case ResistanceMode::Interpolated:
+            return Standing::Beyond;
+        case ResistanceMode::LargerOfBoth:
+        case ResistanceMode::SmallerOfBoth:
+            return basis == InterpolationBasis::RockStrength ? Standing::RestsOnHandValues : Standing::Beyond;
+    }
+    return Standing::Beyond;
+}
 
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal) {
     return Evaluator(design, readingRefusal).Run();

@@ -140,6 +140,11 @@ enum class Standing : quint8 {
     Beyond,             // a rule beyond the standard (超规) took part
 };
 
+// The standing of a pile by its beyond-standard count, mode and basis: within when the count
+// is 0; otherwise resting on hand values in mode Specified, and in LargerOfBoth or
+// SmallerOfBoth by the strength basis; beyond the standard in every other case.
+Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis);
+
 struct CapacityResult {
     SectionType section = SectionType::Round;
     double size1 = 0, size2 = 0;  // mm; a rectangle's longer side first
@@ -163,6 +168,10 @@ struct CapacityResult {
     StandardArticle quArticle = kUltimateCapacityArticle;
     StandardArticle raArticle = kCharacteristicValueArticle;
     double safetyFactor = kSafetyFactor;
+    // The checks of the design (checks.h). With the soil counted, qu, ra and endShare above
+    // are Qss + Qsr + Qpr, Qu / 2 and Qpr / Qu (the layers' shares stay those of the socket's
+    // Qu, checks.qrk).
+    ChecksResult checks;
 };
 
 // The field a refusal names.
@@ -180,11 +189,14 @@ enum class DesignField : quint8 {
     EndResistance,   // a layer's qpr after the coefficient is out of range
     LayerTotals,     // a layer's Qsir, the running Qsr or the totals are out of range
     Capacity,        // Qu is 0, or the shares are out of range
+    Checks,          // a text of the soil layers, the load or the pile body (layer: the soil layer)
 };
 
 struct Refusal {
     DesignField field = DesignField::Size1;
-    int layer = 0;    // 1..n for the layer fields, else 0
+    // 1..n for the layer fields, and for EndCoefficient the layer it was applied to (0 when
+    // its text was refused); 0 for the other fields.
+    int layer = 0;
     QString message;  // as the user sees it, e.g. "第2层岩石嵌岩深度<0"
 };
 

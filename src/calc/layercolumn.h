@@ -1,5 +1,5 @@
 #pragma once
-// The twenty columns of the rock-layer grid StringGrid_KC1, by meaning: 0 to 7 are the
+// The twenty columns of the rock-layer grid, by meaning: 0 to 7 are the
 // inputs of one layer, 8 to 19 the results the compute action writes.
 
 #include <cstddef>

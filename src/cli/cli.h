@@ -3,16 +3,20 @@
 // read once and bounded, and the output files written all or none.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "book/bookfile.h"
 #include "book/csv.h"
+#include "book/pilebatch.h"
+#include "book/projectinfo.h"
 #include "project/projectfile.h"
 
 namespace ormolan::cli {
@@ -29,6 +33,7 @@ struct Options {
     QString books;
     QString project;  // compute: the project file of the computed piles
     std::optional<QString> filter;
+    std::optional<QString> piles;  // report: the names of the piles, comma-separated
     QString textFile;
     TextEncoding encoding = TextEncoding::Utf8;
     InputEncoding inputEncoding = InputEncoding::Detect;
@@ -47,6 +52,19 @@ const std::vector<Command>& Commands();
 
 int RunCompute(const Options& options);
 int RunOptimize(const Options& options);
+int RunReport(const Options& options);
+
+// The application the command needs: the report lays out text and needs Qt Gui (on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise); the others Qt Core alone.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv);
+
+// The piles of a compute input (a pile list or a project file, named as compute names them)
+// and, for a project, its project information; nothing after printing why it cannot be read.
+struct PileSource {
+    std::vector<PileInput> piles;
+    ProjectInfo info;
+};
+std::optional<PileSource> ReadPiles(const Options& options);
 
 // ---- messages ----------------------------------------------------------------------------
 

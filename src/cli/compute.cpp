@@ -21,6 +21,7 @@ namespace {
 struct ComputeInput {
     std::vector<PileInput> piles;
     std::optional<CalculationBookLines> books;
+    ProjectInfo info;
 };
 
 std::optional<ComputeInput> ReadComputeInput(const Options& o) {
@@ -46,6 +47,7 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
         }
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
                                            reading.books.state.PileCount};
+        input.info = reading.document->info;
         return input;
     }
     // What is not recognised: the list itself (the header), then each pile refused.
@@ -107,6 +109,12 @@ ProjectDocument ProjectOfPiles(const std::vector<PileInput>& piles, const std::v
 }
 
 }  // namespace
+
+std::optional<PileSource> ReadPiles(const Options& o) {
+    std::optional<ComputeInput> input = ReadComputeInput(o);
+    if (!input) return std::nullopt;
+    return PileSource{std::move(input->piles), std::move(input->info)};
+}
 
 int RunCompute(const Options& o) {
     const std::optional<ComputeInput> input = ReadComputeInput(o);

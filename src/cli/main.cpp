@@ -38,6 +38,12 @@ const std::vector<Command>& Commands() {
          u"      不以默认范围代替。\n"_s,
          {u"filter"_s, u"text"_s},
          RunOptimize},
+        {u"report"_s,
+         u"  report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME]\n"
+         u"      INPUT：与 compute 相同的桩列表 CSV 或项目文件；写出这些桩（或 --piles 所列的桩）的计算书，\n"
+         u"      格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word。\n"_s,
+         {u"piles"_s},
+         RunReport},
     };
     return commands;
 }
@@ -89,7 +95,7 @@ int Usage(const QString& message) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(u"ormolan-cli"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(ORMOLAN_VERSION));
     InstallChineseTexts();
@@ -112,7 +118,8 @@ int main(int argc, char* argv[]) {
                                   u"FILE"_s);
     const QCommandLineOption threads(
         u"threads"_s, u"工作线程数（默认：ORMOLAN_THREADS，否则每核一个）；结果与之无关。"_s, u"N"_s);
-    parser.addOptions({output, books, project, encoding, inputEncoding, filter, text, threads});
+    const QCommandLineOption piles(u"piles"_s, u"report：只写出这些桩（桩名以逗号分隔）。"_s, u"NAME,NAME"_s);
+    parser.addOptions({output, books, project, encoding, inputEncoding, filter, text, threads, piles});
     parser.addPositionalArgument(u"COMMAND"_s, u"命令："_s + CommandNames());
     parser.addPositionalArgument(u"INPUT"_s, u"输入文件：PILES 或 RANGES（CSV 或 .ormolan），- 为标准输入"_s);
 
@@ -165,6 +172,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(project)) o.project = parser.value(project);
     if (parser.isSet(filter)) o.filter = parser.value(filter);
     if (parser.isSet(text)) o.textFile = parser.value(text);
+    if (parser.isSet(piles)) o.piles = parser.value(piles);
     // A wrong ORMOLAN_THREADS is said, and every core used, unless --threads replaces it.
     if (!parser.isSet(threads))
         if (const QString warning = WorkerSettingWarning(); !warning.isEmpty())

@@ -15,7 +15,7 @@
 
 namespace ormolan {
 
-// What the main screen holds when the window starts: row 0 of StringGrid_KC1
+// What the main screen holds when the window starts: row 0 of the layer grid
 // ("1", "1.00", "中风化", "较完整", "0.65", "25.00", "9000.00", "800.00"), the coefficient
 // switch off with "1.1", whole units.
 MainScreenSettings StartMainScreenSettings();

@@ -64,8 +64,8 @@ struct CandidateTransfer {
     SectionType section = SectionType::Round;
     QString sizeText1;  // d, a or the side
     QString sizeText2;  // c, b or the side: "0" for a round pile
-    QString depthText;  // strgrd01_Flo_lr
-    QString frkText;    // strgrd05_Flo_frk
+    QString depthText;  // the lr cell of row 0
+    QString frkText;    // the frk cell of row 0
 };
 CandidateTransfer TransferOf(const CandidateRow& row, const CandidateListFormat& format);
 

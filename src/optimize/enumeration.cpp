@@ -205,8 +205,17 @@ void CandidateGenerator::setDepth() {
     design_.layers[0].socketLength = depthValue_;
 }
 
+const CapacityRequest& CandidateGenerator::request() const {
+    if (strengthTextDue_) {
+        SetText(request_.layers[0][ColumnSlot(LayerColumn::Frk)], tables_->frkTexts[strengthIndex_]);
+        strengthTextDue_ = false;
+    }
+    return request_;
+}
+
 void CandidateGenerator::setStrength() {
-    SetText(request_.layers[0][ColumnSlot(LayerColumn::Frk)], tables_->frkTexts[indices_[3]]);
+    strengthTextDue_ = true;
+    strengthIndex_ = indices_[3];
     design_.layers[0].frk = tables_->frkTextValues[indices_[3]];
 }
 

@@ -27,7 +27,7 @@ qint64 CountCandidates(const OptimizationRanges& ranges);
 // The status message of the optimization screen when the count exceeds kMaxCandidates.
 QString TooManyCandidatesMessage(qint64 count);
 
-// What the main screen contributes to every candidate: the texts of row 0 of StringGrid_KC1
+// What the main screen contributes to every candidate: the texts of row 0 of the layer grid
 // (after the enumeration has set one layer, automatic interpolation and the strength basis),
 // the coefficient switch and text, and the display precision.
 struct MainScreenSettings {
@@ -54,7 +54,9 @@ class CandidateGenerator {
     // Gives the present request texts of their own, so that the threads evaluating copies
     // of one generator do not count references to the same texts.
     void detach();
-    const CapacityRequest& request() const { return request_; }
+    // The texts are written when asked for: the strength's text, which changes with every
+    // candidate, only here.
+    const CapacityRequest& request() const;
     // The design the reading stage makes of request(), made from the candidate's values (the
     // values its texts read as) without reading the texts again; the refusal of the
     // coefficient's text, if any, goes with it.
@@ -96,7 +98,9 @@ class CandidateGenerator {
     std::size_t limits_[4] = {};
     int outer_ = 0, inner_ = -1;  // index into sizeValues, inner -1 for none
     double depthValue_ = 0;
-    CapacityRequest request_;
+    mutable CapacityRequest request_;
+    mutable bool strengthTextDue_ = false;
+    std::size_t strengthIndex_ = 0;  // the strength of the present candidate
     PileDesign design_;
     std::optional<Refusal> readingRefusal_;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The ranges of the optimization screen: reading the texts of Grid1_Youhuaxuanxiang into
+// The ranges of the optimization screen: reading the texts of the ranges grid into
 // normalised ranges, and the values a range yields.
 
 #include <QString>

@@ -4,13 +4,14 @@
 
 namespace ormolan {
 
-void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows) {
+void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows,
+                             const CandidateListFormat& format) {
     QByteArray labels[5];
     for (const CandidateSection s : {CandidateSection::Round, CandidateSection::Elliptical,
                                      CandidateSection::Rectangular, CandidateSection::Square})
         labels[int(s)] = CandidateSectionLabel(s).remove(u' ').toUtf8();
     for (const CandidateRow& row : rows) {
-        csv += QByteArray::number(row.number);
+        csv += CandidateCellText(row, 0, format).toLatin1();  // "ZH-051", as the list names it
         csv += ',';
         const int section = int(row.section);
         if (section >= 1 && section <= 4) csv += labels[section];
@@ -22,9 +23,9 @@ void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows
     }
 }
 
-QByteArray CandidateCsv(std::span<const CandidateRow> rows) {
+QByteArray CandidateCsv(std::span<const CandidateRow> rows, const CandidateListFormat& format) {
     QByteArray csv(kCandidateCsvHeader);
-    AppendCandidateCsvLines(csv, rows);
+    AppendCandidateCsvLines(csv, rows, format);
     return csv;
 }
 

@@ -9,13 +9,15 @@
 
 namespace ormolan {
 
-// UTF-8 with a byte-order mark, comma separated, CR LF after every line; numbers as the
-// shortest texts that read back as the same double. Header "编号,截面,d|a(mm),Ra(kN)"; one line
-// per row in the list's order, such as "17,矩形桩,1200,5321.5".
+// UTF-8 with a byte-order mark, comma separated, CR LF after every line; each candidate named
+// as its list names it, numbers as the shortest texts that read back as the same double.
+// Header "编号,截面,d|a(mm),Ra(kN)"; one line per row in the list's order, such as
+// "ZH-017,矩形桩,1200,5321.5".
 inline constexpr char kCandidateCsvHeader[] = "\xEF\xBB\xBF编号,截面,d|a(mm),Ra(kN)\r\n";
 // Appends one line per row to `csv`.
-void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows);
+void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows,
+                             const CandidateListFormat& format);
 // The whole text, header first.
-QByteArray CandidateCsv(std::span<const CandidateRow> rows);
+QByteArray CandidateCsv(std::span<const CandidateRow> rows, const CandidateListFormat& format);
 
 }  // namespace ormolan

@@ -22,6 +22,11 @@
 //   f.Objects(key, items, place, fields)
 //                                    an array of objects, `fields(g, item)` each, their unknown
 //                                    fields kept in item.otherFields
+//   f.Optional(key, place, member, fields)
+//                                    an object written only when `member` differs from its
+//                                    start value, read as the start value when missing; its
+//                                    unknown fields kept in member.otherFields; `place` follows
+//                                    the place of the object it is in
 //
 // The messages follow from the type and the place ("第 2 根桩的字段 precision 应为整数").
 // A new field is one line here; a field that older files lack also gets an upgrade step
@@ -54,6 +59,32 @@ inline QString FilePlace() {
 inline QString PilePlace(qsizetype index) {
     return u"第 "_s + QString::number(index + 1) + u" 根桩"_s;
 }
+inline QString ChecksPlace() {
+    return u"的土层与验算"_s;
+}
+inline QString SoilPlace(qsizetype index) {
+    return u"土层与验算的第 "_s + QString::number(index + 1) + u" 层土"_s;
+}
+
+// The soil layers, the load and the pile body of a pile ("验算"), as their fields hold them.
+template <typename F, typename Checks>
+void ChecksFields(F& f, Checks& c) {
+    f.Boolean("soilOn"_L1, c.soilOn);
+    f.Objects("soil"_L1, c.soil, SoilPlace, [](auto& g, auto& row) {
+        g.Text("name"_L1, row.name);
+        g.Text("li"_L1, row.thickness);
+        g.Text("qsis"_L1, row.qsis);
+    });
+    f.Text("Nk"_L1, c.nk);
+    f.Text("NkMax"_L1, c.nkMax);
+    f.Text("N"_L1, c.n);
+    f.Choice("concrete"_L1, c.concrete, kConcreteGradeCount - 1);
+    f.Choice("pileKind"_L1, c.pileKind, kPileKindCount - 1);
+    f.Text("psiC"_L1, c.psiC);
+    f.Boolean("spiral"_L1, c.spiral);
+    f.Text("As"_L1, c.as);
+    f.Choice("steel"_L1, c.steel, kSteelGradeCount - 1);
+}
 
 // What the compute action reads, but the layers (written last, after the fields of the
 // screen or of the pile).
@@ -67,6 +98,7 @@ void RequestFields(F& f, Request& r) {
     f.Boolean("coefficientOn"_L1, r.coefficientOn);
     f.Text("coefficient"_L1, r.coefficientText);
     f.Choice("precision"_L1, r.precision, 4);
+    f.Optional("checks"_L1, ChecksPlace(), r.checks, [&](auto& g) { ChecksFields(g, r.checks); });
 }
 
 template <typename F, typename Screen>

@@ -227,6 +227,12 @@ class Writer {
         json_.Key(key);
         Body(others, fields);
     }
+    template <typename T, typename Fields>
+    void Optional(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
+        if (member == T{}) return;
+        json_.Key(key);
+        Body(member.otherFields, fields);
+    }
     template <typename Items, typename Place, typename Fields>
     void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields) {
         json_.Key(key);
@@ -385,6 +391,17 @@ class Reader {
         fields(reader);
         reader.KeepOthers(others);
     }
+    template <typename T, typename Fields>
+    void Optional(QLatin1StringView key, const QString& place, T& member, Fields&& fields) {
+        member = T{};
+        if (failed() || !object_.contains(key)) return;
+        const QJsonValue v = Field(key);
+        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonObject object = v.toObject();
+        Reader reader(object, place_ + place, error_, nullptr);
+        fields(reader);
+        reader.KeepOthers(member.otherFields);
+    }
     template <typename Items, typename Place, typename Fields>
     void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields) {
         const QJsonArray array = Array(key);
@@ -526,6 +543,12 @@ class Checker {
         Checker checker(place, fault_);
         fields(checker);
     }
+    template <typename T, typename Fields>
+    void Optional(QLatin1StringView, const QString& place, const T& member, Fields&& fields) {
+        if (member == T{}) return;
+        Checker checker(place_ + place, fault_);
+        fields(checker);
+    }
     template <typename Items, typename Place, typename Fields>
     void Objects(QLatin1StringView, const Items& items, Place place, Fields&& fields) {
         for (std::size_t i = 0; i < items.size() && fault_.isEmpty(); ++i) {
@@ -562,7 +585,8 @@ QString DocumentFault(const ProjectDocument& document) {
 bool SameRequest(const CapacityRequest& a, const CapacityRequest& b) {
     return a.section == b.section && a.sizeText1 == b.sizeText1 && a.sizeText2 == b.sizeText2 &&
            a.mode == b.mode && a.basis == b.basis && a.coefficientOn == b.coefficientOn &&
-           a.coefficientText == b.coefficientText && a.precision == b.precision && a.layers == b.layers;
+           a.coefficientText == b.coefficientText && a.precision == b.precision && a.layers == b.layers &&
+           a.checks == b.checks;
 }
 
 int ProjectVersionOf(const ProjectDocument& document) {

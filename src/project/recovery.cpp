@@ -86,9 +86,7 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
 }
 
 WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, const QString& projectPath) {
-    QJsonObject header{{u"format"_s, QLatin1StringView(kRecoveryFormat)}, {u"version"_s, kRecoveryVersion}};
-    const QByteArray bytes = Line(header) + "{\"projectPath\":" + PathText(projectPath) +
-                             ",\"snapshot\":" + CompactProjectText(document) + "}\n";
+    const QByteArray bytes = RecoveryJournalText(document, projectPath);
     // The file is made the user's alone before anything is in it; the safe save keeps the
     // permissions of the file it replaces.
     const QByteArray name = QFile::encodeName(path_);
@@ -172,17 +170,14 @@ std::vector<LeftRecovery> FindLeftRecoveries(const QString& folder) {
     return out;
 }
 
-RecoveryReading ReadRecoveryFile(const QString& path) {
+RecoveryReading ParseRecovery(const QByteArray& bytes) {
     RecoveryReading out;
     const auto failed = [&](QString reason) {
         out.project = {};
-        out.project.error = u"无法恢复 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
+        out.project.error = std::move(reason);
         return out;
     };
-    QFile file(path);
-    if (QFileInfo(path).size() > kMaxJournalBytes) return failed(u"文件过大"_s);
-    if (!file.open(QIODevice::ReadOnly)) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
-    QList<QByteArray> lines = file.readAll().split('\n');
+    QList<QByteArray> lines = bytes.split('\n');
     // The text after the last line break is a record the run did not finish writing.
     lines.removeLast();
     if (lines.size() < 2) return failed(u"文件不完整"_s);
@@ -229,6 +224,29 @@ RecoveryReading ReadRecoveryFile(const QString& path) {
     out.project.books = RebuildBooks(*out.project.document);
     if (!out.project.books.ok()) return failed(out.project.books.error);
     return out;
+}
+
+RecoveryReading ReadRecoveryFile(const QString& path) {
+    const auto failed = [&](const QString& reason) {
+        RecoveryReading out;
+        out.project.error = u"无法恢复 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
+        return out;
+    };
+    QFile file(path);
+    if (QFileInfo(path).size() > kMaxJournalBytes) return failed(u"文件过大"_s);
+    if (!file.open(QIODevice::ReadOnly)) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
+    RecoveryReading out = ParseRecovery(bytes);
+    if (!out.project.ok()) return failed(out.project.error);
+    return out;
+}
+
+QByteArray RecoveryJournalText(const ProjectDocument& document, const QString& projectPath) {
+    const QJsonObject header{{u"format"_s, QLatin1StringView(kRecoveryFormat)},
+                             {u"version"_s, kRecoveryVersion}};
+    return Line(header) + "{\"projectPath\":" + PathText(projectPath) +
+           ",\"snapshot\":" + CompactProjectText(document) + "}\n";
 }
 
 bool RemoveRecoveryFile(const QString& path) {

@@ -75,6 +75,10 @@ struct RecoveryReading {
 // Replays the journal (a last line cut short by the end of the run is left out) and
 // validates the result as a project file is validated.
 RecoveryReading ReadRecoveryFile(const QString& path);
+// The same for the journal's bytes (the message without the file's name).
+RecoveryReading ParseRecovery(const QByteArray& bytes);
+// A journal that holds `document` as its snapshot and no change after it.
+QByteArray RecoveryJournalText(const ProjectDocument& document, const QString& projectPath);
 // Removes a left recovery file (after it was recovered, or refused).
 bool RemoveRecoveryFile(const QString& path);
 

@@ -2,6 +2,7 @@
 // The project information as the program remembers it between runs (QSettings).
 
 #include <QDate>
+#include <QLocale>
 
 #include "book/projectinfo.h"
 
@@ -16,7 +17,12 @@ ProjectInfo LoadProjectInfo(const QSettings& settings, const QDate& today = QDat
 // Remembers `info`; `today` tells whether its date is simply the day it was entered.
 void SaveProjectInfo(QSettings& settings, const ProjectInfo& info, const QDate& today = QDate::currentDate());
 
-// The date text of a new project information: "yyyy-MM-dd".
+// The date text of a new project information: "yyyy-MM-dd", whatever the locale.
 QString ProjectDateText(const QDate& date);
+// A typed date in that one form: a day written as year, month and day with "-", "/", "." or
+// "年月日" ("2026/12/25", "2026年12月25日"), or in the short or long form of `locale` or of the C
+// locale ("25 Dec 2026"), becomes "2026-12-25"; any other text (no day, or not a date) is kept
+// as typed, blanks around it removed.
+QString ProjectDateText(const QString& typed, const QLocale& locale = QLocale());
 
 }  // namespace ormolan

@@ -139,18 +139,4 @@ InputVerdict ModeStatus(ResistanceMode mode) {
     return {true, QStringLiteral("提示：指定的值需自行确定其合理性"), kMagenta, kBlack};
 }
 
-Argb ResultColour(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis) {
-    if (beyondStandardCount == 0) return kGreen;
-    switch (mode) {
-        case ResistanceMode::Specified:
-            return kMagenta;
-        case ResistanceMode::Interpolated:
-            return kRed;
-        case ResistanceMode::LargerOfBoth:
-        case ResistanceMode::SmallerOfBoth:
-            return basis == InterpolationBasis::RockStrength ? kMagenta : kRed;
-    }
-    return kRed;
-}
-
 }  // namespace ormolan

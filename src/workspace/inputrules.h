@@ -62,6 +62,4 @@ InputVerdict CoefficientRule(QStringView text);     // error below 0, hint outsi
 // in mode 1.
 InputVerdict ModeStatus(ResistanceMode mode);
 
-// Colour of the three result edits.
-Argb ResultColour(int beyondStandardCount, ResistanceMode mode, InterpolationBasis basis);
 }  // namespace ormolan

@@ -83,7 +83,15 @@ MainScreenState StateOfInputs(const CapacityRequest& inputs, bool expanded) {
             state.rows[row][column] = inputs.layers[row][column];
     state.precision = inputs.precision;
     state.expanded = expanded;
+    state.checks = inputs.checks.trimmed();
     return state;
+}
+
+void SetChecks(MainScreenState& state, const ChecksTexts& checks) {
+    ChecksTexts trimmed = checks.trimmed();
+    if (trimmed == state.checks) return;
+    state.checks = std::move(trimmed);
+    ResetResults(state);
 }
 
 ColumnSet VisibleColumns(const MainScreenState& state) {
@@ -215,6 +223,7 @@ CapacityRequest RequestOf(const MainScreenState& state) {
     request.coefficientOn = state.coefficientOn;
     request.coefficientText = state.coefficientText;
     request.precision = state.precision;
+    request.checks = state.checks;
     const std::size_t n = std::min(static_cast<std::size_t>(state.layerCount), state.rows.size());
     request.layers.resize(n);
     for (std::size_t row = 0; row < n; ++row)

@@ -51,6 +51,7 @@ struct MainScreenState {
     Argb coefficientColour = kBlack;
     bool expanded = false;           // cbt_kuozhanbiaoge shows "折叠"
     std::vector<GridRowTexts> rows;  // StringGrid_KC1, one row per layer
+    ChecksTexts checks;  // "验算" (ChecksLayer): soil, load, body; no blank soil rows at the end
 
     // The results (gpb_scjg) and the bottom rows.
     ResultTexts results;  // edt_Quk, edt_ra, edt_percent
@@ -107,6 +108,9 @@ void SetCell(MainScreenState& state, int row, LayerColumn column, const QString&
 // The end of a cell edit in StringGrid_KC1.
 void FinishCellEdit(MainScreenState& state);
 void TogglePrecisionChooser(MainScreenState& state);  // cbt_JingDu
+// The pile's soil layers, load and body as "验算" leaves them (blank soil rows at the end
+// dropped): a change withdraws the results.
+void SetChecks(MainScreenState& state, const ChecksTexts& checks);
 
 // What the compute action reads.
 CapacityRequest RequestOf(const MainScreenState& state);

@@ -42,32 +42,25 @@ SizeTexts ShownSizeTexts(const CapacityRequest& request, const CapacityResult& r
 
 namespace {
 
-// Appends the screen writes in order and keeps the grid rows they leave; keeps nothing when
-// the detail asks for the results alone.
+// Appends the screen writes in order and keeps the grid rows they leave.
 class Transcript {
   public:
-    Transcript(const CapacityRequest& request, CapacityOutcome& out, bool on)
-        : request_(request), out_(out), on_(on) {}
+    Transcript(const CapacityRequest& request, CapacityOutcome& out) : request_(request), out_(out) {}
 
     void ShowStatus(const QString& text, Argb colour) {
-        if (!on_) return;
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::ShowStatus;
         s.colour = colour;
         s.text = text;
     }
-    void EmptyStatus() {
-        if (on_) out_.writes.emplace_back().kind = ScreenWrite::Kind::EmptyStatus;
-    }
+    void EmptyStatus() { out_.writes.emplace_back().kind = ScreenWrite::Kind::EmptyStatus; }
     void InputColour(ScreenInput input, Argb colour) {
-        if (!on_) return;
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::InputColour;
         s.input = input;
         s.colour = colour;
     }
     void SizeTexts(const QString& first, const QString& second) {
-        if (!on_) return;
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::SizeTexts;
         s.text = first;
@@ -75,7 +68,6 @@ class Transcript {
     }
     // Empties the results of every layer's row: the rows then hold the layer inputs alone.
     void EmptyResultCells() {
-        if (!on_) return;
         const std::vector<LayerTexts>& layers = request_.layers;
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::EmptyResultCells;
@@ -85,7 +77,6 @@ class Transcript {
             for (std::size_t c = 0; c < layers[r].size(); ++c) out_.rows[r][c] = layers[r][c];
     }
     void Cell(int row, LayerColumn column, QString text) {
-        if (!on_) return;
         out_.rows[std::size_t(row)][ColumnSlot(column)] = text;
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::Cell;
@@ -95,22 +86,18 @@ class Transcript {
     }
     // A number's general text; returns the text written (shared, not copied).
     QString Number(int row, LayerColumn column, double value) {
-        if (!on_) return {};
         Cell(row, column, FormatGeneral(value));
         return out_.writes.back().text;
     }
     // A number equal to one already written shares that text: the general text depends on
     // the value alone.
     void Number(int row, LayerColumn column, double value, double written, const QString& writtenText) {
-        if (!on_) return;
         Cell(row, column, value == written ? writtenText : FormatGeneral(value));
     }
-    bool on() const { return on_; }
 
   private:
     const CapacityRequest& request_;
     CapacityOutcome& out_;
-    bool on_;
 };
 
 bool IsLayerReading(DesignField field) {
@@ -129,12 +116,11 @@ bool IsLayerReading(DesignField field) {
 
 }  // namespace
 
-CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluation& evaluation,
-                                   CapacityDetail detail) {
+CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluation& evaluation) {
     CapacityOutcome out;
     const CapacityResult& result = evaluation.result;
     const std::optional<Refusal>& refusal = evaluation.refusal;
-    Transcript log(request, out, detail == CapacityDetail::Screen);
+    Transcript log(request, out);
     out.result = result;
     out.refusal = refusal;
     out.sizeText1 = request.sizeText1;
@@ -145,7 +131,7 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
         return refusal && refusal->field == field && refusal->layer == layer;
     };
     const int n = int(request.layers.size());
-    if (log.on()) out.writes.reserve(std::size_t(8 + 18 * n));
+    out.writes.reserve(std::size_t(8 + 18 * n));
 
     // The section: each check that passes empties the status and shows its input in black.
     if (stoppedAt(DesignField::Size1, 0)) return out;
@@ -201,13 +187,14 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
         const QString runningText = log.Number(i, LayerColumn::RunningQsr, layer.runningQsr);
         log.Number(i, LayerColumn::Qsir, layer.qsir, layer.runningQsr, runningText);
         if (i == n - 1) {
-            log.Number(i, LayerColumn::Qu, result.qu);
+            // The socket's own Qu: with the soil counted the pile's Qu adds Qss to it.
+            log.Number(i, LayerColumn::Qu, result.checks.soilCounted ? result.checks.qrk : result.qu);
             log.Number(i, LayerColumn::Qrk, result.qpr);
         }
     }
     if (refusal) return out;
 
-    for (int i = 0; log.on() && i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         GeneralAndFixedTexts texts =
             FormatGeneralAndFixed(result.layers[std::size_t(i)].sideShare, 7, 2, '%');
         log.Cell(i, LayerColumn::SideShare, std::move(texts.fixed));
@@ -215,12 +202,25 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
     }
     out.resultColour = StandingColour(result.standing);
     out.texts = ResultTextsFor(request.precision, result.qu, result.ra, result.endShare);
+    if (result.checks.soilCounted) {
+        // After the notices of the run, joined to the last one shown, in its colour.
+        QString shown;
+        Argb colour = kBlack;
+        for (auto it = out.writes.rbegin(); it != out.writes.rend(); ++it) {
+            if (it->kind == ScreenWrite::Kind::EmptyStatus) break;
+            if (it->kind != ScreenWrite::Kind::ShowStatus) continue;
+            shown = it->text;
+            colour = it->colour;
+            break;
+        }
+        const QString soil = SoilStatusText(result.checks.qss);
+        log.ShowStatus(shown.isEmpty() ? soil : shown + u"；"_s + soil, shown.isEmpty() ? kBlack : colour);
+    }
     return out;
 }
 
-CapacityOutcome ComputeCapacity(const CapacityRequest& request, CapacityDetail detail) {
-    const DesignReading reading = ReadPileDesign(request);
-    return ScreenTranscriptOf(request, Evaluate(reading.design, reading.refusal), detail);
+CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
+    return ScreenTranscriptOf(request, EvaluateTexts(request));
 }
 
 QString StatusTextAfter(const CapacityOutcome& outcome) {

@@ -84,21 +84,13 @@ struct SizeTexts {
 };
 SizeTexts ShownSizeTexts(const CapacityRequest& request, const CapacityResult& result);
 
-// How much of the outcome a run fills.
-enum class CapacityDetail : quint8 {
-    Screen,   // everything
-    Results,  // no writes and no rows: the stop, the result, its colour and texts alone
-};
-
 // The transcript of an evaluation of the design read from `request`.
-CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluation& evaluation,
-                                   CapacityDetail detail = CapacityDetail::Screen);
+CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluation& evaluation);
 
 // The compute action (without the withdrawal of earlier results, which the shell runs first,
 // and without the calculation books, which the shell appends on success): the texts read,
 // the design evaluated, the transcript made.
-CapacityOutcome ComputeCapacity(const CapacityRequest& request,
-                                CapacityDetail detail = CapacityDetail::Screen);
+CapacityOutcome ComputeCapacity(const CapacityRequest& request);
 
 // The text the status line shows after the compute action: the stop's message, else the last
 // status it wrote; empty when it wrote none or emptied it last.

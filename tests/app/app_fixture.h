@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <memory>
 #include <set>
 
@@ -214,6 +216,16 @@ class MainWindowTest : public ::testing::Test {
             Grid()->setCellText(row, column, texts[column - 1]);
     }
     QString Cell(int row, int column) { return Grid()->cellText(row, column); }
+    // The hint shown when the mouse rests over `widget`, empty when none shows.
+    static QString HintOver(QWidget* widget) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(widget, &help);
+        const QString hint = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return hint;
+    }
     QString Text(const char* name) {
         if (auto* line = window_->findChild<QLineEdit*>(QString::fromLatin1(name))) return line->text();
         if (auto* edit = window_->findChild<ComboEdit*>(QString::fromLatin1(name))) return edit->text();

@@ -319,6 +319,41 @@ TEST_F(Charts, AClickOnACandidateSelectsItsRowInTheShownList) {
     EXPECT_EQ(filtered->selectionModel()->selectedRows().front().row(), 1);
 }
 
+TEST_F(Charts, EscapeLeavesBothChartScreensAsReturnDoes) {
+    const auto escape = [] {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Escape);
+    };
+    Click("cbt_compute");
+    Click("cbt_Chart");
+    ASSERT_EQ(ShownScreens(), std::vector<QString>{"ChartLayer"});
+    EXPECT_EQ(window().chartScreen()->cbt_ChartExit->toolTip(), "返回 (Esc)");
+    escape();
+    EXPECT_EQ(ShownScreens(), std::vector<QString>{"MainFormLayer"});
+
+    // A thousand round piles: the count groups its digits.
+    Click("cbt_YouHua");
+    RangeGrid* ranges = Optimize().Grid1_Youhuaxuanxiang;
+    const std::pair<int, QStringList> rows[] = {{0, {"1", "1", "1"}},
+                                                {1, {"1000", "1999", "1"}},
+                                                {6, {"1.0d", "1.0d", "1.0d"}},
+                                                {7, {"35", "35", "1"}}};
+    for (const auto& [row, texts] : rows)
+        for (int column = 1; column <= 3; ++column) ranges->setCellText(row, column, texts[column - 1]);
+    Enumerate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Optimize().busy(); }));
+    ASSERT_EQ(Optimize().fullList()->rowCount(), 1000);
+    QTest::mouseClick(Optimize().cbt_YHchart, Qt::LeftButton);
+    ASSERT_EQ(ShownScreens(), std::vector<QString>{"YHchartLayer"});
+    EXPECT_EQ(Scatter().lb_YHchartCount->text(), "共 1,000 个方案，筛选 Ra：10000～11000 kN");
+    EXPECT_EQ(Scatter().cbt_YHchartExit->toolTip(), "返回 (Esc)");
+    escape();
+    EXPECT_EQ(ShownScreens(), std::vector<QString>{"YouHuaFormLayer"});
+    escape();  // and on from there, as ever
+    EXPECT_EQ(ShownScreens(), std::vector<QString>{"MainFormLayer"});
+}
+
 TEST_F(Charts, TheNewButtonsCoverNothing) {
     QWidget* main = window().mainScreen();
     EXPECT_EQ(Covered(main, Find("cbt_Chart")), QStringList());

@@ -116,6 +116,30 @@ TEST_F(InputText, GridCellKeepsWhatWasTypedAndComputeNamesIt) {
     EXPECT_FALSE(Text("edt_ra").isEmpty());
 }
 
+// A refusal too long for the status line: elided in the middle, the whole message as its hint.
+TEST_F(InputText, ALongMessageIsElidedInTheMiddleWithTheWholeOfItAsHint) {
+    Choose("cbb_yanchengshu", 8);
+    Choose("cbb_chezhuduanzhuquzhi", 0);
+    TypeCell(8, 7, u"800(取勘察报告建议值，见表5.3.2第4行)"_s);
+    Click("cbt_compute");
+    auto* status = Find<ElideLabel>("lb_shuoming");
+    ASSERT_NE(status, nullptr);
+    // The full-width comma is committed in ASCII, as every full-width form of a number cell.
+    const QString message = u"第9层指定侧阻qsir“800(取勘察报告建议值,见表5.3.2第4行)”不是有效的数值"_s;
+    EXPECT_EQ(status->text(), message);
+    const QString shown = status->shownText();
+    EXPECT_TRUE(shown.startsWith(u"第9层指定侧阻qsir"_s) && shown.endsWith(u"不是有效的数值"_s) &&
+                shown.contains(u'…'))
+        << shown.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->contentsRect().width());
+    EXPECT_EQ(HintOver(status), message);
+    EXPECT_EQ(status->geometry(), QRect(10, 768, 360, 33));
+    // A message that fits is drawn whole, with no hint.
+    Choose("cbb_chezhuduanzhuquzhi", 2);
+    EXPECT_EQ(status->shownText(), "提示：指定的值需自行确定其合理性");
+    EXPECT_EQ(HintOver(status), "");
+}
+
 TEST_F(InputText, PastedCellTextIsKeptAndRefused) {
     QGuiApplication::clipboard()->setText(u"1,5"_s);
     LayerGrid* grid = Grid();

@@ -64,11 +64,26 @@ class Keyboard : public MainWindowTest {
 };
 
 TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
-    ExpectCycle("cbt_Project",
-                {"cbt_Project", "cbt_Piles", "cbt_CopyRight", "cbb_jmlx", "cbe_dd", "cbb_yanchengshu",
-                 "cbb_chezhuduanzhuquzhi", "ckb_duanzhuxishu", "cbt_kuozhanbiaoge", "StringGrid_KC1[0,0]",
-                 "StringGrid_KC1[0,1]", "StringGrid_KC1[0,5]", "cbt_JingDu", "edt_Quk", "edt_ra",
-                 "edt_percent", "cbt_compute", "cbt_YouHua", "cbt_tuichu"});
+    ExpectCycle("cbt_Project", {"cbt_Project",
+                                "cbt_Piles",
+                                "cbt_CopyRight",
+                                "cbb_jmlx",
+                                "cbe_dd",
+                                "cbb_yanchengshu",
+                                "cbb_chezhuduanzhuquzhi",
+                                "ckb_duanzhuxishu",
+                                "cbt_kuozhanbiaoge",
+                                "StringGrid_KC1[0,0]",
+                                "StringGrid_KC1[0,1]",
+                                "StringGrid_KC1[0,5]",
+                                "cbt_Checks",
+                                "cbt_JingDu",
+                                "edt_Quk",
+                                "edt_ra",
+                                "edt_percent",
+                                "cbt_compute",
+                                "cbt_YouHua",
+                                "cbt_tuichu"});
 
     // Every input enabled, two layers, the results entered and the precision chooser shown.
     QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
@@ -95,6 +110,7 @@ TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
                                 "StringGrid_KC1[1,0]",
                                 "StringGrid_KC1[1,1]",
                                 "StringGrid_KC1[1,5]",
+                                "cbt_Checks",
                                 "popbox_jingdu",
                                 "cbt_JingDu",
                                 "edt_Quk",
@@ -104,6 +120,13 @@ TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
                                 "cbt_YouHua",
                                 "cbt_tuichu",
                                 "cbt_Chart"});
+}
+
+// The window opens with the focus on its first control in reading order, where Tab starts.
+TEST_F(Keyboard, StartUpFocusIsOnTheFirstControlInReadingOrder) {
+    EXPECT_EQ(FocusName(), "cbt_Project");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "cbt_Piles");
 }
 
 // An open cell editor moves on with Tab and, at the last cell, gives way to the next control.
@@ -122,7 +145,7 @@ TEST_F(Keyboard, TabLeavesTheGridFromItsEditor) {
     QTest::keyClick(OpenEditor(), Qt::Key_Tab);
     QCoreApplication::processEvents();
     EXPECT_EQ(OpenEditor(), nullptr);
-    EXPECT_EQ(FocusName(), "cbt_JingDu");
+    EXPECT_EQ(FocusName(), "cbt_Checks");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     EXPECT_EQ(FocusName(), "StringGrid_KC1[0,5]");
 }
@@ -132,7 +155,7 @@ TEST_F(Keyboard, TabGoesThroughTheViewerAndTheOptimizationScreen) {
     Click("cbt_View");
     ExpectCycle("cbt_ExportCsv",
                 {"cbt_ExportCsv", "cbt_ProjectInfo", "cbt_PageBook", "meo_jisuanjieguo_Doc", "cbt_Exit",
-                 "cbt_ExportPdf", "cbt_Print", "cbt_Save", "cbt_sanchu", "tcb_meoFontSize"});
+                 "cbt_ExportPdf", "cbt_Print", "cbt_Save", "cbt_sanchu", "tcb_meoFontSize", "cbt_Report"});
     Click("cbt_Exit");
 
     Click("cbt_YouHua");

@@ -614,13 +614,25 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
 // known to be there, whatever the load of the machine.
 class WorkGate {
   public:
-    WorkGate(BackgroundJob& job, JobPoint point) : job_(job) {
-        job.gate = [this, point](JobControl& control, JobPoint at) {
-            if (at != point) return;
+    WorkGate(BackgroundJob& job, JobPoint point) : job_(job), point_(point) {
+        job.gate = [this](JobControl& control, JobPoint at) {
             std::unique_lock lock(mutex_);
+            if (at != point_) return;
             reached_ = true;
-            while (!open_ && !control.stopRequested()) changed_.wait_for(lock, std::chrono::milliseconds(1));
+            const int held = moves_;
+            while (!open_ && moves_ == held && !control.stopRequested())
+                changed_.wait_for(lock, std::chrono::milliseconds(1));
         };
+    }
+    // Lets the work go on from where it is held and holds it again at `point`.
+    void holdNext(JobPoint point) {
+        {
+            const std::lock_guard lock(mutex_);
+            point_ = point;
+            reached_ = false;
+            ++moves_;
+        }
+        changed_.notify_all();
     }
     ~WorkGate() {
         open();
@@ -647,6 +659,8 @@ class WorkGate {
     BackgroundJob& job_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    JobPoint point_;
+    int moves_ = 0;
     bool reached_ = false, open_ = false;
 };
 
@@ -700,11 +714,14 @@ class OptimizeWork : public OptimizeSave {
 TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     LongRun();
     QSignalSpy finished(&Screen(), &OptimizeScreen::workFinished);
-    // The run is held once every candidate is evaluated, before its outcome is shown.
-    WorkGate gate(Screen().backgroundJob(), JobPoint::End);
+    // The run is held before its first candidate, then once every candidate is evaluated,
+    // before its outcome is shown.
+    WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
     ClickOn(Screen().cbt_YHcompute);
+    ASSERT_TRUE(gate.waitForWork());
     ExpectRunning("已计算 0 / 4,000,000");
     EXPECT_EQ(Screen().pb_YH_jingdu->value(), 0);
+    gate.holdNext(JobPoint::End);
     ASSERT_TRUE(gate.waitForWork());
     // The count and the bar follow the workers while the window goes on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Screen().pb_YH_jingdu->value() > 0; }, 20000));
@@ -747,10 +764,13 @@ TEST_F(OptimizeWork, LeavingTheScreenOrClosingTheWindowEndsTheRun) {
         ClickOn(Screen().cbt_YHcompute);
         ASSERT_TRUE(Screen().busy());
         ASSERT_TRUE(gate.waitForWork());
-        if (close)
+        if (close) {
+            // The window does not wait for the work: its outcome follows.
             window().close();
-        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Screen().busy(); }, 60000));
+        } else {
             ClickOn(Screen().cbt_YHfanhui);
+        }
         EXPECT_FALSE(Screen().busy()) << close;
         EXPECT_EQ(Info(), "计算已停止") << close;
         EXPECT_EQ(Rows(Full()), 0) << close;

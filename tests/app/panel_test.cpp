@@ -269,13 +269,19 @@ TEST_F(Panel, PickListsOfferTheDegrees) {
     EXPECT_EQ(Cell(0, 2), "微风化");
     EXPECT_EQ(Cell(0, 3), "完整");
     LayerGrid* grid = Grid();
-    grid->setCurrentCell(0, 3);
-    grid->edit(grid->model()->index(0, 3));
-    auto* box = qobject_cast<QComboBox*>(OpenEditor());
-    ASSERT_NE(box, nullptr);
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
-    EXPECT_EQ(items, QStringList({"完整", "较完整", "较破碎", "破碎", "极破碎"}));
+    const std::pair<int, QStringList> lists[] = {{2, {"微风化", "中风化"}},
+                                                 {3, {"完整", "较完整", "较破碎", "破碎", "极破碎"}}};
+    for (const auto& [column, expected] : lists) {
+        grid->setCurrentCell(0, column);
+        grid->edit(grid->model()->index(0, column));
+        auto* box = qobject_cast<QComboBox*>(OpenEditor());
+        ASSERT_NE(box, nullptr) << column;
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        EXPECT_EQ(items, expected);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -11,8 +11,12 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSlider>
+#include <QTextBlock>
 #include <QTimer>
 #include <csignal>
 #include <functional>
@@ -22,6 +26,7 @@
 #include "projectcontroller.h"
 #include "projectinfodialog.h"
 #include "report/projectsettings.h"
+#include "viewerscreen.h"
 
 namespace ormolan {
 namespace {
@@ -728,6 +733,76 @@ TEST_F(ProjectTest, ARecoveryFolderThatCannotBeWrittenIsToldOnce) {
     Click("cbt_compute");
     EXPECT_NE(Status(), notice);
     EXPECT_EQ(window().workspace().pileCount(), 2);
+}
+
+// The text of the line shown at the memo's top left.
+QString TopLine(QPlainTextEdit* memo) {
+    QTextCursor cursor = memo->cursorForPosition(QPoint(2, 2));
+    cursor.movePosition(QTextCursor::StartOfLine);
+    cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// A large project's books in the viewer (kept in blocks of lines, so that opening stays
+// fast) show, scroll and follow the books line for line as a memo of one block a line does.
+TEST_F(ProjectTest, ALargeProjectShowsInTheViewerLineForLine) {
+    Click("cbt_compute");
+    ProjectDocument document = Project().document();
+    document.piles.resize(260, document.piles.front());
+    const QString path = FilePath(u"大项目.ormolan"_s);
+    ASSERT_TRUE(WriteProjectFile(path, document).ok());
+    {
+        ModalAnswer discard(QMessageBox::Discard);
+        ASSERT_TRUE(Project().openFile(path));
+    }
+    window().ShowScreen(MainWindow::Screen::Viewer);
+    ViewerScreen* viewer = window().viewerScreen();
+    QPlainTextEdit* memo = viewer->meo_jisuanjieguo_Doc;
+    const QStringList& book = window().books().text;
+    ASSERT_GT(book.size(), 20000);
+    EXPECT_LT(memo->document()->blockCount(), book.size() / 10);  // in blocks of lines
+
+    // The same book in a memo of one block a line, beside it.
+    QPlainTextEdit plain(viewer);
+    plain.setGeometry(memo->geometry());
+    plain.setReadOnly(true);
+    plain.setLineWrapMode(QPlainTextEdit::NoWrap);
+    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    plain.setFont(memo->font());
+    const auto expectSame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        plain.setPlainText(window().books().text.join(u'\n'));
+        plain.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(memo->toPlainText(), window().books().text.join(u'\n'));
+        EXPECT_EQ(memo->document()->lineCount(), window().books().text.size());
+        EXPECT_EQ(memo->verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+        for (int value : {0, 12345, memo->verticalScrollBar()->maximum()}) {
+            memo->verticalScrollBar()->setValue(value);
+            plain.verticalScrollBar()->setValue(value);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(TopLine(memo), TopLine(&plain)) << value;
+            EXPECT_EQ(TopLine(memo), window().books().text[value]) << value;
+        }
+    };
+    expectSame("opened");
+    viewer->tcb_meoFontSize->setValue(24);
+    plain.setFont(memo->font());
+    expectSame("at font size 24");
+    viewer->cbt_PageBook->click();
+    viewer->cbt_PageBook->click();
+    expectSame("after the page switch");
+
+    Click("cbt_Exit");
+    Type("cbe_dd", "1300");
+    Click("cbt_compute");  // pile 261 enters the books: the memo follows the edit
+    window().ShowScreen(MainWindow::Screen::Viewer);
+    ASSERT_EQ(window().workspace().pileCount(), 261);
+    expectSame("after a pile was added");
+    Click("cbt_sanchu");
+    ASSERT_EQ(window().workspace().pileCount(), 260);
+    expectSame("after the last pile was removed");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "layergrid.h"
 #include "optimize/candidatecsv.h"
 #include "optimizescreen.h"
+#include "project/recovery.h"
+#include "projectcontroller.h"
 #include "viewerscreen.h"
 #include "workspace/inputrules.h"
 
@@ -63,8 +65,6 @@ TEST_F(StartState, CommandLineStartsFromTheSameInputs) {
     EXPECT_EQ(screen.coefficientOn, start.coefficientOn);
     EXPECT_EQ(screen.coefficientText, start.coefficientText);
     EXPECT_EQ(screen.precision, start.precision);
-    EXPECT_EQ(LayerGrid::WeatheringItems(), WeatheringItems());
-    EXPECT_EQ(LayerGrid::IntegrityItems(), IntegrityItems());
 }
 
 TEST_F(StartState, ControlsHoldTheirTextsAndPlaces) {
@@ -167,6 +167,20 @@ TEST_F(StartState, EnabledAndShownStates) {
     EXPECT_FALSE(Find<QLabel>("img_logo")->pixmap().isNull());
     EXPECT_FALSE(Shown("lb_shuoming"));
     EXPECT_EQ(Colour("lb_shuoming"), kRed);
+}
+
+// Work left by an earlier run is announced as news, in the status line's neutral black.
+TEST_F(StartState, LeftWorkIsAnnouncedInTheNormalColour) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        RecoveryJournal left(folder.path());
+        ASSERT_TRUE(left.Record(window().project().document(), QString()).ok());
+    }
+    window().project().startRecovery(folder.path());
+    EXPECT_EQ(Status(), "发现上次未保存的工作，可从“文件”菜单恢复");
+    EXPECT_EQ(Colour("lb_shuoming"), kBlack);
+    EXPECT_FALSE(Shown("img_logo"));
 }
 
 TEST_F(StartState, GridHasOneDefaultRowAndThreeColumns) {

@@ -17,7 +17,6 @@
 #include "app_fixture.h"
 #include "book/bookfile.h"
 #include "optimizescreen.h"
-#include "saveflow.h"
 #include "viewerscreen.h"
 
 namespace ormolan {
@@ -264,26 +263,6 @@ TEST_F(Viewer, FontSliderSetsBothMemosWhereIdeographsAreTwoColumns) {
 
 // ---- saving ------------------------------------------------------------------------------
 
-// Answers every request with fixed statuses, or first asks for the rationale.
-class ScriptedPermissions : public PermissionService {
-  public:
-    ScriptedPermissions(std::vector<PermissionStatus> answer, bool rationaleFirst, QList<QStringList>* asked)
-        : answer_(std::move(answer)), rationaleFirst_(rationaleFirst), asked_(asked) {}
-    void RequestPermissions(const QStringList& permissions, const PermissionResultCallback& onResult,
-                            const PermissionRationaleCallback& onRationale) override {
-        *asked_ << permissions;
-        if (rationaleFirst_)
-            onRationale(permissions, [=, this] { onResult(permissions, answer_); });
-        else
-            onResult(permissions, answer_);
-    }
-
-  private:
-    std::vector<PermissionStatus> answer_;
-    bool rationaleFirst_;
-    QList<QStringList>* asked_;
-};
-
 class Saving : public Viewer {
   protected:
     void SetUp() override {
@@ -298,17 +277,12 @@ class Saving : public Viewer {
     }
     static QByteArray Bytes(const QString& path) { return FileBytes(path); }
     static QByteArray Expected(const QStringList& lines) { return GbkFileBytes(lines); }
-    void Answer(std::vector<PermissionStatus> statuses, bool rationaleFirst = false) {
-        window().saveFlow().SetPermissionService(
-            std::make_unique<ScriptedPermissions>(std::move(statuses), rationaleFirst, &asked_));
-    }
     void ExpectUnchanged(int unsaved, bool saveEnabled) {
         EXPECT_EQ(window().appState().UnsavedBooks.toInt(), unsaved);
         EXPECT_EQ(V()->cbt_Save->isEnabled(), saveEnabled);
     }
 
     TemporaryDocuments documents_;
-    QList<QStringList> asked_;
 };
 
 TEST_F(Saving, EachPageSavesItsOwnBookAndASaveReplacesTheFile) {
@@ -344,7 +318,6 @@ TEST_F(Saving, EachPageSavesItsOwnBookAndASaveReplacesTheFile) {
     ASSERT_EQ(Table().size(), 11);
     EXPECT_EQ(Bytes(TableFile()), Expected(Table()));
     ExpectUnchanged(1, false);
-    EXPECT_EQ(asked_, QList<QStringList>()) << "the desktop service answered";
 
     // With both books saved, removing a pile of two leaves nothing to save.
     Click("cbt_PageBook");
@@ -390,53 +363,6 @@ TEST_F(Saving, AFailedSaveNamesTheFileKeepsTheStateAndCanBeTriedAgain) {
     EXPECT_EQ(Messages(), QStringList());
     EXPECT_EQ(Bytes(TextFile()), Expected(TextBook()));
     ExpectUnchanged(2, false);
-}
-
-TEST_F(Saving, AnythingButOneGrantedStatusIsRefused) {
-    ComputePiles(1);
-    OpenViewer();
-    const std::vector<PermissionStatus> answers[] = {
-        {PermissionStatus::Granted, PermissionStatus::Granted},
-        {PermissionStatus::Denied},
-        {PermissionStatus::PermanentlyDenied},
-        {},
-    };
-    for (const auto& answer : answers) {
-        SCOPED_TRACE(answer.size());
-        Answer(answer);
-        Click("cbt_Save");
-        EXPECT_EQ(Messages(), QStringList{u"无权存盘"_s});
-        CloseMessages();
-        EXPECT_EQ(SavedFiles(), QStringList());
-        ExpectUnchanged(3, true);
-    }
-    EXPECT_EQ(asked_.size(), 4);
-    EXPECT_EQ(asked_.first(), QStringList{QString()});  // the one empty storage identifier
-}
-
-TEST_F(Saving, TheRationaleIsShownBeforeThePlatformGoesOn) {
-    ComputePiles(1);
-    OpenViewer();
-    Answer({PermissionStatus::Granted}, true);
-    Click("cbt_Save");
-    EXPECT_EQ(Messages(), QStringList{u"需要存贮权限，否则计算结果不能存盘"_s});
-    EXPECT_EQ(SavedFiles(), QStringList());
-    ExpectUnchanged(3, true);
-    CloseMessages();
-    EXPECT_EQ(Messages(), QStringList());
-    EXPECT_EQ(Bytes(TextFile()), Expected(TextBook()));
-    ExpectUnchanged(2, false);
-}
-
-TEST_F(Saving, DesktopServiceGrantsEveryPermissionInsideTheRequest) {
-    DesktopPermissionService service;
-    std::vector<PermissionStatus> statuses;
-    bool rationale = false;
-    service.RequestPermissions(
-        {u"a"_s, u"b"_s}, [&](const QStringList&, const std::vector<PermissionStatus>& s) { statuses = s; },
-        [&](const QStringList&, const std::function<void()>&) { rationale = true; });
-    EXPECT_EQ(statuses, std::vector<PermissionStatus>(2, PermissionStatus::Granted));
-    EXPECT_FALSE(rationale);
 }
 
 TEST_F(Saving, TheOptimizationScreenSavesItsListsAndNeverTheBooks) {

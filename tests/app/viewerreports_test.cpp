@@ -184,7 +184,8 @@ TEST_F(ViewerReports, NoTwoVisibleControlsOverlapAndEveryTextFits) {
         std::vector<QWidget*> shown;
         for (QWidget* child : V()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isVisible()) shown.push_back(child);
-        ASSERT_EQ(shown.size(), 11u);  // the title, 1, the memo, 返回, 保存, x, the slider and the four
+        ASSERT_EQ(shown.size(),
+                  12u);  // the title, 1, the memo, 返回, 保存, x, the slider, the four and 计算书
         for (size_t i = 0; i < shown.size(); ++i) {
             EXPECT_TRUE(V()->rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
             for (size_t j = i + 1; j < shown.size(); ++j)
@@ -198,7 +199,8 @@ TEST_F(ViewerReports, NoTwoVisibleControlsOverlapAndEveryTextFits) {
         QString text;
     };
     for (const Button& b : {Button{"cbt_ExportCsv", u"CSV"_s}, Button{"cbt_ProjectInfo", u"项目信息"_s},
-                            Button{"cbt_ExportPdf", u"PDF"_s}, Button{"cbt_Print", u"打印"_s}}) {
+                            Button{"cbt_ExportPdf", u"PDF"_s}, Button{"cbt_Print", u"打印"_s},
+                            Button{"cbt_Report", u"计算书"_s}}) {
         auto* button = Find<QPushButton>(b.name);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), b.text) << b.name;
@@ -338,8 +340,11 @@ TEST_F(ViewerReports, CsvHoldsTheTableBookAsTheCommandLineWritesIt) {
     EXPECT_EQ(bytes, FileBytes(reference));
     const QStringList lines = QString::fromUtf8(bytes).split(u"\r\n"_s);
     ASSERT_EQ(lines.size(), 4);  // the header, two piles, the end of the last line
-    EXPECT_EQ(lines[1], u"ZH1,圆  桩,1000,-,-,-,0.79,3.14,1.00,3351,24%,10734,76%,14085,7042,合规"_s);
-    EXPECT_TRUE(lines[2].startsWith(u"ZH2,圆  桩,1100,"_s)) << lines[2].toStdString();
+    // A spreadsheet's cells: the section unpadded, nothing where a size does not apply, the
+    // shares as numbers of percent.
+    EXPECT_TRUE(lines[0].contains(u",极限侧阻占百分比(%),"_s)) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], u"ZH1,圆桩,1000,,,,0.79,3.14,1.00,3351,24,10734,76,14085,7042,合规"_s);
+    EXPECT_TRUE(lines[2].startsWith(u"ZH2,圆桩,1100,,,,"_s)) << lines[2].toStdString();
 }
 
 class CsvFailure : public ViewerReports {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "workspace/inputrules.h"
+#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 
@@ -158,7 +159,7 @@ TEST(ModeStatus, HintInModesThatUseSpecifiedValues) {
     EXPECT_EQ(interpolated.statusColour, kBlack);
 }
 
-TEST(ResultColour, ByCountModeAndBasis) {
+TEST(StandingColour, ByCountModeAndBasis) {
     using M = ResistanceMode;
     using B = InterpolationBasis;
     struct Case {
@@ -178,7 +179,8 @@ TEST(ResultColour, ByCountModeAndBasis) {
         {1, M::SmallerOfBoth, B::WeatheringAndIndex, kRed},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ResultColour(c.count, c.mode, c.basis), c.colour) << c.count << int(c.mode) << int(c.basis);
+        EXPECT_EQ(StandingColour(StandingOf(c.count, c.mode, c.basis)), c.colour)
+            << c.count << int(c.mode) << int(c.basis);
     }
 }
 

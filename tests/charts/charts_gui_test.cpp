@@ -232,16 +232,22 @@ TEST(CandidateScatter, ExportsTheCandidatesAsCsv) {
     std::vector<CandidateRow> rows = SomeCandidates();
     rows.resize(2);
     rows[1].ra = 2513.2741228718346;
-    list.setRows(rows, {});
+    list.setRows(rows, {ResultPrecision::Units, 3});  // named "ZH-001", "ZH-002" in the list
     CandidateScatter scatter;
     scatter.ShowCandidates(&list);
     EXPECT_EQ(Names(scatter.YHchartView->chart()), QStringList{"圆桩"});  // no window, no band
     const QString path = documents.home() + "/Documents/candidates.csv";
     AnswerFileDialog(path);
     QTest::mouseClick(scatter.cbt_YHchartExport, Qt::LeftButton);
-    EXPECT_EQ(
-        FileBytes(path),
-        "\xEF\xBB\xBF编号,截面,d|a(mm),Ra(kN)\r\n1,圆桩,800,2000\r\n2,圆桩,1000,2513.2741228718346\r\n");
+    EXPECT_EQ(FileBytes(path),
+              "\xEF\xBB\xBF编号,截面,d|a(mm),Ra(kN)\r\nZH-001,圆桩,800,2000\r\nZH-002,圆桩,1000,2513."
+              "2741228718346\r\n");
+    // A stopped run's list numbers its rows plainly: so does the file.
+    list.setRows(rows, {});
+    const QString plain = documents.home() + "/Documents/stopped.csv";
+    AnswerFileDialog(plain);
+    QTest::mouseClick(scatter.cbt_YHchartExport, Qt::LeftButton);
+    EXPECT_TRUE(FileBytes(plain).contains("\r\n1,圆桩,800,2000\r\n")) << FileBytes(plain).toStdString();
 }
 
 // Pictures of the charts; into ORMOLAN_SCREENSHOT_DIR when it is set (make screenshots).

@@ -363,27 +363,43 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
         u"   Z1       圆  桩     1000        -         -         -       0.79      3.14      1.00       2513      26%       7069      74%       9582      4791     超规   \r\n"_s)));
     EXPECT_EQ(state.PileCount, int(piles.size()) - 2);
 
-    // "导出CSV" of the table book: one row per pile with the texts of its row.
+    // "导出CSV" of the table book: one row per pile with the values of its row, as a
+    // spreadsheet's cells.
     ASSERT_TRUE(WriteTableBookCsv(Path(u"table.csv"_s), table).ok());
     const std::vector<QStringList> rows = CsvRows(Path(u"table.csv"_s));
     ASSERT_EQ(rows.size(), size_t(state.PileCount) + 1);
     EXPECT_EQ(rows[0].join(u','),
               u"基桩编号,桩身截面类型,桩身直径d(mm),椭圆直段c(mm),矩形长边a(mm),矩形短边b(mm),"
-              u"桩身面积Ap(m^2),桩身周长μr(m),嵌岩深度hr(m),极限侧阻Qsr(kN),极限侧阻占百分比,"
-              u"极限端阻Qpr(kN),极限端阻占百分比,嵌岩阻力Qrk(kN),桩承载力Ra(kN),计算结果合规判定"_s);
-    EXPECT_EQ(rows[1], QStringList({u"Z1"_s, u"圆  桩"_s, u"1000"_s, u"-"_s, u"-"_s, u"-"_s, u"0.79"_s,
-                                    u"3.14"_s, u"1.00"_s, u"2513"_s, u"26%"_s, u"7069"_s, u"74%"_s, u"9582"_s,
-                                    u"4791"_s, u"超规"_s}));
+              u"桩身面积Ap(m^2),桩身周长μr(m),嵌岩深度hr(m),极限侧阻Qsr(kN),极限侧阻占百分比(%),"
+              u"极限端阻Qpr(kN),极限端阻占百分比(%),嵌岩阻力Qrk(kN),桩承载力Ra(kN),计算结果合规判定"_s);
+    EXPECT_EQ(rows[1], QStringList({u"Z1"_s,
+                                    u"圆桩"_s,
+                                    u"1000"_s,
+                                    {},
+                                    {},
+                                    {},
+                                    u"0.79"_s,
+                                    u"3.14"_s,
+                                    u"1.00"_s,
+                                    u"2513"_s,
+                                    u"26"_s,
+                                    u"7069"_s,
+                                    u"74"_s,
+                                    u"9582"_s,
+                                    u"4791"_s,
+                                    u"超规"_s}));
     for (size_t i = 1; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].size(), 16) << rows[i].join(u'|').toStdString();
         EXPECT_EQ(rows[i][0], names[qsizetype(i) - 1]);
-        // Each cell is found in the book's row.
-        for (const QString& cell : rows[i]) EXPECT_TRUE(table[4 + qsizetype(i)].contains(cell));
+        // Each cell is found in the book's row (which pads the section name).
+        const QString bookRow = table[4 + qsizetype(i)];
+        for (const QString& cell : rows[i])
+            EXPECT_TRUE(QString(bookRow).remove(u"  桩"_s).contains(QString(cell).remove(u'桩')));
     }
     const QStringList square = rows[rows.size() - 1];
-    EXPECT_EQ(square.mid(1, 5), QStringList({u"方  桩"_s, u"-"_s, u"-"_s, u"1000"_s, u"1000"_s}));
+    EXPECT_EQ(square.mid(1, 5), QStringList({u"方桩"_s, {}, {}, u"1000"_s, u"1000"_s}));
     const QStringList swapped = rows[rows.size() - 2];
-    EXPECT_EQ(swapped.mid(1, 5), QStringList({u"矩形桩"_s, u"-"_s, u"-"_s, u"1200"_s, u"800"_s}));
+    EXPECT_EQ(swapped.mid(1, 5), QStringList({u"矩形桩"_s, {}, {}, u"1200"_s, u"800"_s}));
 }
 
 TEST_F(CliTest, BadInputs) {
@@ -505,7 +521,7 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
     const Case cases[] = {
         {{}, u"ormolan-cli：应给出一个命令和一个输入文件\n用 ormolan-cli --help 查看用法。\n"_s},
         {{u"draw"_s, input, u"-o"_s, output},
-         u"ormolan-cli：未知的命令“draw”（命令有 compute、optimize）\n"_s},
+         u"ormolan-cli：未知的命令“draw”（命令有 compute、optimize、report）\n"_s},
         {{u"compute"_s, input}, u"ormolan-cli：缺少 -o FILE（要写出的文件）\n"_s},
         {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"latin1"_s},
          u"ormolan-cli：--encoding 应为 utf-8 或 gbk\n"_s},

@@ -88,6 +88,43 @@ TEST(ProjectSettings, RemembersTheFieldsAndKeepsTheDateCurrent) {
     EXPECT_EQ(LoadProjectInfo(settings, later), noDate);
 }
 
+// The date in one form, "yyyy-MM-dd", whatever the locale: the date of a new project, a date
+// typed or remembered in another form of a day; any other text is kept as typed.
+TEST(ProjectSettings, TheDateHasOneFormWhateverTheLocale) {
+    const QLocale before;
+    const QDate day(2026, 12, 25);
+    for (const QLocale& locale :
+         {QLocale::c(), QLocale(QLocale::Chinese, QLocale::China),
+          QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(u"s.ini"_s), QSettings::IniFormat);
+        EXPECT_EQ(LoadProjectInfo(settings, day).date, u"2026-12-25"_s);
+        EXPECT_EQ(ProjectDateText(locale.toString(day, QLocale::LongFormat)), u"2026-12-25"_s);
+        // Remembered by an earlier run in another form.
+        settings.setValue(u"ProjectInfo/date"_s, u"25 Dec 2026"_s);
+        EXPECT_EQ(LoadProjectInfo(settings, day.addDays(3)).date, u"2026-12-25"_s);
+    }
+    QLocale::setDefault(before);
+
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const std::pair<QString, QString> cases[] = {
+        {u"2026/12/25"_s, u"2026-12-25"_s},
+        {u"2026.12.25"_s, u"2026-12-25"_s},
+        {u"2026年12月25日"_s, u"2026-12-25"_s},
+        {u" 2026-1-5 "_s, u"2026-01-05"_s},
+        {u"25 Dec 2026"_s, u"2026-12-25"_s},  // the C locale's short form
+        {u"12/25/26"_s, u"12/25/26"_s},       // a two-digit year is no day to guess
+        {u"2026-02-30"_s, u"2026-02-30"_s},   // no such day
+        {u"2026年12月"_s, u"2026年12月"_s},
+        {u"待定"_s, u"待定"_s},
+        {QString(), QString()},
+    };
+    for (const auto& [typed, kept] : cases)
+        EXPECT_EQ(ProjectDateText(typed, chinese), kept) << typed.toStdString();
+}
+
 // The dialog shows the remembered values; OK returns and remembers what was typed, Cancel
 // neither returns nor remembers anything.
 TEST(ProjectInfoDialog, FieldsAcceptedReturnedAndRemembered) {
@@ -107,7 +144,7 @@ TEST(ProjectInfoDialog, FieldsAcceptedReturnedAndRemembered) {
         SetText(d, "edt_Designer", kTyped.designer);
         SetText(d, "edt_Checker", kTyped.checker);
         SetText(d, "edt_Reviewer", kTyped.reviewer);
-        SetText(d, "edt_Date", kTyped.date);
+        SetText(d, "edt_Date", u"2026/11/30"_s);  // kept as "2026-11-30"
         auto* buttons = d->findChild<QDialogButtonBox*>(u"bbx_ProjectInfo"_s);
         ASSERT_NE(buttons, nullptr);
         EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), u"确定"_s);

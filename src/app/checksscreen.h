@@ -1,0 +1,107 @@
+#pragma once
+// The screen ChecksLayer "土层与验算": the soil layers above the rock, the pile-top load and the
+// pile body of the main screen's pile, with the results of the checks. The screen holds a
+// ChecksState, turns each user action into a change of it and shows the state it gets back.
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <QWidget>
+
+#include "workspace/checksstate.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ormolan {
+
+class WrapCheckBox;
+
+// The soil rows of the state as a table model: the screen shows its state with showRows, and
+// a cell written through setData (an editor's commit) is reported with cellWritten.
+class SoilGridModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void showRows(const ChecksState& state);
+
+  signals:
+    void cellWritten(int row, int column, const QString& text);
+
+  private:
+    ChecksState rows_ = StartChecksState();
+};
+
+class ChecksScreen : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ChecksScreen(QWidget* parent = nullptr);
+
+    const ChecksState& state() const { return state_; }
+    // The pile whose checks the screen shows: the main screen's request. The results follow.
+    void ShowPile(const CapacityRequest& request);
+    // A pile's checks from outside (a project opened, 新建): every field shows `texts`; nothing
+    // counts as committed.
+    void restore(const ChecksTexts& texts);
+
+    QLabel* lb_ChecksTitle = nullptr;
+    QGroupBox* gpb_Soil = nullptr;
+    QCheckBox* ckb_Soil = nullptr;  // "计入土层侧阻力"
+    QTableView* StringGrid_Soil = nullptr;
+    QGroupBox* gpb_Load = nullptr;
+    QLineEdit* edt_Nk = nullptr;
+    QLineEdit* edt_NkMax = nullptr;
+    QGroupBox* gpb_Body = nullptr;
+    QLineEdit* edt_N = nullptr;
+    QComboBox* cbb_Concrete = nullptr;
+    QComboBox* cbb_PsiC = nullptr;
+    QLineEdit* edt_PsiC = nullptr;
+    WrapCheckBox* ckb_Spiral = nullptr;  // "桩顶以下5d范围螺旋式箍筋间距不大于100mm"
+    QLineEdit* edt_As = nullptr;
+    QComboBox* cbb_Steel = nullptr;
+    QLabel* lb_Fc = nullptr;
+    QLabel* lb_Fy = nullptr;
+    QGroupBox* gpb_ChecksResult = nullptr;
+    QLineEdit* edt_Qss = nullptr;
+    QLineEdit* edt_ChecksQu = nullptr;
+    QLineEdit* edt_ChecksRa = nullptr;
+    QLineEdit* edt_NkRatio = nullptr;
+    QLineEdit* edt_NkMaxRatio = nullptr;
+    QLineEdit* edt_BodyCapacity = nullptr;
+    QLineEdit* edt_NRatio = nullptr;
+    QLabel* lb_BodyFormula = nullptr;
+    QLabel* lb_Governing = nullptr;
+    QLabel* lb_ChecksHint = nullptr;
+    QLabel* lb_ChecksStatus = nullptr;
+    QPushButton* cbt_ChecksExit = nullptr;  // "返回"
+
+  signals:
+    void exitRequested();
+    // An input of the checks changed (the pile's inputs with it).
+    void inputsCommitted();
+
+  private:
+    void build();
+    void connectHandlers();
+    template <typename Action>
+    void act(Action&& action);
+    void render(const ChecksState& before, bool all);
+
+    ChecksState state_ = StartChecksState();
+    CapacityRequest request_;
+    bool hasPile_ = false;
+    SoilGridModel* soilModel_ = nullptr;
+};
+
+}  // namespace ormolan

@@ -1,0 +1,53 @@
+#pragma once
+// The dialog dlg_Report of the viewer's "计算书": which piles (all, or the ones ticked in the
+// list), the format (PDF or Word) and the file, in the documents folder by default; and the
+// writing of the calculation report of the books' piles through the one safe save.
+
+#include <QDialog>
+#include <vector>
+
+#include "report/reportfile.h"
+
+class QButtonGroup;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace ormolan {
+
+class Workspace;
+
+class ReportDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // `pileNames` in book order; `folder` is where the file goes by default.
+    ReportDialog(const QStringList& pileNames, const QString& folder, QWidget* parent = nullptr);
+
+    // The piles chosen, as indices into the names, in book order.
+    std::vector<int> chosenPiles() const;
+    report::ReportFormat format() const;
+    QString path() const;
+
+    QRadioButton* rb_ReportAll = nullptr;
+    QRadioButton* rb_ReportPicked = nullptr;
+    QListWidget* lst_ReportPiles = nullptr;
+    QRadioButton* rb_ReportPdf = nullptr;
+    QRadioButton* rb_ReportWord = nullptr;
+    QLineEdit* edt_ReportFile = nullptr;
+    QPushButton* cbt_ReportBrowse = nullptr;
+    QPushButton* cbt_ReportWrite = nullptr;
+    QPushButton* cbt_ReportCancel = nullptr;
+
+  private:
+    void ShowChoice();
+    void FormatChanged();
+    void Browse();
+    void TryAccept();
+};
+
+// "计算书": asks with dlg_Report and writes the report of the chosen piles of the books;
+// a failure is shown naming the file. Returns the path written, or empty.
+QString RunReportDialog(QWidget* parent, const Workspace& workspace);
+
+}  // namespace ormolan

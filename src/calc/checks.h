@@ -1,0 +1,245 @@
+#pragma once
+// The checks an engineer makes beside the socket capacity: the side resistance of the soil
+// above the rock, the pile-top load against Ra, and the pile body against the design force.
+//
+// Sources, printed next to each use:
+//   soil side resistance  Qss = μs·Σqsis·li          JGJ/T 72-2017 第8.3.12条
+//   the load              Nk ≤ Ra, Nk,max ≤ 1.2·Ra   JGJ 94-2008 第5.2.1条
+//   the pile body         ψc·fc·Aps (+ 0.9·fy'·As')  JGJ 94-2008 第5.8.2条, ψc 第5.8.3条
+//   fc                    GB 50010-2010 表4.1.4-1
+//   fy'                   GB 50010-2010（2015年版）表4.2.3-1
+//   the socket-depth hint                            JGJ 94-2008 第3.3.3条
+//
+// Everything here is optional: a pile without soil layers (or with the switch off) and
+// without loads evaluates exactly as before.
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace ormolan {
+
+inline constexpr int kMaxSoilLayers = 20;
+
+// Concrete grades of GB 50010-2010 table 4.1.4-1, in the table's order (the item index of
+// cbb_Concrete).
+enum class ConcreteGrade : int { C15, C20, C25, C30, C35, C40, C45, C50, C55, C60, C65, C70, C75, C80 };
+inline constexpr int kConcreteGradeCount = 14;
+// Steel grades of GB 50010-2010 (2015) table 4.2.3-1, in the table's order (cbb_Steel).
+enum class SteelGrade : int { HPB300, HRB335, HRB400, HRB500 };
+inline constexpr int kSteelGradeCount = 4;
+// The construction factor ψc by JGJ 94-2008 article 5.8.3, in the article's order (cbb_PsiC).
+enum class PileKind : int {
+    Precast,   // 0.85 混凝土预制桩、预应力混凝土空心桩
+    DryBored,  // 0.90 干作业非挤土灌注桩
+    SupportedBored,  // 0.7～0.8 泥浆护壁和套管护壁非挤土灌注桩、部分挤土灌注桩、挤土灌注桩 (entered)
+    SoftSoilDisplaced  // 0.6 软土地区挤土灌注桩
+};
+inline constexpr int kPileKindCount = 4;
+
+struct ConcreteRow {
+    ConcreteGrade grade;
+    const char16_t* name;  // "C30"
+    double fc;             // N/mm²
+};
+struct SteelRow {
+    SteelGrade grade;
+    const char16_t* name;  // "HRB400"
+    double fy;             // fy', N/mm²
+};
+struct PsiCRow {
+    PileKind kind;
+    const char16_t* item;  // the item text of cbb_PsiC
+    double value;          // ψc; for SupportedBored the lower end of the range
+    double upper;          // the upper end of the range (= value when fixed)
+};
+const std::array<ConcreteRow, kConcreteGradeCount>& ConcreteTable();
+const std::array<SteelRow, kSteelGradeCount>& SteelTable();
+const std::array<PsiCRow, kPileKindCount>& PsiCTable();
+QStringList ConcreteItems();                  // "C15" ... "C80"
+QStringList SteelItems();                     // "HPB300" ... "HRB500"
+QStringList PsiCItems();                      // "0.85 混凝土预制桩、预应力混凝土空心桩", ...
+inline constexpr double kPsiCDefault = 0.75;  // the value entered for SupportedBored at start
+
+// Sources, as printed beside each use.
+extern const QString kSoilSource;        // "JGJ/T 72-2017 第8.3.12条"
+extern const QString kLoadSource;        // "JGJ 94-2008 第5.2.1条"
+extern const QString kBodySource;        // "JGJ 94-2008 第5.8.2条"
+extern const QString kPsiCSource;        // "JGJ 94-2008 第5.8.3条"
+extern const QString kConcreteSource;    // "GB 50010-2010 表4.1.4-1"
+extern const QString kSteelSource;       // "GB 50010-2010（2015年版）表4.2.3-1"
+extern const QString kSocketHintSource;  // "JGJ 94-2008 第3.3.3条"
+
+// ---- Inputs ---------------------------------------------------------------------------------
+
+// One row of the soil grid StringGrid_Soil as it holds it.
+struct SoilLayerTexts {
+    QString name;               // 土层名称
+    QString thickness;          // li, m
+    QString qsis;               // kPa, as the survey report gives it
+    QJsonObject otherFields{};  // fields of the row in a project file this program does not know
+    bool empty() const;         // every cell blank
+    bool operator==(const SoilLayerTexts&) const = default;
+};
+
+// The check inputs of one pile as their fields hold them.
+struct ChecksTexts {
+    bool soilOn = false;               // ckb_Soil "计入土层侧阻力"
+    std::vector<SoilLayerTexts> soil;  // rows top down; blank rows at the end do not count
+    QString nk, nkMax, n;              // edt_Nk, edt_NkMax, edt_N (kN); empty = not given
+    ConcreteGrade concrete = ConcreteGrade::C30;
+    PileKind pileKind = PileKind::SupportedBored;
+    QString psiC = QStringLiteral("0.75");  // edt_PsiC, read for SupportedBored only
+    bool spiral = false;                    // ckb_Spiral
+    QString as;                             // edt_As (mm²), read only when spiral is ticked
+    SteelGrade steel = SteelGrade::HRB400;
+    QJsonObject otherFields{};  // fields of the checks in a project file this program does not know
+
+    // Every field as at start (blank soil rows count as none): nothing to keep for the pile.
+    bool isDefault() const;
+    // The same without the blank soil rows at the end: equal to ChecksTexts{} when default.
+    ChecksTexts trimmed() const;
+    bool operator==(const ChecksTexts&) const = default;
+};
+
+struct SoilLayer {
+    QString name;
+    double thickness = 0;  // li, m
+    double qsis = 0;       // kPa
+};
+
+// The check inputs of one pile, read.
+struct ChecksInput {
+    bool soilOn = false;
+    std::vector<SoilLayer> soil;
+    std::optional<double> nk, nkMax, n;  // kN
+    ConcreteGrade concrete = ConcreteGrade::C30;
+    PileKind pileKind = PileKind::SupportedBored;
+    double psiC = kPsiCDefault;
+    bool spiral = false;
+    double as = 0;  // mm², 0 when not given
+    SteelGrade steel = SteelGrade::HRB400;
+
+    // Nothing that changes a result or makes a check: no soil counted and no load given (the
+    // concrete, ψc, steel and spiral choices alone check nothing).
+    bool isUnset() const { return !soilOn && !nk && !nkMax && !n; }
+};
+
+// The field a refusal names.
+enum class ChecksField : quint8 {
+    SoilName,       // 第i层土层名称
+    SoilThickness,  // 第i层土层厚度li
+    SoilQsis,       // 第i层土层侧阻qsis
+    Nk,             // edt_Nk
+    NkMax,          // edt_NkMax
+    N,              // edt_N
+    PsiC,           // edt_PsiC
+    As,             // edt_As
+};
+struct ChecksRefusal {
+    QString message;
+    ChecksField field = ChecksField::Nk;
+    int soilLayer = 0;  // 1..20 for the soil fields, else 0
+};
+
+// The name of a field in messages ("第2层土层厚度li", "轴心竖向力Nk").
+QString ChecksFieldName(ChecksField field, int soilLayer = 0);
+
+// Reads the texts. Refused, naming the field (and the soil layer):
+//   a text with a character the saved files cannot hold;
+//   a number field that is not a number alone ("第2层土层厚度li“abc”不是有效的数值");
+//   a negative value ("第2层土层厚度li<0", "轴心竖向力Nk<0");
+//   a blank thickness or qsis in a soil row above the last filled one (an empty row among
+//   filled ones, a name without values): "第2层土层厚度li未填写";
+//   more than 20 soil rows;
+//   ψc of SupportedBored outside 0.7～0.8.
+// The soil rows are read only with the switch on, As' only with the spiral ticked, ψc's text
+// only for SupportedBored; an empty load field is not given.
+std::variant<ChecksInput, ChecksRefusal> ReadChecksInput(const ChecksTexts& texts);
+
+// ---- Results --------------------------------------------------------------------------------
+
+// The rock socket's part of the result, what the checks build on.
+struct SocketTotals {
+    double perimeter = 0;             // μr = μs, mm (straight piles)
+    double area = 0;                  // Ap = Aps, mm²
+    double hr = 0;                    // total socket length, m
+    double qsr = 0, qpr = 0, qu = 0;  // kN, rock only
+};
+struct CapacityResult;
+SocketTotals SocketOf(const CapacityResult& result);
+
+struct SoilLayerResult {
+    double thickness = 0, qsis = 0;
+    double qssi = 0;  // qsis·li·μs, kN
+};
+
+// One inequality load ≤ limit.
+struct RatioCheck {
+    double load = 0;   // kN
+    double limit = 0;  // kN: Ra, 1.2·Ra or the body capacity
+    double ratio = 0;  // load / limit
+    bool satisfied = false;
+};
+
+struct BodyCapacity {
+    double psiC = 0;
+    double fc = 0;            // N/mm²
+    double fy = 0;            // fy', N/mm², 0 without the spiral term
+    double aps = 0;           // mm²
+    double as = 0;            // mm², 0 without the spiral term
+    bool spiralTerm = false;  // 5.8.2-1 (ψc·fc·Aps + 0.9·fy'·As') rather than 5.8.2-2
+    double capacity = 0;      // kN
+};
+
+enum class SocketHint : quint8 { None, NoSocket /*hr = 0*/, ShortSocket /*0 < hr < 0.2 m*/ };
+// "嵌岩深度为0：桩端未嵌入基岩，按端阻计算", "嵌岩深度小于0.2m（JGJ 94-2008 第3.3.3条）", or empty.
+QString SocketHintText(SocketHint hint);
+SocketHint SocketHintOf(double hr);
+
+// Which check is the nearest to its limit (the larger ratio), when both are made.
+enum class Governing : quint8 { Unknown, Ground /*Ra of rock and soil*/, Body, Both };
+
+struct ChecksResult {
+    bool soilCounted = false;
+    std::vector<SoilLayerResult> soil;
+    double qss = 0;                   // kN, 0 unless soil counted
+    double qrk = 0;                   // the socket's own Qu = Qsr + Qpr, kN
+    double qu = 0;                    // Qss + Qsr + Qpr, kN
+    double ra = 0;                    // Qu / 2, kN
+    double endShare = 0;              // 100·Qpr / Qu
+    std::optional<RatioCheck> nk;     // Nk ≤ Ra
+    std::optional<RatioCheck> nkMax;  // Nk,max ≤ 1.2·Ra
+    BodyCapacity body;                // of the design alone, with or without N
+    std::optional<RatioCheck> n;      // N ≤ body capacity
+    Governing governing = Governing::Unknown;
+    SocketHint hint = SocketHint::None;
+
+    bool allSatisfied() const;
+};
+
+// Qss, Qu, Ra, the end share, the checks, which governs and the hint of one pile. With the
+// soil not counted Qu is the socket's own Qu, bit for bit.
+ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket);
+
+// A load that is within its limit up to the last few bits of the arithmetic counts as within
+// it (N typed as the capacity a hand computation gives).
+bool WithinLimit(double load, double limit);
+
+// The status line of a compute that counted the soil: "已计入土层侧阻力Qss = 2199.11 kN".
+QString SoilStatusText(double qss);
+
+// The texts of a check, in the engineering's own words.
+QString RatioText(double ratio);      // two decimals: "1.00"
+QString VerdictText(bool satisfied);  // "满足" or "不满足"
+// "岩土支承力（Ra）控制", "桩身承载力控制", "两者相同", or empty when unknown.
+QString GoverningText(Governing governing);
+// "满足" when every check made is satisfied, else the failed ones joined by "；"
+// ("Nk≤Ra不满足；N≤桩身承载力不满足"); empty when no check is made.
+QString ChecksSummary(const ChecksResult& result);
+
+}  // namespace ormolan

@@ -1,0 +1,514 @@
+#include "calcreport.h"
+
+#include <cmath>
+
+#include "book/textcolumns.h"
+#include "calc/capacity.h"
+#include "calc/numbertext.h"
+#include "calc/terms.h"
+#include "ormolan/version.h"
+
+namespace ormolan::report {
+using namespace Qt::Literals::StringLiterals;
+namespace {
+
+constexpr QStringView kStandard = u"《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)";
+
+Cell C(const QString& text, Alignment align = Alignment::Centre) {
+    return {{{text, RunStyle::Normal}}, align};
+}
+Cell S(QStringView script, Alignment align = Alignment::Centre) {
+    return {Script(script), align};
+}
+Paragraph P(QStringView script, int indent = 0) {
+    Paragraph p{Script(script)};
+    p.indent = indent;
+    p.spaceAfter = 0.25;
+    return p;
+}
+
+int PrecisionIndex(const ReportPile& pile) {
+    return int(pile.design.precision);
+}
+QString PrecisionText(const ReportPile& pile) {
+    return PrecisionItems().value(PrecisionIndex(pile));
+}
+QString ModeText(const ReportPile& pile) {
+    return ModeItems().value(int(pile.design.mode));
+}
+QString BasisText(const ReportPile& pile) {
+    return BasisItems().value(int(pile.design.basis));
+}
+bool Interpolating(const ReportPile& pile) {
+    return pile.design.mode != ResistanceMode::Specified;
+}
+
+QString Metres(double millimetres) {
+    return FormatGeneral(millimetres / 1000);
+}
+QString G(double value) {
+    return FormatGeneral(value);
+}
+
+QString ShareText(double share, const ReportPile& pile) {
+    return ReportShareText(share, PrecisionIndex(pile)) + u'%';
+}
+QString ForceText(double value, const ReportPile& pile) {
+    return ReportValueText(value, PrecisionIndex(pile));
+}
+
+// The layer's inputs the pile's mode and basis read.
+struct LayerColumnsUsed {
+    bool weathering = false, integrity = false, index = false, frk = false;
+};
+LayerColumnsUsed ColumnsUsed(const ReportPile& pile) {
+    if (!Interpolating(pile)) return {};
+    switch (pile.design.basis) {
+        case InterpolationBasis::RockStrength:
+            return {false, false, false, true};
+        case InterpolationBasis::WeatheringAndDegree:
+            return {true, true, false, false};
+        case InterpolationBasis::WeatheringAndIndex:
+            return {true, false, true, false};
+    }
+    return {};
+}
+
+// The integrity column shows the degree, or Kv under the index basis.
+QString IntegrityHeading(const ReportPile& pile) {
+    return pile.design.basis == InterpolationBasis::WeatheringAndIndex && Interpolating(pile)
+               ? u"完整性指数 K_v"_s
+               : u"完整程度"_s;
+}
+
+const LayerDesign& DesignLayer(const ReportPile& pile, size_t layer) {
+    static const LayerDesign none;
+    return layer < pile.design.layers.size() ? pile.design.layers[layer] : none;
+}
+
+QString WeatheringCell(const ReportPile& pile, size_t layer) {
+    const std::optional<Weathering>& w = DesignLayer(pile, layer).weathering;
+    return ColumnsUsed(pile).weathering && w ? WeatheringText(*w) : u"-"_s;
+}
+QString IntegrityCell(const ReportPile& pile, size_t layer) {
+    const LayerColumnsUsed used = ColumnsUsed(pile);
+    const LayerDesign& l = DesignLayer(pile, layer);
+    if (used.index) return G(l.integrityIndex);
+    return used.integrity && l.integrity ? IntegrityText(*l.integrity) : u"-"_s;
+}
+QString FrkCell(const ReportPile& pile, size_t layer) {
+    return ColumnsUsed(pile).frk ? Fixed2(DesignLayer(pile, layer).frk) : u"-"_s;
+}
+
+// "(15～30]" of a hardness class; "(> 60)" for 坚硬岩.
+QString ClassRange(HardnessClass hardness) {
+    const StrengthBounds b = BoundsOf(hardness);
+    if (std::isinf(b.upper)) return u"(> "_s + G(b.lower) + u")"_s;
+    return u"("_s + G(b.lower) + u"～"_s + G(b.upper) + u"]"_s;
+}
+
+QString Line(const LinearInterpolation& line) {
+    return u"("_s + G(line.x1) + u", "_s + G(line.y1) + u")→("_s + G(line.x2) + u", "_s + G(line.y2) + u")"_s;
+}
+
+// The automatic qpr and qsir of a layer as its rule gave them.
+QString RulePhrase(const LayerRule& rule, const LayerDesign& design) {
+    QString head;
+    switch (rule.basis) {
+        case InterpolationBasis::RockStrength:
+            head = u"f_{rk} = "_s + Fixed2(design.frk) + u" MPa，"_s + HardnessClassText(rule.hardness) +
+                   u' ' + ClassRange(rule.hardness);
+            break;
+        case InterpolationBasis::WeatheringAndDegree:
+            head = (rule.weathering ? WeatheringText(*rule.weathering) : QString()) + u"，岩体"_s +
+                   (rule.integrity ? IntegrityText(*rule.integrity) : QString());
+            break;
+        case InterpolationBasis::WeatheringAndIndex:
+            head = (rule.weathering ? WeatheringText(*rule.weathering) : QString()) + u"，K_v = "_s +
+                   G(design.integrityIndex) + u" → 岩体"_s +
+                   (rule.integrity ? IntegrityText(*rule.integrity) : QString());
+            break;
+    }
+    // The weathering bases give the layer the hardness class and frk range of their row.
+    const QString range = rule.strengthRange ? u"，按"_s + HardnessClassText(rule.hardness) + u' ' +
+                                                   StrengthRangeText(*rule.strengthRange) + u" MPa"_s
+                                             : QString();
+    const AutomaticValue& qpr = rule.qpr;
+    const AutomaticValue& qsir = rule.qsir;
+    switch (qpr.source) {
+        case AutomaticSource::StrengthLine:
+        case AutomaticSource::IndexLine:
+            return head + u"，线性插值 "_s + (qpr.line ? Line(*qpr.line) : QString()) + u"：q_{pr} = "_s +
+                   Fixed2(qpr.value) + u" kPa；"_s + (qsir.line ? Line(*qsir.line) : QString()) +
+                   u"：q_{sir} = "_s + Fixed2(qsir.value) + u" kPa"_s + range;
+        case AutomaticSource::StrengthTop:
+            return head + u"，坚硬岩按较硬岩上限取值：q_{pr} = "_s + G(qpr.value) + u" kPa，q_{sir} = "_s +
+                   G(qsir.value) + u" kPa"_s;
+        case AutomaticSource::DegreeTable:
+        case AutomaticSource::IndexTable:
+            return head + u"：q_{pr} = "_s + G(qpr.value) + u" kPa，q_{sir} = "_s + G(qsir.value) +
+                   u" kPa"_s + range;
+    }
+    return head;
+}
+
+// How the mode chose between the automatic and the hand value of one quantity.
+QString ChoicePhrase(QStringView symbol, const ChosenValue& chosen) {
+    switch (chosen.choice) {
+        case ValueChoice::Specified:
+        case ValueChoice::Automatic:
+            return {};
+        case ValueChoice::LargerSpecified:
+        case ValueChoice::LargerAutomatic:
+            return symbol.toString() + u"：自动插值 "_s + Fixed2(chosen.automatic) + u" 与人工指定 "_s +
+                   Fixed2(chosen.specified) + u" 取大值"_s;
+        case ValueChoice::SmallerSpecified:
+        case ValueChoice::SmallerAutomatic:
+            return symbol.toString() + u"：自动插值 "_s + Fixed2(chosen.automatic) + u" 与人工指定 "_s +
+                   Fixed2(chosen.specified) + u" 取小值"_s;
+    }
+    return {};
+}
+
+QString LayerSource(const ReportPile& pile, size_t layer) {
+    const LayerResult& l = pile.result.layers[layer];
+    if (!l.interpolated || !l.rule) return u"人工指定"_s;
+    QStringList parts{RulePhrase(*l.rule, DesignLayer(pile, layer))};
+    if (l.endCoefficient)
+        parts << u"乘端阻力调整系数 "_s + Fixed2(*l.endCoefficient) + u"：q_{pr} = "_s +
+                     Fixed2(l.interpolatedQpr) + u" kPa"_s;
+    for (const QString& choice :
+         {ChoicePhrase(u"q_{pr}", l.qprChoice), ChoicePhrase(u"q_{sir}", l.qsirChoice)})
+        if (!choice.isEmpty()) parts << choice;
+    return parts.join(u"；"_s);
+}
+
+QString BeyondText(const ReportPile& pile, const BeyondStandardItem& item) {
+    const QString layer = u"第 "_s + QString::number(item.layer) + u" 层"_s;
+    const size_t at = size_t(std::max(1, item.layer) - 1);
+    const LayerResult* l = at < pile.result.layers.size() ? &pile.result.layers[at] : nullptr;
+    switch (item.reason) {
+        case BeyondStandardReason::HandValues:
+            return layer + u"的 q_{pr}、q_{sir} 为人工指定值"_s +
+                   (l ? u"（q_{pr} = "_s + Fixed2(l->usedQpr) + u" kPa，q_{sir} = "_s + Fixed2(l->usedQsir) +
+                            u" kPa）"_s
+                      : QString()) +
+                   u"，未按岩石单轴抗压强度取值"_s;
+        case BeyondStandardReason::WeatheringBasis: {
+            const bool index = pile.design.basis == InterpolationBasis::WeatheringAndIndex;
+            QString what;
+            if (l && l->rule) {
+                const LayerRule& rule = *l->rule;
+                what = (rule.weathering ? WeatheringText(*rule.weathering) : QString()) + u"，"_s +
+                       (index ? u"K_v = "_s + G(DesignLayer(pile, at).integrityIndex)
+                              : u"岩体"_s + (rule.integrity ? IntegrityText(*rule.integrity) : QString()));
+            }
+            return layer +
+                   (index ? u"按岩石风化程度与岩体完整性指数取值"_s : u"按岩石风化程度与岩体完整程度取值"_s) +
+                   (what.isEmpty() ? QString() : u"（"_s + what + u"）"_s) +
+                   u"，不是标准的岩石单轴抗压强度规则"_s;
+        }
+        case BeyondStandardReason::SpecifiedQprTaken:
+        case BeyondStandardReason::SpecifiedQsirTaken: {
+            const bool qpr = item.reason == BeyondStandardReason::SpecifiedQprTaken;
+            const ChosenValue* chosen = l ? (qpr ? &l->qprChoice : &l->qsirChoice) : nullptr;
+            const bool larger = pile.design.mode == ResistanceMode::LargerOfBoth;
+            return layer + (qpr ? u"的 q_{pr}"_s : u"的 q_{sir}"_s) + u" 取人工指定值 "_s +
+                   Fixed2(item.value) + u" kPa"_s +
+                   (chosen ? u"（自动插值 "_s + Fixed2(chosen->automatic) +
+                                 (larger ? u" kPa，取大值）"_s : u" kPa，取小值）"_s)
+                           : QString());
+        }
+    }
+    return {};
+}
+
+void AddCover(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles,
+              const QString& program) {
+    Section cover;
+    cover.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    cover.headerRight = QString::fromUtf16(kReportTitle);
+    auto& b = cover.blocks;
+    Paragraph title{{{QString::fromUtf16(kReportTitle), RunStyle::Bold}}, Alignment::Centre, 26, 1.2};
+    b.push_back(Paragraph{{}, Alignment::Left, 0, 2});
+    b.push_back(title);
+    b.push_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, 14, 1.5});
+    b.push_back(SignBlock{{{u"项目名称"_s, info.projectName},
+                           {u"项目编号"_s, info.projectNumber},
+                           {u"子项名称"_s, info.subitemName},
+                           {u"设计单位"_s, info.designUnit}}});
+    b.push_back(SignBlock{{{u"设 计 人"_s, info.designer},
+                           {u"校 对 人"_s, info.checker},
+                           {u"审 核 人"_s, info.reviewer},
+                           {u"日    期"_s, info.date}}});
+    b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, 0, 0.3});
+    b.push_back(Paragraph{{{u"采用标准："_s + kStandard.toString()}}, Alignment::Left, 0, 0.3});
+    b.push_back(Paragraph{
+        {{u"采用公式：第 8.3.12 条（单桩竖向极限承载力 Qu），第 8.3.9 条（Ra = Qu / K，K = 2.00）"_s}},
+        Alignment::Left,
+        0,
+        0.8});
+    b.push_back(Paragraph{{{u"基桩一览（共 "_s + QString::number(piles.size()) + u" 根）"_s, RunStyle::Bold}},
+                          Alignment::Left,
+                          0,
+                          0.3});
+    Table table;
+    table.widths = {0.12, 0.12, 0.22, 0.12, 0.16, 0.16, 0.10};
+    table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), C(u"尺寸 (mm)"_s), S(u"h_r (m)"_s), S(u"Q_u (kN)"_s),
+                          S(u"R_a (kN)"_s), C(u"判定"_s)});
+    for (const ReportPile& pile : piles) {
+        const CapacityResult& r = pile.result;
+        const QString size = r.section == SectionType::Round ? u"d = "_s + FormatGeneral(r.size1)
+                             : r.section == SectionType::Elliptical
+                                 ? u"d = "_s + FormatGeneral(r.size1) + u"，c = "_s + FormatGeneral(r.size2)
+                                 : FormatGeneral(r.size1) + u" × "_s + FormatGeneral(r.size2);
+        table.rows.push_back({C(pile.name), C(SectionName(r)), C(size), C(Fixed2(r.hr)),
+                              C(ForceText(r.qu, pile), Alignment::Right),
+                              C(ForceText(r.ra, pile), Alignment::Right), C(VerdictText(r))});
+    }
+    b.push_back(table);
+    document.sections.push_back(std::move(cover));
+}
+
+void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
+    const CapacityResult& r = pile.result;
+    b.push_back(Heading{2, u"1 基本参数"_s});
+    Table table;
+    table.widths = {0.34, 0.16, 0.34, 0.16};
+    table.rows.push_back({C(u"参数"_s), C(u"符号"_s), C(u"数值"_s), C(u"单位"_s)});
+    const auto row = [&](const QString& name, QStringView symbol, const QString& value, QStringView unit) {
+        table.rows.push_back({C(name, Alignment::Left), S(symbol), C(value), S(unit)});
+    };
+    row(u"桩身截面类型"_s, u"-", SectionName(r), u"-");
+    if (r.section == SectionType::Rectangular) {
+        row(u"矩形长边"_s, u"a", FormatGeneral(r.size1), u"mm");
+        row(u"矩形短边"_s, u"b", FormatGeneral(r.size2), u"mm");
+    } else {
+        row(u"桩身直径"_s, u"d", FormatGeneral(r.size1), u"mm");
+        if (r.section == SectionType::Elliptical) row(u"椭圆直段长度"_s, u"c", FormatGeneral(r.size2), u"mm");
+    }
+    row(u"桩身截面面积"_s, u"A_p", Fixed4(r.area / 1e6), u"m^2");
+    row(u"桩身截面周长"_s, u"μ_r", Fixed4(r.perimeter / 1000), u"m");
+    row(u"嵌岩段岩层数"_s, u"n", QString::number(r.layers.size()), u"层");
+    row(u"嵌岩深度"_s, u"h_r", Fixed2(r.hr), u"m");
+    row(u"侧阻端阻取值"_s, u"-", ModeText(pile), u"-");
+    row(u"自动插值依据"_s, u"-", Interpolating(pile) ? BasisText(pile) : u"-（人工指定）"_s, u"-");
+    row(u"极限端阻力调整系数"_s, u"-",
+        r.endCoefficientApplied
+            ? Fixed2(r.endCoefficient) + (r.endCoefficientAdvised ? QString() : u"（规范建议 1.1~1.2）"_s)
+        : Interpolating(pile) ? u"不调整"_s
+                              : u"-（人工指定）"_s,
+        u"-");
+    row(u"计算精度"_s, u"-", PrecisionText(pile), u"-");
+    b.push_back(table);
+}
+
+void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
+    const CapacityResult& r = pile.result;
+    b.push_back(Heading{2, u"2 岩层参数"_s});
+    Table table;
+    table.widths = {0.06, 0.08, 0.09, 0.10, 0.09, 0.11, 0.10, 0.37};
+    table.rows.push_back({C(u"岩层"_s), S(u"l_r (m)"_s), C(u"风化程度"_s), S(IntegrityHeading(pile)),
+                          S(u"f_{rk} (MPa)"_s), S(u"q_{pr} (kPa)"_s), S(u"q_{sir} (kPa)"_s),
+                          C(u"取值依据"_s)});
+    for (size_t i = 0; i < r.layers.size(); ++i) {
+        const LayerResult& l = r.layers[i];
+        table.rows.push_back({C(QString::number(i + 1)), C(Fixed2(l.lr)), C(WeatheringCell(pile, i)),
+                              C(IntegrityCell(pile, i)), C(FrkCell(pile, i)),
+                              C(Fixed2(l.usedQpr), Alignment::Right), C(Fixed2(l.usedQsir), Alignment::Right),
+                              S(LayerSource(pile, i), Alignment::Left)});
+    }
+    b.push_back(table);
+    b.push_back(P(u"注：q_{pr}、q_{sir} 为计算采用值；桩端阻力取最下一层（第 "_s +
+                  QString::number(r.layers.size()) + u" 层）的 q_{pr}。"_s));
+}
+
+void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
+    const CapacityResult& r = pile.result;
+    b.push_back(Heading{2, u"3 计算过程"_s});
+    const QString ap = Fixed4(r.area / 1e6), mu = Fixed4(r.perimeter / 1000);
+    // The section.
+    switch (r.section) {
+        case SectionType::Round:
+            b.push_back(P(u"A_p = π·d^2 / 4 = π × "_s + Metres(r.size1) + u"^2 / 4 = "_s + ap + u" m^2"_s));
+            b.push_back(P(u"μ_r = π·d = π × "_s + Metres(r.size1) + u" = "_s + mu + u" m"_s));
+            break;
+        case SectionType::Elliptical:
+            b.push_back(P(u"A_p = π·d^2 / 4 + d·c = π × "_s + Metres(r.size1) + u"^2 / 4 + "_s +
+                          Metres(r.size1) + u" × "_s + Metres(r.size2) + u" = "_s + ap + u" m^2"_s));
+            b.push_back(P(u"μ_r = π·d + 2c = π × "_s + Metres(r.size1) + u" + 2 × "_s + Metres(r.size2) +
+                          u" = "_s + mu + u" m"_s));
+            break;
+        default:
+            b.push_back(P(u"A_p = a·b = "_s + Metres(r.size1) + u" × "_s + Metres(r.size2) + u" = "_s + ap +
+                          u" m^2"_s));
+            b.push_back(P(u"μ_r = 2(a + b) = 2 × ("_s + Metres(r.size1) + u" + "_s + Metres(r.size2) +
+                          u") = "_s + mu + u" m"_s));
+            break;
+    }
+    // Each layer's side resistance, then the sums.
+    Table layers;
+    layers.widths = {0.10, 0.16, 0.14, 0.40, 0.20};
+    layers.rows.push_back({C(u"岩层"_s), S(u"q_{sir} (kPa)"_s), S(u"h_{ri} (m)"_s),
+                           S(u"Q_{sir} = μ_r·q_{sir}·h_{ri} (kN)"_s), S(u"Q_{sir} / Q_u"_s)});
+    for (size_t i = 0; i < r.layers.size(); ++i) {
+        const LayerResult& l = r.layers[i];
+        layers.rows.push_back({C(QString::number(i + 1)), C(Fixed2(l.usedQsir)), C(Fixed2(l.lr)),
+                               C(Fixed2(l.qsir)), C(ShareText(l.sideShare, pile))});
+    }
+    b.push_back(layers);
+    QString terms;
+    for (size_t i = 0; i < r.layers.size(); ++i) {
+        if (i > 0) terms += u" + "_s;
+        terms += Fixed2(r.layers[i].usedQsir) + u" × "_s + Fixed2(r.layers[i].lr);
+    }
+    const bool several = r.layers.size() > 1;
+    b.push_back(P(u"Q_{sr} = μ_r·Σ q_{sir}·h_{ri} = "_s + mu + u" × "_s + (several ? u"("_s : QString()) +
+                  terms + (several ? u")"_s : QString()) + u" = "_s + Fixed2(r.qsr) + u" kN"_s));
+    const double tipQpr = r.layers.empty() ? 0 : r.layers.back().usedQpr;
+    b.push_back(P(u"Q_{pr} = q_{pr}·A_p = "_s + Fixed2(tipQpr) + u" × "_s + ap + u" = "_s + Fixed2(r.qpr) +
+                  u" kN"_s));
+    b.push_back(P(u"Q_u = Q_{sr} + Q_{pr} = "_s + Fixed2(r.qsr) + u" + "_s + Fixed2(r.qpr) + u" = "_s +
+                  Fixed2(r.qu) + u" kN　（第 8.3.12 条；不计土层侧阻力 Q_{ss}）"_s));
+    b.push_back(P(u"R_a = Q_u / K = "_s + Fixed2(r.qu) + u" / 2.00 = "_s + Fixed2(r.ra) +
+                  u" kN　（第 8.3.9 条，K = 2.00）"_s));
+    b.push_back(P(u"端阻比 = Q_{pr} / Q_u = "_s + Fixed2(r.qpr) + u" / "_s + Fixed2(r.qu) + u" = "_s +
+                  Fixed2(r.endShare) + u"%，侧阻比 = "_s + Fixed2(100 - r.endShare) + u"%"_s));
+    b.push_back(P(u"按计算精度（"_s + PrecisionText(pile) + u"）取值：Q_u = "_s + ForceText(r.qu, pile) +
+                  u" kN，R_a = "_s + ForceText(r.ra, pile) + u" kN，端阻比 "_s +
+                  ShareText(r.endShare, pile)));
+}
+
+void AddVerdict(std::vector<Block>& b, const ReportPile& pile) {
+    b.push_back(Heading{2, u"4 判定"_s});
+    const QStringList reasons = BeyondStandardTexts(pile);
+    Paragraph verdict{{{u"判定："_s}, {VerdictText(pile.result), RunStyle::Bold}}};
+    verdict.spaceAfter = 0.25;
+    if (pile.result.beyondStandardCount == 0) {
+        verdict.runs.push_back({u"。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s});
+        b.push_back(verdict);
+        return;
+    }
+    verdict.runs.push_back({u"。超出标准规则的原因："_s});
+    b.push_back(verdict);
+    for (qsizetype i = 0; i < reasons.size(); ++i)
+        b.push_back(P(QString::number(i + 1) + u". "_s + reasons[i], 2));
+}
+
+void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile) {
+    Section section;
+    section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    section.headerRight = QString::fromUtf16(kReportTitle) + u"　基桩 "_s + pile.name;
+    auto& b = section.blocks;
+    b.push_back(Heading{1, u"基桩 "_s + pile.name});
+    AddBasicParameters(b, pile);
+    AddLayers(b, pile);
+    AddCalculation(b, pile);
+    AddVerdict(b, pile);
+    // The checks of the soil, the load and the pile body go here, as numbered sections after
+    // the verdict, when the pile carries them.
+    document.sections.push_back(std::move(section));
+}
+
+// The layers of a pile in the summary: frk, or the weathering (and the integrity or Kv).
+QString LayersSummary(const ReportPile& pile) {
+    const LayerColumnsUsed used = ColumnsUsed(pile);
+    QStringList parts;
+    for (size_t i = 0; i < pile.result.layers.size(); ++i) {
+        if (used.frk) {
+            parts << FrkCell(pile, i);
+        } else if (used.weathering) {
+            parts << WeatheringCell(pile, i) + (used.index ? u" K_v = "_s : u"，"_s) + IntegrityCell(pile, i);
+        } else {
+            parts << u"指定"_s;
+        }
+    }
+    return parts.join(u"；"_s);
+}
+
+void AddSummary(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles) {
+    Section section;
+    section.orientation = Orientation::Landscape;
+    section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    section.headerRight = QString::fromUtf16(kReportTitle) + u"　汇总"_s;
+    section.blocks.push_back(Heading{1, u"基桩计算结果汇总"_s});
+    Table table;
+    // Room for a force of nine digits and a share at two decimals at 8 points; the layers get the rest.
+    table.widths = {0.045, 0.05,  0.045, 0.045, 0.045, 0.045, 0.055, 0.055, 0.045,
+                    0.07,  0.055, 0.07,  0.055, 0.07,  0.07,  0.04,  0.14};
+    table.points = 8;
+    table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), S(u"d (mm)"_s), S(u"c (mm)"_s), S(u"a (mm)"_s),
+                          S(u"b (mm)"_s), S(u"A_p (m^2)"_s), S(u"μ_r (m)"_s), S(u"h_r (m)"_s),
+                          S(u"Q_{sr} (kN)"_s), C(u"侧阻比"_s), S(u"Q_{pr} (kN)"_s), C(u"端阻比"_s),
+                          S(u"Q_u (kN)"_s), S(u"R_a (kN)"_s), C(u"判定"_s),
+                          S(u"各层 f_{rk} (MPa) 或风化程度"_s)});
+    for (const ReportPile& pile : piles) {
+        const CapacityResult& r = pile.result;
+        const bool rect = r.section == SectionType::Rectangular;
+        const QString dash = u"-"_s;
+        table.rows.push_back(
+            {C(pile.name), C(SectionName(r)), C(rect ? dash : FormatGeneral(r.size1)),
+             C(r.section == SectionType::Elliptical ? FormatGeneral(r.size2) : dash),
+             C(rect ? FormatGeneral(r.size1) : dash), C(rect ? FormatGeneral(r.size2) : dash),
+             C(Fixed4(r.area / 1e6)), C(Fixed4(r.perimeter / 1000)), C(Fixed2(r.hr)),
+             C(ForceText(r.qsr, pile), Alignment::Right), C(ShareText(100 - r.endShare, pile)),
+             C(ForceText(r.qpr, pile), Alignment::Right), C(ShareText(r.endShare, pile)),
+             C(ForceText(r.qu, pile), Alignment::Right), C(ForceText(r.ra, pile), Alignment::Right),
+             C(VerdictText(r)), S(LayersSummary(pile), Alignment::Left)});
+    }
+    section.blocks.push_back(table);
+    section.blocks.push_back(P(u"注：采用"_s + kStandard.toString() +
+                               u"第 8.3.12 条、第 8.3.9 条计算；Q_u、R_a 与阻力比按各桩的计算精度取值。"_s));
+    document.sections.push_back(std::move(section));
+}
+
+}  // namespace
+
+QString SectionName(const CapacityResult& result) {
+    switch (result.section) {
+        case SectionType::Round:
+            return u"圆桩"_s;
+        case SectionType::Elliptical:
+            return u"椭圆桩"_s;
+        default:
+            return result.size1 == result.size2 ? u"方桩"_s : u"矩形桩"_s;
+    }
+}
+
+QString VerdictText(const CapacityResult& result) {
+    return result.beyondStandardCount == 0 ? u"合规"_s : u"超规"_s;
+}
+
+QString LayerSourceText(const ReportPile& pile, size_t layer) {
+    return layer < pile.result.layers.size() ? LayerSource(pile, layer) : QString();
+}
+
+QStringList BeyondStandardTexts(const ReportPile& pile) {
+    QStringList out;
+    for (const BeyondStandardItem& item : pile.result.beyondStandard) out << BeyondText(pile, item);
+    return out;
+}
+
+QString ReportProgram() {
+    return u"Ormolan "_s + QStringLiteral(ORMOLAN_VERSION);
+}
+
+QString Fixed2(double value) {
+    return FormatFixed(value, 15, 2);
+}
+QString Fixed4(double value) {
+    return FormatFixed(value, 15, 4);
+}
+
+Document BuildCalculationReport(const ProjectInfo& info, const std::vector<ReportPile>& piles,
+                                const QString& program) {
+    Document document;
+    document.title = QString::fromUtf16(kReportTitle);
+    document.footerProgram = program;
+    AddCover(document, info, piles, program);
+    for (const ReportPile& pile : piles) AddPile(document, info, pile);
+    if (!piles.empty()) AddSummary(document, info, piles);
+    return document;
+}
+
+}  // namespace ormolan::report

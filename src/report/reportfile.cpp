@@ -1,0 +1,34 @@
+#include "reportfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "report/docxwriter.h"
+#include "report/pdfrenderer.h"
+
+namespace ormolan::report {
+using namespace Qt::Literals::StringLiterals;
+
+std::optional<ReportFormat> ReportFormatFor(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"pdf"_s) return ReportFormat::Pdf;
+    if (suffix == u"docx"_s) return ReportFormat::Word;
+    return std::nullopt;
+}
+
+WriteResult WriteReport(const QString& path, const Document& document, ReportFormat format) {
+    const auto failed = [&](const QString& reason) {
+        return WriteResult{u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
+    };
+    if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return failed(refusal);
+    if (format == ReportFormat::Pdf) {
+        const PdfResult pdf = RenderPdf(document);
+        if (!pdf.ok()) return failed(pdf.error);
+        return WriteFileSafely(path, pdf.bytes);
+    }
+    const DocxResult docx = RenderDocx(document);
+    if (!docx.ok()) return failed(docx.error);
+    return WriteFileSafely(path, docx.bytes);
+}
+
+}  // namespace ormolan::report

@@ -1,0 +1,25 @@
+#pragma once
+// Writing the report document into a file through the program's one safe save: the format
+// follows the file's suffix (.pdf or .docx).
+
+#include <QString>
+#include <optional>
+
+#include "book/bookfile.h"
+#include "report/document.h"
+
+namespace ormolan::report {
+
+enum class ReportFormat : quint8 { Pdf, Word };
+
+inline constexpr char16_t kReportPdfFileName[] = u"嵌岩桩计算书(依据JGJT72-2017).pdf";
+inline constexpr char16_t kReportWordFileName[] = u"嵌岩桩计算书(依据JGJT72-2017).docx";
+
+// The format of a file name by its suffix (case ignored), or nothing for another suffix.
+std::optional<ReportFormat> ReportFormatFor(const QString& path);
+
+// Writes `document` at `path` in `format`; the file is replaced only when it is whole, and an
+// error names the file and the reason in Chinese.
+WriteResult WriteReport(const QString& path, const Document& document, ReportFormat format);
+
+}  // namespace ormolan::report

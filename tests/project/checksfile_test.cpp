@@ -1,0 +1,111 @@
+// The soil layers, load and pile body of a pile in the project file: written only when set,
+// read back as written, and a pile's counted soil rebuilt into its book lines.
+
+#include <gtest/gtest.h>
+
+#include "project/projectfile.h"
+
+using namespace ormolan;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A round pile d = 1000 in mode 人工指定: lr 1, qpr 9000, qsir 800.
+CapacityRequest SpecifiedPile() {
+    CapacityRequest r;
+    r.sizeText1 = u"1000"_s;
+    r.sizeText2 = u"0"_s;
+    r.mode = ResistanceMode::Specified;
+    r.layers.push_back({u"1"_s, u"1.00"_s, {}, {}, {}, {}, u"9000"_s, u"800"_s});
+    return r;
+}
+
+ChecksTexts SoilAndLoads() {
+    ChecksTexts c;
+    c.soilOn = true;
+    c.soil = {{u"粉质黏土"_s, u"10"_s, u"40"_s}, {u"中砂"_s, u"5"_s, u"60"_s}};
+    c.nk = u"5000"_s;
+    c.n = u"7800"_s;
+    c.concrete = ConcreteGrade::C35;
+    c.spiral = true;
+    c.as = u"6434"_s;
+    c.steel = SteelGrade::HRB500;
+    return c;
+}
+
+ProjectDocument WithPile(const ChecksTexts& checks) {
+    ProjectDocument d;
+    d.screen.request = SpecifiedPile();
+    d.screen.request.checks = checks;
+    BookPileEntry pile;
+    pile.request = SpecifiedPile();
+    pile.request.checks = checks;
+    pile.timeText = u"计算时间：2026/12/22 9:15:02"_s;
+    d.piles.push_back(pile);
+    d.footerTime = pile.timeText;
+    d.unsavedBooks = 3;
+    return d;
+}
+
+}  // namespace
+
+TEST(ChecksFile, WrittenOnlyWhenSetAndReadBackAsWritten) {
+    const QByteArray unset = ProjectFileBytes(WithPile(ChecksTexts{}));
+    EXPECT_FALSE(unset.contains("checks"));
+    // Choices alone are set too: a steel grade other than the start one is kept.
+    ChecksTexts steel;
+    steel.steel = SteelGrade::HPB300;
+    EXPECT_TRUE(ProjectFileBytes(WithPile(steel)).contains("\"steel\": 0"));
+
+    const ProjectDocument document = WithPile(SoilAndLoads());
+    const QByteArray bytes = ProjectFileBytes(document);
+    EXPECT_TRUE(bytes.contains("\"name\": \"粉质黏土\"")) << bytes.toStdString();
+    const ProjectReading reading = ParseProjectFile(bytes);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_TRUE(*reading.document == document);
+    EXPECT_EQ(reading.document->piles[0].request.checks, SoilAndLoads());
+    EXPECT_EQ(ProjectFileBytes(*reading.document), bytes);
+    // The recovery journal's records go through the same fields.
+    EXPECT_TRUE(ScreenText(document.screen).contains("\"checks\""));
+    EXPECT_TRUE(PileText(document.piles[0]).contains("\"checks\""));
+
+    // The pile's counted soil is in its rebuilt report.
+    EXPECT_TRUE(reading.books.text.contains(u"  4.5 土的总极限侧阻力Qss:            2199.11 kN"_s));
+    EXPECT_TRUE(reading.books.text.contains(u"  4.6 桩竖向极限承载力Qu:            11780.97 kN"_s));
+    // Without the checks the same pile's report is today's.
+    const ProjectReading plain = ParseProjectFile(unset);
+    ASSERT_TRUE(plain.ok()) << plain.error.toStdString();
+    EXPECT_TRUE(plain.books.text.contains(u"  4.5 土的总极限侧阻力Qss(不考虑):       0.00 kN"_s));
+}
+
+TEST(ChecksFile, BadFieldsAreNamedAndUnknownOnesKept) {
+    const QByteArray bytes = ProjectFileBytes(WithPile(SoilAndLoads()));
+    struct Case {
+        QByteArray from, to;
+        QString error;
+    };
+    const Case cases[] = {
+        {"\"concrete\": 4", "\"concrete\": 14",
+         u"主界面的土层与验算的字段 concrete 的值 14 超出范围 0～13"_s},
+        {"\"soilOn\": true", "\"soilOn\": 1",
+         u"主界面的土层与验算的字段 soilOn 应为是或否（true 或 false）"_s},
+    };
+    for (const Case& c : cases) {
+        QByteArray wrong = bytes;
+        ASSERT_TRUE(wrong.contains(c.from)) << c.from.toStdString();
+        wrong.replace(wrong.indexOf(c.from), c.from.size(), c.to);
+        EXPECT_EQ(ParseProjectFile(wrong).error, c.error) << c.to.toStdString();
+    }
+    // A pile whose soil the compute now refuses is named.
+    QByteArray negative = bytes;
+    const qsizetype pile = negative.indexOf("\"piles\"");
+    negative.replace(negative.indexOf("\"li\": \"5\"", pile), 9, "\"li\": \"-5\"");
+    EXPECT_EQ(ParseProjectFile(negative).error, u"第 1 根桩无法重新计算：第2层土层厚度li<0"_s);
+
+    QByteArray extra = bytes;
+    extra.replace("\"soilOn\": true", "\"soilOn\": true, \"future\": \"x\"");
+    const ProjectReading reading = ParseProjectFile(extra);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_EQ(reading.document->screen.request.checks.otherFields.value(u"future"_s).toString(), u"x"_s);
+    EXPECT_TRUE(ProjectFileBytes(*reading.document).contains("\"future\": \"x\""));
+}

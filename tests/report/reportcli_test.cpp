@@ -1,0 +1,157 @@
+// ormolan-cli report: the real program writing the calculation report of a pile list or of a
+// project's piles, as PDF or Word by the suffix; its exit statuses as compute's.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "project/project_fixture.h"
+#include "project/projectfile.h"
+#include "report_piles.h"
+#include "report_tools.h"
+
+using namespace ormolan;
+using namespace report_tools;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct CliRun {
+    int exit = -1;
+    QString err;
+};
+
+CliRun Cli(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QT_QPA_PLATFORM"_s);  // the program finds its platform itself
+    environment.remove(u"XDG_RUNTIME_DIR"_s);  // as in a shell without a desktop session
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ORMOLAN_CLI), args);
+    if (!process.waitForFinished(120000)) return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The pile headings of a Word report, in order.
+QStringList PileHeadings(const QString& docx) {
+    QStringList out;
+    for (const QJsonValue& v : ReadDocx(docx)[u"body"_s].toArray())
+        if (v.toObject()[u"style"_s] == u"Heading 1"_s) out << v.toObject()[u"text"_s].toString();
+    return out;
+}
+
+// The cover's table of piles (after the two blocks of sign lines).
+QJsonArray CoverPiles(const QString& docx) {
+    int tables = 0;
+    for (const QJsonValue& v : ReadDocx(docx)[u"body"_s].toArray())
+        if (v.toObject()[u"kind"_s] == u"table"_s && ++tables == 3) return v.toObject()[u"rows"_s].toArray();
+    return {};
+}
+
+const QString kExample = QStringLiteral(ORMOLAN_EXAMPLES "/piles.csv");
+
+}  // namespace
+
+TEST(ReportCli, PileListAsPdfAndAsWord) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"计算书.pdf"_s);
+    // The example holds a pile the compute refuses: it is said, and the others are written.
+    const CliRun run = Cli({u"report"_s, kExample, u"-o"_s, pdf});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(run.err, kExample + u":10: 岩石单轴抗压强度值错\n"_s);
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(Squeezed(pages[0]).contains(u"基桩一览（共"_s));
+    EXPECT_TRUE(Squeezed(pages.back()).contains(u"基桩计算结果汇总"_s));
+
+    // The Word file of two piles by name, in the list's order; Qu and Ra as compute gives them.
+    const QString docx = dir.filePath(u"two.DOCX"_s);
+    const CliRun two = Cli({u"report"_s, kExample, u"-o"_s, docx, u"--piles"_s, u"Z4, Z2"_s});
+    EXPECT_EQ(two.exit, 0) << qPrintable(two.err);
+    EXPECT_EQ(two.err, QString());
+    EXPECT_EQ(PileHeadings(docx), QStringList({u"基桩 Z2"_s, u"基桩 Z4"_s, u"基桩计算结果汇总"_s}));
+    const QString csv = dir.filePath(u"results.csv"_s);
+    ASSERT_EQ(Cli({u"compute"_s, kExample, u"-o"_s, csv}).exit, 1);
+    QFile results(csv);
+    ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+    std::map<QString, QStringList> computed;
+    for (const QString& line : QString::fromUtf8(results.readAll()).split(u'\n'))
+        if (const QStringList cells = line.trimmed().split(u','); cells.size() > 2)
+            computed[cells[0]] = cells;
+    const QJsonArray cover = CoverPiles(docx);
+    ASSERT_EQ(cover.size(), 3);
+    for (qsizetype i = 1; i < cover.size(); ++i) {
+        const QJsonArray row = cover[i].toArray();
+        const QStringList& c = computed[row[0].toString()];
+        ASSERT_EQ(c.size(), 6) << qPrintable(row[0].toString());
+        EXPECT_EQ(row[4].toString().toDouble(), c[1].toDouble()) << "Qu of " << qPrintable(row[0].toString());
+        EXPECT_EQ(row[5].toString().toDouble(), c[2].toDouble()) << "Ra of " << qPrintable(row[0].toString());
+        EXPECT_EQ(row[6].toString(), c[4] == u"0"_s ? u"合规"_s : u"超规"_s);
+    }
+}
+
+TEST(ReportCli, RefusesWhatItCannotWrite) {
+    QTemporaryDir dir;
+    struct Case {
+        QStringList args;
+        QString err;
+    };
+    const QString out = dir.filePath(u"r.pdf"_s);
+    const Case cases[] = {
+        {{u"report"_s, kExample, u"-o"_s, dir.filePath(u"r.txt"_s)},
+         u"ormolan-cli：报告文件应以 .pdf 或 .docx 结尾："_s + dir.filePath(u"r.txt"_s) + u"\n"_s},
+        {{u"report"_s, kExample, u"-o"_s, out, u"--piles"_s, u"Z1,ZH9"_s},
+         kExample + u": 没有名为“ZH9”的桩\n"_s},
+        {{u"report"_s, kExample, u"-o"_s, out, u"--piles"_s, u","_s},
+         u"ormolan-cli：--piles 应给出桩名，以逗号分隔\n"_s},
+        {{u"compute"_s, kExample, u"-o"_s, dir.filePath(u"c.csv"_s), u"--piles"_s, u"Z1"_s},
+         u"ormolan-cli：--piles 只用于 report 命令\n用 ormolan-cli --help 查看用法。\n"_s},
+        {{u"report"_s, dir.filePath(u"none.csv"_s), u"-o"_s, out}, {}},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exit, 2) << qPrintable(c.args.join(u' '));
+        if (!c.err.isEmpty()) {
+            EXPECT_EQ(run.err, c.err);
+        }
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    // A folder in the file's place: named in the message, nothing written.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"占用.docx"_s));
+    const CliRun blocked =
+        Cli({u"report"_s, kExample, u"-o"_s, dir.filePath(u"占用.docx"_s), u"--piles"_s, u"Z1"_s});
+    EXPECT_EQ(blocked.exit, 2);
+    EXPECT_TRUE(blocked.err.contains(dir.filePath(u"占用.docx"_s))) << qPrintable(blocked.err);
+}
+
+TEST(ReportCli, ProjectFileWithItsInformation) {
+    ormolan::testing::DirectBooks books;
+    for (const CapacityRequest& request : report_piles::Requests())
+        books.Compute(request, u"计算时间：2026/12/25 9:00:00"_s);
+    books.document.info = {u"滨江花园二期"_s, u"GC-2026-017"_s, u"3号楼"_s, u"华东建筑设计研究院"_s,
+                           u"张工"_s,         u"李工"_s,        u"王工"_s,  u"2026-12-25"_s};
+    QTemporaryDir dir;
+    const QString project = dir.filePath(u"工程一.ormolan"_s);
+    ASSERT_TRUE(WriteProjectFile(project, books.document).ok());
+    const QString docx = dir.filePath(u"r.docx"_s);
+    const CliRun run = Cli({u"report"_s, project, u"-o"_s, docx, u"--piles"_s, u"ZH2,ZH12"_s});
+    EXPECT_EQ(run.exit, 0) << qPrintable(run.err);
+    EXPECT_EQ(PileHeadings(docx), QStringList({u"基桩 ZH2"_s, u"基桩 ZH12"_s, u"基桩计算结果汇总"_s}));
+    const QJsonObject read = ReadDocx(docx);
+    const QJsonArray sign = read[u"body"_s].toArray();
+    QStringList signed_;
+    for (const QJsonValue& v : sign)
+        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray())
+            if (row.toArray().size() == 2)
+                signed_ << row.toArray()[0].toString() + row.toArray()[1].toString();
+    EXPECT_EQ(signed_,
+              QStringList({u"项目名称：滨江花园二期"_s, u"项目编号：GC-2026-017"_s, u"子项名称：3号楼"_s,
+                           u"设计单位：华东建筑设计研究院"_s, u"设 计 人：张工"_s, u"校 对 人：李工"_s,
+                           u"审 核 人：王工"_s, u"日    期：2026-12-25"_s}));
+    EXPECT_TRUE(read[u"sections"_s].toArray()[1].toObject()[u"header"_s].toString().startsWith(
+        u"项目名称：滨江花园二期\t"_s));
+}

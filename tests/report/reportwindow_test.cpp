@@ -1,0 +1,208 @@
+// The viewer's "计算书" through the real window: where the button sits, when it can be used,
+// and dlg_Report writing the chosen piles as PDF or Word into the documents folder.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
+
+#include "app/app_fixture.h"
+#include "report_tools.h"
+#include "reportdialog.h"
+
+namespace ormolan {
+namespace {
+using namespace Qt::Literals::StringLiterals;
+using namespace report_tools;
+
+// Runs `act` on the first visible top-level widget of type T once it is shown (a modal
+// dialog's own event loop runs the timer).
+template <typename T>
+void WhenShown(std::function<void(T*)> act) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<T*>(w); found && found->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(found);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+// The objectNames of the visible controls of `screen` that `control` overlaps, and "outside"
+// when it leaves the screen.
+QStringList Covered(QWidget* screen, QWidget* control) {
+    const QRect place(control->mapTo(screen, QPoint(0, 0)), control->size());
+    QStringList covered;
+    if (!screen->rect().contains(place)) covered << u"outside"_s;
+    for (QWidget* other : screen->findChildren<QWidget*>()) {
+        if (other == control || other->isWindow() || !other->isVisible() || control->isAncestorOf(other) ||
+            other->isAncestorOf(control))
+            continue;
+        if (other->parentWidget() != screen) continue;  // parts of a control move with it
+        const QRect rect(other->mapTo(screen, QPoint(0, 0)), other->size());
+        if (rect.intersects(place)) covered << other->objectName();
+    }
+    return covered;
+}
+
+// A click on the radio button's mark, as a user aims it.
+void ClickRadio(QRadioButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+class ReportWindow : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(documents_.valid());
+        ASSERT_TRUE(QDir(documents_.home()).mkpath(u"Documents"_s));
+        MainWindowTest::SetUp();
+    }
+    QString Documents() const { return documents_.home() + u"/Documents"_s; }
+    void ToViewer() {
+        Click("cbt_compute");
+        Click("cbt_View");
+        ASSERT_TRUE(Find("JieGuo_DocLayer")->isVisible());
+    }
+    // Opens dlg_Report with "计算书" and hands it to `act` (which accepts or rejects it).
+    void WithDialog(const std::function<void(ReportDialog*)>& act) {
+        bool shown = false;
+        WhenShown<ReportDialog>([&](ReportDialog* dialog) {
+            shown = true;
+            act(dialog);
+        });
+        Click("cbt_Report");
+        EXPECT_TRUE(shown);
+    }
+    TemporaryDocuments documents_;
+};
+
+TEST_F(ReportWindow, ButtonSitsClearOfTheOthersAndNeedsAPile) {
+    QWidget* viewer = Find("JieGuo_DocLayer");
+    auto* button = Find<QPushButton>("cbt_Report");
+    EXPECT_EQ(button->text(), u"计算书"_s);
+    EXPECT_FALSE(button->isEnabled());
+    Click("cbt_compute");
+    Click("cbt_View");
+    ASSERT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(Covered(viewer, button), QStringList());
+    // Its text fits: nothing of "计算书" is cut.
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8);
+    // Removing the only pile withdraws it.
+    Click("cbt_sanchu");
+    EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
+    Click("cbt_compute");
+    Type("cbe_dd", "1200");
+    Click("cbt_compute");
+    Type("cbe_dd", "1500");
+    Click("cbt_compute");
+    Click("cbt_View");
+    WithDialog([&](ReportDialog* dialog) {
+        // Defaults: all piles, PDF, the report's name in the documents folder.
+        EXPECT_TRUE(dialog->rb_ReportAll->isChecked());
+        EXPECT_FALSE(dialog->lst_ReportPiles->isEnabled());
+        ASSERT_EQ(dialog->lst_ReportPiles->count(), 3);
+        EXPECT_EQ(dialog->lst_ReportPiles->item(2)->text(), u"ZH3"_s);
+        EXPECT_EQ(dialog->edt_ReportFile->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s);
+        ClickRadio(dialog->rb_ReportWord);
+        EXPECT_EQ(dialog->edt_ReportFile->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).docx"_s);
+        ClickRadio(dialog->rb_ReportPicked);
+        EXPECT_TRUE(dialog->lst_ReportPiles->isEnabled());
+        // Nothing ticked: nothing to write.
+        for (int i = 0; i < 3; ++i) dialog->lst_ReportPiles->item(i)->setCheckState(Qt::Unchecked);
+        EXPECT_FALSE(dialog->cbt_ReportWrite->isEnabled());
+        dialog->lst_ReportPiles->item(0)->setCheckState(Qt::Checked);
+        dialog->lst_ReportPiles->item(2)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+    });
+    const QString path = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).docx"_s;
+    ASSERT_TRUE(QFile::exists(path));
+    const QJsonObject read = ReadDocx(path);
+    QStringList headings;
+    for (const QJsonValue& v : read[u"body"_s].toArray())
+        if (v.toObject()[u"style"_s] == u"Heading 1"_s) headings << v.toObject()[u"text"_s].toString();
+    EXPECT_EQ(headings, QStringList({u"基桩 ZH1"_s, u"基桩 ZH3"_s, u"基桩计算结果汇总"_s}));
+    // ZH3 is the pile of d = 1500.
+    bool found = false;
+    for (const QJsonValue& v : read[u"body"_s].toArray()) {
+        const QJsonArray rows = v.toObject()[u"rows"_s].toArray();
+        for (const QJsonValue& row : rows)
+            if (row.toArray().size() > 2 && row.toArray()[0] == u"ZH3"_s && row.toArray()[2] == u"d = 1500"_s)
+                found = true;
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(ReportWindow, PdfByDefaultAndAFailureNamesTheFile) {
+    ToViewer();
+    WithDialog([](ReportDialog* dialog) { QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton); });
+    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s;
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3);  // cover, ZH1, summary
+    EXPECT_TRUE(pages[1].contains(u"基桩 ZH1"_s));
+
+    // A folder where the file should go: a message in Chinese names it; nothing else changes.
+    const QString blocked = Documents() + u"/占用.pdf"_s;
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    QString message;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        message = box->text();
+        box->accept();
+    });
+    WithDialog([&](ReportDialog* dialog) {
+        dialog->edt_ReportFile->setText(blocked);
+        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }));
+    EXPECT_EQ(message, u"无法保存文件 "_s + blocked + u"：是一个文件夹"_s);
+    // Cancel writes nothing.
+    QFile::remove(pdf);
+    WithDialog([](ReportDialog* dialog) { QTest::mouseClick(dialog->cbt_ReportCancel, Qt::LeftButton); });
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(ReportWindow, TheFileNameTakesTheFormatsSuffix) {
+    ToViewer();
+    // "浏览…": the file dialog's choice, given the chosen format's suffix.
+    const QString chosen = Documents() + u"/三号楼"_s;
+    WithDialog([&](ReportDialog* dialog) {
+        ClickRadio(dialog->rb_ReportWord);
+        AnswerFileDialog(chosen + u".docx"_s);
+        QTest::mouseClick(dialog->cbt_ReportBrowse, Qt::LeftButton);
+        EXPECT_EQ(dialog->edt_ReportFile->text(), chosen + u".docx"_s);
+        // A name typed without a suffix gets the format's; one typed with the other suffix
+        // chooses that format.
+        dialog->edt_ReportFile->setText(chosen);
+        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+    });
+    EXPECT_TRUE(QFile::exists(chosen + u".docx"_s));
+    WithDialog([&](ReportDialog* dialog) {
+        dialog->edt_ReportFile->setText(chosen + u".PDF"_s);
+        ClickRadio(dialog->rb_ReportWord);  // the text follows the format
+        EXPECT_EQ(dialog->edt_ReportFile->text(), chosen + u".docx"_s);
+        dialog->edt_ReportFile->setText(chosen + u"-2.pdf"_s);
+        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+        EXPECT_TRUE(dialog->rb_ReportPdf->isChecked());
+    });
+    ASSERT_TRUE(QFile::exists(chosen + u"-2.pdf"_s));
+    EXPECT_TRUE(FileBytes(chosen + u"-2.pdf"_s).startsWith("%PDF"));
+}
+
+}  // namespace
+}  // namespace ormolan
