@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFont>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
@@ -82,7 +83,10 @@ PileListScreen::PileListScreen(Workspace& workspace, QWidget* parent)
     lst_Piles->verticalHeader()->setDefaultSectionSize(24);
     lst_Piles->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     lst_Piles->horizontalHeader()->setHighlightSections(false);
-    const int widths[] = {62, 48, 72, 44, 52, 52, 36};
+    // The seven columns fit the view's width; the names number the rows.
+    lst_Piles->verticalHeader()->hide();
+    lst_Piles->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {58, 46, 84, 38, 48, 48, 36};
     for (int column = 0; column < PileListModel::ColumnCount; ++column)
         lst_Piles->setColumnWidth(column, widths[column]);
 
@@ -117,8 +121,17 @@ PileListScreen::PileListScreen(Workspace& workspace, QWidget* parent)
 
     connect(&workspace_, &Workspace::pileListChanged, this, &PileListScreen::ShowList);
     connect(&workspace_, &Workspace::booksReplaced, this, &PileListScreen::ShowList);
-    connect(&workspace_, &Workspace::editedPileChanged, this, &PileListScreen::ShowEnabled);
+    connect(&workspace_, &Workspace::editedPileChanged, this, &PileListScreen::ShowList);
     ShowList();
+}
+
+QVariant PileListScreen::ShownModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::FontRole && index.isValid() && index.row() == editedRow()) {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    return PileListModel::data(index, role);
 }
 
 template <typename Handler>
@@ -130,7 +143,7 @@ void PileListScreen::Guarded(Handler&& handler) {
 void PileListScreen::ShowList() {
     std::vector<quint64> selected;
     for (const qsizetype row : selectedPiles()) selected.push_back(model_.list().at(row).id);
-    model_.showList(workspace_.piles());
+    model_.showList(workspace_.piles(), workspace_.editedPile());
     std::vector<qsizetype> rows;
     for (const quint64 id : selected)
         if (const qsizetype row = model_.list().indexOf(id); row >= 0) rows.push_back(row);

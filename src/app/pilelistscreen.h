@@ -63,7 +63,13 @@ class PileListScreen : public QWidget {
     void Guarded(Handler&& handler);
 
     Workspace& workspace_;
-    PileListModel model_;
+    // The list with the pile being changed in bold.
+    class ShownModel : public PileListModel {
+      public:
+        using PileListModel::PileListModel;
+        QVariant data(const QModelIndex& index, int role) const override;
+    };
+    ShownModel model_;
 };
 
 }  // namespace ormolan

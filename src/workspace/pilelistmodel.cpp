@@ -8,9 +8,10 @@ using namespace Qt::Literals::StringLiterals;
 
 PileListModel::PileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void PileListModel::showList(const PileList& list) {
+void PileListModel::showList(const PileList& list, qsizetype edited) {
     beginResetModel();
     list_ = list;
+    edited_ = edited;
     endResetModel();
 }
 

@@ -17,8 +17,10 @@ class PileListModel : public QAbstractTableModel {
 
     explicit PileListModel(QObject* parent = nullptr);
 
-    // Shows `list` in place of the piles shown before.
-    void showList(const PileList& list);
+    // Shows `list` in place of the piles shown before; the pile at `edited` (the one the main
+    // screen is changing, -1 for none) marked: the window shows it in bold.
+    void showList(const PileList& list, qsizetype edited = -1);
+    qsizetype editedRow() const { return edited_; }
     const PileList& list() const { return list_; }
 
     // The text of a cell.
@@ -31,6 +33,7 @@ class PileListModel : public QAbstractTableModel {
 
   private:
     PileList list_;
+    qsizetype edited_ = -1;
 };
 
 }  // namespace ormolan

@@ -2,9 +2,11 @@
 // changed, deleted, moved, copied and imported on the list, undone with Ctrl+Z, saved and
 // opened again; the list and both books follow every step.
 
+#include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include "app_fixture.h"
 #include "pilelistscreen.h"
@@ -312,6 +314,38 @@ TEST_F(PileListWindow, TheButtonAndTheScreenOverlapNothing) {
             EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
                 << controls[i]->objectName().toStdString() << " " << controls[j]->objectName().toStdString();
     }
+}
+
+}  // namespace
+}  // namespace ormolan
+
+namespace ormolan {
+namespace {
+
+// A picture of the pile list; into ORMOLAN_SCREENSHOT_DIR when it is set (make screenshots).
+TEST_F(PileListWindow, PictureOfTheScreen) {
+    QTemporaryDir temp;
+    const QString folder = qEnvironmentVariableIsSet("ORMOLAN_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("ORMOLAN_SCREENSHOT_DIR")
+                               : temp.path();
+    QDir().mkpath(folder);
+    ComputeWith(u"1.0"_s);
+    ComputeWith(u"2.0"_s);
+    Pick("cbb_jmlx", 1);
+    ComputeWith(u"1.5"_s);
+    Pick("cbb_jmlx", 2);
+    Type("cbe_tyzd", u"1200"_s);
+    ComputeWith(u"2.5"_s);
+    ToList();
+    SelectRow(1);
+    nextName_ = u"北区P2"_s;
+    Click("cbt_PileRename");
+    Click("cbt_PileOpen");
+    ToList();
+    SelectRow(2);
+    const QImage image = window().grab().toImage();
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(380, 800));
+    EXPECT_TRUE(image.save(folder + "/pilelist-screen.png"));
 }
 
 }  // namespace
