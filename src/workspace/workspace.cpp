@@ -29,15 +29,42 @@ void Workspace::clear() {
 
 PileListChange Workspace::Take(PileList next, QString what) {
     PileListChange change;
-    CalculationBooks books = BooksOf(next);
     change.edit.added = true;
-    change.edit.table = BookEditBetween(books_.table, books.table);
-    change.edit.text = BookEditBetween(books_.text, books.text);
     change.what = std::move(what);
-    // The entries follow from the first pile that is not the same one.
+    // The piles the lists share from the first on.
     std::size_t same = 0;
-    while (same < entries_.size() && same < next.piles.size() && list_.piles[same] == next.piles[same])
+    while (same < list_.piles.size() && same < next.piles.size() && list_.piles[same] == next.piles[same])
         ++same;
+    BookEdit& table = change.edit.table;
+    BookEdit& text = change.edit.text;
+    if (!list_.empty() && same == list_.piles.size() && next.piles.size() > same) {
+        // Piles appended (a compute, an import): the footers give way to their rows and
+        // reports, and come back with the new time; the books change at their end only.
+        table.removedTailLines = kTableBookFooterLines;
+        text.removedTailLines = 1;
+        for (std::size_t i = same; i < next.piles.size(); ++i) {
+            table.appendedLines << next.piles[i]->tableRow;
+            text.appendedLines += next.piles[i]->report;
+        }
+        table.appendedLines += TableBookFooter(next.footerTime);
+        text.appendedLines << next.footerTime;
+    } else if (!next.empty() && same == next.piles.size() && list_.piles.size() == same + 1 &&
+               next.footerTime == list_.footerTime) {
+        // The last pile removed: its row and its report go, the footers stay as they were.
+        table.removedTailLines = kTableBookFooterLines + 1;
+        table.appendedLines = TableBookFooter(next.footerTime);
+        text.removedTailLines = int(list_.piles.back()->report.size()) + 1;
+        text.appendedLines = {next.footerTime};
+    } else {
+        const CalculationBooks books = BooksOf(next);
+        table = BookEditBetween(books_.table, books.table);
+        text = BookEditBetween(books_.text, books.text);
+    }
+    for (auto [book, edit] : {std::pair{&books_.table, &table}, std::pair{&books_.text, &text}}) {
+        book->resize(book->size() - edit->removedTailLines);
+        *book += edit->appendedLines;
+    }
+    // The entries follow from the first pile that is not the same one.
     entries_.resize(same);
     for (std::size_t i = same; i < next.piles.size(); ++i) {
         BookPileEntry& entry = entries_.emplace_back(next.piles[i]->entry);
@@ -46,7 +73,6 @@ PileListChange Workspace::Take(PileList next, QString what) {
     }
     change.before = std::move(list_);
     list_ = std::move(next);
-    books_ = std::move(books);
     appState_.PileCount = int(list_.size());
     appState_.UnsavedBooks = list_.unsaved;
     change.after = list_;
