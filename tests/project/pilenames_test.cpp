@@ -6,8 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include "project/projectfile.h"
+#include "project/recovery.h"
 #include "project_fixture.h"
 
 using namespace ormolan;
@@ -104,4 +106,20 @@ TEST(PileNames, BadNamesAndAPileBeyondTheListAreRefused) {
         object.insert(u"version"_s, 2);
         EXPECT_EQ(ParseProjectFile(QJsonDocument(object).toJson()).error, c.message) << c.what;
     }
+}
+
+// The recovery journal keeps a rename and the pile being changed as appended records.
+TEST(PileNames, TheJournalKeepsNamesAndThePileBeingChanged) {
+    QTemporaryDir dir;
+    RecoveryJournal journal(dir.path());
+    ProjectDocument document = ThreePiles();
+    ASSERT_TRUE(journal.Record(document, {}).ok());
+    document.piles[1].name = u"P2"_s;
+    ASSERT_TRUE(journal.Record(document, {}).ok());
+    document.editingPile = 2;
+    ASSERT_TRUE(journal.Record(document, {}).ok());
+    const RecoveryReading reading = ReadRecoveryFile(journal.path());
+    ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
+    EXPECT_TRUE(*reading.project.document == document);
+    EXPECT_TRUE(reading.project.books.table[6].startsWith(u"   P2  "_s));
 }
