@@ -96,7 +96,7 @@ void BM_RecoveryRecordPerPile(benchmark::State& state) {
     RecoveryJournal journal(dir.path());
     ProjectDocument document = Project(1000, 3);
     journal.Record(document, {});
-    const BookPile pile{PileRequest(7, 3), u"计算时间：2026/12/22 10:00:00"_s};
+    const BookPileEntry pile{PileRequest(7, 3), u"计算时间：2026/12/22 10:00:00"_s};
     for (auto _ : state) {
         document.piles.push_back(pile);
         document.footerTime = pile.timeText;
@@ -155,7 +155,7 @@ namespace {
 void BM_PartCompute(benchmark::State& state) {
     const ProjectDocument d = Project(1000, 9);
     for (auto _ : state)
-        for (const BookPile& p : d.piles) benchmark::DoNotOptimize(ComputeCapacity(p.request));
+        for (const BookPileEntry& p : d.piles) benchmark::DoNotOptimize(ComputeCapacity(p.request));
 }
 BENCHMARK(BM_PartCompute)->Unit(benchmark::kMillisecond);
 }  // namespace

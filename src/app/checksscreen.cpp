@@ -308,6 +308,7 @@ void ChecksScreen::connectHandlers() {
         act([&] { state_.texts.steel = SteelGrade(std::clamp(i, 0, kSteelGradeCount - 1)); });
     });
     connect(cbt_ChecksExit, &QPushButton::clicked, this, &ChecksScreen::exitRequested);
+    AddButtonKeys(this, cbt_ChecksExit, {QKeySequence(Qt::Key_Escape)});
 }
 
 void ChecksScreen::ShowPile(const CapacityRequest& request) {

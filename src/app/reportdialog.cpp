@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -10,10 +11,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "backgroundjob.h"
 #include "book/bookfile.h"
 #include "calc/designtexts.h"
 #include "messagebox.h"
@@ -177,9 +180,32 @@ QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
         piles.push_back({names[i], reading.design, evaluation.result});
     }
     const QString path = dialog.path();
-    const WriteResult written = report::WriteReport(
-        path, report::BuildCalculationReport(workspace.projectInfo(), piles, report::ReportProgram()),
-        dialog.format());
+    const report::ReportFormat format = dialog.format();
+    const report::Document document =
+        report::BuildCalculationReport(workspace.projectInfo(), piles, report::ReportProgram());
+    // Drawing and writing hundreds of pages takes a while: on the job's thread, the window
+    // painting meanwhile (what the user types waits until the file is written), a busy
+    // indicator shown when it lasts.
+    WriteResult written;
+    {
+        BackgroundJob job;
+        QEventLoop wait;
+        QProgressDialog busy(u"正在生成计算书…"_s, QString(), 0, 0, parent);
+        busy.setObjectName(u"dlg_ReportProgress"_s);
+        busy.setWindowTitle(u"计算书"_s);
+        busy.setCancelButton(nullptr);
+        busy.setMinimumDuration(400);
+        busy.setValue(0);
+        job.start(
+            1, [&](JobControl&) { written = report::WriteReport(path, document, format); },
+            [&](bool, std::exception_ptr error) {
+                if (error)
+                    written = {u"无法保存文件 "_s + QDir::toNativeSeparators(path) +
+                               u"：内存不足或内部错误"_s};
+                wait.quit();
+            });
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     if (!written.ok()) {
         ShowMessage(parent, written.error)->setObjectName(u"msg_Report"_s);
         return {};

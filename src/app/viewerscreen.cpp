@@ -284,6 +284,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     // However a pile enters or leaves the books, the reports follow.
     connect(&workspace_, &Workspace::pileAdded, this, [this] { ShowReportsEnabled(); });
     connect(&workspace_, &Workspace::pileRemoved, this, [this] { ShowReportsEnabled(); });
+    connect(&workspace_, &Workspace::booksReplaced, this, [this] { ShowReportsEnabled(); });
     connect(&workspace_, &Workspace::booksEdited, this, &ViewerScreen::ShowEditedBooks);
 }
 

@@ -7,6 +7,7 @@
 
 #include "book/appstate.h"
 #include "book/books.h"
+#include "calc/numbertext.h"
 #include "work/workers.h"
 #include "workspace/inputrules.h"
 #include "workspace/screentranscript.h"
@@ -35,6 +36,9 @@ enum Column : int {
     kColumnCount
 };
 constexpr int kPileLevelColumns = kLayer;  // pile .. precision
+
+// The optional columns of the checks, in PileCheckColumns' order.
+enum CheckColumn : int { kNk, kNkMax, kN, kConcrete, kPsiC, kSpiral, kAs, kSteel, kKind, kCheckColumnCount };
 
 // The texts the number editors of the layer grid accept: sign, digits, point, digits,
 // exponent, every part optional.
@@ -73,7 +77,7 @@ QString ItemError(const QString& column, const QString& cell, const QStringList&
 
 // The cell of a record, empty when the record is shorter than the header.
 QString Cell(const CsvRecord& record, int index) {
-    return index < record.fields.size() ? record.fields[index] : QString();
+    return index >= 0 && index < record.fields.size() ? record.fields[index] : QString();
 }
 
 bool IsBlankRecord(const CsvRecord& record) {
@@ -83,7 +87,9 @@ bool IsBlankRecord(const CsvRecord& record) {
 
 class PileBuilder {
   public:
-    PileBuilder(PileInput& pile, const std::array<int, kColumnCount>& at) : pile_(pile), at_(at) {}
+    PileBuilder(PileInput& pile, const std::array<int, kColumnCount>& at,
+                const std::array<int, kCheckColumnCount>& checksAt)
+        : pile_(pile), at_(at), checksAt_(checksAt) {}
 
     void firstRow(const CsvRecord& row) {
         first_ = row;
@@ -105,6 +111,12 @@ class PileBuilder {
         r.coefficientOn = !coefficient.isEmpty();
         r.coefficientText = r.coefficientOn ? coefficient : u"1.1"_s;
         layerRow(row);
+    }
+
+    // The end of the pile: a pile needs a rock layer.
+    void finish() {
+        if (pile_.error.isEmpty() && pile_.request.layers.empty())
+            fail(u"本桩没有岩层：至少须有一行岩层（kind 列为空或“岩”）"_s, first_.line);
     }
 
     void nextRow(const CsvRecord& row) {
@@ -131,8 +143,9 @@ class PileBuilder {
     }
 
     template <typename Enum>
-    bool item(const CsvRecord& row, int column, const QString& name, const QStringList& items, Enum& value) {
-        const QString text = cell(row, column);
+    bool item(const CsvRecord& row, int column, const QString& name, const QStringList& items, Enum& value,
+              bool rawIndex = false) {
+        const QString text = rawIndex ? Cell(row, column) : cell(row, column);
         if (text.trimmed().isEmpty()) return true;  // the main screen's start value
         const int index = ItemIndexOf(text, items);
         if (index < 0) {
@@ -143,8 +156,95 @@ class PileBuilder {
         return true;
     }
 
+    QString checkCell(const CsvRecord& row, int column) const {
+        return Cell(row, checksAt_[static_cast<std::size_t>(column)]);
+    }
+
+    // The pile-level cells of the checks: given on any row of the pile, the same wherever
+    // they are given again.
+    bool checkCells(const CsvRecord& row) {
+        ChecksTexts& c = pile_.request.checks;
+        for (int column = kNk; column < kKind; ++column) {
+            const QString text = checkCell(row, column).trimmed();
+            if (text.isEmpty()) continue;
+            QString& seen = checkCells_[std::size_t(column)];
+            const QString& name = PileCheckColumns()[column];
+            if (!seen.isEmpty()) {
+                if (seen == text) continue;
+                fail(name + u" 列与本桩第 "_s + QString::number(checkLines_[std::size_t(column)]) +
+                         u" 行不同"_s,
+                     row.line);
+                return false;
+            }
+            seen = text;
+            checkLines_[std::size_t(column)] = row.line;
+            switch (CheckColumn(column)) {
+                case kNk:
+                    c.nk = text;
+                    break;
+                case kNkMax:
+                    c.nkMax = text;
+                    break;
+                case kN:
+                    c.n = text;
+                    break;
+                case kConcrete:
+                    if (!item(row, checksAt_[kConcrete], name, ConcreteItems(), c.concrete, true))
+                        return false;
+                    break;
+                case kPsiC: {
+                    // A fixed factor of JGJ 94-2008 5.8.3 names its kind of pile; any other value
+                    // is the one entered for bored piles with supported walls (0.7～0.8).
+                    const std::optional<double> value = ParseNumberStrict(text);
+                    c.pileKind = PileKind::SupportedBored;
+                    c.psiC = text;
+                    for (const PsiCRow& kind : PsiCTable())
+                        if (value && kind.value == kind.upper && *value == kind.value) c.pileKind = kind.kind;
+                    break;
+                }
+                case kSpiral:
+                    if (text != u"1"_s) {
+                        fail(u"spiral 列应为 1 或空，而不是“"_s + text + u"”"_s, row.line);
+                        return false;
+                    }
+                    c.spiral = true;
+                    break;
+                case kAs:
+                    c.as = text;
+                    break;
+                case kSteel:
+                    if (!item(row, checksAt_[kSteel], name, SteelItems(), c.steel, true)) return false;
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;
+    }
+
+    // A soil row: lr is its thickness, qsir its qsis; the layer cell numbers the soil layers.
+    void soilRow(const CsvRecord& row) {
+        ChecksTexts& c = pile_.request.checks;
+        const QString number = QString::number(c.soil.size() + 1);
+        const QString layer = cell(row, kLayer).trimmed();
+        if (!layer.isEmpty() && layer != number)
+            return fail(u"layer 列应为 "_s + number + u"（本桩第 "_s + number + u" 层土），而不是“"_s +
+                            layer + u"”"_s,
+                        row.line);
+        for (int column : {int(kWeathering), int(kIntegrity), int(kKv), int(kFrk), int(kQpr)})
+            if (!cell(row, column).trimmed().isEmpty())
+                return fail(u"土层行的 "_s + PileColumns()[column] + u" 列应为空"_s, row.line);
+        c.soilOn = true;
+        c.soil.push_back({QString(), cell(row, kLr), cell(row, kQsir)});
+    }
+
     void layerRow(const CsvRecord& row) {
         if (!pile_.error.isEmpty()) return;
+        if (!checkCells(row)) return;
+        const QString kind = checkCell(row, kKind).trimmed();
+        if (kind == u"土"_s || kind.toLower() == u"soil"_s) return soilRow(row);
+        if (!kind.isEmpty() && kind != u"岩"_s)
+            return fail(u"kind 列应为“土”（或 soil）、“岩”或空，而不是“"_s + kind + u"”"_s, row.line);
         CapacityRequest& r = pile_.request;
         const int number = int(r.layers.size()) + 1;
         if (number > kMaxLayers)
@@ -177,7 +277,10 @@ class PileBuilder {
 
     PileInput& pile_;
     const std::array<int, kColumnCount>& at_;
+    const std::array<int, kCheckColumnCount>& checksAt_;
     CsvRecord first_;
+    std::array<QString, kCheckColumnCount> checkCells_;
+    std::array<int, kCheckColumnCount> checkLines_{};
 };
 
 }  // namespace
@@ -190,9 +293,18 @@ const QStringList& PileColumns() {
     return columns;
 }
 
-const QStringList& PileResultColumns() {
+const QStringList& PileResultColumns(bool checks) {
     static const QStringList columns = {u"pile"_s,      u"Qu"_s,     u"Ra"_s,
                                         u"end_share"_s, u"beyond"_s, u"message"_s};
+    static const QStringList withChecks =
+        columns + QStringList{u"Qss"_s,           u"Nk_ratio"_s, u"Nk_max_ratio"_s,
+                              u"body_capacity"_s, u"N_ratio"_s,  u"checks"_s};
+    return checks ? withChecks : columns;
+}
+
+const QStringList& PileCheckColumns() {
+    static const QStringList columns = {u"Nk"_s,     u"Nk_max"_s, u"N"_s,     u"concrete"_s, u"psi_c"_s,
+                                        u"spiral"_s, u"As"_s,     u"steel"_s, u"kind"_s};
     return columns;
 }
 
@@ -207,8 +319,27 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
     const CsvRecord& header = *first;
     std::array<int, kColumnCount> at;
     at.fill(-1);
+    std::array<int, kCheckColumnCount> checksAt;
+    checksAt.fill(-1);  // a column not in the header reads as empty cells
     for (qsizetype i = 0; i < header.fields.size(); ++i) {
-        const qsizetype column = PileColumns().indexOf(header.fields[i].trimmed().toLower());
+        const QString name = header.fields[i].trimmed();
+        const qsizetype check = PileCheckColumns().indexOf(name, 0);
+        const qsizetype checkAnyCase = check >= 0 ? check : [&] {
+            for (qsizetype k = 0; k < PileCheckColumns().size(); ++k)
+                if (PileCheckColumns()[k].compare(name, Qt::CaseInsensitive) == 0) return k;
+            return qsizetype(-1);
+        }();
+        if (checkAnyCase >= 0) {
+            if (checksAt[size_t(checkAnyCase)] >= 0) {
+                out.error = u"表头中 "_s + PileCheckColumns()[checkAnyCase] + u" 列出现了两次"_s;
+                out.errorLine = header.line;
+                return out;
+            }
+            checksAt[size_t(checkAnyCase)] = int(i);
+            out.checkColumns = true;
+            continue;
+        }
+        const qsizetype column = PileColumns().indexOf(name.toLower());
         if (column < 0) continue;  // other columns of the spreadsheet are left alone
         if (at[size_t(column)] >= 0) {
             out.error = u"表头中 "_s + PileColumns()[column] + u" 列出现了两次"_s;
@@ -238,13 +369,14 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
             PileInput& pile = out.piles.emplace_back();
             pile.name = name;
             pile.line = row.line;
-            builder.emplace(pile, at);
+            if (builder) builder->finish();
+            builder.emplace(pile, at, checksAt);
         } else if (out.piles.empty()) {
             PileInput& pile = out.piles.emplace_back();
             pile.line = row.line;
             pile.error = u"pile 列为空：第一行须写出桩号"_s;
             pile.errorLine = row.line;
-            builder.emplace(pile, at);
+            builder.emplace(pile, at, checksAt);
             continue;
         }
         PileInput& pile = out.piles.back();
@@ -260,6 +392,7 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
         else
             builder->nextRow(row);
     }
+    if (builder) builder->finish();
     return out;
 }
 
@@ -275,6 +408,7 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.computed = true;
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
+    out.checks = outcome.result.checks;
     if (keepRecord) {
         out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
         out.record->name = pile.name;  // the books print the pile's own name
@@ -303,14 +437,26 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
     return results;
 }
 
-QStringList PileResultRow(const PileInput& pile, const PileResult& result) {
-    if (!result.computed) return {pile.name, {}, {}, {}, {}, result.message};
-    return {pile.name,
-            result.texts.qu,
-            result.texts.ra,
-            result.texts.percent,
-            QString::number(result.beyondStandardCount),
-            result.message};
+QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks) {
+    if (!result.computed) {
+        QStringList row{pile.name, {}, {}, {}, {}, result.message};
+        if (checks) row << QString() << QString() << QString() << QString() << QString() << QString();
+        return row;
+    }
+    QStringList row{pile.name,
+                    result.texts.qu,
+                    result.texts.ra,
+                    result.texts.percent,
+                    QString::number(result.beyondStandardCount),
+                    result.message};
+    if (!checks) return row;
+    const ChecksResult& c = result.checks;
+    const auto ratio = [](const std::optional<RatioCheck>& check) {
+        return check ? RatioText(check->ratio) : QString();
+    };
+    row << (c.soilCounted ? FormatFixed(c.qss, 15, 2) : QString()) << ratio(c.nk) << ratio(c.nkMax)
+        << FormatFixed(c.body.capacity, 15, 2) << ratio(c.n) << ChecksSummary(c);
+    return row;
 }
 
 CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const QString& timeText) {

@@ -22,8 +22,14 @@ namespace ormolan {
 
 // Column names of the pile list, in their usual order (any order is read).
 const QStringList& PileColumns();
-// Column names of the results: "pile", "Qu", "Ra", "end_share", "beyond", "message".
-const QStringList& PileResultColumns();
+// Column names of the results: "pile", "Qu", "Ra", "end_share", "beyond", "message", and
+// with `checks` then "Qss", "Nk_ratio", "Nk_max_ratio", "body_capacity", "N_ratio", "checks".
+const QStringList& PileResultColumns(bool checks = false);
+// The optional columns of the pile list for the soil layers, the load and the pile body:
+// "Nk", "Nk_max", "N", "concrete", "psi_c", "spiral", "As", "steel" (pile-level cells, on any
+// row of their pile) and "kind" ("土" or "soil" for a soil row, whose lr is the thickness
+// and qsir the qsis; empty or "岩" for a rock layer).
+const QStringList& PileCheckColumns();
 
 // One pile as read: its name, the line of its first row, and either the request the main
 // screen would hold for it or the error that keeps it from being computed.
@@ -37,7 +43,8 @@ struct PileInput {
 
 struct PileListReading {
     std::vector<PileInput> piles;
-    QString error;  // a fault of the whole list (empty file, missing column): nothing is computed
+    bool checkColumns = false;  // the header has a column of PileCheckColumns()
+    QString error;              // a fault of the whole list (empty file, missing column): nothing is computed
     int errorLine = 0;
     bool ok() const { return error.isEmpty(); }
 };
@@ -52,6 +59,7 @@ struct PileResult {
     int beyondStandardCount = 0;
     QString message;                   // the status line, or the refusal
     std::optional<PileRecord> record;  // with keepRecord, when computed
+    ChecksResult checks;               // when computed
 };
 
 // Computes one pile with ComputeCapacity, as "计算" does.
@@ -68,8 +76,10 @@ struct PileBatchOptions {
 std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
                                          const PileBatchOptions& options = {});
 
-// The results file's row for a pile: pile, Qu, Ra, end_share, beyond, message.
-QStringList PileResultRow(const PileInput& pile, const PileResult& result);
+// The results file's row for a pile: pile, Qu, Ra, end_share, beyond, message, and with
+// `checks` Qss (empty unless the soil is counted), the ratios (empty where no load is given),
+// the body capacity and "满足" or the failed checks joined by "；".
+QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks = false);
 
 // The two books the window keeps after computing the piles in this order and naming them by
 // the pile column (the refused ones add nothing), every footer carrying `timeText`.

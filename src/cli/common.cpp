@@ -64,7 +64,7 @@ class ParserTexts : public QTranslator {
             {"Missing value after '%1'.", u"选项“%1”之后缺少值。"_s},
             {"Unexpected value after '%1'.", u"选项“%1”不带值。"_s},
             {"Displays help on commandline options.", u"显示本帮助。"_s},
-            {"Displays help, including generic Qt options.", u"显示本帮助及 Qt 的通用选项。"_s},
+            {"Displays help including Qt specific options.", u"显示本帮助及 Qt 的通用选项。"_s},
             {"Displays version information.", u"显示版本。"_s},
             {"Usage: %1", u"用法：%1"_s},
             {"[options]", u"[选项]"_s},

@@ -20,6 +20,7 @@ namespace {
 // The piles to compute and, for a project file, the books it rebuilds.
 struct ComputeInput {
     std::vector<PileInput> piles;
+    bool checkColumns = false;  // the results carry the columns of the checks
     std::optional<CalculationBookLines> books;
     ProjectInfo info;
 };
@@ -39,11 +40,12 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
             Error(reading.error);
             return std::nullopt;
         }
-        const std::vector<BookPile>& piles = reading.document->piles;
+        const std::vector<BookPileEntry>& piles = reading.document->piles;
         input.piles.resize(piles.size());
         for (size_t i = 0; i < piles.size(); ++i) {
             input.piles[i].name = piles[i].name.isEmpty() ? NumberedPileName(qsizetype(i)) : piles[i].name;
             input.piles[i].request = piles[i].request;
+            input.checkColumns = input.checkColumns || !piles[i].request.checks.isDefault();
         }
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
                                            reading.books.state.PileCount};
@@ -69,6 +71,7 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
         return std::nullopt;
     }
     input.piles = std::move(list.piles);
+    input.checkColumns = list.checkColumns;
     return input;
 }
 
@@ -152,8 +155,9 @@ int RunCompute(const Options& o) {
             return WriteCsvFileInParallel(
                 target, total + 1,
                 [&](qsizetype i) {
-                    return i == 0 ? PileResultColumns()
-                                  : PileResultRow(piles[size_t(i - 1)], results[size_t(i - 1)]);
+                    return i == 0 ? PileResultColumns(input->checkColumns)
+                                  : PileResultRow(piles[size_t(i - 1)], results[size_t(i - 1)],
+                                                  input->checkColumns);
                 },
                 o.encoding, Workers(o.threads));
         }))

@@ -197,6 +197,17 @@ std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers
 
 namespace {
 constexpr qint64 kListBlock = 16384;  // rows a block when reading keys
+
+// The number the list shows in `column` (2 to 11) of `row`, read as ParseNumberText reads the
+// cell's text, without making a QString for it.
+double ShownNumber(const CandidateRow& row, int column, const CandidateListFormat& format) {
+    char ascii[kNumberTextRoom];
+    const int length = CandidateCellAscii(row, column, format, ascii);
+    char16_t text[kNumberTextRoom];
+    for (int i = 0; i < length; ++i) text[i] = char16_t(static_cast<unsigned char>(ascii[i]));
+    return ParseNumberText(QStringView(text, length));
+}
+
 }  // namespace
 
 bool SortNeedsOrder(const CandidateTableModel& list, int column, const SortState& state) {
@@ -214,8 +225,7 @@ std::vector<quint32> CandidateSortOrder(std::span<const CandidateRow> rows, cons
         n, kListBlock, workers,
         [&](qint64 begin, qint64 end) {
             for (qint64 r = begin; r < end; ++r)
-                keys[std::size_t(r)] =
-                    ParseNumberText(CandidateCellText(rows[std::size_t(r)], column, format));
+                keys[std::size_t(r)] = ShownNumber(rows[std::size_t(r)], column, format);
             if (control) control->add(end - begin);
             return true;
         },
@@ -348,7 +358,7 @@ std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const Candidat
         [&](qint64 begin, qint64 end) {
             qint64 count = 0;
             for (qint64 r = begin; r < end; ++r) {
-                const double ra = ParseNumberText(CandidateCellText(rows[std::size_t(r)], 4, format));
+                const double ra = ShownNumber(rows[std::size_t(r)], 4, format);
                 const bool in = window.lo <= ra && ra <= window.hi;
                 keep[std::size_t(r)] = in;
                 count += in;

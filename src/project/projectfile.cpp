@@ -111,7 +111,7 @@ class JsonText {
         first_ = false;
     }
     // Every character as itself but the quote, the backslash, the control characters below
-    // U+0020 and a surrogate without its pair (which UTF-8 cannot hold).
+    // U+0020, a surrogate without its pair (which UTF-8 cannot hold) and U+FEFF.
     void Text(const QString& text) {
         out_ += u'"';
         const qsizetype n = text.size();
@@ -126,7 +126,8 @@ class JsonText {
             } else if (QChar::isHighSurrogate(u) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
                 out_ += c;
                 out_ += text.at(++i);
-            } else if (QChar::isSurrogate(u)) {
+            } else if (QChar::isSurrogate(u) || u == 0xFEFF) {
+                // A byte-order mark at a text's start would be dropped by the reader: escaped.
                 Escape(u);
             } else {
                 out_ += c;
@@ -166,9 +167,37 @@ class JsonText {
             Next();
             Text(it.key());
             out_ += indent_ > 0 ? u": "_s : u":"_s;
-            const QByteArray array = QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact);
-            out_ += QString::fromUtf8(array.mid(1, array.size() - 2));
+            Value(it.value());
         }
+    }
+    // Any value, compact, its texts written as Text writes them.
+    void Value(const QJsonValue& value) {
+        if (value.isString()) return Text(value.toString());
+        if (value.isArray()) {
+            out_ += u'[';
+            const QJsonArray array = value.toArray();
+            for (qsizetype i = 0; i < array.size(); ++i) {
+                if (i > 0) out_ += u',';
+                Value(array.at(i));
+            }
+            out_ += u']';
+            return;
+        }
+        if (value.isObject()) {
+            out_ += u'{';
+            const QJsonObject object = value.toObject();
+            for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+                if (it != object.constBegin()) out_ += u',';
+                Text(it.key());
+                out_ += u':';
+                Value(it.value());
+            }
+            out_ += u'}';
+            return;
+        }
+        // A number, true, false or null, as Qt writes it.
+        const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        out_ += QString::fromLatin1(array.mid(1, array.size() - 2));
     }
     QByteArray Bytes() {
         if (indent_ > 0) out_ += u'\n';
@@ -295,6 +324,23 @@ QByteArray CompactObject(const QJsonObject& others, Fields&& fields) {
 
 // ---- reading -----------------------------------------------------------------------------
 
+// A value with every key as the text it reads as: Qt keeps the bytes of a key that starts with
+// a byte-order mark but gives the key without it, so such a key would not be written back
+// as it compares.
+QJsonValue Normalized(const QJsonValue& value) {
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& item : value.toArray()) out.append(Normalized(item));
+        return out;
+    }
+    if (!value.isObject()) return value;
+    QJsonObject out;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        out.insert(it.key(), Normalized(it.value()));
+    return out;
+}
+
 // The field table's visitor that reads one object of the file. The first fault is kept and
 // every later read is skipped; with `leftOut` set (a screen's inputs being recovered) a bad
 // text is named there and read as empty instead.
@@ -363,9 +409,11 @@ class Reader {
                          [&](qsizetype column) { return LayerCellPlace(row, column); }))
                 return Fail(place_ + u"第 "_s + QString::number(row + 1) + u" 层应为 8 个文字的数组"_s);
             if (failed() || cells[0] == LayerNumber(row)) continue;
-            if (TextFault(cells[0]).isEmpty() || !leftOut_)
-                return Fail(LayerNumberFault(place_, row, cells[0]));
-            cells[0] = LayerNumber(row);  // left out above: the number is the row's
+            // A layer number left out for a bad character is the row's; any other is refused.
+            const bool leftOut = leftOut_ && cells[0].isEmpty() && !leftOut_->isEmpty() &&
+                                 leftOut_->last().startsWith(place_ + LayerCellPlace(row, 0));
+            if (!leftOut) return Fail(LayerNumberFault(place_, row, cells[0]));
+            cells[0] = LayerNumber(row);
         }
     }
     template <std::size_t N>
@@ -420,8 +468,9 @@ class Reader {
     // The fields of the object that were not read.
     void KeepOthers(QJsonObject& others) const {
         if (failed() || known_.size() == object_.size()) return;
-        others = object_;
-        for (QLatin1StringView key : known_) others.remove(key);
+        QJsonObject rest = object_;
+        for (QLatin1StringView key : known_) rest.remove(key);
+        others = Normalized(rest).toObject();
     }
 
   private:
@@ -738,6 +787,12 @@ QByteArray InfoText(const ProjectDocument& document) {
 
 QString ProjectFault(const ProjectDocument& document) {
     return DocumentFault(document);
+}
+
+QByteArray JsonString(const QString& text) {
+    JsonText json(0);
+    json.Text(text);
+    return json.Bytes();
 }
 
 ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults) {

@@ -52,9 +52,6 @@ struct ScreenInputs {
     QJsonObject otherFields{};   // fields of "screen" this program does not know, kept as read
 };
 
-// One pile of the calculation books (the command line's older name of the same type).
-using BookPile = BookPileEntry;
-
 // The optimization screen's inputs: columns 1..3 of rows 0..7 of Grid1_Youhuaxuanxiang and
 // the Ra window of row 9 (columns 1 and 2).
 struct OptimizationInputs {
@@ -132,6 +129,9 @@ QByteArray OptimizationText(const OptimizationInputs& optimization);
 QByteArray InfoText(const ProjectDocument& document);
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b);
+
+// A text as the file's writer writes it, in quotes.
+QByteArray JsonString(const QString& text);
 
 // The first text or index of the document that reading the file would refuse, worded as
 // the reader words it ("第 2 根桩第 1 层第 2 列的文字含有控制字符"); empty when there is none.

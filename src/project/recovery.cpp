@@ -40,8 +40,7 @@ QByteArray RecordLine(const char* key, const QByteArray& value) {
 }
 
 QByteArray PathText(const QString& path) {
-    const QByteArray array = QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
+    return JsonString(path);
 }
 
 QString LockPath(const QString& path) {

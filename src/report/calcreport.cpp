@@ -43,6 +43,12 @@ bool Interpolating(const ReportPile& pile) {
     return pile.design.mode != ResistanceMode::Specified;
 }
 
+// "8.3.12"
+QString ArticleText(const StandardArticle& article) {
+    return QString::number(article.chapter) + u'.' + QString::number(article.section) + u'.' +
+           QString::number(article.item);
+}
+
 QString Metres(double millimetres) {
     return FormatGeneral(millimetres / 1000);
 }
@@ -369,9 +375,11 @@ void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
     b.push_back(P(u"Q_{pr} = q_{pr}·A_p = "_s + Fixed2(tipQpr) + u" × "_s + ap + u" = "_s + Fixed2(r.qpr) +
                   u" kN"_s));
     b.push_back(P(u"Q_u = Q_{sr} + Q_{pr} = "_s + Fixed2(r.qsr) + u" + "_s + Fixed2(r.qpr) + u" = "_s +
-                  Fixed2(r.qu) + u" kN　（第 8.3.12 条；不计土层侧阻力 Q_{ss}）"_s));
-    b.push_back(P(u"R_a = Q_u / K = "_s + Fixed2(r.qu) + u" / 2.00 = "_s + Fixed2(r.ra) +
-                  u" kN　（第 8.3.9 条，K = 2.00）"_s));
+                  Fixed2(r.qu) + u" kN　（第 "_s + ArticleText(r.quArticle) +
+                  u" 条；不计土层侧阻力 Q_{ss}）"_s));
+    b.push_back(P(u"R_a = Q_u / K = "_s + Fixed2(r.qu) + u" / "_s + Fixed2(r.safetyFactor) + u" = "_s +
+                  Fixed2(r.ra) + u" kN　（第 "_s + ArticleText(r.raArticle) + u" 条，K = "_s +
+                  Fixed2(r.safetyFactor) + u"）"_s));
     b.push_back(P(u"端阻比 = Q_{pr} / Q_u = "_s + Fixed2(r.qpr) + u" / "_s + Fixed2(r.qu) + u" = "_s +
                   Fixed2(r.endShare) + u"%，侧阻比 = "_s + Fixed2(100 - r.endShare) + u"%"_s));
     b.push_back(P(u"按计算精度（"_s + PrecisionText(pile) + u"）取值：Q_u = "_s + ForceText(r.qu, pile) +

@@ -299,7 +299,7 @@ class DocumentPart {
             p_.Start("w:tr");
             p_.Start("w:trPr");
             p_.xml().writeEmptyElement(u"w:trHeight"_s);
-            p_.Attr("w:val", u"560"_s);
+            p_.Attr("w:val", u"480"_s);
             p_.End();
             for (int c = 0; c < 2; ++c) {
                 p_.Start("w:tc");

@@ -119,6 +119,10 @@ TEST_F(ChecksWindow, TheButtonOverlapsNothingAndOpensTheScreenAndBack) {
     Click("cbt_ChecksExit");
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(C().isVisible());
+    // Esc is "返回", as on the other screens.
+    Click("cbt_Checks");
+    QTest::keyClick(C().edt_Nk, Qt::Key_Escape);
+    EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {

@@ -666,11 +666,11 @@ class WorkGate {
 
 class OptimizeWork : public OptimizeSave {
   protected:
-    // Round piles only: d 1000..4999 by 1, 1.0d..10.0d, 35..134 MPa: 4,000,000 candidates, on
-    // two workers a run of seconds.
+    // Round piles only: d 1000..1399 by 1, 1.0d..10.0d, 35..134 MPa: 400,000 candidates on two
+    // workers. The gates, not the length of the run, hold it where a test looks.
     void LongRun() {
         SetRange(0, {"1", "1", "1"});
-        SetRange(1, {"1000", "4999", "1"});
+        SetRange(1, {"1000", "1399", "1"});
         SetRange(6, {"1.0d", "10.0d", "1.0d"});
         SetRange(7, {"35", "134", "1"});
         Screen().setWorkerCount(2);
@@ -719,14 +719,13 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
     ClickOn(Screen().cbt_YHcompute);
     ASSERT_TRUE(gate.waitForWork());
-    ExpectRunning("已计算 0 / 4,000,000");
+    ExpectRunning("已计算 0 / 400,000");
     EXPECT_EQ(Screen().pb_YH_jingdu->value(), 0);
     gate.holdNext(JobPoint::End);
     ASSERT_TRUE(gate.waitForWork());
     // The count and the bar follow the workers while the window goes on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Screen().pb_YH_jingdu->value() > 0; }, 20000));
-    EXPECT_TRUE(
-        QRegularExpression("^已计算 [1-9][0-9]{0,2}(,[0-9]{3})* / 4,000,000$").match(Info()).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^已计算 [1-9][0-9]{0,2}(,[0-9]{3})* / 400,000$").match(Info()).hasMatch())
         << qPrintable(Info());
     EXPECT_TRUE(Screen().busy());
     EXPECT_EQ(Rows(Full()), 0);  // nothing is listed before the end

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -247,6 +248,11 @@ QByteArray SavedBytes(const QStringList& lines) {
 
 class CliTest : public ::testing::Test {
   protected:
+    // What the tests compute in this process runs on the calling thread: no worker of the
+    // pool lives on while the program is started (a fork), which ThreadSanitizer cannot
+    // follow. The program itself is given ORMOLAN_THREADS only where a test sets it.
+    void SetUp() override { qputenv("ORMOLAN_THREADS", "1"); }
+    void TearDown() override { qunsetenv("ORMOLAN_THREADS"); }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Piles(const QByteArray& bytes, const QString& name = u"piles.csv"_s) {
         WriteBytes(Path(name), bytes);
@@ -987,6 +993,31 @@ TEST_F(CliTest, OutputsOfARunAreAllWrittenOrNone) {
 }
 
 // ---- worker threads ----------------------------------------------------------------------
+
+// On a terminal (script(1) gives the program one) the count is shown on stderr, its digits
+// grouped and what is counted named, ending at the whole count.
+TEST_F(CliTest, ProgressOnATerminalNamesWhatIsCounted) {
+    if (QStandardPaths::findExecutable(u"script"_s).isEmpty()) GTEST_SKIP() << "script(1) is not installed";
+    QByteArray piles = kHeader.toUtf8() + '\n';
+    for (int p = 1; p <= 1500; ++p)
+        piles += "Z" + QByteArray::number(p) + ",圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n";
+    const QString input = Piles(piles);
+    const QString cli = QStringLiteral(ORMOLAN_CLI);
+    const auto onTerminal = [&](const QStringList& args) {
+        QStringList quoted;
+        for (const QString& a : QStringList{cli} + args) quoted << u"'"_s + a + u"'"_s;
+        return Cli({u"-qec"_s, quoted.join(u' '), u"/dev/null"_s}, QDir::currentPath(), {}, nullptr,
+                   u"script"_s);
+    };
+    const CliRun compute = onTerminal({u"compute"_s, input, u"-o"_s, Path(u"r.csv"_s)});
+    EXPECT_EQ(compute.exit, 0);
+    EXPECT_TRUE(compute.out.contains(u"\r已计算 1,500 / 1,500 根桩\r\n"_s)) << compute.out.toStdString();
+    const CliRun optimize = onTerminal(
+        {u"optimize"_s, QStringLiteral(ORMOLAN_EXAMPLES "/ranges.csv"), u"-o"_s, Path(u"c.csv"_s)});
+    EXPECT_EQ(optimize.exit, 0);
+    EXPECT_TRUE(optimize.out.contains(u"\r已计算 144 / 144\r\n计算完成，桩数：144 根"_s))
+        << optimize.out.toStdString();
+}
 
 // A wrong ORMOLAN_THREADS is said and every core used; --threads replaces it silently.
 TEST_F(CliTest, AWrongThreadSettingIsSaid) {

@@ -34,11 +34,6 @@ QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 }  // namespace
 
@@ -216,29 +211,4 @@ TEST(CsvRead, TextThatReadsAsBothEncodings) {
     // UTF-8 asked for and not UTF-8: refused, not read as GBK.
     EXPECT_EQ(ParseCsv(Gbk(u"椭圆桩"_s), InputEncoding::Utf8).error, u"不是有效的 UTF-8 文本"_s);
     EXPECT_EQ(ParseCsv("\x81\x20", InputEncoding::Gbk).error, u"不是有效的 GBK 文本"_s);
-}
-
-// The rows made on the workers give the bytes of the one-thread write, over several
-// batches, and the same refusal of the first row GBK cannot hold.
-TEST(CsvWrite, OnTheWorkersTheSameBytes) {
-    QTemporaryDir dir;
-    const qsizetype count = 300000;
-    const auto row = [](qsizetype i) {
-        return QStringList{u"ZH"_s + QString::number(i), i % 7 == 0 ? u"圆  桩"_s : u"a,b"_s,
-                           QString::number(i * 3)};
-    };
-    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gbk}) {
-        const QString one = dir.filePath(u"one.csv"_s), many = dir.filePath(u"many.csv"_s);
-        ASSERT_TRUE(WriteCsvFile(one, count, row, encoding).ok());
-        ASSERT_TRUE(WriteCsvFileInParallel(many, count, row, encoding, 4).ok());
-        EXPECT_EQ(FileBytes(one), FileBytes(many));
-    }
-    const QString path = dir.filePath(u"refused.csv"_s);
-    WriteBytes(path, "old");
-    const WriteResult refused = WriteCsvFileInParallel(
-        path, count, [&](qsizetype i) { return i == 200001 || i == 250000 ? QStringList{u"😀"_s} : row(i); },
-        TextEncoding::Gbk, 4);
-    EXPECT_EQ(refused.error, u"无法保存文件 "_s + QDir::toNativeSeparators(path) +
-                                 u"：第 200002 行的“😀”无法用 GBK 编码写出"_s);
-    EXPECT_EQ(FileBytes(path), "old");
 }

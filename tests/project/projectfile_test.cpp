@@ -510,6 +510,14 @@ TEST(ProjectFile, TextsAreWrittenAsThemselvesAndEscapedFilesStillRead) {
     const QByteArray bytes = ProjectFileBytes(document);
     EXPECT_TRUE(bytes.contains(u"\"projectName\": \"滨江花园二期 😀 ~\\\"\\\\\""_s.toUtf8()));
     EXPECT_FALSE(bytes.contains("\\u"));
+    // A byte-order mark at a text's start would be lost on reading as itself: escaped.
+    ProjectDocument marked = document;
+    marked.info.checker = QChar(0xFEFF) + u"李工"_s;
+    const QByteArray markedBytes = ProjectFileBytes(marked);
+    EXPECT_TRUE(markedBytes.contains(u"\"checker\": \"\\ufeff李工\""_s.toUtf8()));
+    const ProjectReading markedReading = ParseProjectFile(markedBytes);
+    ASSERT_TRUE(markedReading.ok()) << markedReading.error.toStdString();
+    EXPECT_EQ(markedReading.document->info.checker, marked.info.checker);
     // The same document from a file whose every character beyond ASCII is escaped.
     QByteArray escaped;
     for (QChar c : QString::fromUtf8(bytes))
@@ -541,7 +549,14 @@ TEST(ProjectFile, AProjectAboveFiftyMegabytesIsSavedAndOpensAgain) {
     DirectBooks books;
     books.Compute(Request(SectionType::Round, 2), kTime1);
     ProjectDocument document = books.document;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // Under a sanitizer the books of 100,000 piles take minutes and gigabytes: fewer piles, and
+    // a field this program does not know makes up the size.
+    constexpr std::size_t kPiles = 2000;
+    document.otherFields.insert(u"notes"_s, QString(52 * 1024 * 1024, u'x'));
+#else
     constexpr std::size_t kPiles = 100000;
+#endif
     document.piles.resize(kPiles, document.piles.front());
     document.piles.back().timeText = kTime2;
     document.footerTime = kTime2;

@@ -155,3 +155,41 @@ TEST(Recovery, ABrokenFileIsRefused) {
         "{\"format\":\"ormolan-recovery\",\"version\":1}\n{\"snapshot\":{\"format\":\"ormolan-project\"}}\n");
     EXPECT_EQ(ReadRecoveryFile(path).project.error, prefix + u"文件缺少字段 version"_s);
 }
+
+// A bad text of a screen's input (a pasted Tab, a control character) is left out and named;
+// the rest, the books above all, is recovered. A bad text of a pile refuses the journal.
+TEST(Recovery, ABadTextOfAScreenIsLeftOutAndNamed) {
+    QTemporaryDir dir;
+    RecoveryJournal journal(dir.path());
+    DirectBooks books;
+    books.Compute(Request(SectionType::Round, 2), u"计算时间：2026/12/22 9:15:02"_s);
+    ProjectDocument document = books.document;
+    document.screen.request = Request(SectionType::Round, 2);
+    document.screen.request.sizeText1 =
+        u"12\x01"
+        "00"_s;
+    document.screen.request.layers[1][0] = u"2\t"_s;
+    document.screen.request.layers[0][5] = u"3"_s + QChar(0xD800);
+    document.info.designer = u"王\t工"_s;
+    ASSERT_TRUE(journal.Record(document, {}).ok());
+    const RecoveryReading reading = ReadRecoveryFile(journal.path());
+    ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
+    EXPECT_EQ(reading.project.leftOut,
+              (QStringList{
+                  u"主界面的字段 size1 含有控制字符"_s, u"主界面第 1 层第 6 列的文字含有无效的字符 U+D800"_s,
+                  u"主界面第 2 层第 1 列的文字含有控制字符"_s, u"项目信息的字段 designer 含有控制字符"_s}));
+    const ScreenInputs& screen = reading.project.document->screen;
+    EXPECT_EQ(screen.request.sizeText1, u""_s);
+    EXPECT_EQ(screen.request.layers[0][5], u""_s);
+    EXPECT_EQ(screen.request.layers[1][0], u"2"_s);  // a layer number is the row's
+    EXPECT_EQ(screen.request.layers[1][1], u"1.5"_s);
+    EXPECT_EQ(reading.project.document->info.designer, u""_s);
+    EXPECT_EQ(reading.project.books.text, books.text);
+
+    ProjectDocument badPile = document;
+    badPile.piles[0].timeText += u'\t';
+    ASSERT_TRUE(journal.Record(badPile, {}).ok());
+    EXPECT_EQ(
+        ReadRecoveryFile(journal.path()).project.error,
+        u"无法恢复 "_s + QDir::toNativeSeparators(journal.path()) + u"：第 1 根桩的字段 time 含有控制字符"_s);
+}

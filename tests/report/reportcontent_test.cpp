@@ -600,3 +600,19 @@ TEST_F(ReportContent, Pictures) {
     ASSERT_FALSE(lo.isEmpty());
     pictures(lo, u"calcreport-word"_s);
 }
+
+TEST_F(ReportContent, PdfHoldsEveryTableRowOfTheDocument) {
+    // Drawn cell after cell, so that -raw reads a row whole, across page breaks too.
+    const QString raw =
+        Squeezed(RunTool(u"pdftotext"_s, {u"-raw"_s, dir_->filePath(u"report.pdf"_s), u"-"_s}));
+    int rows = 0;
+    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray()) {
+            QString cells;
+            for (const QJsonValue& cell : row.toArray()) cells += cell.toString();
+            EXPECT_TRUE(raw.contains(Squeezed(cells))) << qPrintable(cells);
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 200);
+}

@@ -103,6 +103,20 @@ TEST_F(ReportWindow, ButtonSitsClearOfTheOthersAndNeedsAPile) {
     // Removing the only pile withdraws it.
     Click("cbt_sanchu");
     EXPECT_FALSE(button->isEnabled());
+    // Other books in their place (a project opened, 新建) decide it too.
+    Click("cbt_Exit");
+    Type("cbe_dd", "1100");
+    Click("cbt_compute");
+    ASSERT_TRUE(button->isEnabled());
+    window().workspace().replaceBooks({}, {}, {}, 0, {});
+    EXPECT_FALSE(button->isEnabled());
+    Type("cbe_dd", "1200");
+    Click("cbt_compute");
+    const CalculationBooks books = window().books();
+    const std::vector<BookPileEntry> piles = window().workspace().pileEntries();
+    window().workspace().replaceBooks({}, {}, {}, 0, {});
+    window().workspace().replaceBooks(books, piles, {}, 1, {});
+    EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
