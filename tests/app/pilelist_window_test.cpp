@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -346,6 +347,43 @@ TEST_F(PileListWindow, PictureOfTheScreen) {
     const QImage image = window().grab().toImage();
     EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(380, 800));
     EXPECT_TRUE(image.save(folder + "/pilelist-screen.png"));
+}
+
+}  // namespace
+}  // namespace ormolan
+
+namespace ormolan {
+namespace {
+
+// ormolan-cli compute --project: the window opens the project of the computed piles with the
+// books the same run wrote, the piles under the names of the pile column.
+TEST_F(PileListWindow, TheCommandLinesProjectOpensWithItsBooks) {
+    const QString csv = FilePath(u"piles.csv"_s);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,qsir\n"
+        "P01,0,1000,,1,0,,2,1,1.5,,,,30,,\n"
+        "P02,0,0,,1,0,,2,1,1.5,,,,30,,\n"
+        "P03,1,1000,500,1,0,,0,1,2,,,,45,,\n"
+        "P04,0,1000,,1,0,,2,1,1.5,,,,x,,\n"
+        "P05,2,800,1200,1,0,,2,1,2,,,,25,,\n");
+    file.close();
+    QProcess cli;
+    cli.start(QStringLiteral(ORMOLAN_CLI),
+              {u"compute"_s, csv, u"-o"_s, FilePath(u"results.csv"_s), u"--books"_s, FilePath(u"books"_s),
+               u"--project"_s, FilePath(u"piles.ormolan"_s)});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 1) << cli.readAllStandardError().toStdString();  // P02 and P04 refused
+
+    ASSERT_TRUE(window().project().openFile(FilePath(u"piles.ormolan"_s)));
+    ToList();
+    EXPECT_EQ(Column(PileListModel::Name), QStringList({"P01", "P03", "P05"}));
+    EXPECT_EQ(TableNames(), QStringList({"P01", "P03", "P05"}));
+    EXPECT_EQ(GbkFileBytes(window().books().table),
+              FileBytes(FilePath(u"books/"_s + QString::fromUtf16(kTableBookFileName))));
+    EXPECT_EQ(GbkFileBytes(window().books().text),
+              FileBytes(FilePath(u"books/"_s + QString::fromUtf16(kTextBookFileName))));
 }
 
 }  // namespace
