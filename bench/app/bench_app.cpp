@@ -114,23 +114,23 @@ void BM_ComputeClickNineLayers(benchmark::State& state) {
     QCoreApplication::processEvents();
     if (state.range(0) != 0) window.project().startRecovery(recovery.path());
     const auto& c = window.controls();
-    c.cbb_yanchengshu->setCurrentIndex(8);
+    c.layerCountList->setCurrentIndex(8);
     for (int row = 0; row < 9; ++row) {
         const QStringList cells = {
             "1.00", "中风化", "较完整", "0.65", QString::number(20 + 5 * row) + ".00", "9000.00", "800.00"};
-        for (int column = 1; column <= 7; ++column)
-            c.StringGrid_KC1->setCellText(row, column, cells[column - 1]);
+        for (int column = 1; column <= 7; ++column) c.layerGrid->setCellText(row, column, cells[column - 1]);
     }
-    c.cbt_kuozhanbiaoge->click();  // every result column shown
+    c.expandButton->click();  // every result column shown
     for (int i = 0; i < state.range(1); ++i) {
-        c.cbt_compute->click();
+        c.computeButton->click();
         window.mainScreen()->resetResults();
     }
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        c.cbt_compute->click();
+        c.computeButton->click();
         state.PauseTiming();
-        if (!c.cbt_View->isVisibleTo(window.mainScreen())) state.SkipWithError("the compute did not succeed");
+        if (!c.viewButton->isVisibleTo(window.mainScreen()))
+            state.SkipWithError("the compute did not succeed");
         window.mainScreen()->resetResults();  // "计算" clickable again, as after an edit
         QCoreApplication::processEvents();
         state.ResumeTiming();

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     MainWindow window;
     window.show();
     QCoreApplication::processEvents();
-    window.controls().cbt_YouHua->click();
+    window.controls().optimizeButton->click();
     OptimizeScreen& screen = *window.optimizeScreen();
     shown = &screen;
     // Round piles: 1000 diameters, 10 depths, 100 strengths.

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     MainWindow window;
     window.show();
     QCoreApplication::processEvents();
-    window.controls().cbt_YouHua->click();
+    window.controls().optimizeButton->click();
     OptimizeScreen& screen = *window.optimizeScreen();
     // Round piles: `thousands` x 1000 diameters... as 10 depths and 100 strengths each.
     RangeGrid* ranges = screen.Grid1_Youhuaxuanxiang;

@@ -26,11 +26,11 @@ struct Scene {
     explicit Scene(int piles) {
         window.show();
         QCoreApplication::processEvents();
-        window.controls().cbt_compute->click();  // writes the layer cells of the record
+        window.controls().computeButton->click();  // writes the layer cells of the record
         request = ormolan::RequestOf(window.mainScreen()->state());
         outcome = ormolan::ComputeCapacity(request);
         for (int i = 1; i < piles; ++i) AddPile();
-        window.ShowScreen(MainWindow::Screen::Viewer);
+        window.showScreen(MainWindow::Screen::Viewer);
         QCoreApplication::processEvents();
     }
     // The pile of the main screen entering the books again.

@@ -9,11 +9,14 @@
 #include <QShortcut>
 
 #include "logo.h"
+#include "objectnames.h"
 #include "ormolan/version.h"
 #include "widgets.h"
 
 namespace ormolan {
 namespace {
+
+namespace names = objectnames::about;
 
 constexpr Argb kLinkBlue = 0xFF0000FFu;
 
@@ -58,7 +61,7 @@ const MakerInfo& OrmolanMaker() {
 
 AboutBox::AboutBox(const MakerInfo& maker, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), maker_(maker) {
-    setObjectName("TVarn_CZL_FRM_CopyRight");
+    setObjectName(names::kWindow);
     setWindowTitle("关于");
     setFixedSize(260, 330);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -67,53 +70,55 @@ AboutBox::AboutBox(const MakerInfo& maker, QWidget* parent)
     setFont(font);
     opener_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
-    auto* title = Place<QLabel>(this, "lb_mokuaiming", "Ormolan", 0, 16, 265, 33);
+    auto* title = Place<QLabel>(this, names::kTitle, "Ormolan", 0, 16, 265, 33);
     SetPixelSize(title, 18);
     SetTextColour(title, kLinkBlue);
     title->setAlignment(Qt::AlignCenter);
-    auto* series = Place<QLabel>(this, "lb_xilie", maker_.series, 0, 48, 265, 17);
+    auto* series = Place<QLabel>(this, names::kSeries, maker_.series, 0, 48, 265, 17);
     SetPixelSize(series, 14);
     series->setAlignment(Qt::AlignCenter);
-    Place<QLabel>(this, "lb_banquan", maker_.rights, 32, 72, 217, 25);
-    Place<QLabel>(this, "lb_sheji", maker_.designer, 32, 104, 100, 25);
-    SetPixelSize(Place<QLabel>(this, "lb_zizhi1", maker_.qualification1, 122, 96, 128, 25), 10);
-    SetPixelSize(Place<QLabel>(this, "lb_zizhi2", maker_.qualification2, 122, 112, 128, 25), 10);
+    Place<QLabel>(this, names::kRights, maker_.rights, 32, 72, 217, 25);
+    Place<QLabel>(this, names::kDesigner, maker_.designer, 32, 104, 100, 25);
+    SetPixelSize(Place<QLabel>(this, names::kQualification1, maker_.qualification1, 122, 96, 128, 25), 10);
+    SetPixelSize(Place<QLabel>(this, names::kQualification2, maker_.qualification2, 122, 112, 128, 25), 10);
 
-    lb_danwei = Place<ClickLabel>(this, "lb_danwei", maker_.organisation, 32, 128, 218, 25);
-    SetPixelSize(lb_danwei, 10);
-    SetTextColour(lb_danwei, kBlack);
-    lb_danwei->setAlignment(Qt::AlignCenter);
-    lb_danwei->setMouseTracking(true);
-    Place<QLabel>(this, "lb_wangzhilb", "网址：", 32, 152, 50, 25);
-    lb_wangzhi = Place<ClickLabel>(this, "lb_wangzhi", maker_.webUrl, 70, 152, 146, 25);
-    SetTextColour(lb_wangzhi, kLinkBlue);
-    lb_wangzhi->setMouseTracking(true);
-    cbt_update = Place<ColumnButton>(this, "cbt_update", "更新", 216, 156, 20, 40);
-    SetPixelSize(cbt_update, 10);
-    Place<QLabel>(this, "lb_lianxi", "邮箱：", 32, 176, 50, 25);
-    lb_lianxiUr = Place<ClickLabel>(this, "lb_lianxiUr", maker_.email, 70, 176, 146, 25);
-    SetTextColour(lb_lianxiUr, kLinkBlue);
-    lb_lianxiUr->setMouseTracking(true);
-    auto* picture = Place<QLabel>(this, "img_erweima", QString(), 72, 212, 100, 100);
+    organisationLink =
+        Place<ClickLabel>(this, names::kOrganisationLink, maker_.organisation, 32, 128, 218, 25);
+    SetPixelSize(organisationLink, 10);
+    SetTextColour(organisationLink, kBlack);
+    organisationLink->setAlignment(Qt::AlignCenter);
+    organisationLink->setMouseTracking(true);
+    Place<QLabel>(this, names::kWebLabel, "网址：", 32, 152, 50, 25);
+    webLink = Place<ClickLabel>(this, names::kWebLink, maker_.webUrl, 70, 152, 146, 25);
+    SetTextColour(webLink, kLinkBlue);
+    webLink->setMouseTracking(true);
+    updateButton = Place<ColumnButton>(this, names::kUpdateButton, "更新", 216, 156, 20, 40);
+    SetPixelSize(updateButton, 10);
+    Place<QLabel>(this, names::kMailLabel, "邮箱：", 32, 176, 50, 25);
+    mailLink = Place<ClickLabel>(this, names::kMailLink, maker_.email, 70, 176, 146, 25);
+    SetTextColour(mailLink, kLinkBlue);
+    mailLink->setMouseTracking(true);
+    auto* picture = Place<QLabel>(this, names::kPicture, QString(), 72, 212, 100, 100);
     picture->setPixmap(LogoPicture(100));
 
-    connect(lb_danwei, &ClickLabel::clicked, this, [this] { Open(maker_.organisationUrl); });
-    connect(lb_wangzhi, &ClickLabel::clicked, this, [this] { Open(maker_.webUrl); });
-    connect(lb_lianxiUr, &ClickLabel::clicked, this,
-            [this] { Open(maker_.email.isEmpty() ? QString() : QStringLiteral("mailto:") + maker_.email); });
-    connect(cbt_update, &QPushButton::clicked, this, [this] { Open(maker_.downloadUrl); });
+    connect(organisationLink, &ClickLabel::clicked, this, [this] { openAddress(maker_.organisationUrl); });
+    connect(webLink, &ClickLabel::clicked, this, [this] { openAddress(maker_.webUrl); });
+    connect(mailLink, &ClickLabel::clicked, this, [this] {
+        openAddress(maker_.email.isEmpty() ? QString() : QStringLiteral("mailto:") + maker_.email);
+    });
+    connect(updateButton, &QPushButton::clicked, this, [this] { openAddress(maker_.downloadUrl); });
 
-    connect(lb_danwei, &ClickLabel::mouseMoved, this, [this] {
-        if (!maker_.organisationUrl.isEmpty()) lb_danwei->setText(maker_.organisationUrl);
-        Hover(lb_danwei, true, kBlack);
+    connect(organisationLink, &ClickLabel::mouseMoved, this, [this] {
+        if (!maker_.organisationUrl.isEmpty()) organisationLink->setText(maker_.organisationUrl);
+        hover(organisationLink, true, kBlack);
     });
-    connect(lb_danwei, &ClickLabel::mouseLeft, this, [this] {
-        lb_danwei->setText(maker_.organisation);
-        Hover(lb_danwei, false, kBlack);
+    connect(organisationLink, &ClickLabel::mouseLeft, this, [this] {
+        organisationLink->setText(maker_.organisation);
+        hover(organisationLink, false, kBlack);
     });
-    for (ClickLabel* link : {lb_wangzhi, lb_lianxiUr}) {
-        connect(link, &ClickLabel::mouseMoved, this, [this, link] { Hover(link, true, kLinkBlue); });
-        connect(link, &ClickLabel::mouseLeft, this, [this, link] { Hover(link, false, kLinkBlue); });
+    for (ClickLabel* link : {webLink, mailLink}) {
+        connect(link, &ClickLabel::mouseMoved, this, [this, link] { hover(link, true, kLinkBlue); });
+        connect(link, &ClickLabel::mouseLeft, this, [this, link] { hover(link, false, kLinkBlue); });
     }
 
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::hide);
@@ -125,12 +130,12 @@ AboutBox::~AboutBox() {
     qApp->removeEventFilter(this);
 }
 
-void AboutBox::Open(const QString& address) {
+void AboutBox::openAddress(const QString& address) {
     if (address.isEmpty() || !opener_) return;
     opener_(QUrl(address));
 }
 
-void AboutBox::Hover(ClickLabel* label, bool on, quint32 leaveColour) {
+void AboutBox::hover(ClickLabel* label, bool on, quint32 leaveColour) {
     QFont font = label->font();
     font.setBold(on);
     font.setUnderline(on);

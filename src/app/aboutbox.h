@@ -38,10 +38,10 @@ class AboutBox : public QWidget {
     // How an address is opened; QDesktopServices::openUrl unless replaced.
     void setUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
 
-    ClickLabel* lb_danwei = nullptr;
-    ClickLabel* lb_wangzhi = nullptr;
-    ClickLabel* lb_lianxiUr = nullptr;
-    QPushButton* cbt_update = nullptr;
+    ClickLabel* organisationLink = nullptr;
+    ClickLabel* webLink = nullptr;
+    ClickLabel* mailLink = nullptr;
+    QPushButton* updateButton = nullptr;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,8 +50,8 @@ class AboutBox : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Open(const QString& address);
-    void Hover(ClickLabel* label, bool on, quint32 leaveColour);
+    void openAddress(const QString& address);
+    void hover(ClickLabel* label, bool on, quint32 leaveColour);
 
     MakerInfo maker_;
     UrlOpener opener_;

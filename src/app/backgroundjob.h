@@ -55,8 +55,8 @@ class BackgroundJob : public QObject {
     // back to the system takes tens of milliseconds. It goes after the work queued before it.
     template <class T>
     void discard(T&& value) {
-        auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
-        Post([held]() mutable { held.reset(); });
+        // The task holds the only reference, so the value ends there and nowhere else.
+        Post([held = std::make_shared<std::decay_t<T>>(std::forward<T>(value))]() mutable { held.reset(); });
     }
     // A long vector's memory is given back piece by piece first: unmapping hundreds of
     // megabytes at once holds the process's memory map for tens of milliseconds, and the GUI
@@ -64,8 +64,7 @@ class BackgroundJob : public QObject {
     template <class T>
     requires std::is_trivially_destructible_v<T>
     void discard(std::vector<T>&& value) {
-        auto held = std::make_shared<std::vector<T>>(std::move(value));
-        Post([held]() mutable {
+        Post([held = std::make_shared<std::vector<T>>(std::move(value))]() mutable {
             ReleasePages(held->data(), held->capacity() * sizeof(T));
             held.reset();
         });

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "calc/numbertext.h"
+#include "objectnames.h"
 #include "widgets.h"
 #include "workspace/inputrules.h"
 
@@ -222,7 +223,7 @@ LayerGrid::LayerGrid(QWidget* parent) : QTableView(parent) {
     // The layer number stays at the left edge: a second view of the same model and selection
     // that shows column 0 only, laid over the grid.
     frozen_ = new QTableView(this);
-    frozen_->setObjectName("StringGrid_KC1_frozen");
+    frozen_->setObjectName(objectnames::mainscreen::kLayerGridFrozen);
     frozen_->setModel(model());
     frozen_->setItemDelegate(new LayerGridDelegate(frozen_));
     frozen_->setFocusPolicy(Qt::NoFocus);

@@ -46,7 +46,6 @@ class LayerGridModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const std::vector<GridRowTexts>& rows() const { return rows_; }
     // Takes the rows of the state: rows go or come at the end, changed cells are reported.
     void showRows(const std::vector<GridRowTexts>& rows);
 
@@ -68,7 +67,6 @@ class LayerGrid : public QTableView {
     explicit LayerGrid(QWidget* parent = nullptr);
     ~LayerGrid() override;
 
-    LayerGridModel* layerModel() const { return model_; }
     int rowCount() const { return model_->rowCount(); }
     int columnCount() const { return model_->columnCount(); }
     int currentRow() const { return currentIndex().row(); }

@@ -13,11 +13,14 @@
 #include "book/books.h"
 #include "layergrid.h"
 #include "logo.h"
+#include "objectnames.h"
 #include "widgets.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
 namespace {
+
+namespace names = objectnames::mainscreen;
 
 constexpr Argb kBlueViolet = 0xFF8A2BE2u;
 const QString kExpand = QStringLiteral("展开");
@@ -57,7 +60,7 @@ void ShowIndex(QComboBox* box, int index) {
 
 MainScreen::MainScreen(Workspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace), state_(StartState()) {
-    setObjectName("MainFormLayer");
+    setObjectName(names::kScreen);
     build();
     render(state_, true);
     connectHandlers();
@@ -71,51 +74,51 @@ MainScreen::~MainScreen() {
 
 void MainScreen::build() {
     QWidget* s = this;
-    c_.lb_cxm = Label(s, "lb_cxm", "Ormolan", 80, 10, 210, 33);
-    SetPixelSize(c_.lb_cxm, 24);
-    SetTextColour(c_.lb_cxm, kBlueViolet);
-    c_.lb_cxm->setAlignment(Qt::AlignCenter);
-    c_.cbt_CopyRight = Button(s, "cbt_CopyRight", "©", 336, 6, 21, 21);
-    c_.cbt_CopyRight->setToolTip("版权信息");
+    c_.title = Label(s, names::kTitle, "Ormolan", 80, 10, 210, 33);
+    SetPixelSize(c_.title, 24);
+    SetTextColour(c_.title, kBlueViolet);
+    c_.title->setAlignment(Qt::AlignCenter);
+    c_.aboutButton = Button(s, names::kAboutButton, "©", 336, 6, 21, 21);
+    c_.aboutButton->setToolTip("版权信息");
 
     // The pile section.
-    QGroupBox* g = c_.gpb_srcs = Group(s, "gpb_srcs", "基桩参数", 5, 56, 370, 145);
-    c_.lb_jmlx = Label(g, "lb_jmlx", "桩身截面类型", 8, 32, 200, 32);
-    c_.cbb_jmlx = Place<QComboBox>(g, "cbb_jmlx", 272, 32, 89, 32);
-    c_.cbb_jmlx->addItems(SectionItems());
-    c_.lb_dd = Label(g, "lb_dd", QString(), 8, 67, 200, 32);
-    c_.cbe_dd = Place<ComboEdit>(g, "cbe_dd", 272, 67, 89, 32);
-    c_.cbe_dd->addItems(DiameterItems());
-    c_.cbe_dd->selectItem(0);
-    c_.lb_tyzd = Label(g, "lb_tyzd", QString(), 8, 102, 200, 32);
-    c_.cbe_tyzd = Place<ComboEdit>(g, "cbe_tyzd", 272, 102, 89, 32);
+    QGroupBox* g = c_.sectionGroup = Group(s, names::kSectionGroup, "基桩参数", 5, 56, 370, 145);
+    c_.sectionLabel = Label(g, names::kSectionLabel, "桩身截面类型", 8, 32, 200, 32);
+    c_.sectionList = Place<QComboBox>(g, names::kSectionList, 272, 32, 89, 32);
+    c_.sectionList->addItems(SectionItems());
+    c_.diameterLabel = Label(g, names::kDiameterLabel, QString(), 8, 67, 200, 32);
+    c_.diameterEdit = Place<ComboEdit>(g, names::kDiameterEdit, 272, 67, 89, 32);
+    c_.diameterEdit->addItems(DiameterItems());
+    c_.diameterEdit->selectItem(0);
+    c_.straightLabel = Label(g, names::kStraightLabel, QString(), 8, 102, 200, 32);
+    c_.straightEdit = Place<ComboEdit>(g, names::kStraightEdit, 272, 102, 89, 32);
 
     // The rock layers.
-    g = c_.gpb_yscs = Group(s, "gpb_yscs", "基岩参数", 5, 204, 370, 334);
-    c_.lb_yanchengshu = Label(g, "lb_yanchengshu", "嵌岩段岩层数", 8, 32, 130, 32);
-    c_.cbb_yanchengshu = Place<QComboBox>(g, "cbb_yanchengshu", 122, 32, 240, 32);
-    for (int n = 1; n <= kMaxLayers; ++n) c_.cbb_yanchengshu->addItem(QString::number(n));
-    c_.lb_chezhuduanzhuquzhi = Label(g, "lb_chezhuduanzhuquzhi", "侧阻端阻取值", 8, 68, 130, 32);
-    c_.cbb_chezhuduanzhuquzhi = Place<QComboBox>(g, "cbb_chezhuduanzhuquzhi", 122, 68, 240, 32);
-    c_.cbb_chezhuduanzhuquzhi->addItems(ModeItems());
-    c_.lb_chazhiyiju = Place<ClickLabel>(g, "lb_chazhiyiju", 8, 104, 130, 32);
-    c_.lb_chazhiyiju->setText("自动插值依据");
-    c_.cbb_chazhiyiju = Place<QComboBox>(g, "cbb_chazhiyiju", 122, 104, 240, 32);
-    c_.cbb_chazhiyiju->addItems(BasisItems());
+    g = c_.rockGroup = Group(s, names::kRockGroup, "基岩参数", 5, 204, 370, 334);
+    c_.layerCountLabel = Label(g, names::kLayerCountLabel, "嵌岩段岩层数", 8, 32, 130, 32);
+    c_.layerCountList = Place<QComboBox>(g, names::kLayerCountList, 122, 32, 240, 32);
+    for (int n = 1; n <= kMaxLayers; ++n) c_.layerCountList->addItem(QString::number(n));
+    c_.modeLabel = Label(g, names::kModeLabel, "侧阻端阻取值", 8, 68, 130, 32);
+    c_.modeList = Place<QComboBox>(g, names::kModeList, 122, 68, 240, 32);
+    c_.modeList->addItems(ModeItems());
+    c_.basisLabel = Place<ClickLabel>(g, names::kBasisLabel, 8, 104, 130, 32);
+    c_.basisLabel->setText("自动插值依据");
+    c_.basisList = Place<QComboBox>(g, names::kBasisList, 122, 104, 240, 32);
+    c_.basisList->addItems(BasisItems());
     // The list is unlocked by a double click on its label: both say so.
-    c_.lb_chazhiyiju->setToolTip("双击此标签可选择插值依据");
-    c_.cbb_chazhiyiju->setToolTip("双击此标签可选择插值依据");
-    c_.ckb_duanzhuxishu = Place<WrapCheckBox>(g, "ckb_duanzhuxishu", 8, 142, 281, 40);
-    c_.ckb_duanzhuxishu->setText("残渣厚度小于50mm的钻孔、冲孔灌注桩和无残渣挖孔桩");
-    c_.cbt_kuozhanbiaoge = Button(g, "cbt_kuozhanbiaoge", kExpand, 320, 166, 40, 32);
-    c_.lb_duanzhuxishu = Label(g, "lb_duanzhuxishu", "极限端阻力值调整系数", 32, 184, 169, 20);
-    c_.cbe_duanzhuxishu = Place<ComboEdit>(g, "cbe_duanzhuxishu", 210, 172, 70, 32);
-    c_.cbe_duanzhuxishu->addItems({"1.0", "1.1", "1.2"});
-    c_.cbe_duanzhuxishu->selectItem(1);
-    c_.StringGrid_KC1 = Place<LayerGrid>(g, "StringGrid_KC1", 8, 208, 354, 120);
+    c_.basisLabel->setToolTip("双击此标签可选择插值依据");
+    c_.basisList->setToolTip("双击此标签可选择插值依据");
+    c_.coefficientSwitch = Place<WrapCheckBox>(g, names::kCoefficientSwitch, 8, 142, 281, 40);
+    c_.coefficientSwitch->setText("残渣厚度小于50mm的钻孔、冲孔灌注桩和无残渣挖孔桩");
+    c_.expandButton = Button(g, names::kExpandButton, kExpand, 320, 166, 40, 32);
+    c_.coefficientLabel = Label(g, names::kCoefficientLabel, "极限端阻力值调整系数", 32, 184, 169, 20);
+    c_.coefficientEdit = Place<ComboEdit>(g, names::kCoefficientEdit, 210, 172, 70, 32);
+    c_.coefficientEdit->addItems({"1.0", "1.1", "1.2"});
+    c_.coefficientEdit->selectItem(1);
+    c_.layerGrid = Place<LayerGrid>(g, names::kLayerGrid, 8, 208, 354, 120);
 
     // The results.
-    g = c_.gpb_scjg = Group(s, "gpb_scjg", "计算结果", 5, 542, 370, 184);
+    g = c_.resultGroup = Group(s, names::kResultGroup, "计算结果", 5, 542, 370, 184);
     auto resultEdit = [g](const char* name, int y) {
         auto* edit = Place<QLineEdit>(g, name, 272, y, 89, 32);
         edit->setReadOnly(true);
@@ -123,41 +126,42 @@ void MainScreen::build() {
         SetPixelSize(edit, 18);
         return edit;
     };
-    c_.lb_kesair = Label(g, "lb_kesair", "单桩竖向极限承载力值 Qu(kN)", 8, 32, 260, 33);
-    c_.edt_Quk = resultEdit("edt_Quk", 32);
-    c_.lb_ra = Label(g, "lb_ra", "单桩竖向承载力特征值 Ra(kN)", 8, 67, 260, 33);
-    c_.edt_ra = resultEdit("edt_ra", 67);
-    c_.lb_rc = Label(g, "lb_rc", "其中桩端端阻力所占百分比为", 8, 102, 260, 33);
-    c_.edt_percent = resultEdit("edt_percent", 102);
-    c_.lb_guifan1 = Label(g, "lb_guifan1", "《高层建筑岩土工程勘察标准》(JGJ/T72-2017)", 8, 134, 360, 31);
-    c_.lb_guifan1->setAlignment(Qt::AlignCenter);
-    c_.lb_guifan2 = Label(g, "lb_guifan2", "估算单桩竖向承载力依据：第8.3.12条", 8, 154, 360, 31);
-    c_.lb_guifan2->setAlignment(Qt::AlignCenter);
-    c_.cbt_JingDu = Button(g, "cbt_JingDu", "≈", 340, 10, 21, 21);
-    c_.cbt_JingDu->setToolTip("调整精度");
-    c_.popbox_jingdu = Place<QComboBox>(g, "popbox_jingdu", 250, 0, 90, 32);
-    c_.popbox_jingdu->addItems(PrecisionItems());
-    c_.cbt_Checks = Button(g, "cbt_Checks", "验算", 190, 6, 52, 24);
-    c_.cbt_Checks->setToolTip("土层与验算");
+    c_.quLabel = Label(g, names::kQuLabel, "单桩竖向极限承载力值 Qu(kN)", 8, 32, 260, 33);
+    c_.quField = resultEdit(names::kQuField, 32);
+    c_.raLabel = Label(g, names::kRaLabel, "单桩竖向承载力特征值 Ra(kN)", 8, 67, 260, 33);
+    c_.raField = resultEdit(names::kRaField, 67);
+    c_.endShareLabel = Label(g, names::kEndShareLabel, "其中桩端端阻力所占百分比为", 8, 102, 260, 33);
+    c_.endShareField = resultEdit(names::kEndShareField, 102);
+    c_.standardLabel =
+        Label(g, names::kStandardLabel, "《高层建筑岩土工程勘察标准》(JGJ/T72-2017)", 8, 134, 360, 31);
+    c_.standardLabel->setAlignment(Qt::AlignCenter);
+    c_.articleLabel = Label(g, names::kArticleLabel, "估算单桩竖向承载力依据：第8.3.12条", 8, 154, 360, 31);
+    c_.articleLabel->setAlignment(Qt::AlignCenter);
+    c_.precisionButton = Button(g, names::kPrecisionButton, "≈", 340, 10, 21, 21);
+    c_.precisionButton->setToolTip("调整精度");
+    c_.precisionChooser = Place<QComboBox>(g, names::kPrecisionChooser, 250, 0, 90, 32);
+    c_.precisionChooser->addItems(PrecisionItems());
+    c_.checksButton = Button(g, names::kChecksButton, "验算", 190, 6, 52, 24);
+    c_.checksButton->setToolTip("土层与验算");
 
     // Bottom rows.
-    c_.cbt_compute = Button(s, "cbt_compute", "计算", 40, 732, 100, 33);
-    c_.cbt_View = Button(s, "cbt_View", "结果", 40, 732, 100, 33);
-    c_.cbt_YouHua = Button(s, "cbt_YouHua", "★", 172, 738, 20, 20);
-    SetPixelSize(c_.cbt_YouHua, 14);
-    SetTextColour(c_.cbt_YouHua, kRed);
-    c_.cbt_YouHua->setToolTip("筛选优化");
-    c_.cbt_tuichu = Button(s, "cbt_tuichu", "退出", 224, 732, 100, 33);
-    c_.cbt_Chart = Button(s, "cbt_Chart", "曲线", 332, 732, 40, 33);
-    c_.cbt_Chart->setToolTip("承载力曲线");
+    c_.computeButton = Button(s, names::kComputeButton, "计算", 40, 732, 100, 33);
+    c_.viewButton = Button(s, names::kViewButton, "结果", 40, 732, 100, 33);
+    c_.optimizeButton = Button(s, names::kOptimizeButton, "★", 172, 738, 20, 20);
+    SetPixelSize(c_.optimizeButton, 14);
+    SetTextColour(c_.optimizeButton, kRed);
+    c_.optimizeButton->setToolTip("筛选优化");
+    c_.exitButton = Button(s, names::kExitButton, "退出", 224, 732, 100, 33);
+    c_.chartButton = Button(s, names::kChartButton, "曲线", 332, 732, 40, 33);
+    c_.chartButton->setToolTip("承载力曲线");
     // The title row, between the title's label (80..290) and "©".
-    c_.cbt_Piles = Button(s, "cbt_Piles", "桩表", 294, 6, 38, 21);
-    c_.cbt_Piles->setToolTip("桩表：打开、修改、删除和导入桩");
-    c_.img_logo = Label(s, "img_logo", QString(), 0, 768, 380, 32);
-    c_.img_logo->setPixmap(LogoBanner(QSize(380, 32)));
+    c_.pileListButton = Button(s, names::kPileListButton, "桩表", 294, 6, 38, 21);
+    c_.pileListButton->setToolTip("桩表：打开、修改、删除和导入桩");
+    c_.logo = Label(s, names::kLogo, QString(), 0, 768, 380, 32);
+    c_.logo->setPixmap(LogoBanner(QSize(380, 32)));
     // A message too long for the line is elided in the middle, the whole of it in the hint.
-    c_.lb_shuoming = Place<ElideLabel>(s, "lb_shuoming", 10, 768, 360, 33);
-    c_.lb_shuoming->raise();
+    c_.statusLine = Place<ElideLabel>(s, names::kStatusLine, 10, 768, 360, 33);
+    c_.statusLine->raise();
 }
 
 // Shows the fields of the state that differ from `before` (all of them with `all`). Setting a
@@ -166,78 +170,76 @@ void MainScreen::render(const MainScreenState& before, bool all) {
     const MainScreenState& s = state_;
     auto changed = [all](const auto& a, const auto& b) { return all || !(a == b); };
 
-    if (changed(before.section, s.section)) ShowIndex(c_.cbb_jmlx, static_cast<int>(s.section));
-    if (changed(before.diameterLabel, s.diameterLabel)) c_.lb_dd->setText(s.diameterLabel);
-    if (changed(before.diameterText, s.diameterText)) c_.cbe_dd->setTextQuietly(s.diameterText);
-    if (changed(before.diameterColour, s.diameterColour)) c_.cbe_dd->setFontColour(s.diameterColour);
-    if (changed(before.straightLabel, s.straightLabel)) c_.lb_tyzd->setText(s.straightLabel);
+    if (changed(before.section, s.section)) ShowIndex(c_.sectionList, static_cast<int>(s.section));
+    if (changed(before.diameterLabel, s.diameterLabel)) c_.diameterLabel->setText(s.diameterLabel);
+    if (changed(before.diameterText, s.diameterText)) c_.diameterEdit->setTextQuietly(s.diameterText);
+    if (changed(before.diameterColour, s.diameterColour)) c_.diameterEdit->setFontColour(s.diameterColour);
+    if (changed(before.straightLabel, s.straightLabel)) c_.straightLabel->setText(s.straightLabel);
     if (changed(before.straightEnabled, s.straightEnabled)) {
-        c_.lb_tyzd->setEnabled(s.straightEnabled);
-        c_.cbe_tyzd->setEnabled(s.straightEnabled);
+        c_.straightLabel->setEnabled(s.straightEnabled);
+        c_.straightEdit->setEnabled(s.straightEnabled);
     }
     const bool newItems = changed(before.straightItems, s.straightItems);
-    if (newItems) c_.cbe_tyzd->replaceItems(s.straightItems);
+    if (newItems) c_.straightEdit->replaceItems(s.straightItems);
     if (newItems || changed(before.straightText, s.straightText) ||
         changed(before.straightItem, s.straightItem)) {
         if (s.straightItem >= 0)
-            c_.cbe_tyzd->selectItem(s.straightItem);
+            c_.straightEdit->selectItem(s.straightItem);
         else
-            c_.cbe_tyzd->setTextQuietly(s.straightText);
+            c_.straightEdit->setTextQuietly(s.straightText);
     }
-    if (changed(before.straightColour, s.straightColour)) c_.cbe_tyzd->setFontColour(s.straightColour);
+    if (changed(before.straightColour, s.straightColour)) c_.straightEdit->setFontColour(s.straightColour);
 
-    if (changed(before.layerCount, s.layerCount)) ShowIndex(c_.cbb_yanchengshu, s.layerCount - 1);
-    if (changed(before.mode, s.mode)) ShowIndex(c_.cbb_chezhuduanzhuquzhi, static_cast<int>(s.mode));
-    if (changed(before.modeLabelColour, s.modeLabelColour))
-        SetTextColour(c_.lb_chezhuduanzhuquzhi, s.modeLabelColour);
-    if (changed(before.basis, s.basis)) ShowIndex(c_.cbb_chazhiyiju, static_cast<int>(s.basis));
+    if (changed(before.layerCount, s.layerCount)) ShowIndex(c_.layerCountList, s.layerCount - 1);
+    if (changed(before.mode, s.mode)) ShowIndex(c_.modeList, static_cast<int>(s.mode));
+    if (changed(before.modeLabelColour, s.modeLabelColour)) SetTextColour(c_.modeLabel, s.modeLabelColour);
+    if (changed(before.basis, s.basis)) ShowIndex(c_.basisList, static_cast<int>(s.basis));
     if (changed(before.basisLabelEnabled, s.basisLabelEnabled))
-        c_.lb_chazhiyiju->setEnabled(s.basisLabelEnabled);
+        c_.basisLabel->setEnabled(s.basisLabelEnabled);
     if (changed(before.basisLabelColour, s.basisLabelColour))
-        SetTextColour(c_.lb_chazhiyiju, s.basisLabelColour);
-    if (changed(before.basisListEnabled, s.basisListEnabled))
-        c_.cbb_chazhiyiju->setEnabled(s.basisListEnabled);
-    if (changed(before.coefficientOn, s.coefficientOn) &&
-        c_.ckb_duanzhuxishu->isChecked() != s.coefficientOn) {
-        const QSignalBlocker block(c_.ckb_duanzhuxishu);
-        c_.ckb_duanzhuxishu->setChecked(s.coefficientOn);
+        SetTextColour(c_.basisLabel, s.basisLabelColour);
+    if (changed(before.basisListEnabled, s.basisListEnabled)) c_.basisList->setEnabled(s.basisListEnabled);
+    if (changed(before.coefficientOn, s.coefficientOn)) {
+        const QSignalBlocker block(c_.coefficientSwitch);
+        c_.coefficientSwitch->setChecked(s.coefficientOn);
     }
     if (changed(before.coefficientSwitchEnabled, s.coefficientSwitchEnabled))
-        c_.ckb_duanzhuxishu->setEnabled(s.coefficientSwitchEnabled);
+        c_.coefficientSwitch->setEnabled(s.coefficientSwitchEnabled);
     if (changed(before.coefficientInputEnabled, s.coefficientInputEnabled)) {
-        c_.lb_duanzhuxishu->setEnabled(s.coefficientInputEnabled);
-        c_.cbe_duanzhuxishu->setEnabled(s.coefficientInputEnabled);
+        c_.coefficientLabel->setEnabled(s.coefficientInputEnabled);
+        c_.coefficientEdit->setEnabled(s.coefficientInputEnabled);
     }
     if (changed(before.coefficientText, s.coefficientText))
-        c_.cbe_duanzhuxishu->setTextQuietly(s.coefficientText);
+        c_.coefficientEdit->setTextQuietly(s.coefficientText);
     if (changed(before.coefficientColour, s.coefficientColour))
-        c_.cbe_duanzhuxishu->setFontColour(s.coefficientColour);
-    if (changed(before.expanded, s.expanded)) c_.cbt_kuozhanbiaoge->setText(s.expanded ? kCollapse : kExpand);
+        c_.coefficientEdit->setFontColour(s.coefficientColour);
+    if (changed(before.expanded, s.expanded)) c_.expandButton->setText(s.expanded ? kCollapse : kExpand);
     if (changed(before.mode, s.mode) || changed(before.basis, s.basis) ||
         changed(before.expanded, s.expanded))
-        c_.StringGrid_KC1->setVisibleColumns(VisibleColumns(s));
-    if (changed(before.rows, s.rows)) c_.StringGrid_KC1->showRows(s.rows);
+        c_.layerGrid->setVisibleColumns(VisibleColumns(s));
+    if (changed(before.rows, s.rows)) c_.layerGrid->showRows(s.rows);
 
     if (changed(before.resultColour, s.resultColour))
-        for (QLineEdit* edit : {c_.edt_Quk, c_.edt_ra, c_.edt_percent}) SetTextColour(edit, s.resultColour);
-    if (changed(before.results.qu, s.results.qu)) c_.edt_Quk->setText(s.results.qu);
-    if (changed(before.results.ra, s.results.ra)) c_.edt_ra->setText(s.results.ra);
-    if (changed(before.results.percent, s.results.percent)) c_.edt_percent->setText(s.results.percent);
-    if (changed(before.precision, s.precision)) ShowIndex(c_.popbox_jingdu, static_cast<int>(s.precision));
+        for (QLineEdit* edit : {c_.quField, c_.raField, c_.endShareField})
+            SetTextColour(edit, s.resultColour);
+    if (changed(before.results.qu, s.results.qu)) c_.quField->setText(s.results.qu);
+    if (changed(before.results.ra, s.results.ra)) c_.raField->setText(s.results.ra);
+    if (changed(before.results.percent, s.results.percent)) c_.endShareField->setText(s.results.percent);
+    if (changed(before.precision, s.precision)) ShowIndex(c_.precisionChooser, static_cast<int>(s.precision));
     if (changed(before.precisionChooserShown, s.precisionChooserShown))
-        c_.popbox_jingdu->setVisible(s.precisionChooserShown);
+        c_.precisionChooser->setVisible(s.precisionChooserShown);
     if (changed(before.resultsShown, s.resultsShown)) {
-        c_.cbt_compute->setEnabled(!s.resultsShown);
-        c_.cbt_compute->setVisible(!s.resultsShown);
-        c_.cbt_View->setVisible(s.resultsShown);
+        c_.computeButton->setEnabled(!s.resultsShown);
+        c_.computeButton->setVisible(!s.resultsShown);
+        c_.viewButton->setVisible(s.resultsShown);
     }
-    if (changed(ResultShown(before), ResultShown(s))) c_.cbt_Chart->setEnabled(ResultShown(s));
+    if (changed(ResultShown(before), ResultShown(s))) c_.chartButton->setEnabled(ResultShown(s));
     if (changed(before.statusShown, s.statusShown)) {
-        c_.img_logo->setVisible(!s.statusShown);
-        c_.lb_shuoming->setVisible(s.statusShown);
+        c_.logo->setVisible(!s.statusShown);
+        c_.statusLine->setVisible(s.statusShown);
     }
-    if (changed(before.statusColour, s.statusColour)) SetTextColour(c_.lb_shuoming, s.statusColour);
-    if (changed(before.statusText, s.statusText)) c_.lb_shuoming->setText(s.statusText);
+    if (changed(before.statusColour, s.statusColour)) SetTextColour(c_.statusLine, s.statusColour);
+    if (changed(before.statusText, s.statusText)) c_.statusLine->setText(s.statusText);
 }
 
 template <typename Action>
@@ -249,47 +251,46 @@ void MainScreen::act(Action&& action, bool committed) {
 }
 
 void MainScreen::connectHandlers() {
-    LayerGrid* grid = c_.StringGrid_KC1;
-    connect(c_.cbb_jmlx, &QComboBox::currentIndexChanged, this,
+    LayerGrid* grid = c_.layerGrid;
+    connect(c_.sectionList, &QComboBox::currentIndexChanged, this,
             [this](int i) { act([&] { ChangeSection(state_, ItemIndex<SectionType>(i, 2)); }); });
-    connect(c_.cbe_dd, &ComboEdit::changed, this,
-            [this] { act([&] { CommitDiameterText(state_, c_.cbe_dd->text()); }); });
-    connect(c_.cbe_tyzd, &ComboEdit::changed, this,
-            [this] { act([&] { CommitStraightText(state_, c_.cbe_tyzd->text()); }); });
-    connect(c_.ckb_duanzhuxishu, &QCheckBox::toggled, this,
+    connect(c_.diameterEdit, &ComboEdit::changed, this,
+            [this](const QString& text) { act([&] { CommitDiameterText(state_, text); }); });
+    connect(c_.straightEdit, &ComboEdit::changed, this,
+            [this](const QString& text) { act([&] { CommitStraightText(state_, text); }); });
+    connect(c_.coefficientSwitch, &QCheckBox::toggled, this,
             [this](bool on) { act([&] { SetCoefficientOn(state_, on); }); });
-    connect(c_.cbe_duanzhuxishu, &ComboEdit::changed, this,
-            [this] { act([&] { CommitCoefficientText(state_, c_.cbe_duanzhuxishu->text()); }); });
-    connect(c_.cbb_chezhuduanzhuquzhi, &QComboBox::currentIndexChanged, this,
+    connect(c_.coefficientEdit, &ComboEdit::changed, this,
+            [this](const QString& text) { act([&] { CommitCoefficientText(state_, text); }); });
+    connect(c_.modeList, &QComboBox::currentIndexChanged, this,
             [this](int i) { act([&] { ChangeMode(state_, ItemIndex<ResistanceMode>(i, 3)); }); });
-    connect(c_.cbb_chazhiyiju, &QComboBox::currentIndexChanged, this,
+    connect(c_.basisList, &QComboBox::currentIndexChanged, this,
             [this](int i) { act([&] { ChangeBasis(state_, ItemIndex<InterpolationBasis>(i, 2)); }); });
-    connect(c_.lb_chazhiyiju, &ClickLabel::doubleClicked, this,
+    connect(c_.basisLabel, &ClickLabel::doubleClicked, this,
             [this] { act([&] { ToggleBasisList(state_); }); });
-    connect(c_.cbb_yanchengshu, &QComboBox::currentIndexChanged, this,
+    connect(c_.layerCountList, &QComboBox::currentIndexChanged, this,
             [this](int i) { act([&] { ChangeLayerCount(state_, i + 1); }); });
-    connect(c_.cbt_kuozhanbiaoge, &QPushButton::clicked, this,
-            [this] { act([&] { ToggleExpanded(state_); }); });
+    connect(c_.expandButton, &QPushButton::clicked, this, [this] { act([&] { ToggleExpanded(state_); }); });
     connect(grid, &LayerGrid::cellWritten, this, [this](int row, int column, const QString& text) {
         act([&] { SetCell(state_, row, static_cast<LayerColumn>(column), text); });
     });
     connect(grid, &LayerGrid::editingDone, this, [this] { act([&] { FinishCellEdit(state_); }); });
-    connect(c_.cbt_JingDu, &QPushButton::clicked, this,
+    connect(c_.precisionButton, &QPushButton::clicked, this,
             [this] { act([&] { TogglePrecisionChooser(state_); }, false); });
-    connect(c_.popbox_jingdu, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(c_.precisionChooser, &QComboBox::currentIndexChanged, this, [this](int i) {
         act([&] { state_.precision = ItemIndex<ResultPrecision>(i, 4); });
         if (state_.precisionChooserShown) compute();
     });
-    connect(c_.cbt_compute, &QPushButton::clicked, this, [this] { compute(); });
-    AddButtonKeys(this, c_.cbt_compute,
+    connect(c_.computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    AddButtonKeys(this, c_.computeButton,
                   {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    connect(c_.cbt_View, &QPushButton::clicked, this, &MainScreen::viewRequested);
-    connect(c_.cbt_YouHua, &QPushButton::clicked, this, &MainScreen::optimizeRequested);
-    connect(c_.cbt_CopyRight, &QPushButton::clicked, this, &MainScreen::aboutRequested);
-    connect(c_.cbt_tuichu, &QPushButton::clicked, this, &MainScreen::exitRequested);
-    connect(c_.cbt_Chart, &QPushButton::clicked, this, &MainScreen::chartRequested);
-    connect(c_.cbt_Checks, &QPushButton::clicked, this, &MainScreen::checksRequested);
-    connect(c_.cbt_Piles, &QPushButton::clicked, this, &MainScreen::pilesRequested);
+    connect(c_.viewButton, &QPushButton::clicked, this, &MainScreen::viewRequested);
+    connect(c_.optimizeButton, &QPushButton::clicked, this, &MainScreen::optimizeRequested);
+    connect(c_.aboutButton, &QPushButton::clicked, this, &MainScreen::aboutRequested);
+    connect(c_.exitButton, &QPushButton::clicked, this, &MainScreen::exitRequested);
+    connect(c_.chartButton, &QPushButton::clicked, this, &MainScreen::chartRequested);
+    connect(c_.checksButton, &QPushButton::clicked, this, &MainScreen::checksRequested);
+    connect(c_.pileListButton, &QPushButton::clicked, this, &MainScreen::pilesRequested);
 }
 
 ComputeRun MainScreen::compute(BookEntry entry) {
@@ -350,8 +351,8 @@ void MainScreen::showStatus(const QString& text, Argb colour) {
 }
 
 void MainScreen::commitPendingEdits() {
-    for (ComboEdit* edit : {c_.cbe_dd, c_.cbe_tyzd, c_.cbe_duanzhuxishu}) edit->commitTyped();
-    c_.StringGrid_KC1->commitOpenEditor();
+    for (ComboEdit* edit : {c_.diameterEdit, c_.straightEdit, c_.coefficientEdit}) edit->commitTyped();
+    c_.layerGrid->commitOpenEditor();
 }
 
 void MainScreen::restore(const MainScreenState& state) {

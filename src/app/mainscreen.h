@@ -24,49 +24,49 @@ class LayerGrid;
 class Workspace;
 class WrapCheckBox;
 
-// Controls of the main screen, named as their objectName.
+// Controls of the main screen; their objectNames are in objectnames.h.
 struct MainScreenControls {
-    QLabel* lb_cxm = nullptr;
-    QPushButton* cbt_CopyRight = nullptr;
-    QGroupBox* gpb_srcs = nullptr;
-    QLabel* lb_jmlx = nullptr;
-    QComboBox* cbb_jmlx = nullptr;
-    QLabel* lb_dd = nullptr;
-    ComboEdit* cbe_dd = nullptr;
-    QLabel* lb_tyzd = nullptr;
-    ComboEdit* cbe_tyzd = nullptr;
-    QGroupBox* gpb_yscs = nullptr;
-    QLabel* lb_yanchengshu = nullptr;
-    QComboBox* cbb_yanchengshu = nullptr;
-    QLabel* lb_chezhuduanzhuquzhi = nullptr;
-    QComboBox* cbb_chezhuduanzhuquzhi = nullptr;
-    ClickLabel* lb_chazhiyiju = nullptr;
-    QComboBox* cbb_chazhiyiju = nullptr;
-    WrapCheckBox* ckb_duanzhuxishu = nullptr;
-    QPushButton* cbt_kuozhanbiaoge = nullptr;
-    QLabel* lb_duanzhuxishu = nullptr;
-    ComboEdit* cbe_duanzhuxishu = nullptr;
-    LayerGrid* StringGrid_KC1 = nullptr;
-    QGroupBox* gpb_scjg = nullptr;
-    QLabel* lb_kesair = nullptr;
-    QLineEdit* edt_Quk = nullptr;
-    QLabel* lb_ra = nullptr;
-    QLineEdit* edt_ra = nullptr;
-    QLabel* lb_rc = nullptr;
-    QLineEdit* edt_percent = nullptr;
-    QLabel* lb_guifan1 = nullptr;
-    QLabel* lb_guifan2 = nullptr;
-    QPushButton* cbt_JingDu = nullptr;
-    QComboBox* popbox_jingdu = nullptr;
-    QPushButton* cbt_compute = nullptr;
-    QPushButton* cbt_View = nullptr;
-    QPushButton* cbt_YouHua = nullptr;
-    QPushButton* cbt_tuichu = nullptr;
-    QPushButton* cbt_Chart = nullptr;
-    QPushButton* cbt_Checks = nullptr;  // "验算": the soil layers and the checks
-    QPushButton* cbt_Piles = nullptr;
-    QLabel* img_logo = nullptr;
-    ElideLabel* lb_shuoming = nullptr;
+    QLabel* title = nullptr;
+    QPushButton* aboutButton = nullptr;
+    QGroupBox* sectionGroup = nullptr;
+    QLabel* sectionLabel = nullptr;
+    QComboBox* sectionList = nullptr;
+    QLabel* diameterLabel = nullptr;
+    ComboEdit* diameterEdit = nullptr;
+    QLabel* straightLabel = nullptr;
+    ComboEdit* straightEdit = nullptr;
+    QGroupBox* rockGroup = nullptr;
+    QLabel* layerCountLabel = nullptr;
+    QComboBox* layerCountList = nullptr;
+    QLabel* modeLabel = nullptr;
+    QComboBox* modeList = nullptr;
+    ClickLabel* basisLabel = nullptr;
+    QComboBox* basisList = nullptr;
+    WrapCheckBox* coefficientSwitch = nullptr;
+    QPushButton* expandButton = nullptr;
+    QLabel* coefficientLabel = nullptr;
+    ComboEdit* coefficientEdit = nullptr;
+    LayerGrid* layerGrid = nullptr;
+    QGroupBox* resultGroup = nullptr;
+    QLabel* quLabel = nullptr;
+    QLineEdit* quField = nullptr;
+    QLabel* raLabel = nullptr;
+    QLineEdit* raField = nullptr;
+    QLabel* endShareLabel = nullptr;
+    QLineEdit* endShareField = nullptr;
+    QLabel* standardLabel = nullptr;
+    QLabel* articleLabel = nullptr;
+    QPushButton* precisionButton = nullptr;
+    QComboBox* precisionChooser = nullptr;
+    QPushButton* computeButton = nullptr;
+    QPushButton* viewButton = nullptr;
+    QPushButton* optimizeButton = nullptr;
+    QPushButton* exitButton = nullptr;
+    QPushButton* chartButton = nullptr;
+    QPushButton* checksButton = nullptr;    // "验算": the soil layers and the checks
+    QPushButton* pileListButton = nullptr;  // "桩表": the pile list
+    QLabel* logo = nullptr;
+    ElideLabel* statusLine = nullptr;
 };
 
 // The status line while the main screen changes a pile of the list: "正在修改 ZH3".

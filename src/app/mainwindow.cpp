@@ -19,6 +19,7 @@
 #include "candidatescatter.h"
 #include "chartscreen.h"
 #include "checksscreen.h"
+#include "objectnames.h"
 #include "optimize/enumeration.h"
 #include "optimizescreen.h"
 #include "pilelistscreen.h"
@@ -72,7 +73,7 @@ class WindowContent : public QWidget {
 
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName("TVarn_FRM_Tesk1");
+    setObjectName(objectnames::window::kWindow);
     setWindowTitle("Ormolan (JGJ/T72-2017)");
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(12);
@@ -86,16 +87,16 @@ MainWindow::MainWindow(QWidget* parent)
 
     auto* content = new WindowContent;
     content_ = content;
-    content_->setObjectName("WindowContent");
+    content_->setObjectName(objectnames::window::kContent);
     content_->setFixedSize(kDesignSize);
     content->painted = [this] {
         if (hiddenScreensPosted_) return;
         hiddenScreensPosted_ = true;
         QMetaObject::invokeMethod(
-            this, [this] { BuildHiddenScreens(); }, Qt::QueuedConnection);
+            this, [this] { buildHiddenScreens(); }, Qt::QueuedConnection);
     };
     scrollArea_ = new QScrollArea(this);
-    scrollArea_->setObjectName("WindowScrollArea");
+    scrollArea_->setObjectName(objectnames::window::kScrollArea);
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setWidgetResizable(false);
@@ -113,19 +114,19 @@ MainWindow::MainWindow(QWidget* parent)
     screens_->setContentsMargins(0, 0, 0, 0);
     main_ = new MainScreen(workspace_, this);
     spareLayer_ = new QWidget(this);
-    spareLayer_->setObjectName("ComFormLayer");
+    spareLayer_->setObjectName(objectnames::window::kSpareScreen);
     screens_->addWidget(main_);
     screens_->addWidget(spareLayer_);
     screens_->setCurrentWidget(main_);
 
     saveFlow_ = std::make_unique<SaveFlow>(this, workspace_, [this] { return viewerScreen(); });
-    connect(main_, &MainScreen::viewRequested, this, &MainWindow::ShowViewer);
-    connect(main_, &MainScreen::pilesRequested, this, [this] { ShowScreen(Screen::Piles); });
-    connect(main_, &MainScreen::optimizeRequested, this, [this] { ShowScreen(Screen::Optimize); });
-    connect(main_, &MainScreen::aboutRequested, this, &MainWindow::ShowAboutBox);
+    connect(main_, &MainScreen::viewRequested, this, &MainWindow::showViewer);
+    connect(main_, &MainScreen::pilesRequested, this, [this] { showScreen(Screen::Piles); });
+    connect(main_, &MainScreen::optimizeRequested, this, [this] { showScreen(Screen::Optimize); });
+    connect(main_, &MainScreen::aboutRequested, this, &MainWindow::showAboutBox);
     connect(main_, &MainScreen::exitRequested, this, &QWidget::close);
-    connect(main_, &MainScreen::chartRequested, this, &MainWindow::ShowCurves);
-    connect(main_, &MainScreen::checksRequested, this, &MainWindow::ShowChecks);
+    connect(main_, &MainScreen::chartRequested, this, &MainWindow::showCurves);
+    connect(main_, &MainScreen::checksRequested, this, &MainWindow::showChecks);
     connect(main_, &MainScreen::computeStopped, this,
             [this] { optimizeScreen()->ShowStatus(kStopNotice, kRed); });
     // A pile entering the books builds the viewer if it is not there yet.
@@ -162,7 +163,7 @@ MainWindow::MainWindow(QWidget* parent)
     for (QAction* action : actions()) action->installEventFilter(this);
 
     SetReadingTabOrder(main_);
-    FitToScreen();
+    fitToScreen();
 }
 
 MainWindow::~MainWindow() {
@@ -171,7 +172,7 @@ MainWindow::~MainWindow() {
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
-void MainWindow::BuildHiddenScreens() {
+void MainWindow::buildHiddenScreens() {
     if (viewer_) return;
     viewer_ = new ViewerScreen(workspace_, this);
     optimize_ = new OptimizeScreen(workspace_, *main_, this);
@@ -182,115 +183,115 @@ void MainWindow::BuildHiddenScreens() {
         RunGuarded(write, [this](const QString& error) { main_->showStatus(error, kRed); });
     };
     connect(viewer_->cbt_Save, &QPushButton::clicked, this,
-            [this, save] { save([this] { saveFlow_->SaveShownBook(); }); });
+            [this, save] { save([this] { saveFlow_->saveShownBook(); }); });
     connect(optimize_->cbt_YHsave, &QPushButton::clicked, this,
             [this, save] { save([this] { optimize_->SaveVisibleList(); }); });
     connect(optimize_, &OptimizeScreen::inputsCommitted, project_, &ProjectController::noteChange);
-    connect(viewer_, &ViewerScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
-    connect(optimize_, &OptimizeScreen::returnRequested, this, [this] { ShowScreen(Screen::Main); });
+    connect(viewer_, &ViewerScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
+    connect(optimize_, &OptimizeScreen::returnRequested, this, [this] { showScreen(Screen::Main); });
 
     chart_ = new ChartScreen(this);
     scatter_ = new CandidateScatter(this);
     screens_->addWidget(chart_);
     screens_->addWidget(scatter_);
-    connect(chart_, &ChartScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
-    connect(optimize_, &OptimizeScreen::chartRequested, this, &MainWindow::ShowCandidateChart);
-    connect(scatter_, &CandidateScatter::exitRequested, this, &MainWindow::LeaveCandidateChart);
+    connect(chart_, &ChartScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
+    connect(optimize_, &OptimizeScreen::chartRequested, this, &MainWindow::showCandidateChart);
+    connect(scatter_, &CandidateScatter::exitRequested, this, &MainWindow::leaveCandidateChart);
     connect(scatter_, &CandidateScatter::candidateClicked, this, [this](int row) {
         optimize_->SelectShownRow(row);
-        LeaveCandidateChart();
+        leaveCandidateChart();
     });
 
     checks_ = new ChecksScreen(this);
     screens_->addWidget(checks_);
-    connect(checks_, &ChecksScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
+    connect(checks_, &ChecksScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
     connect(checks_, &ChecksScreen::inputsCommitted, this,
             [this] { main_->setChecks(checks_->state().texts); });
     piles_ = new PileListScreen(workspace_, this);
     screens_->addWidget(piles_);
-    connect(piles_, &PileListScreen::exitRequested, this, [this] { ShowScreen(Screen::Main); });
-    connect(piles_, &PileListScreen::booksRequested, this, &MainWindow::ShowViewer);
-    connect(piles_, &PileListScreen::openRequested, this, &MainWindow::OpenPile);
+    connect(piles_, &PileListScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
+    connect(piles_, &PileListScreen::booksRequested, this, &MainWindow::showViewer);
+    connect(piles_, &PileListScreen::openRequested, this, &MainWindow::openPile);
 }
 
-void MainWindow::ShowViewer() {
-    ShowScreen(Screen::Viewer);
+void MainWindow::showViewer() {
+    showScreen(Screen::Viewer);
     viewer_->RelayoutMemos();
 }
 
 // "打开" of the pile list: the pile onto the main screen, which changes it from now on.
-void MainWindow::OpenPile(qsizetype index) {
+void MainWindow::openPile(qsizetype index) {
     if (index < 0 || index >= workspace_.piles().size()) return;
     const ListedPile& pile = workspace_.piles().at(index);
     workspace_.setEditedPile(index);
     main_->openPile(pile.entry.request, pile.name);
-    ShowScreen(Screen::Main);
+    showScreen(Screen::Main);
 }
 
 ViewerScreen* MainWindow::viewerScreen() {
-    BuildHiddenScreens();
+    buildHiddenScreens();
     return viewer_;
 }
 
 OptimizeScreen* MainWindow::optimizeScreen() {
-    BuildHiddenScreens();
+    buildHiddenScreens();
     return optimize_;
 }
 
 ChartScreen* MainWindow::chartScreen() {
-    BuildHiddenScreens();
+    buildHiddenScreens();
     return chart_;
 }
 
 CandidateScatter* MainWindow::candidateScatter() {
-    BuildHiddenScreens();
+    buildHiddenScreens();
     return scatter_;
 }
 
 ChecksScreen* MainWindow::checksScreen() {
-    BuildHiddenScreens();
+    buildHiddenScreens();
     return checks_;
 }
 
 // The checks of the pile the main screen holds.
-void MainWindow::ShowChecks() {
+void MainWindow::showChecks() {
     RunGuarded(
         [this] {
             checksScreen()->ShowPile(RequestOf(main_->state()));
-            ShowScreen(Screen::Checks);
+            showScreen(Screen::Checks);
         },
         [this](const QString& error) { main_->showStatus(error, kRed); });
 }
 
 PileListScreen* MainWindow::pileListScreen() {
-    BuildHiddenScreens();
+    buildHiddenScreens();
     return piles_;
 }
 
 // The curves of the pile whose results the main screen shows.
-void MainWindow::ShowCurves() {
+void MainWindow::showCurves() {
     RunGuarded(
         [this] {
             chartScreen()->ShowPile(RequestOf(main_->state()));
-            ShowScreen(Screen::Chart);
+            showScreen(Screen::Chart);
         },
         [this](const QString& error) { main_->showStatus(error, kRed); });
 }
 
 // The list the optimization screen shows, with its Ra window when one is set.
-void MainWindow::ShowCandidateChart() {
+void MainWindow::showCandidateChart() {
     RunGuarded(
         [this] {
             candidateScatter()->ShowCandidates(optimize_->shownList(), optimize_->shownRaWindow());
-            ShowScreen(Screen::CandidateChart);
+            showScreen(Screen::CandidateChart);
         },
         [this](const QString& error) { optimize_->ShowStatus(error, kRed); });
 }
 
 // Back to the list. The hidden chart then lets go of it (once the click that may have brought
 // us here is done), so that sorting a long list does not redraw it.
-void MainWindow::LeaveCandidateChart() {
-    ShowScreen(Screen::Optimize);
+void MainWindow::leaveCandidateChart() {
+    showScreen(Screen::Optimize);
     QMetaObject::invokeMethod(
         scatter_,
         [this] {
@@ -304,7 +305,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
     PaintBackground(this);
 }
 
-void MainWindow::FitToScreen(Placement placement) {
+void MainWindow::fitToScreen(Placement placement) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) {
         setFixedSize(kDesignSize);
@@ -346,14 +347,14 @@ void MainWindow::FitToScreen(Placement placement) {
 // window is fitted again when it arrives.
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    FitToScreen();
+    fitToScreen();
     if (!followsScreen_ && windowHandle()) {
         followsScreen_ = true;
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitToScreen(Placement::Kept); });
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { fitToScreen(Placement::Kept); });
     }
     // With controls added after the screen was built; the window opens with the focus on the
     // first of them, where Tab starts.
-    QWidget* first = SetReadingTabOrder(screens_->currentWidget());
+    QWidget* first = SetReadingTabOrder(screenWidget(current_));
     if (!startFocusGiven_ && first) {
         startFocusGiven_ = true;
         first->setFocus(Qt::OtherFocusReason);
@@ -362,45 +363,39 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (isVisible() && FrameMargins(this) != fittedFrame_) FitToScreen();
+    if (isVisible() && FrameMargins(this) != fittedFrame_) fitToScreen();
 }
 
-void MainWindow::ShowScreen(Screen screen) {
+QWidget* MainWindow::screenWidget(Screen screen) {
     switch (screen) {
         case Screen::Main:
-            screens_->setCurrentWidget(main_);
-            break;
+            return main_;
         case Screen::Viewer:
-            screens_->setCurrentWidget(viewerScreen());
-            break;
+            return viewerScreen();
         case Screen::Optimize:
-            screens_->setCurrentWidget(optimizeScreen());
-            break;
+            return optimizeScreen();
         case Screen::Chart:
-            screens_->setCurrentWidget(chartScreen());
-            break;
+            return chartScreen();
         case Screen::CandidateChart:
-            screens_->setCurrentWidget(candidateScatter());
-            break;
+            return candidateScatter();
         case Screen::Checks:
-            screens_->setCurrentWidget(checksScreen());
-            break;
+            return checksScreen();
         case Screen::Piles:
-            screens_->setCurrentWidget(pileListScreen());
-            break;
+            return pileListScreen();
     }
+    return main_;
+}
+
+void MainWindow::showScreen(Screen screen) {
+    QWidget* shown = screenWidget(screen);
+    screens_->setCurrentWidget(shown);
+    current_ = screen;
     // In reading order, with whatever controls the screen has gained since it was last shown.
-    SetReadingTabOrder(screens_->currentWidget());
+    SetReadingTabOrder(shown);
 }
 
 MainWindow::Screen MainWindow::currentScreen() const {
-    if (viewer_ && screens_->currentWidget() == viewer_) return Screen::Viewer;
-    if (optimize_ && screens_->currentWidget() == optimize_) return Screen::Optimize;
-    if (chart_ && screens_->currentWidget() == chart_) return Screen::Chart;
-    if (scatter_ && screens_->currentWidget() == scatter_) return Screen::CandidateChart;
-    if (checks_ && screens_->currentWidget() == checks_) return Screen::Checks;
-    if (piles_ && screens_->currentWidget() == piles_) return Screen::Piles;
-    return Screen::Main;
+    return current_;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -408,7 +403,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void MainWindow::ShowAboutBox() {
+void MainWindow::showAboutBox() {
     if (!about_) {
         about_ = std::make_unique<AboutBox>();
         // The window's shortcuts work while the box is the active window too.

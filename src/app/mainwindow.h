@@ -54,8 +54,6 @@ class MainWindow : public QWidget {
     PileHistory& pileHistory() { return *pileHistory_; }
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
-    // The viewer's "保存".
-    SaveFlow& saveFlow() { return *saveFlow_; }
     // The screens keep their design size inside it; it scrolls where the screen is too small
     // for the window.
     QScrollArea* scrollArea() const { return scrollArea_; }
@@ -64,7 +62,7 @@ class MainWindow : public QWidget {
     ProjectController& project() { return *project_; }
 
     // Shows one of the screens and hides the others.
-    void ShowScreen(Screen screen);
+    void showScreen(Screen screen);
     Screen currentScreen() const;
 
   protected:
@@ -78,20 +76,21 @@ class MainWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void BuildHiddenScreens();
-    void ShowAboutBox();
-    void ShowCurves();
-    void ShowChecks();
-    void ShowCandidateChart();
-    void LeaveCandidateChart();
-    void OpenPile(qsizetype index);
-    void ShowViewer();
+    void buildHiddenScreens();
+    QWidget* screenWidget(Screen screen);
+    void showAboutBox();
+    void showCurves();
+    void showChecks();
+    void showCandidateChart();
+    void leaveCandidateChart();
+    void openPile(qsizetype index);
+    void showViewer();
     // Sizes and places the window fully inside its screen's available area: at the design
     // size, fixed, where it fits with its frame; smaller and resizable, the content scrolling,
     // where it does not. Centred, or (a window taken to another screen) kept where it is as far
     // as the area allows.
     enum class Placement { Centred, Kept };
-    void FitToScreen(Placement placement = Placement::Centred);
+    void fitToScreen(Placement placement = Placement::Centred);
 
     Workspace workspace_;
     std::unique_ptr<SaveFlow> saveFlow_;
@@ -112,6 +111,7 @@ class MainWindow : public QWidget {
     ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;
     bool startFocusGiven_ = false;
+    Screen current_ = Screen::Main;  // the screen shown
     std::unique_ptr<AboutBox> about_;
 };
 

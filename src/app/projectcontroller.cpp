@@ -88,15 +88,15 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     FillMenu();
 
     Workspace& workspace = window.workspace();
-    connect(&workspace, &Workspace::pileAdded, this, &ProjectController::NoteChange);
-    connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::pileAdded, this, &ProjectController::noteChange);
+    connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::booksEdited, this, [this] {
         journalDocument_.piles.clear();  // changed anywhere: taken afresh
-        NoteChange();
+        noteChange();
     });
-    connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::NoteChange);
-    connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::NoteChange);
-    connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::NoteChange);
+    connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::noteChange);
+    connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::noteChange);
+    connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::booksReplaced, this, [this] {
         journalDocument_.piles.clear();
         SyncPiles();
@@ -107,10 +107,6 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
 }
 
 ProjectController::~ProjectController() = default;
-
-void ProjectController::noteChange() {
-    NoteChange();
-}
 
 template <typename Handler>
 bool ProjectController::Guarded(Handler&& handler) {
@@ -183,7 +179,7 @@ void ProjectController::SyncPiles() {
     piles.insert(piles.end(), entries.begin() + std::ptrdiff_t(piles.size()), entries.end());
 }
 
-void ProjectController::NoteChange() {
+void ProjectController::noteChange() {
     SyncPiles();
     if (applying_) return;
     modified_ = true;
@@ -268,7 +264,7 @@ bool ProjectController::AskToSave() {
 void ProjectController::Apply(const ProjectDocument& document, const RebuiltBooks& books) {
     applying_ = true;
     Workspace& workspace = window_.workspace();
-    window_.ShowScreen(MainWindow::Screen::Main);
+    window_.showScreen(MainWindow::Screen::Main);
     workspace.sortState() = SortState{};
     MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
     screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job

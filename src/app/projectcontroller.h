@@ -69,8 +69,9 @@ class ProjectController : public QObject {
     // The journal's file, empty while nothing is kept.
     QString recoveryPath() const;
 
-    // A change of the project's state that the window's screens report (an edit of the
-    // optimization ranges): the project is modified and the journal records it.
+    // A change of the project's state that the window's screens report (an input committed,
+    // a pile added or removed, an edit of the optimization ranges): the project is modified
+    // and the journal records it.
     void noteChange();
 
     QPushButton* button() const { return button_; }
@@ -84,7 +85,6 @@ class ProjectController : public QObject {
     bool WriteTo(const QString& path);
     bool OpenPath(const QString& path);  // without asking
     void Apply(const ProjectDocument& document, const RebuiltBooks& books);
-    void NoteChange();
     void SetClean(const QString& path);
     void UpdateTitle();
     // True when the journal now holds the state.

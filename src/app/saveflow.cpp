@@ -12,19 +12,19 @@ using namespace Qt::Literals::StringLiterals;
 SaveFlow::SaveFlow(QWidget* window, Workspace& workspace, std::function<ViewerScreen*()> viewer)
     : window_(window), workspace_(workspace), viewer_(std::move(viewer)) {}
 
-void SaveFlow::SaveShownBook() {
+void SaveFlow::saveShownBook() {
     ViewerScreen* viewer = viewer_();
     if (viewer->page() == ViewerScreen::Page::TextBook) {
-        if (!WriteBook(workspace_.books().text, QString::fromUtf16(kTextBookFileName))) return;
+        if (!writeBook(workspace_.books().text, QString::fromUtf16(kTextBookFileName))) return;
         workspace_.markTextBookSaved();
     } else {
-        if (!WriteBook(workspace_.books().table, QString::fromUtf16(kTableBookFileName))) return;
+        if (!writeBook(workspace_.books().table, QString::fromUtf16(kTableBookFileName))) return;
         workspace_.markTableBookSaved();
     }
     viewer->cbt_Save->setEnabled(false);
 }
 
-bool SaveFlow::WriteBook(const QStringList& lines, const QString& fileName) {
+bool SaveFlow::writeBook(const QStringList& lines, const QString& fileName) {
     const FolderResult folder = DocumentsFolder();
     if (!folder.ok()) {
         ShowMessage(window_, u"无法保存文件 "_s + fileName + u"："_s + folder.error);

@@ -20,11 +20,11 @@ class SaveFlow {
 
     // Writes the shown calculation book and marks it saved; a failure is shown and changes
     // nothing.
-    void SaveShownBook();
+    void saveShownBook();
 
   private:
     // Writes one book into the documents folder; false (after showing why) when it failed.
-    bool WriteBook(const QStringList& lines, const QString& fileName);
+    bool writeBook(const QStringList& lines, const QString& fileName);
 
     QWidget* window_;
     Workspace& workspace_;

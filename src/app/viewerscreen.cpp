@@ -19,6 +19,7 @@
 #include "book/bookfile.h"
 #include "book/pilebatch.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "projectinfodialog.h"
 #include "report/projectsettings.h"
 #include "reportdialog.h"
@@ -219,47 +220,48 @@ void ToFirstLine(QPlainTextEdit* memo) {
 
 ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace), state_(workspace.appState()), books_(workspace.books()) {
-    setObjectName("JieGuo_DocLayer");
-    lb_jisuanjieguo = Place<QLabel>(this, "lb_jisuanjieguo", 80, 10, 210, 33);
+    setObjectName(objectnames::viewer::kScreen);
+    lb_jisuanjieguo = Place<QLabel>(this, objectnames::viewer::kTitle, 80, 10, 210, 33);
     lb_jisuanjieguo->setText("计算结果");
     QFont title = lb_jisuanjieguo->font();
     title.setPixelSize(24);
     lb_jisuanjieguo->setFont(title);
     SetTextColour(lb_jisuanjieguo, 0xFF0000FFu);
     lb_jisuanjieguo->setAlignment(Qt::AlignCenter);
-    cbt_PageBook = Place<QPushButton>(this, "cbt_PageBook", 336, 6, 21, 21);
+    cbt_PageBook = Place<QPushButton>(this, objectnames::viewer::kPageButton, 336, 6, 21, 21);
     cbt_PageBook->setText("1");
     cbt_PageBook->setToolTip("切换计算书");
-    meo_jisuanjieguo_Doc = Memo(this, "meo_jisuanjieguo_Doc");
-    meo_jisuanjieguo_Xls = Memo(this, "meo_jisuanjieguo_Xls");
+    meo_jisuanjieguo_Doc = Memo(this, objectnames::viewer::kTextBookMemo);
+    meo_jisuanjieguo_Xls = Memo(this, objectnames::viewer::kTableBookMemo);
     meo_jisuanjieguo_Xls->hide();
-    cbt_Exit = Place<QPushButton>(this, "cbt_Exit", 40, 732, 100, 33);
+    cbt_Exit = Place<QPushButton>(this, objectnames::viewer::kExitButton, 40, 732, 100, 33);
     cbt_Exit->setText("返回");
-    cbt_Save = Place<QPushButton>(this, "cbt_Save", 224, 732, 100, 33);
+    cbt_Save = Place<QPushButton>(this, objectnames::viewer::kSaveButton, 224, 732, 100, 33);
     cbt_Save->setText("保存");
     cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(Book::Text));  // the text book is shown first
-    cbt_sanchu = Place<QPushButton>(this, "cbt_sanchu", 350, 730, 16, 16);
+    cbt_sanchu = Place<QPushButton>(this, objectnames::viewer::kRemoveButton, 350, 730, 16, 16);
     cbt_sanchu->setText("x");
     cbt_sanchu->setToolTip("删除最末数据");
     cbt_sanchu->setEnabled(state_.PileCount > 0);
-    tcb_meoFontSize = Place<QSlider>(this, "tcb_meoFontSize", 40, 768, 281, 32);
+    tcb_meoFontSize = Place<QSlider>(this, objectnames::viewer::kFontSizeSlider, 40, 768, 281, 32);
     tcb_meoFontSize->setOrientation(Qt::Horizontal);
     tcb_meoFontSize->setRange(4, 24);
     tcb_meoFontSize->setValue(14);
     tcb_meoFontSize->setToolTip("调整字体大小");
     // Left of the title's text, clear of it and of each other; the title's label spans
     // 80..290 with its text centred.
-    cbt_ExportCsv = Place<QPushButton>(this, "cbt_ExportCsv", u"CSV"_s, 4, 16, 36, 21);
+    cbt_ExportCsv = Place<QPushButton>(this, objectnames::viewer::kCsvButton, u"CSV"_s, 4, 16, 36, 21);
     cbt_ExportCsv->setToolTip(u"表格计算书导出为 CSV"_s);
-    cbt_ProjectInfo = Place<QPushButton>(this, "cbt_ProjectInfo", u"项目信息"_s, 44, 16, 60, 21);
+    cbt_ProjectInfo =
+        Place<QPushButton>(this, objectnames::viewer::kProjectInfoButton, u"项目信息"_s, 44, 16, 60, 21);
     cbt_ProjectInfo->setToolTip(u"报告的项目信息"_s);
     // In the gap between "返回" (40..140) and "保存" (224..324).
-    cbt_ExportPdf = Place<QPushButton>(this, "cbt_ExportPdf", u"PDF"_s, 144, 732, 36, 33);
+    cbt_ExportPdf = Place<QPushButton>(this, objectnames::viewer::kPdfButton, u"PDF"_s, 144, 732, 36, 33);
     cbt_ExportPdf->setToolTip(u"计算书导出为 PDF"_s);
-    cbt_Print = Place<QPushButton>(this, "cbt_Print", u"打印"_s, 184, 732, 36, 33);
+    cbt_Print = Place<QPushButton>(this, objectnames::viewer::kPrintButton, u"打印"_s, 184, 732, 36, 33);
     cbt_Print->setToolTip(u"打印计算书"_s);
     // Below "x" and right of the slider (40..321), clear of both.
-    cbt_Report = Place<QPushButton>(this, "cbt_Report", u"计算书"_s, 324, 768, 52, 30);
+    cbt_Report = Place<QPushButton>(this, objectnames::viewer::kReportButton, u"计算书"_s, 324, 768, 52, 30);
     cbt_Report->setToolTip(u"生成计算书（PDF 或 Word）"_s);
     ShowReportsEnabled();
     ShowLines(meo_jisuanjieguo_Xls, books_.table);
@@ -271,7 +273,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     connect(cbt_PageBook, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PageBookClick(); }); });
     connect(cbt_sanchu, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_sanchuClick(); }); });
     connect(tcb_meoFontSize, &QSlider::valueChanged, this,
-            [this] { Guarded([this] { tcb_meoFontSizeChange(); }); });
+            [this](int size) { Guarded([this, size] { tcb_meoFontSizeChange(size); }); });
     connect(cbt_ExportCsv, &QPushButton::clicked, this,
             [this] { Guarded([this] { cbt_ExportCsvClick(); }); });
     connect(cbt_ProjectInfo, &QPushButton::clicked, this,
@@ -327,9 +329,8 @@ void ViewerScreen::ShowReplacedBooks() {
 
 void ViewerScreen::RelayoutMemos() {
     for (QPlainTextEdit* memo : {meo_jisuanjieguo_Xls, meo_jisuanjieguo_Doc}) {
-        const int size = memo->font().pixelSize();
-        SetFontSize(memo, size + 2);
-        SetFontSize(memo, size);
+        SetFontSize(memo, fontSize_ + 2);
+        SetFontSize(memo, fontSize_);
     }
 }
 
@@ -365,9 +366,10 @@ void ViewerScreen::cbt_sanchuClick() {
     ToFirstLine(meo_jisuanjieguo_Doc);
 }
 
-void ViewerScreen::tcb_meoFontSizeChange() {
-    SetFontSize(meo_jisuanjieguo_Xls, tcb_meoFontSize->value());
-    SetFontSize(meo_jisuanjieguo_Doc, tcb_meoFontSize->value());
+void ViewerScreen::tcb_meoFontSizeChange(int size) {
+    fontSize_ = size;
+    SetFontSize(meo_jisuanjieguo_Xls, size);
+    SetFontSize(meo_jisuanjieguo_Doc, size);
 }
 
 void ViewerScreen::ShowReportsEnabled() {

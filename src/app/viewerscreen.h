@@ -73,7 +73,7 @@ class ViewerScreen : public QWidget {
   private:
     void cbt_PageBookClick();
     void cbt_sanchuClick();
-    void tcb_meoFontSizeChange();
+    void tcb_meoFontSizeChange(int size);
     void cbt_ExportCsvClick();
     void cbt_ProjectInfoClick();
     void cbt_ExportPdfClick();
@@ -87,6 +87,7 @@ class ViewerScreen : public QWidget {
     AppState& state_;
     const CalculationBooks& books_;
     Page page_ = Page::TextBook;
+    int fontSize_ = 14;  // of both memos, as tcb_meoFontSize sets it
 };
 
 }  // namespace ormolan

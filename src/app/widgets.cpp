@@ -193,7 +193,7 @@ void ComboEdit::commit() {
     if (now != lineEdit()->text()) lineEdit()->setText(now);
     if (now == committed_) return;
     committed_ = now;
-    emit changed();
+    emit changed(now);
 }
 
 QString ElideLabel::shownText() const {

@@ -133,7 +133,8 @@ class ComboEdit : public QComboBox {
     void showPopup() override;
 
   signals:
-    void changed();
+    // A commit of a new text: the text committed.
+    void changed(const QString& text);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

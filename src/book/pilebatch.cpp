@@ -366,10 +366,11 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
         const QString name = Cell(row, at[kPile]).trimmed();
         const bool starts = !name.isEmpty() && (out.piles.empty() || name != out.piles.back().name);
         if (starts) {
+            // The previous pile ends before the list grows: growing it moves the piles.
+            if (builder) builder->finish();
             PileInput& pile = out.piles.emplace_back();
             pile.name = name;
             pile.line = row.line;
-            if (builder) builder->finish();
             builder.emplace(pile, at, checksAt);
         } else if (out.piles.empty()) {
             PileInput& pile = out.piles.emplace_back();
@@ -408,7 +409,7 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.computed = true;
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
-    out.checks = outcome.result.checks;
+    out.checks = ChecksOf(outcome.result);
     if (keepRecord) {
         out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
         out.record->name = pile.name;  // the books print the pile's own name

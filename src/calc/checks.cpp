@@ -269,6 +269,7 @@ RatioCheck Check(double load, double limit) {
 
 ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket) {
     ChecksResult r;
+    r.evaluated = true;
     r.soilCounted = input.soilOn;
     r.qrk = socket.qu;
     if (input.soilOn) {
@@ -315,6 +316,10 @@ ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket
     }
     r.hint = SocketHintOf(socket.hr);
     return r;
+}
+
+ChecksResult ChecksOf(const CapacityResult& result) {
+    return result.checks.evaluated ? result.checks : EvaluateChecks(ChecksInput{}, SocketOf(result));
 }
 
 bool ChecksResult::allSatisfied() const {

@@ -238,6 +238,7 @@ class Evaluator {
             out_.refusal = reading_;
             return false;
         }
+        if (d_.checks.isStart()) return true;  // nothing to check: ChecksOf gives them if asked
         r_.checks = EvaluateChecks(d_.checks, SocketOf(r_));
         if (r_.checks.soilCounted) {
             r_.qu = r_.checks.qu;
@@ -268,6 +269,27 @@ Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationB
             return basis == InterpolationBasis::RockStrength ? Standing::RestsOnHandValues : Standing::Beyond;
     }
     return Standing::Beyond;
+}
+
+std::optional<LayerColumn> LayerColumnOf(DesignField field) {
+    switch (field) {
+        case DesignField::SocketLength:
+            return LayerColumn::SocketLength;
+        case DesignField::Weathering:
+            return LayerColumn::Weathering;
+        case DesignField::Integrity:
+            return LayerColumn::Integrity;
+        case DesignField::IntegrityIndex:
+            return LayerColumn::IntegrityIndex;
+        case DesignField::Frk:
+            return LayerColumn::Frk;
+        case DesignField::SpecifiedQpr:
+            return LayerColumn::SpecifiedQpr;
+        case DesignField::SpecifiedQsir:
+            return LayerColumn::SpecifiedQsir;
+        default:
+            return std::nullopt;
+    }
 }
 
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal) {

@@ -605,14 +605,30 @@ double GeneralValue(double value) {
     if (!std::isfinite(value) || value == 0.0) return value;
     const double magnitude = std::fabs(value);
     Digits g = ShortestDigits(magnitude);
+    const bool normal = magnitude >= std::numeric_limits<double>::min();
     // Shortest digits of at most 15 significant digits are the general text's own digits,
     // and they read back as the value itself.
-    if (g.n <= 15 && magnitude >= std::numeric_limits<double>::min()) return value;
-    char out[kNumberTextRoom];
-    const std::size_t n = GeneralChars(out, value, magnitude, g);
+    if (g.n <= 15 && normal) return value;
+    RoundFromShortest(magnitude, g, 15);
+    StripTrailingZeros(g);
+    // The text's value is D * 10^scale with D the whole number of its (at most 15) digits.
+    // D and a power of ten up to 10^22 are exact doubles, so one division or multiplication
+    // rounds the exact decimal value correctly, as reading the text does.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::int64_t whole = 0;
+    for (int i = 0; i < g.n; ++i) whole = whole * 10 + (g.d[i] - '0');
+    const int scale = g.exp - g.n + 1;
     double back = 0;
-    std::from_chars(out, out + n, back);
-    return back;
+    if (scale >= -22 && scale <= 22) {
+        back = scale < 0 ? double(whole) / kPow10[-scale] : double(whole) * kPow10[scale];
+    } else {
+        char out[kNumberTextRoom];
+        const std::size_t n = GeneralChars(out, magnitude, magnitude, ShortestDigits(magnitude));
+        std::from_chars(out, out + n, back);
+    }
+    return value < 0 ? -back : back;
 }
 
 int FormatFixedTo(char* out, double value, int precision, int decimals, char suffix) {

@@ -49,7 +49,7 @@ InputReading ReadInput(const QString& path) {
     const QFileInfo info(path);
     const bool standardInput = path == u"-"_s;
     // A project file by its name is read as the window opens it (a pipe of that name below).
-    if (!standardInput && (info.isFile() || !info.exists()) &&
+    if (!standardInput && (info.isFile() || info.isDir() || !info.exists()) &&
         path.endsWith(QString::fromUtf16(kProjectSuffix), Qt::CaseInsensitive)) {
         out.project = out.byPath = true;
         return out;

@@ -446,7 +446,7 @@ class Reader {
         const QJsonValue v = Field(key);
         if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
         const QJsonObject object = v.toObject();
-        Reader reader(object, place_ + place, error_, nullptr);
+        Reader reader(object, place_ + place, error_, leftOut_);  // a screen's checks are its inputs
         fields(reader);
         reader.KeepOthers(member.otherFields);
     }
@@ -460,7 +460,7 @@ class Reader {
             if (!v.isObject()) return Fail(place(i) + u"应为对象"_s);
             const QJsonObject object = v.toObject();
             auto& item = items[std::size_t(i)];
-            Reader reader(object, place(i), error_, nullptr);
+            Reader reader(object, place(i), error_, leftOut_);  // set only inside a screen's inputs
             fields(reader, item);
             reader.KeepOthers(item.otherFields);
         }

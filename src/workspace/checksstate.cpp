@@ -102,7 +102,7 @@ void ShowChecks(ChecksState& state, const CapacityRequest& request) {
         state.shown.message = (mine ? QString() : u"嵌岩段计算未通过："_s) + evaluation.refusal->message;
         return;
     }
-    state.shown = PresentChecks(evaluation.result.checks);
+    state.shown = PresentChecks(ChecksOf(evaluation.result));
 }
 
 }  // namespace ormolan

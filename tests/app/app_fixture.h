@@ -25,6 +25,7 @@
 
 #include "layergrid.h"
 #include "mainwindow.h"
+#include "objectnames.h"
 #include "widgets.h"
 
 // Texts in failure messages as UTF-8.
@@ -103,8 +104,8 @@ class MainWindowTest : public ::testing::Test {
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         // The hidden screens follow the first frame.
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return window_->findChild<QWidget*>("JieGuo_DocLayer") != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window_->findChild<QWidget*>(objectnames::viewer::kScreen) != nullptr; }));
     }
     void TearDown() override { window_.reset(); }
 
@@ -117,7 +118,7 @@ class MainWindowTest : public ::testing::Test {
         return widget;
     }
     ComboEdit* Edit(const char* name) { return Find<ComboEdit>(name); }
-    LayerGrid* Grid() { return Find<LayerGrid>("StringGrid_KC1"); }
+    LayerGrid* Grid() { return Find<LayerGrid>(objectnames::mainscreen::kLayerGrid); }
 
     // A drop-down list operated with the arrow keys, as a user would.
     void Choose(const char* name, int index) {
@@ -216,6 +217,22 @@ class MainWindowTest : public ::testing::Test {
             Grid()->setCellText(row, column, texts[column - 1]);
     }
     QString Cell(int row, int column) { return Grid()->cellText(row, column); }
+    // The layer grid filled as one job: the layer count chosen with the arrow keys, each row's
+    // input cells from column 1 on (lr, weathering, integrity, Kv, frk, qpr, qsir; an empty row
+    // keeps its cells), then one edit ended by hand, which withdraws earlier results.
+    void ReplayLayers(const std::vector<QStringList>& rows) {
+        Choose("cbb_yanchengshu", static_cast<int>(rows.size()) - 1);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (!rows[row].isEmpty()) SetRow(static_cast<int>(row), rows[row]);
+        EditCell(0, 1, Cell(0, 1));
+    }
+    // Every cell of the grid, row by row.
+    QStringList GridTexts() {
+        QStringList texts;
+        for (int row = 0; row < Grid()->rowCount(); ++row)
+            for (int column = 0; column < kGridColumns; ++column) texts << Cell(row, column);
+        return texts;
+    }
     // The hint shown when the mouse rests over `widget`, empty when none shows.
     static QString HintOver(QWidget* widget) {
         QToolTip::hideText();
@@ -242,7 +259,10 @@ class MainWindowTest : public ::testing::Test {
     }
     bool Shown(const char* name) { return Find(name)->isVisible(); }
     bool Enabled(const char* name) { return Find(name)->isEnabled(); }
-    QString Status() { return Shown("lb_shuoming") ? Text("lb_shuoming") : QStringLiteral("<logo>"); }
+    QString Status() {
+        using objectnames::mainscreen::kStatusLine;
+        return Shown(kStatusLine) ? Text(kStatusLine) : QStringLiteral("<logo>");
+    }
     std::set<int> VisibleColumns() {
         std::set<int> shown;
         for (int c = 0; c < kGridColumns; ++c)

@@ -141,9 +141,7 @@ TEST_F(Charts, CurvesOpenInTheWindowAndReturnToTheMainScreenUnchanged) {
         for (const char* name : {"cbb_jmlx", "cbe_dd", "cbe_tyzd", "cbb_yanchengshu",
                                  "cbb_chezhuduanzhuquzhi", "edt_Quk", "edt_ra", "edt_percent", "lb_shuoming"})
             texts << Text(name);
-        for (int row = 0; row < Grid()->rowCount(); ++row)
-            for (int column = 0; column < kGridColumns; ++column) texts << Cell(row, column);
-        return texts;
+        return texts + GridTexts();
     };
     const QStringList before = screenTexts();
     const QString ra = Text("edt_ra");

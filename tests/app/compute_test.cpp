@@ -11,12 +11,6 @@ namespace {
 
 class Compute : public MainWindowTest {
   protected:
-    // Row texts of columns 1 to 7: lr, weathering, integrity, Kv, frk, qpr, qsir.
-    void Layers(const std::vector<QStringList>& rows) {
-        Choose("cbb_yanchengshu", static_cast<int>(rows.size()) - 1);
-        for (size_t r = 0; r < rows.size(); ++r) SetRow(static_cast<int>(r), rows[r]);
-        EditCell(0, 1, rows[0][0]);  // typed by the user: withdraws earlier results
-    }
     void Mode(int mode, int basis = 0) {
         Choose("cbb_chezhuduanzhuquzhi", 1);
         if (!Enabled("cbb_chazhiyiju")) QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
@@ -77,7 +71,7 @@ TEST_F(Compute, PrecisionChooserRerunsTheCalculation) {
         ExpectComputed(true);
     }
     // Changed while hidden: nothing runs.
-    window().controls().popbox_jingdu->setCurrentIndex(2);
+    window().controls().precisionChooser->setCurrentIndex(2);
     EXPECT_EQ(Results(), QStringList({"9581.9", "4790.9", "73.8%"}));
     // Shown and hidden again by "≈" without a choice: nothing runs either.
     Click("cbt_JingDu");
@@ -89,7 +83,7 @@ TEST_F(Compute, PrecisionChooserRerunsTheCalculation) {
 
 TEST_F(Compute, TwoLayersWriteRunningSumsAndTheTotalsInTheLastRow) {
     Mode(0);
-    Layers({{"2", "", "", "", "", "16000", "1200"}, {"1.5", "", "", "", "", "9000", "800"}});
+    ReplayLayers({{"2", "", "", "", "", "16000", "1200"}, {"1.5", "", "", "", "", "9000", "800"}});
     Click("cbt_compute");
     EXPECT_EQ(Results(), QStringList({"18378", "9189", "38%"}));
     EXPECT_EQ(Cell(0, 12), "");
@@ -125,7 +119,7 @@ TEST_F(Compute, ResultColourAndCellsByModeAndBasis) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "mode " << c.mode << " basis " << c.basis << " " << c.row.join(" ").toStdString());
-        Layers({{"1", "", "", "", "", "", ""}});
+        ReplayLayers({{"1", "", "", "", "", "", ""}});
         SetRow(0, c.row);
         Mode(c.mode, c.basis);
         Click("cbt_compute");
@@ -172,7 +166,7 @@ TEST_F(Compute, CoefficientScalesTheEndResistanceAndMayStop) {
 TEST_F(Compute, StopAtTheSectionKeepsTheEarlierLayerResults) {
     Mode(0);
     Click("cbt_compute");
-    Layers({{"-1", "", "", "", "", "9000", "800"}});
+    ReplayLayers({{"-1", "", "", "", "", "9000", "800"}});
     Type("cbe_dd", "0");
     Click("cbt_compute");
     ExpectComputed(false);
@@ -184,13 +178,13 @@ TEST_F(Compute, StopAtTheSectionKeepsTheEarlierLayerResults) {
 }
 
 TEST_F(Compute, StopsInTheLayersKeepWhatWasWrittenBefore) {
-    Layers({{"1", "", "", "", "25"}, {"-0.5", "", "", "", "25"}, {"2", "", "", "", "25"}});
+    ReplayLayers({{"1", "", "", "", "25"}, {"-0.5", "", "", "", "25"}, {"2", "", "", "", "25"}});
     Click("cbt_compute");
     EXPECT_EQ(Status(), "第2层岩石嵌岩深度<0");
     for (int row = 0; row < 3; ++row)
         for (int c = 8; c < 20; ++c) EXPECT_EQ(Cell(row, c), "") << row << "," << c;
 
-    Layers({{"1", "", "", "", "25"}, {"1", "", "", "", "4.99"}});
+    ReplayLayers({{"1", "", "", "", "25"}, {"1", "", "", "", "4.99"}});
     Click("cbt_compute");
     EXPECT_EQ(Status(), "极软岩不适用");
     EXPECT_EQ(Cell(0, 10), "13666.6666666667");
@@ -200,7 +194,7 @@ TEST_F(Compute, StopsInTheLayersKeepWhatWasWrittenBefore) {
     EXPECT_EQ(Results(), QStringList({"", "", ""}));
     ExpectComputed(false);
 
-    Layers({{"1", "", "", "", ""}});
+    ReplayLayers({{"1", "", "", "", ""}});
     Click("cbt_compute");
     EXPECT_EQ(Status(), "岩石单轴抗压强度值错");
 }
@@ -234,7 +228,7 @@ TEST_F(Compute, RectangleSidesAreExchangedAndStayExchanged) {
 
     Type("cbe_dd", "1500.0");
     Type("cbe_tyzd", "1600");
-    Layers({{"-1", "", "", "", "", "9000", "800"}});
+    ReplayLayers({{"-1", "", "", "", "", "9000", "800"}});
     Click("cbt_compute");
     EXPECT_EQ(Status(), "第1层岩石嵌岩深度<0");
     EXPECT_EQ(Text("cbe_dd"), "1600");
@@ -242,7 +236,7 @@ TEST_F(Compute, RectangleSidesAreExchangedAndStayExchanged) {
 }
 
 TEST_F(Compute, StrongRockNoticeStaysUnlessTheCoefficientEmptiesIt) {
-    Layers({{"1", "", "", "", "25"}, {"1", "", "", "", "80"}, {"1", "", "", "", "45"}});
+    ReplayLayers({{"1", "", "", "", "25"}, {"1", "", "", "", "80"}, {"1", "", "", "", "45"}});
     Click("cbt_compute");
     ExpectComputed(true);
     EXPECT_EQ(Status(), "坚硬岩按较硬岩上限取值");
@@ -297,14 +291,14 @@ TEST_F(Compute, ACandidateComputeKeepsTheComputeButton) {
     Click("cbt_YouHua");
     window().mainScreen()->compute(MainScreen::BookEntry::None);
     EXPECT_EQ(Text("edt_Quk"), "14085");
-    EXPECT_FALSE(window().controls().cbt_View->isVisibleTo(window().mainScreen()));
-    EXPECT_TRUE(window().controls().cbt_compute->isVisibleTo(window().mainScreen()));
+    EXPECT_FALSE(window().controls().viewButton->isVisibleTo(window().mainScreen()));
+    EXPECT_TRUE(window().controls().computeButton->isVisibleTo(window().mainScreen()));
     EXPECT_EQ(window().appState().PileCount, 0);
     QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
     Click("cbt_compute");  // the main screen's own compute enters the books
     EXPECT_EQ(window().appState().PileCount, 1);
-    EXPECT_TRUE(window().controls().cbt_View->isVisibleTo(window().mainScreen()));
+    EXPECT_TRUE(window().controls().viewButton->isVisibleTo(window().mainScreen()));
 }
 
 }  // namespace

@@ -204,14 +204,14 @@ TEST_F(Panel, OpeningTheListOfAComboEditCommitsNothing) {
 }
 
 TEST_F(Panel, SettingTheValueAlreadyHeldRunsNothing) {
-    window().controls().cbb_jmlx->setCurrentIndex(0);
-    window().controls().cbb_chezhuduanzhuquzhi->setCurrentIndex(1);
-    window().controls().cbb_yanchengshu->setCurrentIndex(0);
-    window().controls().cbe_dd->setText("1000");
-    window().controls().cbe_tyzd->setText("0");
-    window().controls().ckb_duanzhuxishu->setChecked(false);
+    window().controls().sectionList->setCurrentIndex(0);
+    window().controls().modeList->setCurrentIndex(1);
+    window().controls().layerCountList->setCurrentIndex(0);
+    window().controls().diameterEdit->setText("1000");
+    window().controls().straightEdit->setText("0");
+    window().controls().coefficientSwitch->setChecked(false);
     EXPECT_EQ(Status(), "<logo>");
-    window().controls().cbe_dd->setText("0");  // code that changes the text runs the rule
+    window().controls().diameterEdit->setText("0");  // code that changes the text runs the rule
     EXPECT_EQ(Status(), "桩身直径数据有错");
 }
 

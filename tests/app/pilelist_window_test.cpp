@@ -273,10 +273,10 @@ TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
     EXPECT_EQ(fresh->books().text, window().books().text);
     EXPECT_EQ(fresh->workspace().piles().at(2).name, u"P2"_s);
     EXPECT_EQ(fresh->workspace().editedPile(), 1);
-    EXPECT_EQ(fresh->controls().lb_shuoming->text(), u"正在修改 ZH3"_s);
+    EXPECT_EQ(fresh->controls().statusLine->text(), u"正在修改 ZH3"_s);
     // The books can be seen at once.
-    ASSERT_TRUE(fresh->controls().cbt_View->isVisible());
-    QTest::mouseClick(fresh->controls().cbt_View, Qt::LeftButton);
+    ASSERT_TRUE(fresh->controls().viewButton->isVisible());
+    QTest::mouseClick(fresh->controls().viewButton, Qt::LeftButton);
     EXPECT_EQ(fresh->currentScreen(), MainWindow::Screen::Viewer);
     EXPECT_EQ(fresh->viewerScreen()->meo_jisuanjieguo_Doc->toPlainText(), window().books().text.join(u'\n'));
     // Saved again unchanged, the file is the same to the byte.

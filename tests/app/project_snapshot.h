@@ -47,7 +47,7 @@ inline QStringList MainScreenSnapshot(MainWindow& window) {
         }
         lines << line;
     }
-    const LayerGrid* grid = window.controls().StringGrid_KC1;
+    const LayerGrid* grid = window.controls().layerGrid;
     QString shown = u"columns"_s;
     for (int c = 0; c < kGridColumns; ++c)
         if (!grid->isColumnHidden(c)) shown += u' ' + QString::number(c);

@@ -179,7 +179,7 @@ TEST_F(ProjectTest, ShortcutsWorkOnEveryScreen) {
     EXPECT_EQ(Project().filePath(), nextFile_);
     EXPECT_TRUE(QFile::exists(nextFile_));
 
-    window().ShowScreen(MainWindow::Screen::Optimize);
+    window().showScreen(MainWindow::Screen::Optimize);
     nextFile_ = FilePath(u"optimize.ormolan"_s);
     QTest::keyClick(window().optimizeScreen(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Project().filePath(), nextFile_);
@@ -261,7 +261,7 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
     EXPECT_EQ(OptimizationSnapshot(*fresh), OptimizationSnapshot(window()));
     EXPECT_EQ(fresh->windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     EXPECT_FALSE(fresh->project().modified());
-    EXPECT_EQ(fresh->controls().cbb_chazhiyiju->isEnabled(), c.unlocked);
+    EXPECT_EQ(fresh->controls().basisList->isEnabled(), c.unlocked);
     // Saved again unchanged, the file is the same file.
     const QByteArray saved = FileBytes(FilePath(u"工程一.ormolan"_s));
     ASSERT_TRUE(fresh->project().save());
@@ -755,7 +755,7 @@ TEST_F(ProjectTest, ALargeProjectShowsInTheViewerLineForLine) {
         ModalAnswer discard(QMessageBox::Discard);
         ASSERT_TRUE(Project().openFile(path));
     }
-    window().ShowScreen(MainWindow::Screen::Viewer);
+    window().showScreen(MainWindow::Screen::Viewer);
     ViewerScreen* viewer = window().viewerScreen();
     QPlainTextEdit* memo = viewer->meo_jisuanjieguo_Doc;
     const QStringList& book = window().books().text;
@@ -797,7 +797,7 @@ TEST_F(ProjectTest, ALargeProjectShowsInTheViewerLineForLine) {
     Click("cbt_Exit");
     Type("cbe_dd", "1300");
     Click("cbt_compute");  // pile 261 enters the books: the memo follows the edit
-    window().ShowScreen(MainWindow::Screen::Viewer);
+    window().showScreen(MainWindow::Screen::Viewer);
     ASSERT_EQ(window().workspace().pileCount(), 261);
     expectSame("after a pile was added");
     Click("cbt_sanchu");

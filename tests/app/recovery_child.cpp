@@ -40,17 +40,17 @@ int main(int argc, char* argv[]) {
     ormolan::StartProject(window, {QApplication::applicationFilePath()});
 
     const ormolan::MainScreenControls& c = window.controls();
-    c.cbb_jmlx->setCurrentIndex(1);  // 椭圆桩
-    TypeInto(c.cbe_dd, "1.5e3");
-    TypeInto(c.cbe_tyzd, " 800");
-    c.cbb_yanchengshu->setCurrentIndex(1);
+    c.sectionList->setCurrentIndex(1);  // 椭圆桩
+    TypeInto(c.diameterEdit, "1.5e3");
+    TypeInto(c.straightEdit, " 800");
+    c.layerCountList->setCurrentIndex(1);
     for (int column = 1; column < ormolan::kInputColumns; ++column)
-        c.StringGrid_KC1->setCellText(1, column, ormolan::DefaultLayerTexts()[std::size_t(column)]);
-    c.StringGrid_KC1->setCellText(1, 1, "2.0");
-    c.cbt_compute->click();
-    c.ckb_duanzhuxishu->click();
-    c.cbt_compute->click();
-    TypeInto(c.cbe_dd, "1200");  // after the last pile: the screen differs from it
+        c.layerGrid->setCellText(1, column, ormolan::DefaultLayerTexts()[std::size_t(column)]);
+    c.layerGrid->setCellText(1, 1, "2.0");
+    c.computeButton->click();
+    c.coefficientSwitch->click();
+    c.computeButton->click();
+    TypeInto(c.diameterEdit, "1200");  // after the last pile: the screen differs from it
 
     if (window.workspace().pileCount() != 2) return 4;
     if (!Write(out.filePath("screen.txt"), ormolan::testing::MainScreenSnapshot(window)) ||

@@ -48,7 +48,7 @@ TEST_F(Robustness, RandomInputsAndClicksKeepTheScreenConsistent) {
                 break;
             default:
                 if (window().currentScreen() != MainWindow::Screen::Main)
-                    window().ShowScreen(MainWindow::Screen::Main);
+                    window().showScreen(MainWindow::Screen::Main);
                 break;
         }
         ASSERT_EQ(Grid()->rowCount(), Find<QComboBox>("cbb_yanchengshu")->currentIndex() + 1) << step;

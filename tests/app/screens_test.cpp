@@ -89,7 +89,7 @@ TEST_F(About, OneInstanceNotModalHiddenByAClickElsewhere) {
     QTest::mouseClick(Find("lb_jmlx"), Qt::LeftButton);  // a click into the main window
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(Open()->isVisible());
-    QTest::mouseClick(box->lb_danwei, Qt::LeftButton);  // a click inside keeps it
+    QTest::mouseClick(box->organisationLink, Qt::LeftButton);  // a click inside keeps it
     EXPECT_TRUE(box->isVisible());
 }
 
@@ -98,24 +98,24 @@ TEST_F(About, HoverStylesOfTheLabels) {
     maker.organisationUrl = "https://example.org/organisation";
     AboutBox box(maker);
     box.show();
-    QFont italic = box.lb_danwei->font();
+    QFont italic = box.organisationLink->font();
     italic.setItalic(true);
-    box.lb_danwei->setFont(italic);
+    box.organisationLink->setFont(italic);
 
-    for (int i = 0; i < 2; ++i) MoveOver(box.lb_danwei);  // the same result each time
-    EXPECT_EQ(box.lb_danwei->text(), "https://example.org/organisation");
-    EXPECT_TRUE(box.lb_danwei->font().bold());
-    EXPECT_TRUE(box.lb_danwei->font().underline());
-    EXPECT_TRUE(box.lb_danwei->font().italic());  // only bold and underline are touched
-    EXPECT_EQ(TextColour(box.lb_danwei), kRed);
-    Leave(box.lb_danwei);
-    EXPECT_EQ(box.lb_danwei->text(), maker.organisation);
-    EXPECT_FALSE(box.lb_danwei->font().bold());
-    EXPECT_FALSE(box.lb_danwei->font().underline());
-    EXPECT_TRUE(box.lb_danwei->font().italic());
-    EXPECT_EQ(TextColour(box.lb_danwei), kBlack);
+    for (int i = 0; i < 2; ++i) MoveOver(box.organisationLink);  // the same result each time
+    EXPECT_EQ(box.organisationLink->text(), "https://example.org/organisation");
+    EXPECT_TRUE(box.organisationLink->font().bold());
+    EXPECT_TRUE(box.organisationLink->font().underline());
+    EXPECT_TRUE(box.organisationLink->font().italic());  // only bold and underline are touched
+    EXPECT_EQ(TextColour(box.organisationLink), kRed);
+    Leave(box.organisationLink);
+    EXPECT_EQ(box.organisationLink->text(), maker.organisation);
+    EXPECT_FALSE(box.organisationLink->font().bold());
+    EXPECT_FALSE(box.organisationLink->font().underline());
+    EXPECT_TRUE(box.organisationLink->font().italic());
+    EXPECT_EQ(TextColour(box.organisationLink), kBlack);
 
-    for (ClickLabel* link : {box.lb_wangzhi, box.lb_lianxiUr}) {
+    for (ClickLabel* link : {box.webLink, box.mailLink}) {
         const QString text = link->text();
         EXPECT_EQ(TextColour(link), 0xFF0000FFu);
         MoveOver(link);
@@ -139,12 +139,12 @@ TEST_F(About, EachLinkOpensItsOwnAddress) {
     QStringList opened;
     box.setUrlOpener([&](const QUrl& url) { opened << url.toString(); });
     box.show();
-    EXPECT_EQ(box.lb_wangzhi->text(), "https://example.org/");
-    EXPECT_EQ(box.lb_lianxiUr->text(), "maker@example.org");
-    QTest::mouseClick(box.lb_danwei, Qt::LeftButton);
-    QTest::mouseClick(box.lb_wangzhi, Qt::LeftButton);
-    QTest::mouseClick(box.lb_lianxiUr, Qt::LeftButton);
-    QTest::mouseClick(box.cbt_update, Qt::LeftButton);
+    EXPECT_EQ(box.webLink->text(), "https://example.org/");
+    EXPECT_EQ(box.mailLink->text(), "maker@example.org");
+    QTest::mouseClick(box.organisationLink, Qt::LeftButton);
+    QTest::mouseClick(box.webLink, Qt::LeftButton);
+    QTest::mouseClick(box.mailLink, Qt::LeftButton);
+    QTest::mouseClick(box.updateButton, Qt::LeftButton);
     EXPECT_EQ(opened, QStringList({"https://example.org/organisation", "https://example.org/",
                                    "mailto:maker@example.org", "https://example.org/download"}));
 }
@@ -153,15 +153,15 @@ TEST_F(About, AnEmptyAddressShowsNothingAndOpensNothing) {
     AboutBox* box = Open();
     QStringList opened;
     box->setUrlOpener([&](const QUrl& url) { opened << url.toString(); });
-    EXPECT_EQ(box->lb_danwei->text(), OrmolanMaker().organisation);
-    EXPECT_FALSE(box->lb_danwei->text().isEmpty());
-    MoveOver(box->lb_danwei);
-    EXPECT_EQ(box->lb_danwei->text(), OrmolanMaker().organisation);  // no address to show
-    for (QWidget* link : {static_cast<QWidget*>(box->lb_danwei), static_cast<QWidget*>(box->lb_wangzhi),
-                          static_cast<QWidget*>(box->lb_lianxiUr), static_cast<QWidget*>(box->cbt_update)})
+    EXPECT_EQ(box->organisationLink->text(), OrmolanMaker().organisation);
+    EXPECT_FALSE(box->organisationLink->text().isEmpty());
+    MoveOver(box->organisationLink);
+    EXPECT_EQ(box->organisationLink->text(), OrmolanMaker().organisation);  // no address to show
+    for (QWidget* link : {static_cast<QWidget*>(box->organisationLink), static_cast<QWidget*>(box->webLink),
+                          static_cast<QWidget*>(box->mailLink), static_cast<QWidget*>(box->updateButton)})
         QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_TRUE(opened.isEmpty()) << opened.join(' ').toStdString();
-    EXPECT_EQ(box->cbt_update->text(), "更新");
+    EXPECT_EQ(box->updateButton->text(), "更新");
 }
 
 TEST_F(About, ShowsTheProgramVersion) {

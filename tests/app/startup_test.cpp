@@ -9,6 +9,7 @@
 #include <QStackedLayout>
 #include <QTableView>
 
+#include "aboutbox.h"
 #include "app_fixture.h"
 #include "layergrid.h"
 #include "optimize/candidatecsv.h"
@@ -21,6 +22,7 @@
 namespace ormolan {
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
 using StartState = MainWindowTest;
 
 TEST_F(StartState, WindowIsFixedCentredWithoutTitleBarButtons) {
@@ -67,56 +69,163 @@ TEST_F(StartState, CommandLineStartsFromTheSameInputs) {
     EXPECT_EQ(screen.precision, start.precision);
 }
 
-TEST_F(StartState, ControlsHoldTheirTextsAndPlaces) {
-    struct Expect {
-        const char* name;
-        QString text;
-        QRect place;  // in its parent
-    };
-    const Expect controls[] = {
-        {"lb_cxm", "Ormolan", {80, 10, 210, 33}},
-        {"cbt_CopyRight", "©", {336, 6, 21, 21}},
-        {"lb_jmlx", "桩身截面类型", {8, 32, 200, 32}},
-        {"cbb_jmlx", "圆桩", {272, 32, 89, 32}},
-        {"lb_dd", "桩  身   直   径 d (mm)", {8, 67, 200, 32}},
-        {"cbe_dd", "1000", {272, 67, 89, 32}},
-        {"lb_tyzd", "椭圆直段长度 c (mm)", {8, 102, 200, 32}},
-        {"cbe_tyzd", "0", {272, 102, 89, 32}},
-        {"lb_yanchengshu", "嵌岩段岩层数", {8, 32, 130, 32}},
-        {"cbb_yanchengshu", "1", {122, 32, 240, 32}},
-        {"lb_chezhuduanzhuquzhi", "侧阻端阻取值", {8, 68, 130, 32}},
-        {"cbb_chezhuduanzhuquzhi", "程序自动插值", {122, 68, 240, 32}},
-        {"lb_chazhiyiju", "自动插值依据", {8, 104, 130, 32}},
-        {"cbb_chazhiyiju", "岩石单轴极限抗压强度", {122, 104, 240, 32}},
-        {"ckb_duanzhuxishu", "残渣厚度小于50mm的钻孔、冲孔灌注桩和无残渣挖孔桩", {8, 142, 281, 40}},
-        {"cbt_kuozhanbiaoge", "展开", {320, 166, 40, 32}},
-        {"lb_duanzhuxishu", "极限端阻力值调整系数", {32, 184, 169, 20}},
-        {"cbe_duanzhuxishu", "1.1", {210, 172, 70, 32}},
-        {"lb_kesair", "单桩竖向极限承载力值 Qu(kN)", {8, 32, 260, 33}},
-        {"edt_Quk", "", {272, 32, 89, 32}},
-        {"lb_ra", "单桩竖向承载力特征值 Ra(kN)", {8, 67, 260, 33}},
-        {"edt_ra", "", {272, 67, 89, 32}},
-        {"lb_rc", "其中桩端端阻力所占百分比为", {8, 102, 260, 33}},
-        {"edt_percent", "", {272, 102, 89, 32}},
-        {"lb_guifan1", "《高层建筑岩土工程勘察标准》(JGJ/T72-2017)", {8, 134, 360, 31}},
-        {"lb_guifan2", "估算单桩竖向承载力依据：第8.3.12条", {8, 154, 360, 31}},
-        {"cbt_JingDu", "≈", {340, 10, 21, 21}},
-        {"popbox_jingdu", "个位取整", {250, 0, 90, 32}},
-        {"cbt_compute", "计算", {40, 732, 100, 33}},
-        {"cbt_View", "结果", {40, 732, 100, 33}},
-        {"cbt_YouHua", "★", {172, 738, 20, 20}},
-        {"cbt_tuichu", "退出", {224, 732, 100, 33}},
-        {"lb_shuoming", "", {10, 768, 360, 33}},
-    };
-    for (const Expect& c : controls) {
-        EXPECT_EQ(Text(c.name), c.text) << c.name;
-        EXPECT_EQ(Find(c.name)->geometry(), c.place) << c.name;
+// A control as the user sees it on its screen: shown, named, placed on the screen or in one of
+// its group boxes (the parts of a compound control go with it), in screen coordinates. A label
+// is where its text is drawn (its box is often wider than its text); an empty one shows nothing.
+struct ShownControl {
+    QString name;
+    QRect place;
+};
+
+std::vector<ShownControl> ShownControls(const QWidget* screen) {
+    std::vector<ShownControl> shown;
+    for (const QWidget* w : screen->findChildren<QWidget*>()) {
+        const QWidget* parent = w->parentWidget();
+        if (w->objectName().isEmpty() || !w->isVisibleTo(screen) || w->isWindow()) continue;
+        if (parent != screen && !qobject_cast<const QGroupBox*>(parent)) continue;
+        QRect place = w->rect();
+        if (const auto* label = qobject_cast<const QLabel*>(w); label && label->pixmap().isNull()) {
+            if (label->text().isEmpty()) continue;
+            const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            place = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text()) &
+                    label->contentsRect();
+        }
+        shown.push_back({w->objectName(), QRect(w->mapTo(screen, place.topLeft()), place.size())});
     }
+    return shown;
+}
+
+// Every shown control lies inside the window (380 × 800 unless `size` says otherwise), and no two overlap
+// unless one holds the other (a group box its controls) or the pair is one the design lays over each other
+// (`designed`, as "a|b").
+void ExpectLaidOutCleanly(const QWidget* screen, const QStringList& designed = {}, QSize size = {380, 800}) {
+    const std::vector<ShownControl> shown = ShownControls(screen);
+    ASSERT_GT(shown.size(), 5u);
+    const QRect window(QPoint(), size);
+    for (const ShownControl& c : shown)
+        EXPECT_TRUE(window.contains(c.place)) << c.name.toStdString() << " leaves the window";
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const ShownControl& a = shown[i];
+            const ShownControl& b = shown[j];
+            if (!a.place.intersects(b.place) || a.place.contains(b.place) || b.place.contains(a.place))
+                continue;
+            const QString pair = a.name < b.name ? a.name + u'|' + b.name : b.name + u'|' + a.name;
+            EXPECT_TRUE(designed.contains(pair)) << pair.toStdString() << " overlap";
+        }
+}
+
+// Tab goes through the shown controls of `screen` in reading order, from its first one: rows
+// from the top, left to right within a row.
+void ExpectTabInReadingOrder(QWidget* screen) {
+    std::vector<QRect> cycle;
+    const QWidget* start = nullptr;
+    for (QWidget* w = screen->nextInFocusChain(); w != start && cycle.size() < 500;
+         w = w->nextInFocusChain()) {
+        if (!start && w != screen) start = w;
+        if (!screen->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(screen) ||
+            !w->isEnabled() || w->focusProxy())  // an editable list: its field takes the focus
+            continue;
+        cycle.push_back(QRect(w->mapTo(screen, QPoint()), w->size()));
+    }
+    ASSERT_GT(cycle.size(), 3u);
+    // The cycle from its first control in reading order: the leftmost of those whose tops lie
+    // above the bottom of the topmost one.
+    const QRect top = *std::min_element(cycle.begin(), cycle.end(),
+                                        [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    const auto first = std::min_element(cycle.begin(), cycle.end(), [&](const QRect& a, const QRect& b) {
+        const bool aFirstRow = a.top() < top.bottom(), bFirstRow = b.top() < top.bottom();
+        return aFirstRow != bFirstRow ? aFirstRow : a.left() < b.left();
+    });
+    std::rotate(cycle.begin(), first, cycle.end());
+    for (std::size_t i = 1; i < cycle.size(); ++i) {
+        const QRect& a = cycle[i - 1];
+        const QRect& b = cycle[i];
+        const bool sameRow = b.top() <= a.bottom() && b.bottom() >= a.top();
+        EXPECT_TRUE(sameRow ? b.left() > a.left() : b.top() > a.top())
+            << "Tab goes from the control at " << a.x() << "," << a.y() << " back to " << b.x() << ","
+            << b.y();
+    }
+}
+
+TEST_F(StartState, ScreensStayInsideTheWindowWithoutOverlapsAndTabInReadingOrder) {
+    // The check box is wider than its text, which ends before the coefficient's field.
+    const QStringList designed = {u"cbe_duanzhuxishu|ckb_duanzhuxishu"_s};
+    ExpectLaidOutCleanly(window().mainScreen(), designed);
+    ExpectTabInReadingOrder(window().mainScreen());
+    ExpectLaidOutCleanly(window().viewerScreen());
+    window().showScreen(MainWindow::Screen::Viewer);
+    ExpectTabInReadingOrder(window().viewerScreen());
+    // The same with nine expanded layers, the results, a message and the precision chooser.
+    window().showScreen(MainWindow::Screen::Main);
+    Click("cbt_CopyRight");
+    ASSERT_NE(window().aboutBox(), nullptr);
+    ExpectLaidOutCleanly(window().aboutBox(), {}, QSize(260, 330));
+    window().aboutBox()->hide();
+    QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
+    Click("ckb_duanzhuxishu");
+    std::vector<QStringList> rows(9, {u"0.5"_s, {}, {}, {}, u"30"_s});
+    rows[0].clear();  // the default layer
+    rows[1] = {u"1.50"_s, u"微风化"_s, u"较破碎"_s, u"0.45"_s, u"40.00"_s};
+    ReplayLayers(rows);
+    Click("cbt_kuozhanbiaoge");
+    Type("cbe_duanzhuxishu", u"1.3"_s);  // a hint in the status line
+    Click("cbt_compute");
+    Click("cbt_JingDu");
+    ASSERT_TRUE(Shown("cbt_View") && Shown("popbox_jingdu")) << Status().toStdString();
+    ExpectLaidOutCleanly(window().mainScreen(), designed);
+    ExpectTabInReadingOrder(window().mainScreen());
+}
+
+// What the user reads where: the texts of every control, and the places that matter.
+TEST_F(StartState, ControlsHoldTheirTexts) {
+    const std::pair<const char*, QString> controls[] = {
+        {"lb_cxm", "Ormolan"},
+        {"cbt_CopyRight", "©"},
+        {"lb_jmlx", "桩身截面类型"},
+        {"cbb_jmlx", "圆桩"},
+        {"lb_dd", "桩  身   直   径 d (mm)"},
+        {"cbe_dd", "1000"},
+        {"lb_tyzd", "椭圆直段长度 c (mm)"},
+        {"cbe_tyzd", "0"},
+        {"lb_yanchengshu", "嵌岩段岩层数"},
+        {"cbb_yanchengshu", "1"},
+        {"lb_chezhuduanzhuquzhi", "侧阻端阻取值"},
+        {"cbb_chezhuduanzhuquzhi", "程序自动插值"},
+        {"lb_chazhiyiju", "自动插值依据"},
+        {"cbb_chazhiyiju", "岩石单轴极限抗压强度"},
+        {"ckb_duanzhuxishu", "残渣厚度小于50mm的钻孔、冲孔灌注桩和无残渣挖孔桩"},
+        {"cbt_kuozhanbiaoge", "展开"},
+        {"lb_duanzhuxishu", "极限端阻力值调整系数"},
+        {"cbe_duanzhuxishu", "1.1"},
+        {"lb_kesair", "单桩竖向极限承载力值 Qu(kN)"},
+        {"edt_Quk", ""},
+        {"lb_ra", "单桩竖向承载力特征值 Ra(kN)"},
+        {"edt_ra", ""},
+        {"lb_rc", "其中桩端端阻力所占百分比为"},
+        {"edt_percent", ""},
+        {"lb_guifan1", "《高层建筑岩土工程勘察标准》(JGJ/T72-2017)"},
+        {"lb_guifan2", "估算单桩竖向承载力依据：第8.3.12条"},
+        {"cbt_JingDu", "≈"},
+        {"popbox_jingdu", "个位取整"},
+        {"cbt_compute", "计算"},
+        {"cbt_View", "结果"},
+        {"cbt_YouHua", "★"},
+        {"cbt_tuichu", "退出"},
+        {"lb_shuoming", ""},
+    };
+    for (const auto& [name, text] : controls) EXPECT_EQ(Text(name), text) << name;
+    // Anchors: the groups, the grid, and the controls that take turns in one place.
+    const std::pair<const char*, QRect> anchors[] = {
+        {"gpb_srcs", {5, 56, 370, 145}},     {"gpb_yscs", {5, 204, 370, 334}},
+        {"gpb_scjg", {5, 542, 370, 184}},    {"StringGrid_KC1", {8, 208, 354, 120}},
+        {"cbt_compute", {40, 732, 100, 33}}, {"cbt_View", {40, 732, 100, 33}},
+        {"img_logo", {0, 768, 380, 32}},     {"lb_shuoming", {10, 768, 360, 33}},
+    };
+    for (const auto& [name, place] : anchors) EXPECT_EQ(Find(name)->geometry(), place) << name;
     EXPECT_EQ(Find<QGroupBox>("gpb_srcs")->title(), "基桩参数");
     EXPECT_EQ(Find<QGroupBox>("gpb_yscs")->title(), "基岩参数");
     EXPECT_EQ(Find<QGroupBox>("gpb_scjg")->title(), "计算结果");
-    EXPECT_EQ(Find("StringGrid_KC1")->geometry(), QRect(8, 208, 354, 120));
-    EXPECT_EQ(Find("img_logo")->geometry(), QRect(0, 768, 380, 32));
 
     const std::pair<const char*, const char*> hints[] = {
         {"cbt_CopyRight", "版权信息"}, {"cbt_YouHua", "筛选优化"}, {"cbt_JingDu", "调整精度"}};

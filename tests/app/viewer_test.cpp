@@ -390,8 +390,8 @@ TEST_F(Saving, TheOptimizationScreenSavesItsListsAndNeverTheBooks) {
     EXPECT_EQ(Table(), table);
     EXPECT_EQ(TextBook(), text);
     ExpectUnchanged(2, false);
-    EXPECT_TRUE(window().controls().cbt_compute->isVisibleTo(window().mainScreen()));
-    EXPECT_FALSE(window().controls().cbt_View->isVisibleTo(window().mainScreen()));
+    EXPECT_TRUE(window().controls().computeButton->isVisibleTo(window().mainScreen()));
+    EXPECT_FALSE(window().controls().viewButton->isVisibleTo(window().mainScreen()));
     EXPECT_EQ(SavedFiles(), QStringList{QString::fromUtf16(kTextBookFileName)});
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace ormolan;
@@ -215,5 +217,41 @@ TEST(FormatGeneralAndFixed, GivesTheTextsOfBothFormats) {
         const GeneralAndFixedTexts texts = FormatGeneralAndFixed(c.value, c.precision, c.decimals, c.suffix);
         EXPECT_EQ(texts.general.toStdString(), c.general) << c.value;
         EXPECT_EQ(texts.fixed.toStdString(), c.fixed) << c.value;
+    }
+}
+
+// The value of a general text without the text: over doubles of every magnitude (random bit
+// patterns, subnormals included), ratios of whole numbers that end on a rounding tie at 15
+// digits, and values a hair either side of one.
+TEST(GeneralValue, IsTheValueTheGeneralTextReadsBackAs) {
+    std::mt19937_64 random(20261225);
+    std::vector<double> values = {1.0 / 3,
+                                  2.0 / 3,
+                                  74666.666666666672,
+                                  28000.0 / 74666.666666666672 * 100,
+                                  0.1,
+                                  1e-5,
+                                  1.5e-5,
+                                  123456789012345678.0,
+                                  1e22,
+                                  1e23,
+                                  5e-324,
+                                  -2.5,
+                                  9.999999999999999e14};
+    for (int i = 0; i < 300000; ++i) {
+        const std::uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d)) values.push_back(d);
+        const double ratio = double(random() % 10000000 + 1) / double(random() % 9999 + 1);
+        values.push_back(ratio);
+        values.push_back(std::nextafter(ratio, 0.0));
+        values.push_back(std::nextafter(ratio, 1e300));
+    }
+    for (double v : values) {
+        const double expected = ParseNumberText(FormatGeneral(v));
+        const double got = GeneralValue(v);
+        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0)
+            << FormatGeneral(v).toStdString() << " " << std::hexfloat << v << " " << got;
     }
 }

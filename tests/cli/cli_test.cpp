@@ -767,7 +767,7 @@ TEST_F(CliTest, OptimizeReadsTheRangesScreenAndRaWindowOfAProjectFile) {
     ASSERT_TRUE(WriteProjectFile(project, document).ok());
 
     const CliRun run = Cli({u"optimize"_s, project, u"-o"_s, Path(u"kept.csv"_s)});
-    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.exit, 0) << run.err.toStdString();
     const std::vector<QStringList> kept = CsvRows(Path(u"kept.csv"_s));
     EXPECT_EQ(kept, ScreenCandidates(ranges, screen, u"12000"_s, u"16000"_s));
     EXPECT_EQ(run.err,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
 #include "optimize/candidatefile.h"
 #include "optimize/listactions.h"
 #include "qstringprint.h"
@@ -112,6 +116,19 @@ TEST(EnumerationTest, SharesOnATieFollowTheGridTexts) {
     EXPECT_EQ(line,
               u"  ZH-095    矩形桩       -         -       2500      1000      3.00     35.00      "
               u"28000      37%      46667      63%      74667     37333  "_s);
+    // The saved file holds that line, in GBK.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"candidates.txt"_s);
+    ASSERT_EQ(SaveCandidateFile(path, run.full.rows(), run.full.format(), CandidateFileKind::AllCandidates,
+                                u"计算时间：2026/12/25 18:00:00"_s)
+                  .end,
+              CandidateSaveResult::End::Saved);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QStringEncoder gbk("GBK");
+    EXPECT_TRUE(bytes.contains(QByteArray(gbk.encode(line)) + "\r\n"));
 }
 
 TEST(EnumerationTest, FilterOfTheDefaults) {

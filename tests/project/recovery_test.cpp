@@ -171,12 +171,14 @@ TEST(Recovery, ABadTextOfAScreenIsLeftOutAndNamed) {
     document.screen.request.layers[1][0] = u"2\t"_s;
     document.screen.request.layers[0][5] = u"3"_s + QChar(0xD800);
     document.info.designer = u"王\t工"_s;
+    document.screen.request.checks.nk = u"1500\t"_s;  // the screen's checks are inputs too
     ASSERT_TRUE(journal.Record(document, {}).ok());
     const RecoveryReading reading = ReadRecoveryFile(journal.path());
     ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
     EXPECT_EQ(reading.project.leftOut,
               (QStringList{
-                  u"主界面的字段 size1 含有控制字符"_s, u"主界面第 1 层第 6 列的文字含有无效的字符 U+D800"_s,
+                  u"主界面的字段 size1 含有控制字符"_s, u"主界面的土层与验算的字段 Nk 含有控制字符"_s,
+                  u"主界面第 1 层第 6 列的文字含有无效的字符 U+D800"_s,
                   u"主界面第 2 层第 1 列的文字含有控制字符"_s, u"项目信息的字段 designer 含有控制字符"_s}));
     const ScreenInputs& screen = reading.project.document->screen;
     EXPECT_EQ(screen.request.sizeText1, u""_s);
@@ -184,6 +186,7 @@ TEST(Recovery, ABadTextOfAScreenIsLeftOutAndNamed) {
     EXPECT_EQ(screen.request.layers[1][0], u"2"_s);  // a layer number is the row's
     EXPECT_EQ(screen.request.layers[1][1], u"1.5"_s);
     EXPECT_EQ(reading.project.document->info.designer, u""_s);
+    EXPECT_EQ(screen.request.checks.nk, u""_s);
     EXPECT_EQ(reading.project.books.text, books.text);
 
     ProjectDocument badPile = document;
