@@ -37,8 +37,9 @@ QString Marked(const Runs& runs) {
     return out;
 }
 
-const ProjectInfo kInfo{u"滨江花园二期"_s, u"GC-2026-017"_s, u"3号楼"_s, u"华东建筑设计研究院"_s,
-                        u"张工"_s,         {},              u"王工"_s,   u"2026-12-25"_s};
+const ProjectInfo kInfo{
+    u"滨江花园二期"_s, u"GC-2026-017"_s, u"3号楼"_s, u"华东建筑设计研究院"_s, u"张工"_s, {},
+    u"王工"_s,         u"2026-12-25"_s};
 
 // The document block after block: headings with their level, paragraphs (their runs marked),
 // tables row by row with " | " between the cells, lines to sign, page breaks.
@@ -66,6 +67,63 @@ QString DocumentText(const Document& document) {
         }
     }
     return lines.join(u'\n') + u'\n';
+}
+
+// A square pile 1000 × 1000 (Ap = 1 m², μ = 4 m) on one layer of hand values: Qsr = 4 × 500 ×
+// lr, Qpr = 10000 kN; with lr = 1 m, Qu = 12000 kN and Ra = 6000 kN exactly.
+CapacityRequest Square(const char* lr, ChecksTexts checks) {
+    CapacityRequest r = report_piles::Request(
+        SectionType::Rectangular, "1000", "1000", ResistanceMode::Specified, InterpolationBasis::RockStrength,
+        false, ResultPrecision::TwoDecimals, {report_piles::Layer(1, lr, "", "", "", "", "10000", "500")});
+    r.checks = std::move(checks);
+    return r;
+}
+
+ChecksTexts Loads(const QString& nk, const QString& nkMax, const QString& n = {}) {
+    ChecksTexts c;
+    c.nk = nk;
+    c.nkMax = nkMax;
+    c.n = n;
+    return c;
+}
+
+// The piles of the checks, ZH1 ... ZH8.
+std::vector<CapacityRequest> CheckedRequests() {
+    std::vector<CapacityRequest> out;
+    // ZH1: d = 1000 with 10 m × 40 kPa and 5 m × 60 kPa of soil: Qss = π × 1.0 × 700 = 2199.11 kN.
+    ChecksTexts soil;
+    soil.soilOn = true;
+    soil.soil = {{u"粉质黏土"_s, u"10"_s, u"40"_s}, {u"中砂_2"_s, u"5"_s, u"60"_s}};
+    CapacityRequest round = report_piles::Request(
+        SectionType::Round, "1000", "0", ResistanceMode::Specified, InterpolationBasis::RockStrength, false,
+        ResultPrecision::Units, {report_piles::Layer(1, "1", "", "", "", "", "9000", "800")});
+    round.checks = soil;
+    out.push_back(round);
+    // ZH2: the load alone, without Nk,max. ZH3: Nk = Ra and Nk,max = 1.2·Ra exactly.
+    out.push_back(Square("1", Loads(u"3000"_s, {})));
+    out.push_back(Square("1", Loads(u"6000"_s, u"7200"_s)));
+    // ZH4: the body alone without the spiral, N = 0.75 × 14.3 × 10^6 N exactly.
+    out.push_back(Square("1", Loads({}, {}, u"10725"_s)));
+    // ZH5: the body with the spiral fails and governs: 0.85 × 19.1 × 10^6 + 0.9 × 360 × 8000 N.
+    ChecksTexts spiral = Loads(u"6000"_s, {}, u"20000"_s);
+    spiral.concrete = ConcreteGrade::C40;
+    spiral.pileKind = PileKind::Precast;
+    spiral.spiral = true;
+    spiral.as = u"8000"_s;
+    out.push_back(Square("1", spiral));
+    // ZH6: soil counted on a short socket (0.19 m), Nk fails, Nk,max holds, the ground governs.
+    ChecksTexts shortSocket = Loads(u"7000"_s, u"5000"_s, u"5000"_s);
+    shortSocket.soilOn = true;
+    shortSocket.soil = {{{}, u"2"_s, u"50"_s}};
+    shortSocket.concrete = ConcreteGrade::C25;
+    shortSocket.pileKind = PileKind::DryBored;
+    out.push_back(Square("0.19", shortSocket));
+    // ZH7: a socket of 0.2 m has no hint; Nk,max alone. ZH8: no socket at all.
+    out.push_back(Square("0.2", Loads({}, u"1000"_s)));
+    ChecksTexts soft = Loads(u"1000"_s, {}, u"1000"_s);
+    soft.pileKind = PileKind::SoftSoilDisplaced;
+    out.push_back(Square("0", soft));
+    return out;
 }
 
 }  // namespace
