@@ -11,7 +11,9 @@
 // book kept in blocks of 64 lines and the blocks' line counts set from the book, 1,000 piles
 // 0.17 s (82 MB), 5,000 piles 0.51 s (196 MB) and 40,000 piles 2.41 s (1,185 MB), of which
 // reading the file and rebuilding the books alone take 1.47 s. Scrolling to the end, the
-// page switch and a font size take 4-26 ms at 40,000 piles.
+// page switch and a font size take 4-26 ms at 40,000 piles. 171,280 two-layer piles (a
+// 92.8 MB file, 14,458,884 text lines): 11.3 s with a 4.5 GB peak (about 100 s and 6.2 GB
+// before, and the file refused above 50 MB).
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -366,8 +366,7 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
         const QString name = Cell(row, at[kPile]).trimmed();
         const bool starts = !name.isEmpty() && (out.piles.empty() || name != out.piles.back().name);
         if (starts) {
-            // The pile before ends first: its builder holds a reference into the list, which the
-            // new pile may move.
+            // The previous pile ends before the list grows: growing it moves the piles.
             if (builder) builder->finish();
             PileInput& pile = out.piles.emplace_back();
             pile.name = name;

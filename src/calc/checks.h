@@ -26,13 +26,13 @@ namespace ormolan {
 inline constexpr int kMaxSoilLayers = 20;
 
 // Concrete grades of GB 50010-2010 table 4.1.4-1, in the table's order (the item index of
-// cbb_Concrete).
+// the concrete list).
 enum class ConcreteGrade : int { C15, C20, C25, C30, C35, C40, C45, C50, C55, C60, C65, C70, C75, C80 };
 inline constexpr int kConcreteGradeCount = 14;
-// Steel grades of GB 50010-2010 (2015) table 4.2.3-1, in the table's order (cbb_Steel).
+// Steel grades of GB 50010-2010 (2015) table 4.2.3-1, in the table's order (the steel list).
 enum class SteelGrade : int { HPB300, HRB335, HRB400, HRB500 };
 inline constexpr int kSteelGradeCount = 4;
-// The construction factor ψc by JGJ 94-2008 article 5.8.3, in the article's order (cbb_PsiC).
+// The construction factor ψc by JGJ 94-2008 article 5.8.3, in the article's order (the pile-kind list).
 enum class PileKind : int {
     Precast,   // 0.85 混凝土预制桩、预应力混凝土空心桩
     DryBored,  // 0.90 干作业非挤土灌注桩
@@ -53,7 +53,7 @@ struct SteelRow {
 };
 struct PsiCRow {
     PileKind kind;
-    const char16_t* item;  // the item text of cbb_PsiC
+    const char16_t* item;  // the pile kind as its list names it
     double value;          // ψc; for SupportedBored the lower end of the range
     double upper;          // the upper end of the range (= value when fixed)
 };
@@ -88,14 +88,14 @@ struct SoilLayerTexts {
 
 // The check inputs of one pile as their fields hold them.
 struct ChecksTexts {
-    bool soilOn = false;               // ckb_Soil "计入土层侧阻力"
+    bool soilOn = false;               // "计入土层侧阻力"
     std::vector<SoilLayerTexts> soil;  // rows top down; blank rows at the end do not count
-    QString nk, nkMax, n;              // edt_Nk, edt_NkMax, edt_N (kN); empty = not given
+    QString nk, nkMax, n;              // Nk, Nk,max, N (kN); empty = not given
     ConcreteGrade concrete = ConcreteGrade::C30;
     PileKind pileKind = PileKind::SupportedBored;
-    QString psiC = QStringLiteral("0.75");  // edt_PsiC, read for SupportedBored only
-    bool spiral = false;                    // ckb_Spiral
-    QString as;                             // edt_As (mm²), read only when spiral is ticked
+    QString psiC = QStringLiteral("0.75");  // ψc, read for SupportedBored only
+    bool spiral = false;                    // spiral stirrups at most 100 mm apart within 5d
+    QString as;                             // As' (mm²), read only when spiral is ticked
     SteelGrade steel = SteelGrade::HRB400;
     QJsonObject otherFields{};  // fields of the checks in a project file this program does not know
 
@@ -141,11 +141,11 @@ enum class ChecksField : quint8 {
     SoilName,       // 第i层土层名称
     SoilThickness,  // 第i层土层厚度li
     SoilQsis,       // 第i层土层侧阻qsis
-    Nk,             // edt_Nk
-    NkMax,          // edt_NkMax
-    N,              // edt_N
-    PsiC,           // edt_PsiC
-    As,             // edt_As
+    Nk,             // Nk
+    NkMax,          // Nk,max
+    N,              // N
+    PsiC,           // ψc
+    As,             // As'
 };
 struct ChecksRefusal {
     QString message;

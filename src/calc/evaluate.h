@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/design.h"
+#include "calc/layercolumn.h"
 
 namespace ormolan {
 
@@ -199,6 +200,11 @@ struct Refusal {
     int layer = 0;
     QString message;  // as the user sees it, e.g. "第2层岩石嵌岩深度<0"
 };
+
+// The input column of the layer grid a layer field of a refusal is typed in (SocketLength,
+// Weathering, Integrity, IntegrityIndex, Frk, SpecifiedQpr, SpecifiedQsir); nothing for the
+// other fields.
+std::optional<LayerColumn> LayerColumnOf(DesignField field);
 
 // A refused evaluation keeps what was found before the refusal in `result` (the ordered
 // sides, the layers evaluated so far), as a screen that shows the steps one by one shows

@@ -55,7 +55,8 @@ class CandidateGenerator {
     // of one generator do not count references to the same texts.
     void detach();
     // The texts are written when asked for: the strength's text, which changes with every
-    // candidate, only here.
+    // candidate, only here (so one generator serves one thread at a time; copies are
+    // independent).
     const CapacityRequest& request() const;
     // The design the reading stage makes of request(), made from the candidate's values (the
     // values its texts read as) without reading the texts again; the refusal of the

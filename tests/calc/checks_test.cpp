@@ -6,6 +6,7 @@
 
 #include "calc/designtexts.h"
 #include "calc/evaluate.h"
+#include "calc/inputcheck.h"
 #include "calc/numbertext.h"
 
 using namespace ormolan;
@@ -425,4 +426,25 @@ TEST(ChecksTexts, BlankSoilRowsAloneAreTheStartState) {
     EXPECT_FALSE(steel.isDefault());
     EXPECT_EQ(PsiCItems().size(), kPileKindCount);
     EXPECT_EQ(S(PsiCItems()[2]), "0.7～0.8 泥浆护壁和套管护壁非挤土灌注桩、部分挤土灌注桩、挤土灌注桩");
+}
+
+TEST(ChecksTexts, WhatTheFilesCarryIsSavableInGbk) {
+    // The command line's message and checks columns (written as GBK on --encoding gbk) and
+    // the text book's lines hold these.
+    ChecksResult failed;
+    failed.nk = RatioCheck{2, 1, 2, false};
+    failed.nkMax = RatioCheck{2, 1, 2, false};
+    failed.n = RatioCheck{2, 1, 2, false};
+    QStringList texts{ChecksSummary(failed), SoilStatusText(2199.11)};
+    for (Governing g : {Governing::Ground, Governing::Body, Governing::Both}) texts << GoverningText(g);
+    for (SocketHint h : {SocketHint::NoSocket, SocketHint::ShortSocket}) texts << SocketHintText(h);
+    for (ChecksField f :
+         {ChecksField::SoilName, ChecksField::SoilThickness, ChecksField::SoilQsis, ChecksField::Nk,
+          ChecksField::NkMax, ChecksField::N, ChecksField::PsiC, ChecksField::As})
+        texts << ChecksFieldName(f, 2);
+    ChecksTexts psi;
+    psi.psiC = "0.9";
+    texts << QString::fromStdString(RefusalOf(psi)) << PsiCItems() << kSteelSource << kConcreteSource;
+    EXPECT_EQ(S(texts[0]), "Nk≤Ra不满足；Nk,max≤1.2Ra不满足；N≤桩身承载力不满足");
+    for (const QString& text : texts) EXPECT_FALSE(UnsavableCharacter(text).has_value()) << S(text);
 }

@@ -272,6 +272,12 @@ TEST(Evaluate, RefusalsNameTheirField) {
         EXPECT_EQ(e.refusal->layer, c.layer);
         EXPECT_EQ(e.refusal->message.toStdString(), c.message);
     }
+    // A layer field names its column of the layer grid.
+    EXPECT_EQ(LayerColumnOf(DesignField::Frk), LayerColumn::Frk);
+    EXPECT_EQ(LayerColumnOf(DesignField::SpecifiedQsir), LayerColumn::SpecifiedQsir);
+    EXPECT_EQ(LayerColumnOf(DesignField::SocketLength), LayerColumn::SocketLength);
+    EXPECT_FALSE(LayerColumnOf(DesignField::LayerTotals));
+    EXPECT_FALSE(LayerColumnOf(DesignField::Size1));
     // What came before the refusal stays: the first layer of "frk" is evaluated.
     const Evaluation frk = Evaluate(cases[3].design);
     EXPECT_TRUE(frk.result.layers[0].rule);

@@ -11,6 +11,7 @@
 
 #include "book/bookfile.h"
 #include "book/csv.h"
+#include "project/projectfile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -110,6 +111,34 @@ TEST_F(ChecksCli, SoilRowsAndPileLevelChecksGiveTheExtraColumns) {
         gbk.decode(Bytes(QDir(Path(u"books"_s)).filePath(QString::fromUtf16(kTextBookFileName))));
     EXPECT_TRUE(text.contains(u"  4.5 土的总极限侧阻力Qss:            2199.11 kN\r\n"_s));
     EXPECT_TRUE(text.contains(u"  4.5 土的总极限侧阻力Qss(不考虑):       0.00 kN\r\n"_s));  // P2
+}
+
+TEST_F(ChecksCli, AProjectsPilesWithChecksGiveTheExtraColumns) {
+    CapacityRequest pile;
+    pile.sizeText1 = u"1000"_s;
+    pile.sizeText2 = u"0"_s;
+    pile.mode = ResistanceMode::Specified;
+    pile.layers.push_back({u"1"_s, u"1"_s, {}, {}, {}, {}, u"9000"_s, u"800"_s});
+    ProjectDocument document;
+    document.piles.push_back({pile, u"计算时间：2026/12/22 9:15:02"_s});
+    document.footerTime = document.piles.back().timeText;
+    const auto run = [&](const QString& name) {
+        QFile file(Path(name + u".ormolan"_s));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ProjectFileBytes(document));
+        file.close();
+        QString err;
+        EXPECT_EQ(RunCli({u"compute"_s, file.fileName(), u"-o"_s, Path(name + u".csv"_s)}, &err), 0)
+            << err.toStdString();
+        return Rows(Path(name + u".csv"_s));
+    };
+    EXPECT_EQ(run(u"plain"_s)[0].size(), 6);
+    document.piles[0].request.checks.nk = u"4000"_s;
+    const std::vector<QStringList> rows = run(u"checks"_s);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].size(), 12);
+    // Ra = 1525π = 4790.93: 4000 / 4790.93 = 0.83.
+    EXPECT_EQ(rows[1].join(u','), u"ZH1,9582,4791,74%,1,,,0.83,,8423.40,,满足"_s);
 }
 
 }  // namespace
