@@ -4,6 +4,7 @@
 
 #include "book/textcolumns.h"
 #include "calc/capacity.h"
+#include "calc/checks.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "ormolan/version.h"
@@ -329,6 +330,37 @@ void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
                   QString::number(r.layers.size()) + u" 层）的 q_{pr}。"_s));
 }
 
+// The soil layers above the socket counted in Qu: each layer's Qssi, then Qss.
+void AddSoil(std::vector<Block>& b, const ReportPile& pile) {
+    const CapacityResult& r = pile.result;
+    const ChecksResult& c = r.checks;
+    const QString mu = Fixed4(r.perimeter / 1000);
+    const QString source = u"　（"_s + kSoilSource + u"，μ_s = μ_r）"_s;
+    if (c.soil.empty()) {
+        b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sis}·l_i = 0.00 kN（计入土层侧阻力，未填写土层）"_s + source));
+        return;
+    }
+    Table table;
+    table.widths = {0.10, 0.26, 0.14, 0.16, 0.34};
+    table.rows.push_back({C(u"土层"_s), C(u"土层名称"_s), S(u"l_i (m)"_s), S(u"q_{sis} (kPa)"_s),
+                          S(u"Q_{ssi} = μ_s·q_{sis}·l_i (kN)"_s)});
+    QString terms;
+    for (size_t i = 0; i < c.soil.size(); ++i) {
+        const SoilLayerResult& l = c.soil[i];
+        const QString name = i < pile.design.checks.soil.size() ? pile.design.checks.soil[i].name : QString();
+        // The name as typed: never read for subscripts.
+        table.rows.push_back({C(QString::number(i + 1)), C(name.isEmpty() ? u"-"_s : name),
+                              C(Fixed2(l.thickness)), C(Fixed2(l.qsis), Alignment::Right),
+                              C(Fixed2(l.qssi), Alignment::Right)});
+        if (i > 0) terms += u" + "_s;
+        terms += Fixed2(l.qsis) + u" × "_s + Fixed2(l.thickness);
+    }
+    b.push_back(table);
+    const bool several = c.soil.size() > 1;
+    b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sis}·l_i = "_s + mu + u" × "_s + (several ? u"("_s : QString()) +
+                  terms + (several ? u")"_s : QString()) + u" = "_s + Fixed2(c.qss) + u" kN"_s + source));
+}
+
 void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
     const CapacityResult& r = pile.result;
     b.push_back(Heading{2, u"3 计算过程"_s});
@@ -355,8 +387,11 @@ void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
     // Each layer's side resistance, then the sums.
     Table layers;
     layers.widths = {0.10, 0.16, 0.14, 0.40, 0.20};
+    // With the soil counted the layers' shares stay those of the socket's own Qu.
+    const bool soil = r.checks.soilCounted;
     layers.rows.push_back({C(u"岩层"_s), S(u"q_{sir} (kPa)"_s), S(u"h_{ri} (m)"_s),
-                           S(u"Q_{sir} = μ_r·q_{sir}·h_{ri} (kN)"_s), S(u"Q_{sir} / Q_u"_s)});
+                           S(u"Q_{sir} = μ_r·q_{sir}·h_{ri} (kN)"_s),
+                           S(soil ? u"Q_{sir} / (Q_{sr} + Q_{pr})"_s : u"Q_{sir} / Q_u"_s)});
     for (size_t i = 0; i < r.layers.size(); ++i) {
         const LayerResult& l = r.layers[i];
         layers.rows.push_back({C(QString::number(i + 1)), C(Fixed2(l.usedQsir)), C(Fixed2(l.lr)),
@@ -374,9 +409,16 @@ void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
     const double tipQpr = r.layers.empty() ? 0 : r.layers.back().usedQpr;
     b.push_back(P(u"Q_{pr} = q_{pr}·A_p = "_s + Fixed2(tipQpr) + u" × "_s + ap + u" = "_s + Fixed2(r.qpr) +
                   u" kN"_s));
-    b.push_back(P(u"Q_u = Q_{sr} + Q_{pr} = "_s + Fixed2(r.qsr) + u" + "_s + Fixed2(r.qpr) + u" = "_s +
-                  Fixed2(r.qu) + u" kN　（第 "_s + ArticleText(r.quArticle) +
-                  u" 条；不计土层侧阻力 Q_{ss}）"_s));
+    if (soil) {
+        AddSoil(b, pile);
+        b.push_back(P(u"Q_u = Q_{ss} + Q_{sr} + Q_{pr} = "_s + Fixed2(r.checks.qss) + u" + "_s +
+                      Fixed2(r.qsr) + u" + "_s + Fixed2(r.qpr) + u" = "_s + Fixed2(r.qu) + u" kN　（第 "_s +
+                      ArticleText(r.quArticle) + u" 条；计入土层侧阻力 Q_{ss}）"_s));
+    } else {
+        b.push_back(P(u"Q_u = Q_{sr} + Q_{pr} = "_s + Fixed2(r.qsr) + u" + "_s + Fixed2(r.qpr) + u" = "_s +
+                      Fixed2(r.qu) + u" kN　（第 "_s + ArticleText(r.quArticle) +
+                      u" 条；不计土层侧阻力 Q_{ss}）"_s));
+    }
     b.push_back(P(u"R_a = Q_u / K = "_s + Fixed2(r.qu) + u" / "_s + Fixed2(r.safetyFactor) + u" = "_s +
                   Fixed2(r.ra) + u" kN　（第 "_s + ArticleText(r.raArticle) + u" 条，K = "_s +
                   Fixed2(r.safetyFactor) + u"）"_s));
@@ -403,6 +445,106 @@ void AddVerdict(std::vector<Block>& b, const ReportPile& pile) {
         b.push_back(P(QString::number(i + 1) + u". "_s + reasons[i], 2));
 }
 
+// A bold line that names one check and the article it rests on.
+Paragraph CheckTitle(int number, const QString& title, const QString& source) {
+    Paragraph p{{{u"（"_s + QString::number(number) + u"）"_s + title, RunStyle::Bold},
+                 {u"　（"_s + source + u"）"_s}}};
+    p.spaceAfter = 0.25;
+    return p;
+}
+
+// "load / limit = ratio，满足" of one check, the load and limit as written in `numbers`.
+QString RatioLine(QStringView formula, const QString& numbers, const RatioCheck& check) {
+    return formula.toString() + u" = "_s + numbers + u" = "_s + RatioText(check.ratio) + u"，"_s +
+           ormolan::VerdictText(check.satisfied);
+}
+
+// Whether the report has a checks section for the pile: a load or a design force given, or a
+// hint on the socket of a pile whose checks are set.
+bool HasChecksSection(const ChecksResult& c) {
+    return c.evaluated && (c.nk || c.nkMax || c.n || c.hint != SocketHint::None);
+}
+
+// The load against Ra, the pile body against the design force, which governs, the hint on the
+// socket's depth, and the conclusion.
+void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
+    const ChecksResult& c = pile.result.checks;
+    if (!HasChecksSection(c)) return;
+    b.push_back(Heading{2, QString::number(section) + u" 验算"_s});
+    int number = 0;
+    QStringList failed;
+    if (c.nk || c.nkMax) {
+        b.push_back(CheckTitle(++number, u"单桩竖向承载力验算"_s, kLoadSource));
+        const QString ra = Fixed2(c.ra);
+        if (c.nk) {
+            b.push_back(P(u"轴心竖向力作用下 N_k ≤ R_a："_s +
+                          RatioLine(u"N_k / R_a", Fixed2(c.nk->load) + u" / "_s + ra, *c.nk)));
+            if (!c.nk->satisfied) failed << u"N_k ≤ R_a"_s;
+        } else {
+            b.push_back(P(u"未给出 N_k，不作轴心竖向力作用下的验算"_s));
+        }
+        if (c.nkMax) {
+            b.push_back(P(u"偏心竖向力作用下 N_{k,max} ≤ 1.2R_a："_s +
+                          RatioLine(u"N_{k,max} / (1.2·R_a)",
+                                    Fixed2(c.nkMax->load) + u" / (1.2 × "_s + ra + u")"_s, *c.nkMax)));
+            if (!c.nkMax->satisfied) failed << u"N_{k,max} ≤ 1.2R_a"_s;
+        } else {
+            b.push_back(P(u"未给出 N_{k,max}，不作偏心竖向力作用下的验算"_s));
+        }
+    }
+    if (c.n) {
+        const BodyCapacity& body = c.body;
+        const ChecksInput& in = pile.design.checks;
+        b.push_back(CheckTitle(++number, u"桩身受压承载力验算"_s, kBodySource));
+        const QString formula = body.spiralTerm ? u"ψ_c·f_c·A_{ps} + 0.9·f_y'·A_s'"_s : u"ψ_c·f_c·A_{ps}"_s;
+        b.push_back(
+            P(body.spiralTerm
+                  ? u"桩顶以下5d范围螺旋式箍筋间距不大于100mm，计入纵向主筋，按式 (5.8.2-1)：N ≤ "_s + formula
+                  : u"未勾选“桩顶以下5d范围螺旋式箍筋间距不大于100mm”，不计纵向主筋，按式 (5.8.2-2)：N ≤ "_s +
+                        formula));
+        b.push_back(P(u"ψ_c = "_s + G(body.psiC) + u"（"_s + kPsiCSource + u"，"_s +
+                      QString::fromUtf16(PsiCTable()[size_t(in.pileKind)].item) + u"）"_s));
+        b.push_back(P(u"f_c = "_s + G(body.fc) + u" N/mm^2（"_s +
+                      QString::fromUtf16(ConcreteTable()[size_t(in.concrete)].name) + u"，"_s +
+                      kConcreteSource + u"）"_s));
+        if (body.spiralTerm)
+            b.push_back(P(u"f_y' = "_s + G(body.fy) + u" N/mm^2（"_s +
+                          QString::fromUtf16(SteelTable()[size_t(in.steel)].name) + u"，"_s + kSteelSource +
+                          u"），A_s' = "_s + G(body.as) + u" mm^2"_s));
+        const QString aps = Fixed2(body.aps);
+        b.push_back(P(u"A_{ps} = A_p = "_s + aps + u" mm^2"_s));
+        const QString concrete = G(body.psiC) + u" × "_s + G(body.fc) + u" × "_s + aps;
+        b.push_back(P(u"桩身受压承载力 = "_s + formula + u" = "_s +
+                      (body.spiralTerm ? u"("_s + concrete + u" + 0.9 × "_s + G(body.fy) + u" × "_s +
+                                             G(body.as) + u") × 10^{-3}"_s
+                                       : concrete + u" × 10^{-3}"_s) +
+                      u" = "_s + Fixed2(body.capacity) + u" kN"_s));
+        b.push_back(
+            P(u"N ≤ 桩身受压承载力："_s +
+              RatioLine(u"N / 桩身受压承载力", Fixed2(c.n->load) + u" / "_s + Fixed2(body.capacity), *c.n)));
+        if (!c.n->satisfied) failed << u"N ≤ 桩身受压承载力"_s;
+    }
+    if (c.governing != Governing::Unknown) {
+        b.push_back(CheckTitle(++number, u"控制因素"_s, u"比值较大者控制"_s));
+        const QString ground = c.nk && c.nkMax ? u"max(N_k / R_a, N_{k,max} / (1.2·R_a))"_s
+                               : c.nk          ? u"N_k / R_a"_s
+                                               : u"N_{k,max} / (1.2·R_a)"_s;
+        const double groundRatio = std::max(c.nk ? c.nk->ratio : 0.0, c.nkMax ? c.nkMax->ratio : 0.0);
+        b.push_back(P(ground + u" = "_s + RatioText(groundRatio) + u"，N / 桩身受压承载力 = "_s +
+                      RatioText(c.n->ratio) + u"："_s + GoverningText(c.governing)));
+    }
+    if (c.hint != SocketHint::None) b.push_back(P(u"提示："_s + SocketHintText(c.hint)));
+    if (c.nk || c.nkMax || c.n) {
+        Paragraph verdict{{{u"验算结论："_s}, {ormolan::VerdictText(failed.isEmpty()), RunStyle::Bold}}};
+        if (!failed.isEmpty()) {
+            const Runs which = Script(u"（"_s + failed.join(u"；"_s) + u"）"_s);
+            verdict.runs.insert(verdict.runs.end(), which.begin(), which.end());
+        }
+        verdict.spaceAfter = 0.25;
+        b.push_back(verdict);
+    }
+}
+
 void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile) {
     Section section;
     section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
@@ -413,8 +555,7 @@ void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile
     AddLayers(b, pile);
     AddCalculation(b, pile);
     AddVerdict(b, pile);
-    // The checks of the soil, the load and the pile body go here, as numbered sections after
-    // the verdict, when the pile carries them.
+    AddChecks(b, pile, 5);
     document.sections.push_back(std::move(section));
 }
 
