@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     OptimizeScreen& screen = *window.optimizeScreen();
     shown = &screen;
     // Round piles: 1000 diameters, 10 depths, 100 strengths.
-    RangeGrid* ranges = screen.Grid1_Youhuaxuanxiang;
+    RangeGrid* ranges = screen.rangeGrid;
     const QStringList rows[] = {{"1", "1", "1"},          {"1000", "1999", "1"},  {}, {}, {}, {},
                                 {"1.0d", "5.5d", "0.5d"}, {"35", "59.75", "0.25"}};
     for (int row = 0; row < 8; ++row)
@@ -67,11 +67,11 @@ int main(int argc, char** argv) {
     std::printf("%-56s %10s\n", "step (1,000,000 candidates)", "seconds");
     auto line = [](const char* what, double seconds) { std::printf("%-56s %10.3f\n", what, seconds); };
     line("\"计算\": enumerate, list, main screen holds the last",
-         Seconds([&] { screen.cbt_YHcompute->click(); }));
+         Seconds([&] { screen.computeButton->click(); }));
     std::printf("  rows %d, status \"%s\"\n", screen.fullList()->rowCount(),
-                qPrintable(screen.lb_YHxingxi->text()));
+                qPrintable(screen.statusLine->text()));
     const double afterEnumeration = PeakMegabytes();
-    QTableView* full = screen.Grid2_Youhuajieguo;
+    QTableView* full = screen.fullTable;
     line("scroll to the last row and paint the list", Seconds([&] {
              full->verticalScrollBar()->setValue(full->verticalScrollBar()->maximum());
              full->grab();
@@ -80,12 +80,11 @@ int main(int argc, char** argv) {
     line("header d again: reverse", Seconds([&] { ClickHeader(full, 2); }));
     line("header Ra: exchange-sort order, ascending", Seconds([&] { ClickHeader(full, 4); }));
     line("\"存盘\" of the full list (1,000,009 lines, GBK)", Seconds([&] { screen.SaveVisibleList(); }));
-    line("\"筛选\" with no bounds: every row copied", Seconds([&] { screen.cbt_YHsaixuan->click(); }));
+    line("\"筛选\" with no bounds: every row copied", Seconds([&] { screen.filterButton->click(); }));
     std::printf("  rows %d, status \"%s\"\n", screen.filteredList()->rowCount(),
-                qPrintable(screen.lb_YHxingxi->text()));
-    line("double click of a row: transfer to the main screen", Seconds([&] {
-             emit screen.Grid3_Youhuasaixuan->doubleClicked(screen.filteredList()->index(500000, 0));
-         }));
+                qPrintable(screen.statusLine->text()));
+    line("double click of a row: transfer to the main screen",
+         Seconds([&] { emit screen.filteredTable->doubleClicked(screen.filteredList()->index(500000, 0)); }));
     std::printf("peak memory: %.1f MB before, %.1f MB after the enumeration, %.1f MB at the end\n", before,
                 afterEnumeration, PeakMegabytes());
     return 0;

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     window.controls().optimizeButton->click();
     OptimizeScreen& screen = *window.optimizeScreen();
     // Round piles: `thousands` x 1000 diameters... as 10 depths and 100 strengths each.
-    RangeGrid* ranges = screen.Grid1_Youhuaxuanxiang;
+    RangeGrid* ranges = screen.rangeGrid;
     const QStringList rows[] = {{"1", "1", "1"},
                                 {"1000", QString::number(1000 + thousands - 1), "1"},
                                 {},
@@ -120,29 +120,29 @@ int main(int argc, char** argv) {
     auto line = [](const char* what, const Figures& f) {
         std::printf("%-44s %10.3f %11.1f ms %8.3f s\n", what, f.seconds, f.stallMs, f.stallAt);
     };
-    QTableView* full = screen.Grid2_Youhuajieguo;
-    line("\"计算\"", Measure(screen, [&] { screen.cbt_YHcompute->click(); }));
-    std::printf("  status \"%s\"\n", qPrintable(screen.lb_YHxingxi->text()));
+    QTableView* full = screen.fullTable;
+    line("\"计算\"", Measure(screen, [&] { screen.computeButton->click(); }));
+    std::printf("  status \"%s\"\n", qPrintable(screen.statusLine->text()));
     line("header d: sort", Measure(screen, [&] { ClickHeader(full, 2); }));
     const double afterSort = PeakMegabytes();
     line("header Ra: sort", Measure(screen, [&] { ClickHeader(full, 4); }));
     line("header Ra again: reverse", Measure(screen, [&] { ClickHeader(full, 4); }));
     for (int i = 0; i < saves; ++i)
         line("\"存盘\" of the full list", Measure(screen, [&] { screen.SaveVisibleList(); }));
-    line("\"筛选\" (Ra from 60000)", Measure(screen, [&] { screen.cbt_YHsaixuan->click(); }));
-    std::printf("  status \"%s\"\n", qPrintable(screen.lb_YHxingxi->text()));
+    line("\"筛选\" (Ra from 60000)", Measure(screen, [&] { screen.filterButton->click(); }));
+    std::printf("  status \"%s\"\n", qPrintable(screen.statusLine->text()));
     line("\"存盘\" of the filtered list", Measure(screen, [&] { screen.SaveVisibleList(); }));
     const double peak = PeakMegabytes();
-    screen.cbt_YHcompute->setEnabled(true);
+    screen.computeButton->setEnabled(true);
     line("\"计算\", \"停止\" after 200 ms", Measure(screen, [&] {
-             screen.cbt_YHcompute->click();
-             QTimer::singleShot(200, &screen, [&] { screen.cbt_YHcompute->click(); });
+             screen.computeButton->click();
+             QTimer::singleShot(200, &screen, [&] { screen.computeButton->click(); });
          }));
-    std::printf("  status \"%s\"\n", qPrintable(screen.lb_YHxingxi->text()));
+    std::printf("  status \"%s\"\n", qPrintable(screen.statusLine->text()));
     // The run again, then a save of its list whose last step (putting the file in place, which no stop
     // can cut short) takes a second, the window closed during it.
-    screen.cbt_YHcompute->setEnabled(true);
-    Measure(screen, [&] { screen.cbt_YHcompute->click(); });
+    screen.computeButton->setEnabled(true);
+    Measure(screen, [&] { screen.computeButton->click(); });
     BackgroundJob& job = screen.backgroundJob();
     std::atomic<bool> lastStep = false;
     job.gate = [&](JobControl&, JobPoint point) {

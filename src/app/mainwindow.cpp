@@ -184,7 +184,7 @@ void MainWindow::buildHiddenScreens() {
     };
     connect(viewer_->cbt_Save, &QPushButton::clicked, this,
             [this, save] { save([this] { saveFlow_->saveShownBook(); }); });
-    connect(optimize_->cbt_YHsave, &QPushButton::clicked, this,
+    connect(optimize_->saveButton, &QPushButton::clicked, this,
             [this, save] { save([this] { optimize_->SaveVisibleList(); }); });
     connect(optimize_, &OptimizeScreen::inputsCommitted, project_, &ProjectController::noteChange);
     connect(viewer_, &ViewerScreen::exitRequested, this, [this] { showScreen(Screen::Main); });

@@ -1,5 +1,5 @@
 #pragma once
-// The objectName of every control of the main window, the viewer and the About box, each in
+// The objectName of every control of the main window, its screens and dialogs, each screen in
 // one table: the code names its controls from here and the tests find them by these names.
 // The names are the controls' names in the program's description, kept exactly.
 
@@ -77,6 +77,28 @@ inline constexpr char kPdfButton[] = "cbt_ExportPdf";
 inline constexpr char kPrintButton[] = "cbt_Print";
 inline constexpr char kReportButton[] = "cbt_Report";
 }  // namespace viewer
+
+// The optimization screen YouHuaFormLayer.
+namespace optimize {
+inline constexpr char kScreen[] = "YouHuaFormLayer";
+inline constexpr char kTitle[] = "lb_youhuabiaoti";
+inline constexpr char kCsvButton[] = "cbt_YHcsv";
+inline constexpr char kChartButton[] = "cbt_YHchart";
+inline constexpr char kRangeGrid[] = "Grid1_Youhuaxuanxiang";
+inline constexpr char kFullTable[] = "Grid2_Youhuajieguo";
+inline constexpr char kFilteredTable[] = "Grid3_Youhuasaixuan";
+inline constexpr char kFullRows[] = "Grid2_Youhuajieguo_rows";       // the full list's model
+inline constexpr char kFilteredRows[] = "Grid3_Youhuasaixuan_rows";  // the filtered list's model
+inline constexpr char kProgressBar[] = "pb_YH_jingdu";
+inline constexpr char kHintLabel[] = "lb_huzhu";
+inline constexpr char kExpandButton[] = "cbt_zhangkai";
+inline constexpr char kComputeButton[] = "cbt_YHcompute";
+inline constexpr char kFilterButton[] = "cbt_YHsaixuan";
+inline constexpr char kSaveButton[] = "cbt_YHsave";
+inline constexpr char kReturnButton[] = "cbt_YHfanhui";
+inline constexpr char kStatusLine[] = "lb_YHxingxi";
+inline constexpr char kCsvFileDialog[] = "csvFileDialog";  // the file dialog of "导出CSV"
+}  // namespace optimize
 
 // The About box TVarn_CZL_FRM_CopyRight.
 namespace about {

@@ -28,6 +28,7 @@
 #include "layergrid.h"
 #include "mainscreen.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/candidates.h"
@@ -42,6 +43,7 @@
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
+namespace names = objectnames::optimize;
 namespace {
 
 const QString kExpand = QStringLiteral("展开");
@@ -175,7 +177,7 @@ class RangeCellDelegate : public QStyledItemDelegate {
 // The file dialog of "导出CSV": a name without ".csv" gets it.
 QString AskCsvPath(QWidget* parent, const QString& suggested) {
     QFileDialog dialog(parent, u"导出CSV"_s, QFileInfo(suggested).path(), u"CSV 文件 (*.csv)"_s);
-    dialog.setObjectName(u"csvFileDialog"_s);
+    dialog.setObjectName(names::kCsvFileDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(u"csv"_s);
     dialog.selectFile(QFileInfo(suggested).fileName());
@@ -308,53 +310,53 @@ void RangeGrid::focusInEvent(QFocusEvent* event) {
 
 OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWidget* parent)
     : QWidget(parent), workspace_(workspace), main_(mainScreen), workers_(WorkerCount()) {
-    setObjectName("YouHuaFormLayer");
+    setObjectName(names::kScreen);
     resize(380, 800);
-    lb_youhuabiaoti = Place<QLabel>(this, "lb_youhuabiaoti", "嵌岩桩优化设计", 48, 12, 280, 33);
-    QFont title = lb_youhuabiaoti->font();
-    title.setPixelSize(24);
-    lb_youhuabiaoti->setFont(title);
-    SetTextColour(lb_youhuabiaoti, 0xFF8A2BE2u);
-    lb_youhuabiaoti->setAlignment(Qt::AlignCenter);
+    title = Place<QLabel>(this, names::kTitle, "嵌岩桩优化设计", 48, 12, 280, 33);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(24);
+    title->setFont(titleFont);
+    SetTextColour(title, 0xFF8A2BE2u);
+    title->setAlignment(Qt::AlignCenter);
     // Left of the centred title's text, inside the title row.
-    cbt_YHcsv = Place<QPushButton>(this, "cbt_YHcsv", "导出CSV", 8, 10, 64, 24);
-    cbt_YHcsv->setEnabled(false);
+    csvButton = Place<QPushButton>(this, names::kCsvButton, "导出CSV", 8, 10, 64, 24);
+    csvButton->setEnabled(false);
 
-    Grid1_Youhuaxuanxiang = Place<RangeGrid>(this, "Grid1_Youhuaxuanxiang", 5, 56, 370, 284);
+    rangeGrid = Place<RangeGrid>(this, names::kRangeGrid, 5, 56, 370, 284);
     const RangeGridTexts defaults = RangeGridDefaults();
     for (int row = 0; row < kRangeGridRows; ++row)
         for (int column = 0; column < kRangeGridColumns; ++column)
-            Grid1_Youhuaxuanxiang->setCellText(row, column, defaults[std::size_t(row)][std::size_t(column)]);
+            rangeGrid->setCellText(row, column, defaults[std::size_t(row)][std::size_t(column)]);
 
     full_ = new CandidateTableModel(this);
-    full_->setObjectName("Grid2_Youhuajieguo_rows");
+    full_->setObjectName(names::kFullRows);
     filtered_ = new CandidateTableModel(this);
-    filtered_->setObjectName("Grid3_Youhuasaixuan_rows");
+    filtered_->setObjectName(names::kFilteredRows);
     const auto shown = [this] { FinishedIfDone(); };
     fullShown_ = new ShownRows(full_, shown, this);
     filteredShown_ = new ShownRows(filtered_, shown, this);
-    Grid2_Youhuajieguo = CandidateList(this, "Grid2_Youhuajieguo", fullShown_);
-    Grid3_Youhuasaixuan = CandidateList(this, "Grid3_Youhuasaixuan", filteredShown_);
-    pb_YH_jingdu = Place<QProgressBar>(this, "pb_YH_jingdu", 28, 648, 280, 10);
-    pb_YH_jingdu->setRange(0, 100);
-    pb_YH_jingdu->setValue(0);
-    pb_YH_jingdu->setTextVisible(false);
-    pb_YH_jingdu->hide();
+    fullTable = CandidateList(this, names::kFullTable, fullShown_);
+    filteredTable = CandidateList(this, names::kFilteredTable, filteredShown_);
+    progressBar = Place<QProgressBar>(this, names::kProgressBar, 28, 648, 280, 10);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
+    progressBar->hide();
 
-    lb_huzhu = Place<QLabel>(this, "lb_huzhu", "1、点击表头排序   2、双击获取数据", 18, 696, 260, 25);
-    cbt_zhangkai = Place<QPushButton>(this, "cbt_zhangkai", kExpand, 318, 696, 40, 25);
-    cbt_YHcompute = Place<QPushButton>(this, "cbt_YHcompute", "计算", 32, 732, 70, 33);
-    cbt_YHsaixuan = Place<QPushButton>(this, "cbt_YHsaixuan", "筛选", 112, 732, 70, 33);
-    cbt_YHsaixuan->setEnabled(false);
-    cbt_YHsave = Place<QPushButton>(this, "cbt_YHsave", "存盘", 192, 732, 70, 33);
-    cbt_YHsave->setEnabled(false);
-    cbt_YHfanhui = Place<QPushButton>(this, "cbt_YHfanhui", "返回", 272, 732, 70, 33);
-    lb_YHxingxi = Place<ElideLabel>(this, "lb_YHxingxi", QString(), 10, 770, 360, 25);
-    SetTextColour(lb_YHxingxi, kBlack);
+    hintLabel = Place<QLabel>(this, names::kHintLabel, "1、点击表头排序   2、双击获取数据", 18, 696, 260, 25);
+    expandButton = Place<QPushButton>(this, names::kExpandButton, kExpand, 318, 696, 40, 25);
+    computeButton = Place<QPushButton>(this, names::kComputeButton, "计算", 32, 732, 70, 33);
+    filterButton = Place<QPushButton>(this, names::kFilterButton, "筛选", 112, 732, 70, 33);
+    filterButton->setEnabled(false);
+    saveButton = Place<QPushButton>(this, names::kSaveButton, "存盘", 192, 732, 70, 33);
+    saveButton->setEnabled(false);
+    returnButton = Place<QPushButton>(this, names::kReturnButton, "返回", 272, 732, 70, 33);
+    statusLine = Place<ElideLabel>(this, names::kStatusLine, QString(), 10, 770, 360, 25);
+    SetTextColour(statusLine, kBlack);
     // Right of the title's box, in the title row.
-    cbt_YHchart = Place<QPushButton>(this, "cbt_YHchart", "图示", 330, 10, 45, 24);
-    cbt_YHchart->setToolTip("候选方案分布图");
-    cbt_YHchart->setEnabled(false);
+    chartButton = Place<QPushButton>(this, names::kChartButton, "图示", 330, 10, 45, 24);
+    chartButton->setToolTip("候选方案分布图");
+    chartButton->setEnabled(false);
 
     job_ = new BackgroundJob(this);
     connect(job_, &BackgroundJob::progress, this, &OptimizeScreen::ShowProgress);
@@ -381,12 +383,12 @@ void OptimizeScreen::ConnectHandlers() {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { Guarded([&] { (this->*handler)(); }); });
     };
-    click(cbt_YHcompute, &OptimizeScreen::cbt_YHcomputeClick);
-    click(cbt_YHsaixuan, &OptimizeScreen::cbt_YHsaixuanClick);
-    click(cbt_zhangkai, &OptimizeScreen::cbt_zhangkaiClick);
-    click(cbt_YHcsv, &OptimizeScreen::cbt_YHcsvClick);
-    connect(Grid1_Youhuaxuanxiang, &RangeGrid::editingDone, this,
-            [this](int row, int column) { Guarded([&] { Grid1_YouhuaxuanxiangEditingDone(row, column); }); });
+    click(computeButton, &OptimizeScreen::onComputeClicked);
+    click(filterButton, &OptimizeScreen::onFilterClicked);
+    click(expandButton, &OptimizeScreen::onExpandClicked);
+    click(csvButton, &OptimizeScreen::onCsvClicked);
+    connect(rangeGrid, &RangeGrid::editingDone, this,
+            [this](int row, int column) { Guarded([&] { onRangeEdited(row, column); }); });
     auto list = [this](QTableView* view, void (OptimizeScreen::*headerClick)(int),
                        void (OptimizeScreen::*cellDblClick)(const QModelIndex&)) {
         connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -395,29 +397,28 @@ void OptimizeScreen::ConnectHandlers() {
             Guarded([&] { (this->*cellDblClick)(index); });
         });
     };
-    list(Grid2_Youhuajieguo, &OptimizeScreen::Grid2_YouhuajieguoHeaderClick,
-         &OptimizeScreen::Grid2_YouhuajieguoCellDblClick);
-    list(Grid3_Youhuasaixuan, &OptimizeScreen::Grid3_YouhuasaixuanHeaderClick,
-         &OptimizeScreen::Grid3_YouhuasaixuanCellDblClick);
-    connect(cbt_YHfanhui, &QPushButton::clicked, this, &OptimizeScreen::returnRequested);
-    connect(Grid1_Youhuaxuanxiang, &RangeGrid::editingDone, this, &OptimizeScreen::inputsCommitted);
-    connect(cbt_YHchart, &QPushButton::clicked, this, &OptimizeScreen::chartRequested);
+    list(fullTable, &OptimizeScreen::onFullHeaderClicked, &OptimizeScreen::onFullRowDoubleClicked);
+    list(filteredTable, &OptimizeScreen::onFilteredHeaderClicked,
+         &OptimizeScreen::onFilteredRowDoubleClicked);
+    connect(returnButton, &QPushButton::clicked, this, &OptimizeScreen::returnRequested);
+    connect(rangeGrid, &RangeGrid::editingDone, this, &OptimizeScreen::inputsCommitted);
+    connect(chartButton, &QPushButton::clicked, this, &OptimizeScreen::chartRequested);
     for (CandidateTableModel* model : {full_, filtered_}) {
         connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::Render);
         connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::Render);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::Render);
     }
     // A range cell's text, once committed, is the state's.
-    connect(Grid1_Youhuaxuanxiang, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* cell) {
+    connect(rangeGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* cell) {
         SetRangeCell(state(), cell->row(), cell->column(), cell->text());
     });
-    AddButtonKeys(this, cbt_YHcompute,
+    AddButtonKeys(this, computeButton,
                   {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    AddButtonKeys(this, cbt_YHfanhui, {QKeySequence(Qt::Key_Escape)});
+    AddButtonKeys(this, returnButton, {QKeySequence(Qt::Key_Escape)});
 }
 
 QTableView* OptimizeScreen::shownView() const {
-    return state().shown == CandidateListShown::Full ? Grid2_Youhuajieguo : Grid3_Youhuasaixuan;
+    return state().shown == CandidateListShown::Full ? fullTable : filteredTable;
 }
 
 CandidateTableModel* OptimizeScreen::shownList() const {
@@ -438,34 +439,33 @@ void OptimizeScreen::Render() {
         for (int column = 1; column <= 3; ++column)
             if (RangeGrid::IsEditableCell(row, column)) {
                 const QString text = RangeCell(state(), row, column);
-                if (Grid1_Youhuaxuanxiang->cellText(row, column) != text)
-                    Grid1_Youhuaxuanxiang->setCellText(row, column, text);
+                if (rangeGrid->cellText(row, column) != text) rangeGrid->setCellText(row, column, text);
             }
-    Grid1_Youhuaxuanxiang->setEnabled(view.rangesEnabled);
-    Grid1_Youhuaxuanxiang->setColumnHidden(RangeGrid::kNoteColumn, !view.notesShown);
-    for (QTableView* list : {Grid2_Youhuajieguo, Grid3_Youhuasaixuan}) {
+    rangeGrid->setEnabled(view.rangesEnabled);
+    rangeGrid->setColumnHidden(RangeGrid::kNoteColumn, !view.notesShown);
+    for (QTableView* list : {fullTable, filteredTable}) {
         list->setEnabled(view.listsEnabled);
         for (int c = kFirstDetailColumn; c < kCandidateColumns; ++c)
             list->setColumnHidden(c, !view.detailColumnsShown);
     }
-    Grid2_Youhuajieguo->setVisible(view.fullListShown);
-    Grid3_Youhuasaixuan->setVisible(view.filteredListShown);
-    cbt_YHcompute->setText(view.computeText);
-    cbt_YHcompute->setEnabled(view.computeEnabled);
-    cbt_YHsaixuan->setEnabled(view.filterEnabled);
-    cbt_YHsave->setEnabled(view.saveEnabled);
-    cbt_YHchart->setEnabled(view.chartEnabled);
-    cbt_YHcsv->setEnabled(view.csvEnabled);
-    cbt_zhangkai->setText(view.expandText);
+    fullTable->setVisible(view.fullListShown);
+    filteredTable->setVisible(view.filteredListShown);
+    computeButton->setText(view.computeText);
+    computeButton->setEnabled(view.computeEnabled);
+    filterButton->setEnabled(view.filterEnabled);
+    saveButton->setEnabled(view.saveEnabled);
+    chartButton->setEnabled(view.chartEnabled);
+    csvButton->setEnabled(view.csvEnabled);
+    expandButton->setText(view.expandText);
     if (view.progressShown) {
-        pb_YH_jingdu->setRange(0, kProgressSteps);
-        pb_YH_jingdu->setValue(view.progress);
+        progressBar->setRange(0, kProgressSteps);
+        progressBar->setValue(view.progress);
     } else {
-        pb_YH_jingdu->setValue(0);
+        progressBar->setValue(0);
     }
-    pb_YH_jingdu->setVisible(view.progressShown);
-    SetTextColour(lb_YHxingxi, view.statusColour);
-    lb_YHxingxi->setText(view.status);
+    progressBar->setVisible(view.progressShown);
+    SetTextColour(statusLine, view.statusColour);
+    statusLine->setText(view.status);
 }
 
 std::optional<RaWindow> OptimizeScreen::shownRaWindow() const {
@@ -494,8 +494,8 @@ QString OptimizeScreen::raMaxText() const {
 }
 
 void OptimizeScreen::restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax) {
-    StopWork();                                             // a run of the ranges being replaced ends first
-    Grid1_Youhuaxuanxiang->setCurrentIndex(QModelIndex());  // an open editor ends before the texts change
+    StopWork();                                 // a run of the ranges being replaced ends first
+    rangeGrid->setCurrentIndex(QModelIndex());  // an open editor ends before the texts change
     state() = RestoredOptimizeState(state(), ranges, raMin, raMax);
     full_->clear();
     filtered_->clear();
@@ -583,7 +583,7 @@ void OptimizeScreen::hideEvent(QHideEvent* event) {
 
 // ---- enumeration -------------------------------------------------------------------------
 
-void OptimizeScreen::cbt_YHcomputeClick() {
+void OptimizeScreen::onComputeClicked() {
     if (working()) {  // "停止"
         StopWork();
         return;
@@ -651,7 +651,7 @@ void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
 
 // ---- filter, sort, expand ----------------------------------------------------------------
 
-void OptimizeScreen::cbt_YHsaixuanClick() {
+void OptimizeScreen::onFilterClicked() {
     if (working()) return;
     const QString minText = state().raMin;
     const QString maxText = state().raMax;
@@ -685,12 +685,12 @@ void OptimizeScreen::ShowFilterOutcome(const ListActionOutcome& out) {
     Render();
 }
 
-void OptimizeScreen::Grid2_YouhuajieguoHeaderClick(int column) {
-    SortList(Grid2_Youhuajieguo, full_, column);
+void OptimizeScreen::onFullHeaderClicked(int column) {
+    SortList(fullTable, full_, column);
 }
 
-void OptimizeScreen::Grid3_YouhuasaixuanHeaderClick(int column) {
-    SortList(Grid3_Youhuasaixuan, filtered_, column);
+void OptimizeScreen::onFilteredHeaderClicked(int column) {
+    SortList(filteredTable, filtered_, column);
 }
 
 // `column` is the logical index, the column's place at creation, wherever it is shown now.
@@ -736,12 +736,12 @@ void OptimizeScreen::ShowSortOutcome(QTableView* view, int column, const ListAct
     if (out.selectFirstRow) view->setCurrentIndex(view->model()->index(0, column));
 }
 
-void OptimizeScreen::cbt_zhangkaiClick() {
+void OptimizeScreen::onExpandClicked() {
     ToggleExpanded(state());
     Render();
 }
 
-void OptimizeScreen::Grid1_YouhuaxuanxiangEditingDone(int row, int column) {
+void OptimizeScreen::onRangeEdited(int row, int column) {
     EndRangeEdit(state(), row, column);
     Render();
 }
@@ -792,7 +792,7 @@ void OptimizeScreen::SaveVisibleList() {
 
 // ---- CSV -----------------------------------------------------------------------------------
 
-void OptimizeScreen::cbt_YHcsvClick() {
+void OptimizeScreen::onCsvClicked() {
     if (working()) return;
     const CandidateTableModel& list = *shownList();
     if (list.rowCount() == 0) return;
@@ -826,11 +826,11 @@ void OptimizeScreen::cbt_YHcsvClick() {
 
 // ---- transfer ----------------------------------------------------------------------------
 
-void OptimizeScreen::Grid2_YouhuajieguoCellDblClick(const QModelIndex& index) {
+void OptimizeScreen::onFullRowDoubleClicked(const QModelIndex& index) {
     if (index.isValid()) TransferRow(*full_, index.row());
 }
 
-void OptimizeScreen::Grid3_YouhuasaixuanCellDblClick(const QModelIndex& index) {
+void OptimizeScreen::onFilteredRowDoubleClicked(const QModelIndex& index) {
     if (index.isValid()) TransferRow(*filtered_, index.row());
 }
 

@@ -129,20 +129,20 @@ class OptimizeScreen : public QWidget {
     // Selects a row of the shown list and scrolls it into view.
     void SelectShownRow(int row);
 
-    QLabel* lb_youhuabiaoti = nullptr;
-    RangeGrid* Grid1_Youhuaxuanxiang = nullptr;
-    QTableView* Grid2_Youhuajieguo = nullptr;
-    QTableView* Grid3_Youhuasaixuan = nullptr;
-    QProgressBar* pb_YH_jingdu = nullptr;
-    QLabel* lb_huzhu = nullptr;
-    QPushButton* cbt_zhangkai = nullptr;
-    QPushButton* cbt_YHcompute = nullptr;
-    QPushButton* cbt_YHsaixuan = nullptr;
-    QPushButton* cbt_YHsave = nullptr;
-    QPushButton* cbt_YHfanhui = nullptr;
-    QLabel* lb_YHxingxi = nullptr;
-    QPushButton* cbt_YHchart = nullptr;  // "图示": the shown list as a chart
-    QPushButton* cbt_YHcsv = nullptr;
+    QLabel* title = nullptr;
+    RangeGrid* rangeGrid = nullptr;
+    QTableView* fullTable = nullptr;
+    QTableView* filteredTable = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QLabel* hintLabel = nullptr;
+    QPushButton* expandButton = nullptr;
+    QPushButton* computeButton = nullptr;
+    QPushButton* filterButton = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* returnButton = nullptr;
+    QLabel* statusLine = nullptr;
+    QPushButton* chartButton = nullptr;  // "图示": the shown list as a chart
+    QPushButton* csvButton = nullptr;
 
   signals:
     // "返回", and the end of a transfer: back to the main screen.
@@ -175,14 +175,14 @@ class OptimizeScreen : public QWidget {
     template <typename Handler>
     void Guarded(Handler&& handler);
 
-    void cbt_YHcomputeClick();
-    void cbt_YHsaixuanClick();
-    void cbt_zhangkaiClick();
-    void Grid1_YouhuaxuanxiangEditingDone(int row, int column);
-    void Grid2_YouhuajieguoHeaderClick(int column);
-    void Grid3_YouhuasaixuanHeaderClick(int column);
-    void Grid2_YouhuajieguoCellDblClick(const QModelIndex& index);
-    void Grid3_YouhuasaixuanCellDblClick(const QModelIndex& index);
+    void onComputeClicked();
+    void onFilterClicked();
+    void onExpandClicked();
+    void onRangeEdited(int row, int column);
+    void onFullHeaderClicked(int column);
+    void onFilteredHeaderClicked(int column);
+    void onFullRowDoubleClicked(const QModelIndex& index);
+    void onFilteredRowDoubleClicked(const QModelIndex& index);
 
     void SortList(QTableView* view, CandidateTableModel* list, int column);
     void ShowSortOutcome(QTableView* view, int column, const ListActionOutcome& out);
@@ -198,7 +198,7 @@ class OptimizeScreen : public QWidget {
     void ShowProgress(qint64 done, qint64 total);
     // A save, a sort or a filter the user stopped says so until the next action.
     void ShowStopNotice(const QString& text);
-    void cbt_YHcsvClick();
+    void onCsvClicked();
 
     Workspace& workspace_;
     MainScreen& main_;

@@ -35,12 +35,12 @@ class Charts : public MainWindowTest {
     CandidateScatter& Scatter() { return *window().candidateScatter(); }
     // The enumeration of the ranges as they stand, waited for.
     void Enumerate() {
-        QTest::mouseClick(Optimize().cbt_YHcompute, Qt::LeftButton);
+        QTest::mouseClick(Optimize().computeButton, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Optimize().fullList()->rowCount() > 0; }));
     }
     // The cells of "筛选 Ra(kN)" typed as a user types them (an edit offers the filter again).
     void SetRaWindow(const QString& lo, const QString& hi) {
-        RangeGrid* grid = Optimize().Grid1_Youhuaxuanxiang;
+        RangeGrid* grid = Optimize().rangeGrid;
         for (const auto& [column, text] : {std::pair{1, lo}, std::pair{2, hi}}) {
             const QModelIndex index = grid->model()->index(9, column);
             grid->setCurrentIndex(QModelIndex());
@@ -203,7 +203,7 @@ TEST_F(Charts, TheMarkerShowsTheRaOfTheMainScreen) {
 TEST_F(Charts, TheLastCandidateOfARunHasItsCurves) {
     Click("cbt_YouHua");
     Enumerate();
-    QTest::mouseClick(Optimize().cbt_YHfanhui, Qt::LeftButton);
+    QTest::mouseClick(Optimize().returnButton, Qt::LeftButton);
     EXPECT_TRUE(Shown("cbt_compute"));
     ASSERT_EQ(Text("edt_ra"), "77867");
     ASSERT_TRUE(Enabled("cbt_Chart"));
@@ -247,7 +247,7 @@ TEST_F(ChartExport, TheCsvIsTheCurveOfThePileOnTheScreen) {
 
 TEST_F(Charts, CandidateChartButtonIsOfferedWhileTheShownListHasRows) {
     Click("cbt_YouHua");
-    QPushButton* button = Optimize().cbt_YHchart;
+    QPushButton* button = Optimize().chartButton;
     EXPECT_EQ(button->text(), "图示");
     EXPECT_EQ(button->geometry(), QRect(330, 10, 45, 24));
     EXPECT_TRUE(button->isVisible());
@@ -257,12 +257,12 @@ TEST_F(Charts, CandidateChartButtonIsOfferedWhileTheShownListHasRows) {
     Enumerate();
     EXPECT_TRUE(button->isEnabled());
     SetRaWindow("1", "2");  // no candidate in it: the empty filtered list is shown
-    QTest::mouseClick(Optimize().cbt_YHsaixuan, Qt::LeftButton);
-    ASSERT_TRUE(Optimize().Grid3_Youhuasaixuan->isVisible());
+    QTest::mouseClick(Optimize().filterButton, Qt::LeftButton);
+    ASSERT_TRUE(Optimize().filteredTable->isVisible());
     EXPECT_EQ(Optimize().filteredList()->rowCount(), 0);
     EXPECT_FALSE(button->isEnabled());
     SetRaWindow("10000", "11000");
-    QTest::mouseClick(Optimize().cbt_YHsaixuan, Qt::LeftButton);
+    QTest::mouseClick(Optimize().filterButton, Qt::LeftButton);
     EXPECT_EQ(Optimize().filteredList()->rowCount(), 1);
     EXPECT_TRUE(button->isEnabled());
 }
@@ -271,7 +271,7 @@ TEST_F(Charts, AClickOnACandidateSelectsItsRowInTheShownList) {
     Click("cbt_YouHua");
     Enumerate();
     SetRaWindow("20000", "60000");
-    QTest::mouseClick(Optimize().cbt_YHchart, Qt::LeftButton);
+    QTest::mouseClick(Optimize().chartButton, Qt::LeftButton);
     EXPECT_EQ(ShownScreens(), std::vector<QString>{"YHchartLayer"});
     EXPECT_EQ(Find("YHchartLayer")->size(), QSize(380, 800));
     EXPECT_EQ(Scatter().lb_YHchartCount->text(), "共 144 个方案，筛选 Ra：20000～60000 kN");
@@ -282,7 +282,7 @@ TEST_F(Charts, AClickOnACandidateSelectsItsRowInTheShownList) {
     EXPECT_EQ(band->upperSeries()->at(0).y(), 60000);
 
     // The last rows are below the list's first screenful: the click scrolls to the row.
-    QTableView* full = Optimize().Grid2_Youhuajieguo;
+    QTableView* full = Optimize().fullTable;
     const int row = LastDrawnRow();
     ASSERT_GT(row, 100);
     ClickPointOf(row);
@@ -294,11 +294,11 @@ TEST_F(Charts, AClickOnACandidateSelectsItsRowInTheShownList) {
     EXPECT_TRUE(full->viewport()->rect().contains(full->visualRect(selected.front()).center()));
 
     // The filtered list: its own rows, counted on the chart.
-    QTest::mouseClick(Optimize().cbt_YHsaixuan, Qt::LeftButton);
-    QTableView* filtered = Optimize().Grid3_Youhuasaixuan;
+    QTest::mouseClick(Optimize().filterButton, Qt::LeftButton);
+    QTableView* filtered = Optimize().filteredTable;
     const int rows = Optimize().filteredList()->rowCount();
     ASSERT_GT(rows, 2);
-    QTest::mouseClick(Optimize().cbt_YHchart, Qt::LeftButton);
+    QTest::mouseClick(Optimize().chartButton, Qt::LeftButton);
     EXPECT_EQ(Scatter().lb_YHchartCount->text(),
               "共 " + QString::number(rows) + " 个方案，筛选 Ra：20000～60000 kN");
     ClickPointOf(1);
@@ -308,7 +308,7 @@ TEST_F(Charts, AClickOnACandidateSelectsItsRowInTheShownList) {
 
     // 0 in both cells bounds nothing: no band. "返回" leaves the selection as it was.
     SetRaWindow("0", "0");
-    QTest::mouseClick(Optimize().cbt_YHchart, Qt::LeftButton);
+    QTest::mouseClick(Optimize().chartButton, Qt::LeftButton);
     EXPECT_EQ(Scatter().lb_YHchartCount->text(), "共 " + QString::number(rows) + " 个方案");
     for (QAbstractSeries* series : Scatter().YHchartView->chart()->series())
         EXPECT_EQ(qobject_cast<QAreaSeries*>(series), nullptr);
@@ -332,7 +332,7 @@ TEST_F(Charts, EscapeLeavesBothChartScreensAsReturnDoes) {
 
     // A thousand round piles: the count groups its digits.
     Click("cbt_YouHua");
-    RangeGrid* ranges = Optimize().Grid1_Youhuaxuanxiang;
+    RangeGrid* ranges = Optimize().rangeGrid;
     const std::pair<int, QStringList> rows[] = {{0, {"1", "1", "1"}},
                                                 {1, {"1000", "1999", "1"}},
                                                 {6, {"1.0d", "1.0d", "1.0d"}},
@@ -342,7 +342,7 @@ TEST_F(Charts, EscapeLeavesBothChartScreensAsReturnDoes) {
     Enumerate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Optimize().busy(); }));
     ASSERT_EQ(Optimize().fullList()->rowCount(), 1000);
-    QTest::mouseClick(Optimize().cbt_YHchart, Qt::LeftButton);
+    QTest::mouseClick(Optimize().chartButton, Qt::LeftButton);
     ASSERT_EQ(ShownScreens(), std::vector<QString>{"YHchartLayer"});
     EXPECT_EQ(Scatter().lb_YHchartCount->text(), "共 1,000 个方案，筛选 Ra：10000～11000 kN");
     EXPECT_EQ(Scatter().cbt_YHchartExit->toolTip(), "返回 (Esc)");
@@ -359,7 +359,7 @@ TEST_F(Charts, TheNewButtonsCoverNothing) {
     EXPECT_EQ(Covered(main, Find("cbt_Chart")), QStringList());
     Click("cbt_YouHua");
     Enumerate();
-    EXPECT_EQ(Covered(&Optimize(), Optimize().cbt_YHchart), QStringList());
+    EXPECT_EQ(Covered(&Optimize(), Optimize().chartButton), QStringList());
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class Compute : public MainWindowTest {
         EXPECT_EQ(Shown("cbt_compute"), !computed);
         EXPECT_EQ(Enabled("cbt_compute"), !computed);
     }
-    QString StopNotice() { return window().optimizeScreen()->lb_YHxingxi->text(); }
+    QString StopNotice() { return window().optimizeScreen()->statusLine->text(); }
 };
 
 TEST_F(Compute, SpecifiedResistancesOfTheDefaultLayer) {
@@ -153,7 +153,7 @@ TEST_F(Compute, CoefficientScalesTheEndResistanceAndMayStop) {
     EXPECT_EQ(Colour("lb_shuoming"), kRed);
     EXPECT_EQ(Colour("cbe_duanzhuxishu"), kRed);
     EXPECT_EQ(StopNotice(), "运行中止，主界面可查看中止位置、原因");
-    EXPECT_EQ(TextColour(window().optimizeScreen()->lb_YHxingxi), kRed);
+    EXPECT_EQ(TextColour(window().optimizeScreen()->statusLine), kRed);
     EXPECT_EQ(Cell(0, 18), "较软岩");  // the failing layer's remark was written before the check
     EXPECT_EQ(Cell(0, 10), "");
 
@@ -294,7 +294,7 @@ TEST_F(Compute, ACandidateComputeKeepsTheComputeButton) {
     EXPECT_FALSE(window().controls().viewButton->isVisibleTo(window().mainScreen()));
     EXPECT_TRUE(window().controls().computeButton->isVisibleTo(window().mainScreen()));
     EXPECT_EQ(window().appState().PileCount, 0);
-    QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
+    QTest::mouseClick(window().optimizeScreen()->returnButton, Qt::LeftButton);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
     Click("cbt_compute");  // the main screen's own compute enters the books
     EXPECT_EQ(window().appState().PileCount, 1);

@@ -144,7 +144,7 @@ TEST_F(Contrast, StatusColoursAsTheRulesGiveThem) {
 // that a disabled button stays apart from an enabled one.
 TEST_F(Contrast, DisabledListsAndButtonsRead) {
     auto* list = Find<QComboBox>("cbb_chazhiyiju");
-    QPushButton* button = window().optimizeScreen()->cbt_YHsaixuan;
+    QPushButton* button = window().optimizeScreen()->filterButton;
     const std::pair<QWidget*, QString> cases[] = {{list, "3.4"}, {button, "3.4"}};
     for (const auto& [widget, ratio] : cases) {
         const std::string name = widget->objectName().toStdString();

@@ -32,7 +32,7 @@ TEST_F(InputText, NumberFollowedByOtherCharactersStopsInRed) {
     EXPECT_EQ(Colour("cbe_dd"), kRed);
     EXPECT_EQ(Results(), QStringList({"", "", ""}));
     EXPECT_FALSE(Shown("cbt_View"));  // nothing entered the books
-    EXPECT_EQ(window().optimizeScreen()->lb_YHxingxi->text(), kStopNotice);
+    EXPECT_EQ(window().optimizeScreen()->statusLine->text(), kStopNotice);
 
     Type("cbe_dd", "1000");
     Choose("cbb_yanchengshu", 1);

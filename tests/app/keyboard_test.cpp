@@ -165,13 +165,13 @@ TEST_F(Keyboard, TabGoesThroughTheViewerAndTheOptimizationScreen) {
             if (RangeGrid::IsEditableCell(row, column))
                 expected << QStringLiteral("Grid1_Youhuaxuanxiang[%1,%2]").arg(row).arg(column);
     ASSERT_EQ(expected.size(), 4 + 26);
-    EXPECT_EQ(Cycle("Grid2_Youhuajieguo", Qt::Key_Tab), expected);
+    EXPECT_EQ(Cycle(objectnames::optimize::kFullTable, Qt::Key_Tab), expected);
     // The edit of the Ra window's cells that Tab went through has enabled "筛选".
-    ASSERT_TRUE(window().optimizeScreen()->cbt_YHsaixuan->isEnabled());
+    ASSERT_TRUE(window().optimizeScreen()->filterButton->isEnabled());
     expected.insert(3, "cbt_YHsaixuan");
     QStringList back{expected.front()};
     for (qsizetype i = expected.size() - 1; i > 0; --i) back << expected[i];
-    EXPECT_EQ(Cycle("Grid2_Youhuajieguo", Qt::Key_Backtab), back);
+    EXPECT_EQ(Cycle(objectnames::optimize::kFullTable, Qt::Key_Backtab), back);
 }
 
 TEST_F(Keyboard, EscapeReturnsAndClosesTheAboutBox) {
@@ -183,7 +183,7 @@ TEST_F(Keyboard, EscapeReturnsAndClosesTheAboutBox) {
 
     Click("cbt_YouHua");
     // In an open range editor Esc abandons the edit and stays.
-    RangeGrid* ranges = window().optimizeScreen()->Grid1_Youhuaxuanxiang;
+    RangeGrid* ranges = window().optimizeScreen()->rangeGrid;
     QTest::mouseClick(ranges->viewport(), Qt::LeftButton, {},
                       ranges->visualRect(ranges->model()->index(0, 1)).center());
     QLineEdit* editor = nullptr;
@@ -237,7 +237,7 @@ TEST_F(Keyboard, ControlReturnComputesWhatTheFieldHolds) {
     OptimizeScreen* optimize = window().optimizeScreen();
     // The strength's maximum typed into its open editor, 40.00 to 35.00: one strength instead
     // of two halves the default 144 candidates.
-    RangeGrid* ranges = optimize->Grid1_Youhuaxuanxiang;
+    RangeGrid* ranges = optimize->rangeGrid;
     const QModelIndex maximum = ranges->model()->index(7, 2);
     QTest::mouseClick(ranges->viewport(), Qt::LeftButton, {}, ranges->visualRect(maximum).center());
     QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -248,7 +248,7 @@ TEST_F(Keyboard, ControlReturnComputesWhatTheFieldHolds) {
     EXPECT_EQ(ranges->cellText(7, 2), "35.00");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !optimize->busy(); }, 60000)) << "the run never ended";
     EXPECT_EQ(optimize->fullList()->rowCount(), 72);
-    EXPECT_FALSE(optimize->cbt_YHcompute->isEnabled());
+    EXPECT_FALSE(optimize->computeButton->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);  // disabled: nothing
     EXPECT_EQ(optimize->fullList()->rowCount(), 72);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Optimize);
@@ -257,8 +257,8 @@ TEST_F(Keyboard, ControlReturnComputesWhatTheFieldHolds) {
 TEST_F(Keyboard, HintsNameTheKeys) {
     const std::pair<QWidget*, QString> hints[] = {
         {Find("cbt_compute"), "计算 (Ctrl+Return)"},
-        {window().optimizeScreen()->cbt_YHcompute, "计算 (Ctrl+Return)"},
-        {window().optimizeScreen()->cbt_YHfanhui, "返回 (Esc)"},
+        {window().optimizeScreen()->computeButton, "计算 (Ctrl+Return)"},
+        {window().optimizeScreen()->returnButton, "返回 (Esc)"},
         {window().viewerScreen()->cbt_Exit, "返回 (Esc)"},
         {Find("lb_chazhiyiju"), "双击此标签可选择插值依据"},
         {Find("cbb_chazhiyiju"), "双击此标签可选择插值依据"},

@@ -22,7 +22,7 @@ class LongTexts : public MainWindowTest {
     OptimizeScreen& Screen() { return *window().optimizeScreen(); }
     // A run goes on in the background; the screen says when its outcome is shown.
     void Enumerate() {
-        QTest::mouseClick(Screen().cbt_YHcompute, Qt::LeftButton);
+        QTest::mouseClick(Screen().computeButton, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Screen().busy(); }, 60000)) << "the run never ended";
     }
     // The hint shown over `widget`.
@@ -38,7 +38,7 @@ class LongTexts : public MainWindowTest {
 };
 
 TEST_F(LongTexts, PileNumbersOfALongListAreShownWhole) {
-    QTableView* view = Screen().Grid2_Youhuajieguo;
+    QTableView* view = Screen().fullTable;
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     // What the cell draws of its text in the column's width.
     auto drawn = [&](const QModelIndex& index) {
@@ -71,12 +71,12 @@ TEST_F(LongTexts, PileNumbersOfALongListAreShownWhole) {
 }
 
 TEST_F(LongTexts, TheStatusLineShowsALongMessageWithItsHint) {
-    RangeGrid* ranges = Screen().Grid1_Youhuaxuanxiang;
+    RangeGrid* ranges = Screen().rangeGrid;
     const QStringList texts[] = {{"1", "1", "1"}, {"1000", "2000", "0.0001"}};
     for (int row = 0; row < 2; ++row)
         for (int column = 1; column <= 3; ++column) ranges->setCellText(row, column, texts[row][column - 1]);
     Enumerate();
-    auto* status = qobject_cast<ElideLabel*>(Screen().lb_YHxingxi);
+    auto* status = qobject_cast<ElideLabel*>(Screen().statusLine);
     ASSERT_NE(status, nullptr);
     const QString message = "候选桩数量过多（60000006 根，上限 5000000 根），请缩小优化范围";
     EXPECT_EQ(status->text(), message);

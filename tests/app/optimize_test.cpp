@@ -49,11 +49,11 @@ class Optimize : public MainWindowTest {
     }
 
     OptimizeScreen& Screen() { return *window().optimizeScreen(); }
-    RangeGrid* Ranges() { return Screen().Grid1_Youhuaxuanxiang; }
-    QTableView* Full() { return Screen().Grid2_Youhuajieguo; }
-    QTableView* Filtered() { return Screen().Grid3_Youhuasaixuan; }
-    QString Info() { return Screen().lb_YHxingxi->text(); }
-    Argb InfoColour() { return TextColour(Screen().lb_YHxingxi); }
+    RangeGrid* Ranges() { return Screen().rangeGrid; }
+    QTableView* Full() { return Screen().fullTable; }
+    QTableView* Filtered() { return Screen().filteredTable; }
+    QString Info() { return Screen().statusLine->text(); }
+    Argb InfoColour() { return TextColour(Screen().statusLine); }
 
     // Minimum, maximum and step of one row, written as the cells' texts.
     void SetRange(int row, const QStringList& texts) {
@@ -92,10 +92,10 @@ class Optimize : public MainWindowTest {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Screen().busy(); }, 60000)) << "the work never ended";
     }
     void Enumerate() {
-        ClickOn(Screen().cbt_YHcompute);
+        ClickOn(Screen().computeButton);
         WaitForWork();
     }
-    void Filter() { ClickOn(Screen().cbt_YHsaixuan); }
+    void Filter() { ClickOn(Screen().filterButton); }
 
     static QStringList Row(QTableView* view, int row) {
         QStringList texts;
@@ -121,8 +121,8 @@ class Optimize : public MainWindowTest {
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     }
     Buttons ButtonStates() {
-        return {Screen().cbt_YHcompute->isEnabled(), Screen().cbt_YHsaixuan->isEnabled(),
-                Screen().cbt_YHsave->isEnabled()};
+        return {Screen().computeButton->isEnabled(), Screen().filterButton->isEnabled(),
+                Screen().saveButton->isEnabled()};
     }
     // The main screen's status line, read while that screen is hidden.
     QString MainStatus() {
@@ -163,7 +163,7 @@ TEST_F(Optimize, StartStateOfGridsAndLists) {
     }
     EXPECT_TRUE(Full()->isVisible());
     EXPECT_FALSE(Filtered()->isVisible());
-    EXPECT_FALSE(Screen().pb_YH_jingdu->isVisible());
+    EXPECT_FALSE(Screen().progressBar->isVisible());
     EXPECT_EQ(ButtonStates(), (Buttons{true, false, false}));
 }
 
@@ -438,8 +438,8 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
 }
 
 TEST_F(Optimize, ExpandShowsTheDetailAndNoteColumns) {
-    ClickOn(Screen().cbt_zhangkai);
-    EXPECT_EQ(Screen().cbt_zhangkai->text(), "折叠");
+    ClickOn(Screen().expandButton);
+    EXPECT_EQ(Screen().expandButton->text(), "折叠");
     EXPECT_FALSE(Ranges()->isColumnHidden(RangeGrid::kNoteColumn));
     for (QTableView* list : {Full(), Filtered()})
         for (int c = 0; c < kCandidateColumns; ++c) EXPECT_FALSE(list->isColumnHidden(c)) << c;
@@ -449,8 +449,8 @@ TEST_F(Optimize, ExpandShowsTheDetailAndNoteColumns) {
     ClickHeader(Full(), 7);
     EXPECT_EQ(Info(), "仅支持d、Ra排序");
 
-    ClickOn(Screen().cbt_zhangkai);
-    EXPECT_EQ(Screen().cbt_zhangkai->text(), "展开");
+    ClickOn(Screen().expandButton);
+    EXPECT_EQ(Screen().expandButton->text(), "展开");
     EXPECT_TRUE(Ranges()->isColumnHidden(RangeGrid::kNoteColumn));
     for (QTableView* list : {Full(), Filtered()})
         for (int c = 0; c < kCandidateColumns; ++c) EXPECT_EQ(list->isColumnHidden(c), c >= 5) << c;
@@ -471,7 +471,7 @@ class OptimizeSave : public Optimize {
     // The file's bytes, the last line (the time of the save) taken as one of two moments.
     void SaveAndCompare(const QString& name, QStringList lines) {
         const QString before = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-        ClickOn(Screen().cbt_YHsave);  // through the save flow, which grants the right at once
+        ClickOn(Screen().saveButton);  // through the save flow, which grants the right at once
         WaitForWork();
         const QString after = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
         const QByteArray bytes = Read(PathOf(name));
@@ -510,7 +510,7 @@ TEST_F(OptimizeSave, FilteredListIsWrittenInGbkWithCrLfAndNumberedFromOne) {
                  "  21363   " + "  10681  ";
     lines << Foot();
     SaveAndCompare("嵌岩桩优化计算筛选结果(依据JGJT72-2017)_表格.txt", lines);
-    EXPECT_FALSE(Screen().cbt_YHsave->isEnabled());
+    EXPECT_FALSE(Screen().saveButton->isEnabled());
     EXPECT_EQ(Rows(Filtered()), 1);
     EXPECT_FALSE(QFile::exists(PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt")));
 }
@@ -546,11 +546,11 @@ TEST_F(OptimizeSave, FullListIsWrittenInItsPresentOrder) {
     const QStringList foot = Foot();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[149 + i], Gbk({foot[i]}).chopped(2)) << i;
     EXPECT_TRUE(lines[152].startsWith(Gbk({"计算时间："}).chopped(2)));
-    EXPECT_FALSE(Screen().cbt_YHsave->isEnabled());
+    EXPECT_FALSE(Screen().saveButton->isEnabled());
 
     // After a sort by Ra, descending, the file follows the list and is numbered afresh.
     ClickHeader(Full(), 4);
-    EXPECT_TRUE(Screen().cbt_YHsave->isEnabled());
+    EXPECT_TRUE(Screen().saveButton->isEnabled());
     ClickHeader(Full(), 4);
     Screen().SaveVisibleList();
     WaitForWork();
@@ -569,7 +569,7 @@ TEST_F(OptimizeSave, AFailedWriteIsShownAndKeepsTheButton) {
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->text().contains("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt"))
         << qPrintable(box->text());
-    EXPECT_TRUE(Screen().cbt_YHsave->isEnabled());
+    EXPECT_TRUE(Screen().saveButton->isEnabled());
     box->accept();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Screen().findChild<QMessageBox*>(), nullptr);
@@ -688,19 +688,19 @@ class OptimizeWork : public OptimizeSave {
     void ExpectRunning(const QString& status) {
         EXPECT_TRUE(Screen().busy());
         EXPECT_EQ(Info(), status);
-        EXPECT_EQ(Screen().cbt_YHcompute->text(), "停止");
-        EXPECT_TRUE(Screen().cbt_YHcompute->isEnabled());
-        EXPECT_TRUE(Screen().pb_YH_jingdu->isVisible());
+        EXPECT_EQ(Screen().computeButton->text(), "停止");
+        EXPECT_TRUE(Screen().computeButton->isEnabled());
+        EXPECT_TRUE(Screen().progressBar->isVisible());
         for (QWidget* control :
-             std::initializer_list<QWidget*>{Ranges(), Full(), Filtered(), Screen().cbt_YHsaixuan,
-                                             Screen().cbt_YHsave, Screen().cbt_YHcsv, Screen().cbt_YHchart})
+             std::initializer_list<QWidget*>{Ranges(), Full(), Filtered(), Screen().filterButton,
+                                             Screen().saveButton, Screen().csvButton, Screen().chartButton})
             EXPECT_FALSE(control->isEnabled()) << qPrintable(control->objectName());
-        EXPECT_TRUE(Screen().cbt_YHfanhui->isEnabled());
+        EXPECT_TRUE(Screen().returnButton->isEnabled());
     }
     void ExpectIdle() {
         EXPECT_FALSE(Screen().busy());
-        EXPECT_EQ(Screen().cbt_YHcompute->text(), "计算");
-        EXPECT_FALSE(Screen().pb_YH_jingdu->isVisible());
+        EXPECT_EQ(Screen().computeButton->text(), "计算");
+        EXPECT_FALSE(Screen().progressBar->isVisible());
         EXPECT_TRUE(Ranges()->isEnabled());
         EXPECT_TRUE(Full()->isEnabled());
     }
@@ -717,14 +717,14 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     // The run is held before its first candidate, then once every candidate is evaluated,
     // before its outcome is shown.
     WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
-    ClickOn(Screen().cbt_YHcompute);
+    ClickOn(Screen().computeButton);
     ASSERT_TRUE(gate.waitForWork());
     ExpectRunning("已计算 0 / 400,000");
-    EXPECT_EQ(Screen().pb_YH_jingdu->value(), 0);
+    EXPECT_EQ(Screen().progressBar->value(), 0);
     gate.holdNext(JobPoint::End);
     ASSERT_TRUE(gate.waitForWork());
     // The count and the bar follow the workers while the window goes on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Screen().pb_YH_jingdu->value() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Screen().progressBar->value() > 0; }, 20000));
     EXPECT_TRUE(QRegularExpression("^已计算 [1-9][0-9]{0,2}(,[0-9]{3})* / 400,000$").match(Info()).hasMatch())
         << qPrintable(Info());
     EXPECT_TRUE(Screen().busy());
@@ -732,14 +732,14 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
 
     // The same button stops the run, even one whose outcome is not shown yet; no second run
     // starts.
-    ClickOn(Screen().cbt_YHcompute);
+    ClickOn(Screen().computeButton);
     ExpectIdle();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(Info(), "计算已停止");
     EXPECT_EQ(InfoColour(), kBlack);
     EXPECT_EQ(Rows(Full()), 0);
     EXPECT_EQ(ButtonStates(), (Buttons{true, false, false}));
-    EXPECT_FALSE(Screen().cbt_YHcsv->isEnabled());
+    EXPECT_FALSE(Screen().csvButton->isEnabled());
     QTest::qWait(100);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(Info(), "计算已停止");
@@ -751,7 +751,7 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     EXPECT_EQ(Rows(Full()), 1000);
     EXPECT_EQ(Info(), "计算完成，桩数：1000 根");
     EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
-    EXPECT_TRUE(Screen().cbt_YHcsv->isEnabled());
+    EXPECT_TRUE(Screen().csvButton->isEnabled());
     ExpectIdle();
 }
 
@@ -760,7 +760,7 @@ TEST_F(OptimizeWork, LeavingTheScreenOrClosingTheWindowEndsTheRun) {
         if (close) Click("cbt_YouHua");
         LongRun();
         WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
-        ClickOn(Screen().cbt_YHcompute);
+        ClickOn(Screen().computeButton);
         ASSERT_TRUE(Screen().busy());
         ASSERT_TRUE(gate.waitForWork());
         if (close) {
@@ -768,12 +768,12 @@ TEST_F(OptimizeWork, LeavingTheScreenOrClosingTheWindowEndsTheRun) {
             window().close();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !Screen().busy(); }, 60000));
         } else {
-            ClickOn(Screen().cbt_YHfanhui);
+            ClickOn(Screen().returnButton);
         }
         EXPECT_FALSE(Screen().busy()) << close;
         EXPECT_EQ(Info(), "计算已停止") << close;
         EXPECT_EQ(Rows(Full()), 0) << close;
-        EXPECT_EQ(Screen().cbt_YHcompute->text(), "计算") << close;
+        EXPECT_EQ(Screen().computeButton->text(), "计算") << close;
         if (!close) {
             EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
         }
@@ -809,7 +809,7 @@ TEST_F(OptimizeWork, WorkersGiveTheOneWorkerRun) {
         QStringList shown[2];
         for (int run = 0; run < 2; ++run) {
             Screen().setWorkerCount(run == 0 ? 1 : 8);
-            Screen().cbt_YHcompute->setEnabled(true);
+            Screen().computeButton->setEnabled(true);
             Enumerate();
             runs[run] = AllRows(Full());
             shown[run] = {Info(),     MainStatus(), Text("cbe_dd"), Text("cbe_tyzd"),
@@ -833,10 +833,10 @@ TEST_F(OptimizeWork, StoppedSaveLeavesThePreviousFileWhole) {
 
     {
         WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
-        ClickOn(Screen().cbt_YHsave);
+        ClickOn(Screen().saveButton);
         ExpectRunning("已存盘 0 / 300,000 行");
         ASSERT_TRUE(gate.waitForWork());
-        ClickOn(Screen().cbt_YHcompute);
+        ClickOn(Screen().computeButton);
     }
     ExpectIdle();
     EXPECT_EQ(Info(), "存盘已停止，原文件未改动");
@@ -845,7 +845,7 @@ TEST_F(OptimizeWork, StoppedSaveLeavesThePreviousFileWhole) {
     EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
 
     // Saved to the end, the status line shows what it showed before.
-    ClickOn(Screen().cbt_YHsave);
+    ClickOn(Screen().saveButton);
     WaitForWork();
     EXPECT_EQ(Info(), "计算完成，桩数：300000 根");
     const QByteArray bytes = Read(path);
@@ -864,7 +864,7 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
         ClickHeader(Full(), 4);
         ExpectRunning("正在排序 0 / 300,000 行");
         ASSERT_TRUE(gate.waitForWork());
-        ClickOn(Screen().cbt_YHcompute);
+        ClickOn(Screen().computeButton);
     }
     EXPECT_EQ(Info(), "排序已停止");
     EXPECT_EQ(AllRows(Full()), before);
@@ -875,15 +875,15 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
         Filter();
         ExpectRunning("已筛选 0 / 300,000 行");
         ASSERT_TRUE(gate.waitForWork());
-        ClickOn(Screen().cbt_YHcompute);
+        ClickOn(Screen().computeButton);
     }
     ExpectIdle();
     EXPECT_EQ(Info(), "筛选已停止");
     EXPECT_TRUE(Full()->isVisible());
     EXPECT_EQ(Rows(Filtered()), 0);
     EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
-    EXPECT_TRUE(Screen().cbt_YHchart->isEnabled());  // back with the list it shows
-    EXPECT_TRUE(Screen().cbt_YHcsv->isEnabled());
+    EXPECT_TRUE(Screen().chartButton->isEnabled());  // back with the list it shows
+    EXPECT_TRUE(Screen().csvButton->isEnabled());
 
     // The sorted rows come into the view in steps: the first 250,000 at once, then the rest.
     QSignalSpy steps(Full()->model(), &QAbstractItemModel::rowsInserted);
@@ -934,18 +934,18 @@ TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {
 
     {
         WorkGate gate(Screen().backgroundJob(), JobPoint::Begin);
-        ClickOn(Screen().cbt_YHcsv);
+        ClickOn(Screen().csvButton);
         ExpectRunning("已导出 0 / 300,000 行");
         ASSERT_TRUE(gate.waitForWork());
-        ClickOn(Screen().cbt_YHcompute);
+        ClickOn(Screen().computeButton);
     }
     ExpectIdle();
     EXPECT_EQ(Info(), "导出已停止，原文件未改动");
     EXPECT_EQ(Read(path), "the previous export\r\n");
     EXPECT_EQ(QDir(PathOf("")).entryList(QDir::Files), QStringList{"long.csv"});
-    EXPECT_TRUE(Screen().cbt_YHcsv->isEnabled());
+    EXPECT_TRUE(Screen().csvButton->isEnabled());
 
-    ClickOn(Screen().cbt_YHcsv);
+    ClickOn(Screen().csvButton);
     WaitForWork();
     EXPECT_EQ(Info(), "已导出：long.csv");
     ASSERT_TRUE(WriteCandidateListCsv(PathOf("cli.csv"), *Screen().fullList()).ok());
@@ -957,7 +957,7 @@ TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {
 
 TEST_F(OptimizeSave, CsvExportWritesTheShownList) {
     ASSERT_TRUE(QDir().mkpath(PathOf("")));
-    QPushButton* csv = Screen().cbt_YHcsv;
+    QPushButton* csv = Screen().csvButton;
     EXPECT_EQ(csv->text(), "导出CSV");
     EXPECT_FALSE(csv->isEnabled());
     QStringList asked;
@@ -1009,7 +1009,7 @@ TEST_F(OptimizeSave, CsvExportWritesTheShownList) {
     Screen().askCsvPath = nullptr;
     QString folder, name;
     QTimer::singleShot(0, [&] {
-        auto* dialog = Screen().findChild<QFileDialog*>("csvFileDialog");
+        auto* dialog = Screen().findChild<QFileDialog*>(objectnames::optimize::kCsvFileDialog);
         ASSERT_NE(dialog, nullptr);
         folder = dialog->directory().absolutePath();
         name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
@@ -1029,11 +1029,11 @@ TEST_F(OptimizeSave, CsvExportWritesTheShownList) {
 
 // In the title row, left of the title's text, over no other control.
 TEST_F(Optimize, CsvButtonCoversNoOtherControl) {
-    QPushButton* csv = Screen().cbt_YHcsv;
+    QPushButton* csv = Screen().csvButton;
     EXPECT_EQ(csv->geometry(), QRect(8, 10, 64, 24));
     EXPECT_TRUE(csv->isVisible());
     EXPECT_LE(csv->fontMetrics().horizontalAdvance(csv->text()) + 8, csv->width());
-    QLabel* title = Screen().lb_youhuabiaoti;
+    QLabel* title = Screen().title;
     QRect text(QPoint(), title->fontMetrics().size(0, title->text()));
     text.moveCenter(title->geometry().center());
     EXPECT_FALSE(csv->geometry().intersects(text));

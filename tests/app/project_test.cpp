@@ -242,8 +242,8 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
     const RoundTripCase& c = GetParam();
     Drive(c);
     ASSERT_GE(window().workspace().pileCount(), 1) << Status().toStdString();
-    window().optimizeScreen()->Grid1_Youhuaxuanxiang->setCellText(1, 1, u"1.5e3"_s);
-    window().optimizeScreen()->Grid1_Youhuaxuanxiang->setCellText(9, 2, u" 800"_s);
+    window().optimizeScreen()->rangeGrid->setCellText(1, 1, u"1.5e3"_s);
+    window().optimizeScreen()->rangeGrid->setCellText(9, 2, u" 800"_s);
     SaveAs(u"工程一.ormolan"_s);
     const QStringList screen = MainScreenSnapshot(window());
     const QStringList books = BooksSnapshot(window());

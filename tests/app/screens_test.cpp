@@ -33,7 +33,7 @@ TEST_F(Screens, ButtonsSwitchBetweenScreensOneAtATime) {
 
     Click("cbt_YouHua");
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"YouHuaFormLayer"});
-    QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
+    QTest::mouseClick(window().optimizeScreen()->returnButton, Qt::LeftButton);
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"MainFormLayer"});
     EXPECT_TRUE(Shown("cbt_View"));  // the visit changed nothing on the main screen
 }
@@ -193,10 +193,10 @@ TEST_F(Screens, PicturesOfEveryScreen) {
     save(&window(), "viewer-screen.png", QSize(380, 800));
     QTest::mouseClick(window().viewerScreen()->cbt_Exit, Qt::LeftButton);
     Click("cbt_YouHua");
-    QTest::mouseClick(window().optimizeScreen()->cbt_YHcompute, Qt::LeftButton);
+    QTest::mouseClick(window().optimizeScreen()->computeButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window().optimizeScreen()->busy(); }));
     save(&window(), "optimization-screen.png", QSize(380, 800));
-    QTest::mouseClick(window().optimizeScreen()->cbt_YHfanhui, Qt::LeftButton);
+    QTest::mouseClick(window().optimizeScreen()->returnButton, Qt::LeftButton);
     Click("cbt_CopyRight");
     save(window().aboutBox(), "about-box.png", QSize(260, 330));
 }

@@ -60,15 +60,15 @@ class Session : public MainWindowTest {
 // can compute it.
 TEST_F(Session, CandidateSentAfterAComputeWithdrawsTheShownResults) {
     Click("cbt_YouHua");
-    ClickOn(Opt().cbt_YHcompute);
+    ClickOn(Opt().computeButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Opt().busy(); }));
-    DoubleClickRow(Opt().Grid2_Youhuajieguo, 0);
+    DoubleClickRow(Opt().fullTable, 0);
     Click("cbt_compute");
     EXPECT_EQ(Text("edt_ra"), "9425");
     ASSERT_TRUE(Shown("cbt_View"));
 
     Click("cbt_YouHua");
-    DoubleClickRow(Opt().Grid2_Youhuajieguo, 1);
+    DoubleClickRow(Opt().fullTable, 1);
     EXPECT_EQ(Cell(0, 5), "40.00");
     EXPECT_EQ(Text("edt_Quk"), "");
     EXPECT_EQ(Text("edt_ra"), "");
@@ -164,12 +164,12 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
 TEST_F(Session, CandidatesOfEverySectionEnterTheBooksInTurn) {
     Click("cbt_CopyRight");  // the About box stays out of the way
     Click("cbt_YouHua");
-    ClickOn(Opt().cbt_YHcompute);
+    ClickOn(Opt().computeButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Opt().busy(); }));
-    QTableView* list = Opt().Grid2_Youhuajieguo;
+    QTableView* list = Opt().fullTable;
     list->horizontalHeader()->moveSection(2, 0);  // the d column first: its meaning stays
     ClickHeader(list, 2);
-    EXPECT_EQ(Opt().lb_YHxingxi->text(), u"d升序排列完成"_s);
+    EXPECT_EQ(Opt().statusLine->text(), u"d升序排列完成"_s);
     struct Case {
         QString label;
         int section;

@@ -365,18 +365,18 @@ TEST_F(StartState, ScreensHoldTheirControls) {
     EXPECT_EQ(viewer->tcb_meoFontSize->toolTip(), "调整字体大小");
 
     OptimizeScreen* optimize = window().optimizeScreen();
-    EXPECT_EQ(optimize->lb_youhuabiaoti->text(), "嵌岩桩优化设计");
-    EXPECT_EQ(optimize->lb_huzhu->text(), "1、点击表头排序   2、双击获取数据");
-    EXPECT_EQ(optimize->cbt_zhangkai->text(), "展开");
-    EXPECT_EQ(optimize->cbt_YHcompute->text(), "计算");
-    EXPECT_TRUE(optimize->cbt_YHcompute->isEnabled());
-    EXPECT_EQ(optimize->cbt_YHsaixuan->text(), "筛选");
-    EXPECT_FALSE(optimize->cbt_YHsaixuan->isEnabled());
-    EXPECT_EQ(optimize->cbt_YHsave->text(), "存盘");
-    EXPECT_FALSE(optimize->cbt_YHsave->isEnabled());
-    EXPECT_EQ(optimize->cbt_YHfanhui->text(), "返回");
-    EXPECT_EQ(optimize->lb_YHxingxi->text(), "");
-    EXPECT_EQ(optimize->cbt_YHfanhui->geometry(), QRect(272, 732, 70, 33));
+    EXPECT_EQ(optimize->title->text(), "嵌岩桩优化设计");
+    EXPECT_EQ(optimize->hintLabel->text(), "1、点击表头排序   2、双击获取数据");
+    EXPECT_EQ(optimize->expandButton->text(), "展开");
+    EXPECT_EQ(optimize->computeButton->text(), "计算");
+    EXPECT_TRUE(optimize->computeButton->isEnabled());
+    EXPECT_EQ(optimize->filterButton->text(), "筛选");
+    EXPECT_FALSE(optimize->filterButton->isEnabled());
+    EXPECT_EQ(optimize->saveButton->text(), "存盘");
+    EXPECT_FALSE(optimize->saveButton->isEnabled());
+    EXPECT_EQ(optimize->returnButton->text(), "返回");
+    EXPECT_EQ(optimize->statusLine->text(), "");
+    EXPECT_EQ(optimize->returnButton->geometry(), QRect(272, 732, 70, 33));
 }
 
 }  // namespace

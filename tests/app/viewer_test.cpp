@@ -374,7 +374,7 @@ TEST_F(Saving, TheOptimizationScreenSavesItsListsAndNeverTheBooks) {
     const QStringList text = TextBook();
     BackToMain();
     Click("cbt_YouHua");
-    QPushButton* save = window().optimizeScreen()->cbt_YHsave;
+    QPushButton* save = window().optimizeScreen()->saveButton;
     save->setEnabled(true);  // as after an enumeration, but neither list has rows
 
     // "存盘" saves the shown candidate list, here none: the table book is not written.
