@@ -41,8 +41,8 @@ struct Scene {
     }
     bool Consistent() {
         const ormolan::ViewerScreen* viewer = window.viewerScreen();
-        return viewer->meo_jisuanjieguo_Doc->document()->blockCount() == window.books().text.size() &&
-               viewer->meo_jisuanjieguo_Xls->document()->blockCount() == window.books().table.size();
+        return viewer->textBookMemo->document()->blockCount() == window.books().text.size() &&
+               viewer->tableBookMemo->document()->blockCount() == window.books().table.size();
     }
 };
 
@@ -59,7 +59,7 @@ void BM_AddPile(benchmark::State& state) {
 
 void BM_RemoveLastPile(benchmark::State& state) {
     Scene scene(int(state.range(0)));
-    QPushButton* remove = scene.window.viewerScreen()->cbt_sanchu;
+    QPushButton* remove = scene.window.viewerScreen()->removeButton;
     for (auto _ : state) {
         remove->click();
         QCoreApplication::processEvents();

@@ -97,14 +97,14 @@ int main(int argc, char** argv) {
     }
     Step("viewer shown, first frame", [&] { window.showScreen(MainWindow::Screen::Viewer); });
     std::printf("%-44s %8.3f s\n", "open to the viewer shown", bench::Seconds(start));
-    QPlainTextEdit* text = viewer->meo_jisuanjieguo_Doc;
+    QPlainTextEdit* text = viewer->textBookMemo;
     Step("text book scrolled to its end",
          [&] { text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum()); });
-    Step("page switched to the table book", [&] { viewer->cbt_PageBook->click(); });
-    Step("font size 20", [&] { viewer->tcb_meoFontSize->setValue(20); });
+    Step("page switched to the table book", [&] { viewer->pageButton->click(); });
+    Step("font size 20", [&] { viewer->fontSizeSlider->setValue(20); });
     // The memos' lines (a long book is kept in blocks of lines) and the scroll range they give.
     const bool same = text->document()->lineCount() == window.books().text.size() &&
-                      viewer->meo_jisuanjieguo_Xls->document()->lineCount() == window.books().table.size() &&
+                      viewer->tableBookMemo->document()->lineCount() == window.books().table.size() &&
                       text->toPlainText() == window.books().text.join(u'\n');
     std::printf("text book: %d blocks, scroll range 0..%d\n", text->document()->blockCount(),
                 text->verticalScrollBar()->maximum());

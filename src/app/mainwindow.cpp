@@ -182,7 +182,7 @@ void MainWindow::buildHiddenScreens() {
     const auto save = [this](const std::function<void()>& write) {
         RunGuarded(write, [this](const QString& error) { main_->showStatus(error, kRed); });
     };
-    connect(viewer_->cbt_Save, &QPushButton::clicked, this,
+    connect(viewer_->saveButton, &QPushButton::clicked, this,
             [this, save] { save([this] { saveFlow_->saveShownBook(); }); });
     connect(optimize_->saveButton, &QPushButton::clicked, this,
             [this, save] { save([this] { optimize_->SaveVisibleList(); }); });

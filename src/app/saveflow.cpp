@@ -21,7 +21,7 @@ void SaveFlow::saveShownBook() {
         if (!writeBook(workspace_.books().table, QString::fromUtf16(kTableBookFileName))) return;
         workspace_.markTableBookSaved();
     }
-    viewer->cbt_Save->setEnabled(false);
+    viewer->saveButton->setEnabled(false);
 }
 
 bool SaveFlow::writeBook(const QStringList& lines, const QString& fileName) {

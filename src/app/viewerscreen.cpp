@@ -221,67 +221,66 @@ void ToFirstLine(QPlainTextEdit* memo) {
 ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace), state_(workspace.appState()), books_(workspace.books()) {
     setObjectName(objectnames::viewer::kScreen);
-    lb_jisuanjieguo = Place<QLabel>(this, objectnames::viewer::kTitle, 80, 10, 210, 33);
-    lb_jisuanjieguo->setText("计算结果");
-    QFont title = lb_jisuanjieguo->font();
-    title.setPixelSize(24);
-    lb_jisuanjieguo->setFont(title);
-    SetTextColour(lb_jisuanjieguo, 0xFF0000FFu);
-    lb_jisuanjieguo->setAlignment(Qt::AlignCenter);
-    cbt_PageBook = Place<QPushButton>(this, objectnames::viewer::kPageButton, 336, 6, 21, 21);
-    cbt_PageBook->setText("1");
-    cbt_PageBook->setToolTip("切换计算书");
-    meo_jisuanjieguo_Doc = Memo(this, objectnames::viewer::kTextBookMemo);
-    meo_jisuanjieguo_Xls = Memo(this, objectnames::viewer::kTableBookMemo);
-    meo_jisuanjieguo_Xls->hide();
-    cbt_Exit = Place<QPushButton>(this, objectnames::viewer::kExitButton, 40, 732, 100, 33);
-    cbt_Exit->setText("返回");
-    cbt_Save = Place<QPushButton>(this, objectnames::viewer::kSaveButton, 224, 732, 100, 33);
-    cbt_Save->setText("保存");
-    cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(Book::Text));  // the text book is shown first
-    cbt_sanchu = Place<QPushButton>(this, objectnames::viewer::kRemoveButton, 350, 730, 16, 16);
-    cbt_sanchu->setText("x");
-    cbt_sanchu->setToolTip("删除最末数据");
-    cbt_sanchu->setEnabled(state_.PileCount > 0);
-    tcb_meoFontSize = Place<QSlider>(this, objectnames::viewer::kFontSizeSlider, 40, 768, 281, 32);
-    tcb_meoFontSize->setOrientation(Qt::Horizontal);
-    tcb_meoFontSize->setRange(4, 24);
-    tcb_meoFontSize->setValue(14);
-    tcb_meoFontSize->setToolTip("调整字体大小");
+    title = Place<QLabel>(this, objectnames::viewer::kTitle, 80, 10, 210, 33);
+    title->setText("计算结果");
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(24);
+    title->setFont(titleFont);
+    SetTextColour(title, 0xFF0000FFu);
+    title->setAlignment(Qt::AlignCenter);
+    pageButton = Place<QPushButton>(this, objectnames::viewer::kPageButton, 336, 6, 21, 21);
+    pageButton->setText("1");
+    pageButton->setToolTip("切换计算书");
+    textBookMemo = Memo(this, objectnames::viewer::kTextBookMemo);
+    tableBookMemo = Memo(this, objectnames::viewer::kTableBookMemo);
+    tableBookMemo->hide();
+    exitButton = Place<QPushButton>(this, objectnames::viewer::kExitButton, 40, 732, 100, 33);
+    exitButton->setText("返回");
+    saveButton = Place<QPushButton>(this, objectnames::viewer::kSaveButton, 224, 732, 100, 33);
+    saveButton->setText("保存");
+    saveButton->setEnabled(state_.UnsavedBooks.testFlag(Book::Text));  // the text book is shown first
+    removeButton = Place<QPushButton>(this, objectnames::viewer::kRemoveButton, 350, 730, 16, 16);
+    removeButton->setText("x");
+    removeButton->setToolTip("删除最末数据");
+    removeButton->setEnabled(state_.PileCount > 0);
+    fontSizeSlider = Place<QSlider>(this, objectnames::viewer::kFontSizeSlider, 40, 768, 281, 32);
+    fontSizeSlider->setOrientation(Qt::Horizontal);
+    fontSizeSlider->setRange(4, 24);
+    fontSizeSlider->setValue(14);
+    fontSizeSlider->setToolTip("调整字体大小");
     // Left of the title's text, clear of it and of each other; the title's label spans
     // 80..290 with its text centred.
-    cbt_ExportCsv = Place<QPushButton>(this, objectnames::viewer::kCsvButton, u"CSV"_s, 4, 16, 36, 21);
-    cbt_ExportCsv->setToolTip(u"表格计算书导出为 CSV"_s);
-    cbt_ProjectInfo =
+    csvButton = Place<QPushButton>(this, objectnames::viewer::kCsvButton, u"CSV"_s, 4, 16, 36, 21);
+    csvButton->setToolTip(u"表格计算书导出为 CSV"_s);
+    projectInfoButton =
         Place<QPushButton>(this, objectnames::viewer::kProjectInfoButton, u"项目信息"_s, 44, 16, 60, 21);
-    cbt_ProjectInfo->setToolTip(u"报告的项目信息"_s);
+    projectInfoButton->setToolTip(u"报告的项目信息"_s);
     // In the gap between "返回" (40..140) and "保存" (224..324).
-    cbt_ExportPdf = Place<QPushButton>(this, objectnames::viewer::kPdfButton, u"PDF"_s, 144, 732, 36, 33);
-    cbt_ExportPdf->setToolTip(u"计算书导出为 PDF"_s);
-    cbt_Print = Place<QPushButton>(this, objectnames::viewer::kPrintButton, u"打印"_s, 184, 732, 36, 33);
-    cbt_Print->setToolTip(u"打印计算书"_s);
+    pdfButton = Place<QPushButton>(this, objectnames::viewer::kPdfButton, u"PDF"_s, 144, 732, 36, 33);
+    pdfButton->setToolTip(u"计算书导出为 PDF"_s);
+    printButton = Place<QPushButton>(this, objectnames::viewer::kPrintButton, u"打印"_s, 184, 732, 36, 33);
+    printButton->setToolTip(u"打印计算书"_s);
     // Below "x" and right of the slider (40..321), clear of both.
-    cbt_Report = Place<QPushButton>(this, objectnames::viewer::kReportButton, u"计算书"_s, 324, 768, 52, 30);
-    cbt_Report->setToolTip(u"生成计算书（PDF 或 Word）"_s);
+    reportButton =
+        Place<QPushButton>(this, objectnames::viewer::kReportButton, u"计算书"_s, 324, 768, 52, 30);
+    reportButton->setToolTip(u"生成计算书（PDF 或 Word）"_s);
     ShowReportsEnabled();
-    ShowLines(meo_jisuanjieguo_Xls, books_.table);
-    ShowLines(meo_jisuanjieguo_Doc, books_.text);
+    ShowLines(tableBookMemo, books_.table);
+    ShowLines(textBookMemo, books_.text);
 
     connect(&workspace_, &Workspace::booksReplaced, this, &ViewerScreen::ShowReplacedBooks);
-    connect(cbt_Exit, &QPushButton::clicked, this, &ViewerScreen::exitRequested);
-    AddButtonKeys(this, cbt_Exit, {QKeySequence(Qt::Key_Escape)});
-    connect(cbt_PageBook, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PageBookClick(); }); });
-    connect(cbt_sanchu, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_sanchuClick(); }); });
-    connect(tcb_meoFontSize, &QSlider::valueChanged, this,
-            [this](int size) { Guarded([this, size] { tcb_meoFontSizeChange(size); }); });
-    connect(cbt_ExportCsv, &QPushButton::clicked, this,
-            [this] { Guarded([this] { cbt_ExportCsvClick(); }); });
-    connect(cbt_ProjectInfo, &QPushButton::clicked, this,
-            [this] { Guarded([this] { cbt_ProjectInfoClick(); }); });
-    connect(cbt_ExportPdf, &QPushButton::clicked, this,
-            [this] { Guarded([this] { cbt_ExportPdfClick(); }); });
-    connect(cbt_Print, &QPushButton::clicked, this, [this] { Guarded([this] { cbt_PrintClick(); }); });
-    connect(cbt_Report, &QPushButton::clicked, this,
+    connect(exitButton, &QPushButton::clicked, this, &ViewerScreen::exitRequested);
+    AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});
+    connect(pageButton, &QPushButton::clicked, this, [this] { Guarded([this] { onPageClicked(); }); });
+    connect(removeButton, &QPushButton::clicked, this, [this] { Guarded([this] { onRemoveClicked(); }); });
+    connect(fontSizeSlider, &QSlider::valueChanged, this,
+            [this](int size) { Guarded([this, size] { onFontSizeChanged(size); }); });
+    connect(csvButton, &QPushButton::clicked, this, [this] { Guarded([this] { onCsvClicked(); }); });
+    connect(projectInfoButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { onProjectInfoClicked(); }); });
+    connect(pdfButton, &QPushButton::clicked, this, [this] { Guarded([this] { onPdfClicked(); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { Guarded([this] { onPrintClicked(); }); });
+    connect(reportButton, &QPushButton::clicked, this,
             [this] { Guarded([this] { RunReportDialog(this, workspace_); }); });
     // However a pile enters or leaves the books, the reports follow.
     connect(&workspace_, &Workspace::pileAdded, this, [this] { ShowReportsEnabled(); });
@@ -291,12 +290,12 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
 }
 
 void ViewerScreen::ShowEditedBooks(const BooksEdit& edit) {
-    ApplyBookEdit(meo_jisuanjieguo_Xls, edit.table, books_.table);
-    ApplyBookEdit(meo_jisuanjieguo_Doc, edit.text, books_.text);
-    ToFirstLine(meo_jisuanjieguo_Xls);
-    ToFirstLine(meo_jisuanjieguo_Doc);
-    cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
-    cbt_sanchu->setEnabled(state_.PileCount > 0);
+    ApplyBookEdit(tableBookMemo, edit.table, books_.table);
+    ApplyBookEdit(textBookMemo, edit.text, books_.text);
+    ToFirstLine(tableBookMemo);
+    ToFirstLine(textBookMemo);
+    saveButton->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
+    removeButton->setEnabled(state_.PileCount > 0);
     ShowReportsEnabled();
 }
 
@@ -307,78 +306,77 @@ void ViewerScreen::Guarded(Handler&& handler) {
 
 void ViewerScreen::ShowAddedPile(const BooksEdit& edit) {
     if (!edit.added) return;
-    ApplyBookEdit(meo_jisuanjieguo_Xls, edit.table, books_.table);
-    ApplyBookEdit(meo_jisuanjieguo_Doc, edit.text, books_.text);
+    ApplyBookEdit(tableBookMemo, edit.table, books_.table);
+    ApplyBookEdit(textBookMemo, edit.text, books_.text);
     if (state_.PileCount != 1) {
-        ToFirstLine(meo_jisuanjieguo_Xls);
-        ToFirstLine(meo_jisuanjieguo_Doc);
+        ToFirstLine(tableBookMemo);
+        ToFirstLine(textBookMemo);
     }
-    cbt_Save->setEnabled(true);
-    cbt_sanchu->setEnabled(true);
+    saveButton->setEnabled(true);
+    removeButton->setEnabled(true);
 }
 
 void ViewerScreen::ShowReplacedBooks() {
-    if (page_ == Page::TableBook) cbt_PageBookClick();  // the text book first, as at start-up
-    ShowLines(meo_jisuanjieguo_Xls, books_.table);
-    ShowLines(meo_jisuanjieguo_Doc, books_.text);
-    ToFirstLine(meo_jisuanjieguo_Xls);
-    ToFirstLine(meo_jisuanjieguo_Doc);
-    cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
-    cbt_sanchu->setEnabled(state_.PileCount > 0);
+    if (page_ == Page::TableBook) onPageClicked();  // the text book first, as at start-up
+    ShowLines(tableBookMemo, books_.table);
+    ShowLines(textBookMemo, books_.text);
+    ToFirstLine(tableBookMemo);
+    ToFirstLine(textBookMemo);
+    saveButton->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
+    removeButton->setEnabled(state_.PileCount > 0);
 }
 
 void ViewerScreen::RelayoutMemos() {
-    for (QPlainTextEdit* memo : {meo_jisuanjieguo_Xls, meo_jisuanjieguo_Doc}) {
+    for (QPlainTextEdit* memo : {tableBookMemo, textBookMemo}) {
         SetFontSize(memo, fontSize_ + 2);
         SetFontSize(memo, fontSize_);
     }
 }
 
-void ViewerScreen::cbt_PageBookClick() {
+void ViewerScreen::onPageClicked() {
     const bool toTable = page_ == Page::TextBook;
-    QPlainTextEdit* shown = toTable ? meo_jisuanjieguo_Xls : meo_jisuanjieguo_Doc;
-    QPlainTextEdit* hidden = toTable ? meo_jisuanjieguo_Doc : meo_jisuanjieguo_Xls;
+    QPlainTextEdit* shown = toTable ? tableBookMemo : textBookMemo;
+    QPlainTextEdit* hidden = toTable ? textBookMemo : tableBookMemo;
     const Book book = toTable ? Book::Table : Book::Text;
     shown->show();
     hidden->hide();
     // A set with members beyond the two books is not one this program makes: left as it is.
     if ((state_.UnsavedBooks.toInt() & ~(Book::Text | Book::Table).toInt()) == 0)
-        cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(book));
+        saveButton->setEnabled(state_.UnsavedBooks.testFlag(book));
     page_ = toTable ? Page::TableBook : Page::TextBook;
-    cbt_PageBook->setText(toTable ? u"2"_s : u"1"_s);
+    pageButton->setText(toTable ? u"2"_s : u"1"_s);
 }
 
-void ViewerScreen::cbt_sanchuClick() {
+void ViewerScreen::onRemoveClicked() {
     const qsizetype tableBefore = books_.table.size();
     const qsizetype textBefore = books_.text.size();
     const RemoveOutcome outcome = workspace_.removeLastPile();
     if (outcome.booksEmptied) {
-        cbt_Save->setEnabled(false);
-        cbt_sanchu->setEnabled(false);
+        saveButton->setEnabled(false);
+        removeButton->setEnabled(false);
     }
     // The table loses the row above its 4 footer lines; the text book loses the lines above
     // its time line.
-    RemoveMemoLines(meo_jisuanjieguo_Xls, tableBefore, tableBefore - 5, tableBefore - books_.table.size(),
+    RemoveMemoLines(tableBookMemo, tableBefore, tableBefore - 5, tableBefore - books_.table.size(),
                     books_.table);
-    RemoveMemoLines(meo_jisuanjieguo_Doc, textBefore, books_.text.size() - 1, textBefore - books_.text.size(),
+    RemoveMemoLines(textBookMemo, textBefore, books_.text.size() - 1, textBefore - books_.text.size(),
                     books_.text);
-    ToFirstLine(meo_jisuanjieguo_Xls);
-    ToFirstLine(meo_jisuanjieguo_Doc);
+    ToFirstLine(tableBookMemo);
+    ToFirstLine(textBookMemo);
 }
 
-void ViewerScreen::tcb_meoFontSizeChange(int size) {
+void ViewerScreen::onFontSizeChanged(int size) {
     fontSize_ = size;
-    SetFontSize(meo_jisuanjieguo_Xls, size);
-    SetFontSize(meo_jisuanjieguo_Doc, size);
+    SetFontSize(tableBookMemo, size);
+    SetFontSize(textBookMemo, size);
 }
 
 void ViewerScreen::ShowReportsEnabled() {
     const bool piles = state_.PileCount > 0;
-    for (QPushButton* button : {cbt_ExportCsv, cbt_ExportPdf, cbt_Print, cbt_Report})
-        button->setEnabled(piles);
+    for (QPushButton* button : {csvButton, pdfButton, printButton, reportButton}) button->setEnabled(piles);
 }
 
-void ViewerScreen::cbt_ExportCsvClick() {
+void ViewerScreen::onCsvClicked() {
     const FolderResult documents = DocumentsFolder();
     const QString folder = documents.ok() ? documents.path : QDir::homePath();
     // The table book's own name, as a spreadsheet.
@@ -393,7 +391,7 @@ void ViewerScreen::cbt_ExportCsvClick() {
     if (!written.ok()) ShowMessage(this, written.error)->setObjectName(u"msg_ExportCsv"_s);
 }
 
-void ViewerScreen::cbt_ProjectInfoClick() {
+void ViewerScreen::onProjectInfoClicked() {
     // The values the reports carry now; accepted ones are remembered for the next run too.
     ProjectInfoDialog dialog(workspace_.projectInfo(), this);
     if (dialog.exec() != QDialog::Accepted) return;
@@ -402,11 +400,11 @@ void ViewerScreen::cbt_ProjectInfoClick() {
     workspace_.setProjectInfo(info);
 }
 
-void ViewerScreen::cbt_ExportPdfClick() {
+void ViewerScreen::onPdfClicked() {
     RunPdfExport(this, {books_.table, books_.text, state_.PileCount}, workspace_.projectInfo());
 }
 
-void ViewerScreen::cbt_PrintClick() {
+void ViewerScreen::onPrintClicked() {
     RunPrint(this, {books_.table, books_.text, state_.PileCount}, workspace_.projectInfo());
 }
 

@@ -49,35 +49,35 @@ class ViewerScreen : public QWidget {
     // again at the same size.
     void RelayoutMemos();
 
-    QLabel* lb_jisuanjieguo = nullptr;
-    QPushButton* cbt_PageBook = nullptr;
-    QPlainTextEdit* meo_jisuanjieguo_Doc = nullptr;  // the text book
-    QPlainTextEdit* meo_jisuanjieguo_Xls = nullptr;  // the table book
-    QPushButton* cbt_Exit = nullptr;
-    QPushButton* cbt_Save = nullptr;
-    QPushButton* cbt_sanchu = nullptr;
-    QSlider* tcb_meoFontSize = nullptr;
+    QLabel* title = nullptr;
+    QPushButton* pageButton = nullptr;
+    QPlainTextEdit* textBookMemo = nullptr;   // the text book
+    QPlainTextEdit* tableBookMemo = nullptr;  // the table book
+    QPushButton* exitButton = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* removeButton = nullptr;
+    QSlider* fontSizeSlider = nullptr;
     // The title row's left: the table book as CSV, the project information.
-    QPushButton* cbt_ExportCsv = nullptr;
-    QPushButton* cbt_ProjectInfo = nullptr;
+    QPushButton* csvButton = nullptr;
+    QPushButton* projectInfoButton = nullptr;
     // Between "返回" and "保存": the books as one PDF document, and printed.
-    QPushButton* cbt_ExportPdf = nullptr;
-    QPushButton* cbt_Print = nullptr;
+    QPushButton* pdfButton = nullptr;
+    QPushButton* printButton = nullptr;
     // Right of the font slider: the calculation report (PDF or Word) of the books' piles.
-    QPushButton* cbt_Report = nullptr;
+    QPushButton* reportButton = nullptr;
 
   signals:
     // "返回": back to the main screen.
     void exitRequested();
 
   private:
-    void cbt_PageBookClick();
-    void cbt_sanchuClick();
-    void tcb_meoFontSizeChange(int size);
-    void cbt_ExportCsvClick();
-    void cbt_ProjectInfoClick();
-    void cbt_ExportPdfClick();
-    void cbt_PrintClick();
+    void onPageClicked();
+    void onRemoveClicked();
+    void onFontSizeChanged(int size);
+    void onCsvClicked();
+    void onProjectInfoClicked();
+    void onPdfClicked();
+    void onPrintClicked();
     // The reports need a pile in the books.
     void ShowReportsEnabled();
     template <typename Handler>

@@ -177,7 +177,7 @@ TEST_F(Keyboard, TabGoesThroughTheViewerAndTheOptimizationScreen) {
 TEST_F(Keyboard, EscapeReturnsAndClosesTheAboutBox) {
     Click("cbt_compute");
     Click("cbt_View");
-    window().viewerScreen()->meo_jisuanjieguo_Doc->setFocus();
+    window().viewerScreen()->textBookMemo->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
 
@@ -259,7 +259,7 @@ TEST_F(Keyboard, HintsNameTheKeys) {
         {Find("cbt_compute"), "计算 (Ctrl+Return)"},
         {window().optimizeScreen()->computeButton, "计算 (Ctrl+Return)"},
         {window().optimizeScreen()->returnButton, "返回 (Esc)"},
-        {window().viewerScreen()->cbt_Exit, "返回 (Esc)"},
+        {window().viewerScreen()->exitButton, "返回 (Esc)"},
         {Find("lb_chazhiyiju"), "双击此标签可选择插值依据"},
         {Find("cbb_chazhiyiju"), "双击此标签可选择插值依据"},
     };

@@ -278,7 +278,7 @@ TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
     ASSERT_TRUE(fresh->controls().viewButton->isVisible());
     QTest::mouseClick(fresh->controls().viewButton, Qt::LeftButton);
     EXPECT_EQ(fresh->currentScreen(), MainWindow::Screen::Viewer);
-    EXPECT_EQ(fresh->viewerScreen()->meo_jisuanjieguo_Doc->toPlainText(), window().books().text.join(u'\n'));
+    EXPECT_EQ(fresh->viewerScreen()->textBookMemo->toPlainText(), window().books().text.join(u'\n'));
     // Saved again unchanged, the file is the same to the byte.
     fresh->project().chooseSaveFile = [this](const QString&) { return FilePath(u"工程二.ormolan"_s); };
     ASSERT_TRUE(fresh->project().saveAs());

@@ -74,11 +74,11 @@ inline QStringList AsOpenedWithPiles(QStringList lines) {
 inline QStringList BooksSnapshot(MainWindow& window) {
     ViewerScreen* viewer = window.viewerScreen();
     return {u"text book:"_s,
-            viewer->meo_jisuanjieguo_Doc->toPlainText(),
+            viewer->textBookMemo->toPlainText(),
             u"table book:"_s,
-            viewer->meo_jisuanjieguo_Xls->toPlainText(),
-            u"保存 enabled="_s + QString::number(viewer->cbt_Save->isEnabled()),
-            u"x enabled="_s + QString::number(viewer->cbt_sanchu->isEnabled())};
+            viewer->tableBookMemo->toPlainText(),
+            u"保存 enabled="_s + QString::number(viewer->saveButton->isEnabled()),
+            u"x enabled="_s + QString::number(viewer->removeButton->isEnabled())};
 }
 
 // The ranges grid's texts and the Ra window.

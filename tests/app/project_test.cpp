@@ -464,7 +464,7 @@ TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
     EXPECT_EQ(BooksSnapshot(window()), BooksSnapshot(*start));
     EXPECT_EQ(window().viewerScreen()->page(), ViewerScreen::Page::TextBook);
     EXPECT_EQ(Text("cbt_PageBook"), "1");
-    EXPECT_TRUE(window().viewerScreen()->meo_jisuanjieguo_Doc->isVisibleTo(window().viewerScreen()));
+    EXPECT_TRUE(window().viewerScreen()->textBookMemo->isVisibleTo(window().viewerScreen()));
     EXPECT_EQ(Status(), "<logo>");
     EXPECT_EQ(window().windowTitle(), kTitle);
     EXPECT_EQ(window().workspace().pileCount(), 0);
@@ -757,7 +757,7 @@ TEST_F(ProjectTest, ALargeProjectShowsInTheViewerLineForLine) {
     }
     window().showScreen(MainWindow::Screen::Viewer);
     ViewerScreen* viewer = window().viewerScreen();
-    QPlainTextEdit* memo = viewer->meo_jisuanjieguo_Doc;
+    QPlainTextEdit* memo = viewer->textBookMemo;
     const QStringList& book = window().books().text;
     ASSERT_GT(book.size(), 20000);
     EXPECT_LT(memo->document()->blockCount(), book.size() / 10);  // in blocks of lines
@@ -787,11 +787,11 @@ TEST_F(ProjectTest, ALargeProjectShowsInTheViewerLineForLine) {
         }
     };
     expectSame("opened");
-    viewer->tcb_meoFontSize->setValue(24);
+    viewer->fontSizeSlider->setValue(24);
     plain.setFont(memo->font());
     expectSame("at font size 24");
-    viewer->cbt_PageBook->click();
-    viewer->cbt_PageBook->click();
+    viewer->pageButton->click();
+    viewer->pageButton->click();
     expectSame("after the page switch");
 
     Click("cbt_Exit");

@@ -28,7 +28,7 @@ TEST_F(Screens, ButtonsSwitchBetweenScreensOneAtATime) {
     Click("cbt_compute");
     Click("cbt_View");
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"JieGuo_DocLayer"});
-    QTest::mouseClick(window().viewerScreen()->cbt_Exit, Qt::LeftButton);
+    QTest::mouseClick(window().viewerScreen()->exitButton, Qt::LeftButton);
     EXPECT_EQ(ShownScreens(window()), std::vector<const char*>{"MainFormLayer"});
 
     Click("cbt_YouHua");
@@ -191,7 +191,7 @@ TEST_F(Screens, PicturesOfEveryScreen) {
     save(&window(), "main-screen.png", QSize(380, 800));
     Click("cbt_View");
     save(&window(), "viewer-screen.png", QSize(380, 800));
-    QTest::mouseClick(window().viewerScreen()->cbt_Exit, Qt::LeftButton);
+    QTest::mouseClick(window().viewerScreen()->exitButton, Qt::LeftButton);
     Click("cbt_YouHua");
     QTest::mouseClick(window().optimizeScreen()->computeButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window().optimizeScreen()->busy(); }));

@@ -94,8 +94,8 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
 TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     ViewerScreen& viewer = Viewer();
     auto expectMemosShowTheBooks = [&] {
-        EXPECT_EQ(MemoLines(viewer.meo_jisuanjieguo_Xls), window().books().table);
-        EXPECT_EQ(MemoLines(viewer.meo_jisuanjieguo_Doc), window().books().text);
+        EXPECT_EQ(MemoLines(viewer.tableBookMemo), window().books().table);
+        EXPECT_EQ(MemoLines(viewer.textBookMemo), window().books().text);
     };
     const QString textFile = PathOf(QString::fromUtf16(kTextBookFileName));
     const QString tableFile = PathOf(QString::fromUtf16(kTableBookFileName));

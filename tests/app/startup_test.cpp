@@ -346,23 +346,23 @@ TEST_F(StartState, LayerNumberStaysAtTheLeftEdgeWhileScrolling) {
 
 TEST_F(StartState, ScreensHoldTheirControls) {
     ViewerScreen* viewer = window().viewerScreen();
-    EXPECT_EQ(viewer->lb_jisuanjieguo->text(), "计算结果");
-    EXPECT_EQ(viewer->cbt_PageBook->text(), "1");
-    EXPECT_EQ(viewer->cbt_PageBook->toolTip(), "切换计算书");
-    EXPECT_TRUE(viewer->meo_jisuanjieguo_Doc->isReadOnly());
-    EXPECT_EQ(viewer->meo_jisuanjieguo_Doc->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(viewer->meo_jisuanjieguo_Doc->font().pixelSize(), 14);
-    EXPECT_TRUE(viewer->meo_jisuanjieguo_Xls->isHidden());
-    EXPECT_FALSE(viewer->meo_jisuanjieguo_Doc->isHidden());
-    EXPECT_EQ(viewer->cbt_Exit->text(), "返回");
-    EXPECT_EQ(viewer->cbt_Save->text(), "保存");
-    EXPECT_EQ(viewer->cbt_sanchu->text(), "x");
-    EXPECT_EQ(viewer->cbt_sanchu->toolTip(), "删除最末数据");
-    EXPECT_FALSE(viewer->cbt_sanchu->isEnabled());
-    EXPECT_EQ(viewer->tcb_meoFontSize->minimum(), 4);
-    EXPECT_EQ(viewer->tcb_meoFontSize->maximum(), 24);
-    EXPECT_EQ(viewer->tcb_meoFontSize->value(), 14);
-    EXPECT_EQ(viewer->tcb_meoFontSize->toolTip(), "调整字体大小");
+    EXPECT_EQ(viewer->title->text(), "计算结果");
+    EXPECT_EQ(viewer->pageButton->text(), "1");
+    EXPECT_EQ(viewer->pageButton->toolTip(), "切换计算书");
+    EXPECT_TRUE(viewer->textBookMemo->isReadOnly());
+    EXPECT_EQ(viewer->textBookMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(viewer->textBookMemo->font().pixelSize(), 14);
+    EXPECT_TRUE(viewer->tableBookMemo->isHidden());
+    EXPECT_FALSE(viewer->textBookMemo->isHidden());
+    EXPECT_EQ(viewer->exitButton->text(), "返回");
+    EXPECT_EQ(viewer->saveButton->text(), "保存");
+    EXPECT_EQ(viewer->removeButton->text(), "x");
+    EXPECT_EQ(viewer->removeButton->toolTip(), "删除最末数据");
+    EXPECT_FALSE(viewer->removeButton->isEnabled());
+    EXPECT_EQ(viewer->fontSizeSlider->minimum(), 4);
+    EXPECT_EQ(viewer->fontSizeSlider->maximum(), 24);
+    EXPECT_EQ(viewer->fontSizeSlider->value(), 14);
+    EXPECT_EQ(viewer->fontSizeSlider->toolTip(), "调整字体大小");
 
     OptimizeScreen* optimize = window().optimizeScreen();
     EXPECT_EQ(optimize->title->text(), "嵌岩桩优化设计");

@@ -63,8 +63,8 @@ class Viewer : public MainWindowTest {
         MainWindowTest::TearDown();
     }
     ViewerScreen* V() { return window().viewerScreen(); }
-    QStringList Table() { return Lines(V()->meo_jisuanjieguo_Xls); }
-    QStringList TextBook() { return Lines(V()->meo_jisuanjieguo_Doc); }
+    QStringList Table() { return Lines(V()->tableBookMemo); }
+    QStringList TextBook() { return Lines(V()->textBookMemo); }
     // A compute with the pile diameter given; each diameter change withdraws the last result.
     void ComputeWithDiameter(const QString& d) {
         if (Text("cbe_dd") != d) Type("cbe_dd", d);
@@ -104,21 +104,21 @@ TEST_F(Viewer, ThreeComputesAreZH1ToZH3InBothBooks) {
     // "结果" in place of "计算"; the viewer can save and remove.
     EXPECT_FALSE(Shown("cbt_compute"));
     EXPECT_FALSE(Enabled("cbt_compute"));
-    EXPECT_TRUE(V()->cbt_Save->isEnabled());
-    EXPECT_TRUE(V()->cbt_sanchu->isEnabled());
+    EXPECT_TRUE(V()->saveButton->isEnabled());
+    EXPECT_TRUE(V()->removeButton->isEnabled());
 }
 
 TEST_F(Viewer, MemosShowEveryLineUnwrappedAndGoBackToTheFirstLine) {
     ComputePiles(2);
     OpenViewer();
-    for (QPlainTextEdit* memo : {V()->meo_jisuanjieguo_Doc, V()->meo_jisuanjieguo_Xls}) {
+    for (QPlainTextEdit* memo : {V()->textBookMemo, V()->tableBookMemo}) {
         EXPECT_TRUE(memo->isReadOnly());
         EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        EXPECT_EQ(memo->geometry(), V()->meo_jisuanjieguo_Doc->geometry());
+        EXPECT_EQ(memo->geometry(), V()->textBookMemo->geometry());
     }
-    QPlainTextEdit* memo = V()->meo_jisuanjieguo_Doc;
+    QPlainTextEdit* memo = V()->textBookMemo;
     QScrollBar* vertical = memo->verticalScrollBar();
     QScrollBar* horizontal = memo->horizontalScrollBar();
     ASSERT_GT(vertical->maximum(), 0);
@@ -164,27 +164,27 @@ TEST_F(Viewer, PageButtonSwitchesBooksAndEnablesSaveForAnUnsavedShownBook) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unsaved);
         window().appState().UnsavedBooks = BookSet::fromInt(c.unsaved);
-        V()->cbt_Save->setEnabled(c.saveBefore);
+        V()->saveButton->setEnabled(c.saveBefore);
         Click("cbt_PageBook");
         EXPECT_EQ(Text("cbt_PageBook"), u"2"_s);
-        EXPECT_TRUE(V()->meo_jisuanjieguo_Xls->isVisible());
-        EXPECT_FALSE(V()->meo_jisuanjieguo_Doc->isVisible());
-        EXPECT_EQ(V()->cbt_Save->isEnabled(), c.saveOnTable);
+        EXPECT_TRUE(V()->tableBookMemo->isVisible());
+        EXPECT_FALSE(V()->textBookMemo->isVisible());
+        EXPECT_EQ(V()->saveButton->isEnabled(), c.saveOnTable);
         Click("cbt_PageBook");
         EXPECT_EQ(Text("cbt_PageBook"), u"1"_s);
-        EXPECT_TRUE(V()->meo_jisuanjieguo_Doc->isVisible());
-        EXPECT_FALSE(V()->meo_jisuanjieguo_Xls->isVisible());
-        EXPECT_EQ(V()->cbt_Save->isEnabled(), c.saveOnText);
+        EXPECT_TRUE(V()->textBookMemo->isVisible());
+        EXPECT_FALSE(V()->tableBookMemo->isVisible());
+        EXPECT_EQ(V()->saveButton->isEnabled(), c.saveOnText);
     }
     // The page is the viewer's own state, not the button's label: a label written from
     // outside neither stops the switch nor changes which book it goes to.
-    V()->cbt_PageBook->setText(u"3"_s);
+    V()->pageButton->setText(u"3"_s);
     window().appState().UnsavedBooks = Book::Text | Book::Table;
-    V()->cbt_Save->setEnabled(false);
+    V()->saveButton->setEnabled(false);
     Click("cbt_PageBook");
     EXPECT_EQ(Text("cbt_PageBook"), u"2"_s);
-    EXPECT_TRUE(V()->meo_jisuanjieguo_Xls->isVisible());
-    EXPECT_TRUE(V()->cbt_Save->isEnabled());
+    EXPECT_TRUE(V()->tableBookMemo->isVisible());
+    EXPECT_TRUE(V()->saveButton->isEnabled());
 }
 
 TEST_F(Viewer, RemovingTheOnlyPileEmptiesBothBooks) {
@@ -195,8 +195,8 @@ TEST_F(Viewer, RemovingTheOnlyPileEmptiesBothBooks) {
     EXPECT_EQ(TextBook(), QStringList());
     EXPECT_EQ(window().appState().PileCount, 0);
     EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
-    EXPECT_FALSE(V()->cbt_Save->isEnabled());
-    EXPECT_FALSE(V()->cbt_sanchu->isEnabled());
+    EXPECT_FALSE(V()->saveButton->isEnabled());
+    EXPECT_FALSE(V()->removeButton->isEnabled());
 
     BackToMain();
     EXPECT_TRUE(Shown("cbt_View"));  // until an input changes
@@ -215,14 +215,14 @@ TEST_F(Viewer, RemovingTheLastOfThreePilesKeepsTheTimeOfItsCompute) {
     const QStringList threePiles = TextBook();
     const QStringList threeTable = Table();
     OpenViewer();
-    QScrollBar* vertical = V()->meo_jisuanjieguo_Doc->verticalScrollBar();
+    QScrollBar* vertical = V()->textBookMemo->verticalScrollBar();
     vertical->setValue(vertical->maximum());
 
     Click("cbt_sanchu");
     EXPECT_EQ(window().appState().PileCount, 2);
     EXPECT_EQ(window().appState().UnsavedBooks, Book::Text | Book::Table);
-    EXPECT_TRUE(V()->cbt_Save->isEnabled());
-    EXPECT_TRUE(V()->cbt_sanchu->isEnabled());
+    EXPECT_TRUE(V()->saveButton->isEnabled());
+    EXPECT_TRUE(V()->removeButton->isEnabled());
     QStringList expectedTable = threeTable;
     expectedTable.removeAt(7);
     EXPECT_EQ(Table(), expectedTable);
@@ -239,20 +239,20 @@ TEST_F(Viewer, RemovingTheLastOfThreePilesKeepsTheTimeOfItsCompute) {
 TEST_F(Viewer, FontSliderSetsBothMemosWhereIdeographsAreTwoColumns) {
     ComputePiles(1);
     OpenViewer();
-    EXPECT_EQ(V()->meo_jisuanjieguo_Doc->font().pixelSize(), 14);  // opening leaves the size
-    EXPECT_EQ(V()->meo_jisuanjieguo_Xls->font().pixelSize(), 14);
-    QSlider* slider = V()->tcb_meoFontSize;
+    EXPECT_EQ(V()->textBookMemo->font().pixelSize(), 14);  // opening leaves the size
+    EXPECT_EQ(V()->tableBookMemo->font().pixelSize(), 14);
+    QSlider* slider = V()->fontSizeSlider;
     QTest::keyClick(slider, Qt::Key_End);
     EXPECT_EQ(slider->value(), 24);
-    EXPECT_EQ(V()->meo_jisuanjieguo_Doc->font().pixelSize(), 24);
-    EXPECT_EQ(V()->meo_jisuanjieguo_Xls->font().pixelSize(), 24);  // hidden, still set
+    EXPECT_EQ(V()->textBookMemo->font().pixelSize(), 24);
+    EXPECT_EQ(V()->tableBookMemo->font().pixelSize(), 24);  // hidden, still set
 
     // At every size of the slider the columns of the books line up.
     QTest::keyClick(slider, Qt::Key_Home);
     for (int size = slider->minimum(); size <= slider->maximum(); ++size) {
         SCOPED_TRACE(size);
         slider->setValue(size);
-        const QFontMetricsF metrics(V()->meo_jisuanjieguo_Doc->font());
+        const QFontMetricsF metrics(V()->textBookMemo->font());
         const qreal column = metrics.horizontalAdvance(u'0');
         for (QChar latin : u" -=Zm|%"_s)
             EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(latin), column) << int(latin.unicode());
@@ -279,7 +279,7 @@ class Saving : public Viewer {
     static QByteArray Expected(const QStringList& lines) { return GbkFileBytes(lines); }
     void ExpectUnchanged(int unsaved, bool saveEnabled) {
         EXPECT_EQ(window().appState().UnsavedBooks.toInt(), unsaved);
-        EXPECT_EQ(V()->cbt_Save->isEnabled(), saveEnabled);
+        EXPECT_EQ(V()->saveButton->isEnabled(), saveEnabled);
     }
 
     TemporaryDocuments documents_;
@@ -303,7 +303,7 @@ TEST_F(Saving, EachPageSavesItsOwnBookAndASaveReplacesTheFile) {
     ExpectUnchanged(2, false);
 
     Click("cbt_PageBook");
-    EXPECT_TRUE(V()->cbt_Save->isEnabled());
+    EXPECT_TRUE(V()->saveButton->isEnabled());
     Click("cbt_Save");
     EXPECT_EQ(Bytes(TableFile()), Expected(Table()));
     EXPECT_EQ(Bytes(TextFile()), text);

@@ -208,10 +208,10 @@ TEST_F(ViewerReports, NoTwoVisibleControlsOverlapAndEveryTextFits) {
         EXPECT_LE(button->fontMetrics().horizontalAdvance(b.text) + 6, button->width()) << b.name;
     }
     // The title row above the memo, the bottom pair in the row of 返回 and 保存.
-    EXPECT_LE(V()->cbt_ExportCsv->geometry().bottom(), V()->meo_jisuanjieguo_Doc->y());
-    EXPECT_LE(V()->cbt_ProjectInfo->geometry().bottom(), V()->meo_jisuanjieguo_Doc->y());
-    EXPECT_EQ(V()->cbt_ExportPdf->y(), V()->cbt_Exit->y());
-    EXPECT_EQ(V()->cbt_Print->y(), V()->cbt_Save->y());
+    EXPECT_LE(V()->csvButton->geometry().bottom(), V()->textBookMemo->y());
+    EXPECT_LE(V()->projectInfoButton->geometry().bottom(), V()->textBookMemo->y());
+    EXPECT_EQ(V()->pdfButton->y(), V()->exitButton->y());
+    EXPECT_EQ(V()->printButton->y(), V()->saveButton->y());
 }
 
 TEST_F(ViewerReports, ReportsNeedAPileInTheBooks) {
