@@ -47,7 +47,7 @@ void Measure(const char* name, bool scattered) {
     timer.start();
     scatter.ShowCandidates(&list, RaWindow{20000, 30000});
     const qint64 drawn = timer.elapsed();
-    const QImage picture = scatter.YHchartView->grab().toImage();  // the first paint
+    const QImage picture = scatter.chartView->grab().toImage();  // the first paint
     const qint64 painted = timer.elapsed();
     std::size_t points = 0;
     for (const auto& series : scatter.drawn()) points += series.rows.size();

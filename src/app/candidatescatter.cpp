@@ -16,12 +16,14 @@
 #include "calc/numbertext.h"
 #include "chartscreen.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "optimize/enumeration.h"
 #include "optimize/scattercsv.h"
 #include "widgets.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
+namespace names = objectnames::scatter;
 namespace {
 
 struct SectionLook {
@@ -46,27 +48,27 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
 }  // namespace
 
 CandidateScatter::CandidateScatter(QWidget* parent) : QWidget(parent) {
-    setObjectName("YHchartLayer");
+    setObjectName(names::kScreen);
     resize(380, 800);
-    lb_YHchartTitle = Place<QLabel>(this, "lb_YHchartTitle", u"候选方案分布"_s, 80, 10, 210, 33);
-    lb_YHchartTitle->setFont(ChartFont(24));
-    SetTextColour(lb_YHchartTitle, 0xFF0000FFu);
-    lb_YHchartTitle->setAlignment(Qt::AlignCenter);
-    YHchartView = Place<QChartView>(this, "YHchartView", 0, 50, 380, 640);
-    YHchartView->viewport()->installEventFilter(this);
-    lb_YHchartCount = Place<QLabel>(this, "lb_YHchartCount", 10, 694, 360, 30);
-    lb_YHchartCount->setFont(ChartFont(13));
-    lb_YHchartCount->setAlignment(Qt::AlignCenter);
-    cbt_YHchartExit = Button(this, "cbt_YHchartExit", u"返回"_s, 40, 732, 100, 33);
-    cbt_YHchartExport = Button(this, "cbt_YHchartExport", u"导出"_s, 240, 732, 100, 33);
-    cbt_YHchartExport->setToolTip(u"导出为 PNG、SVG 图片或 CSV 数据"_s);
+    title = Place<QLabel>(this, names::kTitle, u"候选方案分布"_s, 80, 10, 210, 33);
+    title->setFont(ChartFont(24));
+    SetTextColour(title, 0xFF0000FFu);
+    title->setAlignment(Qt::AlignCenter);
+    chartView = Place<QChartView>(this, names::kChartView, 0, 50, 380, 640);
+    chartView->viewport()->installEventFilter(this);
+    countLabel = Place<QLabel>(this, names::kCountLabel, 10, 694, 360, 30);
+    countLabel->setFont(ChartFont(13));
+    countLabel->setAlignment(Qt::AlignCenter);
+    exitButton = Button(this, names::kExitButton, u"返回"_s, 40, 732, 100, 33);
+    exportButton = Button(this, names::kExportButton, u"导出"_s, 240, 732, 100, 33);
+    exportButton->setToolTip(u"导出为 PNG、SVG 图片或 CSV 数据"_s);
 
-    connect(cbt_YHchartExit, &QPushButton::clicked, this, &CandidateScatter::exitRequested);
-    AddButtonKeys(this, cbt_YHchartExit, {QKeySequence(Qt::Key_Escape)});
-    connect(cbt_YHchartExport, &QPushButton::clicked, this, [this] {
+    connect(exitButton, &QPushButton::clicked, this, &CandidateScatter::exitRequested);
+    AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});
+    connect(exportButton, &QPushButton::clicked, this, [this] {
         RunGuarded(
             [this] {
-                AskAndExportChart(this, YHchartView, u"嵌岩桩优化候选方案分布.png"_s, [this] {
+                AskAndExportChart(this, chartView, u"嵌岩桩优化候选方案分布.png"_s, [this] {
                     return list_ ? CandidateCsv(list_->rows(), list_->format())
                                  : QByteArray(kCandidateCsvHeader);
                 });
@@ -146,7 +148,7 @@ void CandidateScatter::Redraw() {
 
     // One drawn point per cell of kCellPixels: the first row that falls into it.
     // The view's own size: its viewport has none before it is first shown.
-    const QSize area = YHchartView->size();
+    const QSize area = chartView->size();
     const int columns = std::max(40, (area.width() - 100) / kCellPixels);
     const int lines = std::max(40, (area.height() - 160) / kCellPixels);
     const double xScale = columns / (xMax_ - xMin_), yScale = lines / (yMax_ - yMin_);
@@ -185,8 +187,8 @@ void CandidateScatter::Redraw() {
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);
     }
-    QChart* old = YHchartView->chart();
-    YHchartView->setChart(chart);
+    QChart* old = chartView->chart();
+    chartView->setChart(chart);
     delete old;
 
     QString count = u"共 "_s + GroupedCount(qint64(rows.size())) + u" 个方案"_s;
@@ -194,11 +196,11 @@ void CandidateScatter::Redraw() {
         count += u"，筛选 Ra："_s + FormatGeneral(window_->lo) + u"～"_s +
                  (window_->hi < 1e15 ? FormatGeneral(window_->hi) : u"∞"_s) + u" kN"_s;
     }
-    lb_YHchartCount->setText(count);
+    countLabel->setText(count);
 }
 
 QPointF CandidateScatter::ChartPosition(QPointF value) const {
-    const QRectF plot = YHchartView->chart()->plotArea();
+    const QRectF plot = chartView->chart()->plotArea();
     return {plot.left() + (value.x() - xMin_) / (xMax_ - xMin_) * plot.width(),
             plot.bottom() - (value.y() - yMin_) / (yMax_ - yMin_) * plot.height()};
 }
@@ -208,14 +210,14 @@ std::optional<QPoint> CandidateScatter::PointOfRow(int row) const {
         const auto at = std::find(drawn.rows.begin(), drawn.rows.end(), row);
         if (at == drawn.rows.end()) continue;
         const QPointF value = drawn.series->at(int(at - drawn.rows.begin()));
-        QChart* chart = YHchartView->chart();
-        return YHchartView->mapFromScene(chart->mapToScene(ChartPosition(value)));
+        QChart* chart = chartView->chart();
+        return chartView->mapFromScene(chart->mapToScene(ChartPosition(value)));
     }
     return std::nullopt;
 }
 
 bool CandidateScatter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == YHchartView->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == chartView->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             const QPoint position = mouse->position().toPoint();
@@ -227,8 +229,8 @@ bool CandidateScatter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CandidateScatter::ViewportClicked(QPoint position) {
-    QChart* chart = YHchartView->chart();
-    const QPointF click = chart->mapFromScene(YHchartView->mapToScene(position));
+    QChart* chart = chartView->chart();
+    const QPointF click = chart->mapFromScene(chartView->mapToScene(position));
     double best = double(kClickPixels) * kClickPixels;
     int bestRow = -1;
     for (const DrawnSeries& drawn : drawn_) {

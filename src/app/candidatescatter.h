@@ -43,11 +43,11 @@ class CandidateScatter : public QWidget {
     // nullopt when the row has no point of its own.
     std::optional<QPoint> PointOfRow(int row) const;
 
-    QLabel* lb_YHchartTitle = nullptr;
-    QChartView* YHchartView = nullptr;
-    QLabel* lb_YHchartCount = nullptr;
-    QPushButton* cbt_YHchartExit = nullptr;    // "返回"
-    QPushButton* cbt_YHchartExport = nullptr;  // "导出"
+    QLabel* title = nullptr;
+    QChartView* chartView = nullptr;
+    QLabel* countLabel = nullptr;
+    QPushButton* exitButton = nullptr;    // "返回"
+    QPushButton* exportButton = nullptr;  // "导出"
 
   signals:
     // A click on a point: its row in the list's present order.

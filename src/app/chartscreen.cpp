@@ -18,10 +18,12 @@
 
 #include "calc/numbertext.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "widgets.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
+namespace names = objectnames::chart;
 
 QFont ChartFont(int pixels) {
     QFont font(u"Noto Sans CJK SC"_s);
@@ -79,7 +81,7 @@ void AskAndExportChart(QWidget* parent, QChartView* view, const QString& fileNam
                        const std::function<QByteArray()>& csv) {
     const FolderResult folder = DocumentsFolder();
     QFileDialog dialog(parent, u"导出"_s, folder.ok() ? FilePathIn(folder.path, fileName) : fileName);
-    dialog.setObjectName(u"ChartExportDialog"_s);
+    dialog.setObjectName(names::kExportDialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({u"PNG 图片 (*.png)"_s, u"SVG 矢量图 (*.svg)"_s, u"CSV 数据 (*.csv)"_s});
@@ -161,36 +163,36 @@ void AttachAxes(QChart* chart, QValueAxis* x, QValueAxis* y) {
 }  // namespace
 
 ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent) {
-    setObjectName("ChartLayer");
+    setObjectName(names::kScreen);
     resize(380, 800);
-    lb_ChartTitle = Place<QLabel>(this, "lb_ChartTitle", u"承载力曲线"_s, 80, 10, 210, 33);
-    lb_ChartTitle->setFont(ChartFont(24));
-    SetTextColour(lb_ChartTitle, kTitleBlue);
-    lb_ChartTitle->setAlignment(Qt::AlignCenter);
-    ChartView = Place<QChartView>(this, "ChartView", 0, 50, 380, 640);
-    ChartView->setRenderHint(QPainter::Antialiasing);
-    lb_ChartMarker = Place<QLabel>(this, "lb_ChartMarker", 10, 694, 360, 30);
-    lb_ChartMarker->setFont(ChartFont(13));
-    lb_ChartMarker->setAlignment(Qt::AlignCenter);
-    cbt_ChartExit = Button(this, "cbt_ChartExit", u"返回"_s, 20, 732, 100, 33);
-    cbt_ChartSwitch = Button(this, "cbt_ChartSwitch", u"桩径曲线"_s, 140, 732, 100, 33);
-    cbt_ChartSwitch->setToolTip(u"切换嵌岩深度曲线与桩径曲线"_s);
-    cbt_ChartExport = Button(this, "cbt_ChartExport", u"导出"_s, 260, 732, 100, 33);
-    cbt_ChartExport->setToolTip(u"导出为 PNG、SVG 图片或 CSV 数据"_s);
-    for (QPushButton* b : {cbt_ChartExit, cbt_ChartSwitch, cbt_ChartExport}) b->setFont(ChartFont(14));
+    title = Place<QLabel>(this, names::kTitle, u"承载力曲线"_s, 80, 10, 210, 33);
+    title->setFont(ChartFont(24));
+    SetTextColour(title, kTitleBlue);
+    title->setAlignment(Qt::AlignCenter);
+    chartView = Place<QChartView>(this, names::kChartView, 0, 50, 380, 640);
+    chartView->setRenderHint(QPainter::Antialiasing);
+    markerLabel = Place<QLabel>(this, names::kMarkerLabel, 10, 694, 360, 30);
+    markerLabel->setFont(ChartFont(13));
+    markerLabel->setAlignment(Qt::AlignCenter);
+    exitButton = Button(this, names::kExitButton, u"返回"_s, 20, 732, 100, 33);
+    switchButton = Button(this, names::kSwitchButton, u"桩径曲线"_s, 140, 732, 100, 33);
+    switchButton->setToolTip(u"切换嵌岩深度曲线与桩径曲线"_s);
+    exportButton = Button(this, names::kExportButton, u"导出"_s, 260, 732, 100, 33);
+    exportButton->setToolTip(u"导出为 PNG、SVG 图片或 CSV 数据"_s);
+    for (QPushButton* b : {exitButton, switchButton, exportButton}) b->setFont(ChartFont(14));
 
-    connect(cbt_ChartExit, &QPushButton::clicked, this, &ChartScreen::exitRequested);
-    AddButtonKeys(this, cbt_ChartExit, {QKeySequence(Qt::Key_Escape)});
-    connect(cbt_ChartSwitch, &QPushButton::clicked, this, [this] {
+    connect(exitButton, &QPushButton::clicked, this, &ChartScreen::exitRequested);
+    AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});
+    connect(switchButton, &QPushButton::clicked, this, [this] {
         RunGuarded([this] { ShowChart(shown_ == Chart::Socket ? Chart::Size : Chart::Socket); },
                    [this](const QString& error) { ShowMessage(this, error); });
     });
-    connect(cbt_ChartExport, &QPushButton::clicked, this, [this] {
+    connect(exportButton, &QPushButton::clicked, this, [this] {
         RunGuarded(
             [this] {
                 const QString name = shown_ == Chart::Socket ? u"嵌岩桩承载力-嵌岩深度曲线.png"_s
                                                              : u"嵌岩桩承载力-桩身尺寸曲线.png"_s;
-                AskAndExportChart(this, ChartView, name, [this] { return ShownCsv(); });
+                AskAndExportChart(this, chartView, name, [this] { return ShownCsv(); });
             },
             [this](const QString& error) { ShowMessage(this, error); });
     });
@@ -224,10 +226,10 @@ void ChartScreen::Redraw() {
     } else {
         DrawSizeChart(chart);
     }
-    QChart* old = ChartView->chart();
-    ChartView->setChart(chart);
+    QChart* old = chartView->chart();
+    chartView->setChart(chart);
     delete old;
-    cbt_ChartSwitch->setText(shown_ == Chart::Socket ? u"桩径曲线"_s : u"深度曲线"_s);
+    switchButton->setText(shown_ == Chart::Socket ? u"桩径曲线"_s : u"深度曲线"_s);
 }
 
 void ChartScreen::DrawSocketChart(QChart* chart) {
@@ -252,10 +254,10 @@ void ChartScreen::DrawSocketChart(QChart* chart) {
     if (current.ok() && curve.current >= 0) {
         const SocketCurvePoint& here = curve.points[std::size_t(curve.current)];
         AddMarker(chart, here.hr, here.ra, u"Ra = "_s + current.texts.ra + u" kN"_s);
-        lb_ChartMarker->setText(u"当前设计：hr = "_s + FormatGeneral(here.hr) + u" m，Ra = "_s +
-                                current.texts.ra + u" kN"_s);
+        markerLabel->setText(u"当前设计：hr = "_s + FormatGeneral(here.hr) + u" m，Ra = "_s +
+                             current.texts.ra + u" kN"_s);
     } else {
-        lb_ChartMarker->setText(current.stop ? u"当前设计无法计算："_s + current.stop->message : QString());
+        markerLabel->setText(current.stop ? u"当前设计无法计算："_s + current.stop->message : QString());
     }
     auto* x = new QValueAxis;
     auto* y = new QValueAxis;
@@ -282,10 +284,10 @@ void ChartScreen::DrawSizeChart(QChart* chart) {
     if (current.ok() && curve.current >= 0) {
         const SizeCurvePoint& here = curve.points[std::size_t(curve.current)];
         AddMarker(chart, here.size, here.ra, u"Ra = "_s + current.texts.ra + u" kN"_s);
-        lb_ChartMarker->setText(u"当前设计："_s + size.right(1) + u" = "_s + FormatGeneral(here.size) +
-                                u" mm，Ra = "_s + current.texts.ra + u" kN"_s);
+        markerLabel->setText(u"当前设计："_s + size.right(1) + u" = "_s + FormatGeneral(here.size) +
+                             u" mm，Ra = "_s + current.texts.ra + u" kN"_s);
     } else {
-        lb_ChartMarker->setText(current.stop ? u"当前设计无法计算："_s + current.stop->message : QString());
+        markerLabel->setText(current.stop ? u"当前设计无法计算："_s + current.stop->message : QString());
     }
     auto* x = new QValueAxis;
     auto* y = new QValueAxis;

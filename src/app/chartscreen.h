@@ -48,12 +48,12 @@ class ChartScreen : public QWidget {
     // The CSV of the chart shown.
     QByteArray ShownCsv() const;
 
-    QLabel* lb_ChartTitle = nullptr;
-    QChartView* ChartView = nullptr;
-    QLabel* lb_ChartMarker = nullptr;        // the current design: hr or the size, and Ra
-    QPushButton* cbt_ChartExit = nullptr;    // "返回"
-    QPushButton* cbt_ChartSwitch = nullptr;  // toggles the two charts
-    QPushButton* cbt_ChartExport = nullptr;  // "导出"
+    QLabel* title = nullptr;
+    QChartView* chartView = nullptr;
+    QLabel* markerLabel = nullptr;        // the current design: hr or the size, and Ra
+    QPushButton* exitButton = nullptr;    // "返回"
+    QPushButton* switchButton = nullptr;  // toggles the two charts
+    QPushButton* exportButton = nullptr;  // "导出"
 
   signals:
     // "返回": back to the main screen.

@@ -100,6 +100,28 @@ inline constexpr char kStatusLine[] = "lb_YHxingxi";
 inline constexpr char kCsvFileDialog[] = "csvFileDialog";  // the file dialog of "导出CSV"
 }  // namespace optimize
 
+// The capacity curves ChartLayer.
+namespace chart {
+inline constexpr char kScreen[] = "ChartLayer";
+inline constexpr char kTitle[] = "lb_ChartTitle";
+inline constexpr char kChartView[] = "ChartView";
+inline constexpr char kMarkerLabel[] = "lb_ChartMarker";
+inline constexpr char kExitButton[] = "cbt_ChartExit";
+inline constexpr char kSwitchButton[] = "cbt_ChartSwitch";
+inline constexpr char kExportButton[] = "cbt_ChartExport";
+inline constexpr char kExportDialog[] = "ChartExportDialog";  // the file dialog of "导出", both charts
+}  // namespace chart
+
+// The scatter of the candidates YHchartLayer.
+namespace scatter {
+inline constexpr char kScreen[] = "YHchartLayer";
+inline constexpr char kTitle[] = "lb_YHchartTitle";
+inline constexpr char kChartView[] = "YHchartView";
+inline constexpr char kCountLabel[] = "lb_YHchartCount";
+inline constexpr char kExitButton[] = "cbt_YHchartExit";
+inline constexpr char kExportButton[] = "cbt_YHchartExport";
+}  // namespace scatter
+
 // The About box TVarn_CZL_FRM_CopyRight.
 namespace about {
 inline constexpr char kWindow[] = "TVarn_CZL_FRM_CopyRight";

@@ -30,7 +30,7 @@ class Charts : public MainWindowTest {
             if (Find(name)->isVisible()) shown.push_back(name);
         return shown;
     }
-    QString Marker() { return window().chartScreen()->lb_ChartMarker->text(); }
+    QString Marker() { return window().chartScreen()->markerLabel->text(); }
     OptimizeScreen& Optimize() { return *window().optimizeScreen(); }
     CandidateScatter& Scatter() { return *window().candidateScatter(); }
     // The enumeration of the ranges as they stand, waited for.
@@ -57,7 +57,7 @@ class Charts : public MainWindowTest {
     }
     // A click on the drawn point of `row` where Qt Charts places it, as the mouse makes it.
     void ClickPointOf(int row) {
-        QChartView* view = Scatter().YHchartView;
+        QChartView* view = Scatter().chartView;
         for (const CandidateScatter::DrawnSeries& drawn : Scatter().drawn()) {
             const auto at = std::find(drawn.rows.begin(), drawn.rows.end(), row);
             if (at == drawn.rows.end()) continue;
@@ -274,8 +274,8 @@ TEST_F(Charts, AClickOnACandidateSelectsItsRowInTheShownList) {
     QTest::mouseClick(Optimize().chartButton, Qt::LeftButton);
     EXPECT_EQ(ShownScreens(), std::vector<QString>{"YHchartLayer"});
     EXPECT_EQ(Find("YHchartLayer")->size(), QSize(380, 800));
-    EXPECT_EQ(Scatter().lb_YHchartCount->text(), "共 144 个方案，筛选 Ra：20000～60000 kN");
-    auto* band = qobject_cast<QAreaSeries*>(Scatter().YHchartView->chart()->series().front());
+    EXPECT_EQ(Scatter().countLabel->text(), "共 144 个方案，筛选 Ra：20000～60000 kN");
+    auto* band = qobject_cast<QAreaSeries*>(Scatter().chartView->chart()->series().front());
     ASSERT_NE(band, nullptr);
     EXPECT_EQ(band->name(), "筛选 Ra(kN)");
     EXPECT_EQ(band->lowerSeries()->at(0).y(), 20000);
@@ -299,7 +299,7 @@ TEST_F(Charts, AClickOnACandidateSelectsItsRowInTheShownList) {
     const int rows = Optimize().filteredList()->rowCount();
     ASSERT_GT(rows, 2);
     QTest::mouseClick(Optimize().chartButton, Qt::LeftButton);
-    EXPECT_EQ(Scatter().lb_YHchartCount->text(),
+    EXPECT_EQ(Scatter().countLabel->text(),
               "共 " + QString::number(rows) + " 个方案，筛选 Ra：20000～60000 kN");
     ClickPointOf(1);
     EXPECT_EQ(ShownScreens(), std::vector<QString>{"YouHuaFormLayer"});
@@ -309,10 +309,10 @@ TEST_F(Charts, AClickOnACandidateSelectsItsRowInTheShownList) {
     // 0 in both cells bounds nothing: no band. "返回" leaves the selection as it was.
     SetRaWindow("0", "0");
     QTest::mouseClick(Optimize().chartButton, Qt::LeftButton);
-    EXPECT_EQ(Scatter().lb_YHchartCount->text(), "共 " + QString::number(rows) + " 个方案");
-    for (QAbstractSeries* series : Scatter().YHchartView->chart()->series())
+    EXPECT_EQ(Scatter().countLabel->text(), "共 " + QString::number(rows) + " 个方案");
+    for (QAbstractSeries* series : Scatter().chartView->chart()->series())
         EXPECT_EQ(qobject_cast<QAreaSeries*>(series), nullptr);
-    QTest::mouseClick(Scatter().cbt_YHchartExit, Qt::LeftButton);
+    QTest::mouseClick(Scatter().exitButton, Qt::LeftButton);
     EXPECT_EQ(ShownScreens(), std::vector<QString>{"YouHuaFormLayer"});
     EXPECT_EQ(filtered->selectionModel()->selectedRows().front().row(), 1);
 }
@@ -326,7 +326,7 @@ TEST_F(Charts, EscapeLeavesBothChartScreensAsReturnDoes) {
     Click("cbt_compute");
     Click("cbt_Chart");
     ASSERT_EQ(ShownScreens(), std::vector<QString>{"ChartLayer"});
-    EXPECT_EQ(window().chartScreen()->cbt_ChartExit->toolTip(), "返回 (Esc)");
+    EXPECT_EQ(window().chartScreen()->exitButton->toolTip(), "返回 (Esc)");
     escape();
     EXPECT_EQ(ShownScreens(), std::vector<QString>{"MainFormLayer"});
 
@@ -344,8 +344,8 @@ TEST_F(Charts, EscapeLeavesBothChartScreensAsReturnDoes) {
     ASSERT_EQ(Optimize().fullList()->rowCount(), 1000);
     QTest::mouseClick(Optimize().chartButton, Qt::LeftButton);
     ASSERT_EQ(ShownScreens(), std::vector<QString>{"YHchartLayer"});
-    EXPECT_EQ(Scatter().lb_YHchartCount->text(), "共 1,000 个方案，筛选 Ra：10000～11000 kN");
-    EXPECT_EQ(Scatter().cbt_YHchartExit->toolTip(), "返回 (Esc)");
+    EXPECT_EQ(Scatter().countLabel->text(), "共 1,000 个方案，筛选 Ra：10000～11000 kN");
+    EXPECT_EQ(Scatter().exitButton->toolTip(), "返回 (Esc)");
     escape();
     EXPECT_EQ(ShownScreens(), std::vector<QString>{"YouHuaFormLayer"});
     escape();  // and on from there, as ever

@@ -78,12 +78,12 @@ class ChartScreenTest : public ::testing::Test {
 TEST_F(ChartScreenTest, ShowsTheCurvesOfAPileAndTogglesBetweenThem) {
     EXPECT_EQ(screen_.objectName(), "ChartLayer");
     EXPECT_EQ(screen_.size(), QSize(380, 800));
-    QChart* chart = screen_.ChartView->chart();
+    QChart* chart = screen_.chartView->chart();
     EXPECT_EQ(chart->title(), "承载力 — 总嵌岩深度");
     EXPECT_EQ(Names(chart), (QStringList{"Qu 极限", "Ra 特征", "Qsr 侧阻", "Qpr 端阻"}));
     EXPECT_EQ(AxisTitle(chart, Qt::Horizontal), "总嵌岩深度 hr (m)");
     EXPECT_EQ(AxisTitle(chart, Qt::Vertical), "承载力 (kN)");
-    EXPECT_EQ(screen_.lb_ChartMarker->text(), "当前设计：hr = 1 m，Ra = 4791 kN");
+    EXPECT_EQ(screen_.markerLabel->text(), "当前设计：hr = 1 m，Ra = 4791 kN");
     auto* marker = qobject_cast<QScatterSeries*>(chart->series().back());
     ASSERT_NE(marker, nullptr);
     ASSERT_EQ(marker->count(), 1);
@@ -97,19 +97,19 @@ TEST_F(ChartScreenTest, ShowsTheCurvesOfAPileAndTogglesBetweenThem) {
     EXPECT_EQ(y->min(), 0);
     EXPECT_EQ(y->max(), 20000);
 
-    EXPECT_EQ(screen_.cbt_ChartSwitch->text(), "桩径曲线");
-    QTest::mouseClick(screen_.cbt_ChartSwitch, Qt::LeftButton);
-    chart = screen_.ChartView->chart();
+    EXPECT_EQ(screen_.switchButton->text(), "桩径曲线");
+    QTest::mouseClick(screen_.switchButton, Qt::LeftButton);
+    chart = screen_.chartView->chart();
     EXPECT_EQ(chart->title(), "承载力特征值 — 桩身直径");
     EXPECT_EQ(AxisTitle(chart, Qt::Horizontal), "桩身直径 d (mm)");
     EXPECT_EQ(AxisTitle(chart, Qt::Vertical), "承载力特征值 Ra (kN)");
-    EXPECT_EQ(screen_.lb_ChartMarker->text(), "当前设计：d = 1000 mm，Ra = 4791 kN");
-    EXPECT_EQ(screen_.cbt_ChartSwitch->text(), "深度曲线");
-    QTest::mouseClick(screen_.cbt_ChartSwitch, Qt::LeftButton);
-    EXPECT_EQ(screen_.ChartView->chart()->title(), "承载力 — 总嵌岩深度");
+    EXPECT_EQ(screen_.markerLabel->text(), "当前设计：d = 1000 mm，Ra = 4791 kN");
+    EXPECT_EQ(screen_.switchButton->text(), "深度曲线");
+    QTest::mouseClick(screen_.switchButton, Qt::LeftButton);
+    EXPECT_EQ(screen_.chartView->chart()->title(), "承载力 — 总嵌岩深度");
 
     QSignalSpy back(&screen_, &ChartScreen::exitRequested);
-    QTest::mouseClick(screen_.cbt_ChartExit, Qt::LeftButton);
+    QTest::mouseClick(screen_.exitButton, Qt::LeftButton);
     EXPECT_EQ(back.count(), 1);
 }
 
@@ -119,39 +119,39 @@ TEST_F(ChartScreenTest, ARefusedPointIsAGap) {
     pile.layers = {LayerTexts{"1", "2", "", "", "", "", "3000", "300"},
                    LayerTexts{"1", "1", "", "", "", "", "0", "800"}};
     screen_.ShowPile(pile);  // at the bottom layer's 0 the first layer still carries it: no gap
-    EXPECT_EQ(screen_.ChartView->chart()->series().size(), 5);
+    EXPECT_EQ(screen_.chartView->chart()->series().size(), 5);
     pile.layers = {LayerTexts{"1", "1", "", "", "", "", "0", "800"}};
     screen_.ShowPile(pile);
-    QChart* chart = screen_.ChartView->chart();
+    QChart* chart = screen_.chartView->chart();
     ASSERT_EQ(chart->series().size(), 5);  // hr = 0 has no capacity: one run per quantity after it
     EXPECT_EQ(qobject_cast<QXYSeries*>(chart->series().front())->at(0).x(), 0.03);
 }
 
 TEST_F(ChartScreenTest, ExportsCsvPngAndSvgThroughTheFileDialog) {
     AnswerFileDialog(Saved("socket.csv"));
-    QTest::mouseClick(screen_.cbt_ChartExport, Qt::LeftButton);
+    QTest::mouseClick(screen_.exportButton, Qt::LeftButton);
     EXPECT_EQ(FileBytes(Saved("socket.csv")), SocketCurveCsv(ComputeSocketCurve(KnownPile())));
 
-    QTest::mouseClick(screen_.cbt_ChartSwitch, Qt::LeftButton);
+    QTest::mouseClick(screen_.switchButton, Qt::LeftButton);
     AnswerFileDialog(Saved("size.CSV"));
-    QTest::mouseClick(screen_.cbt_ChartExport, Qt::LeftButton);
+    QTest::mouseClick(screen_.exportButton, Qt::LeftButton);
     EXPECT_EQ(FileBytes(Saved("size.CSV")), SizeCurveCsv(ComputeSizeCurve(KnownPile())));
 
     AnswerFileDialog(Saved("size.png"));
-    QTest::mouseClick(screen_.cbt_ChartExport, Qt::LeftButton);
+    QTest::mouseClick(screen_.exportButton, Qt::LeftButton);
     QImage picture;
     ASSERT_TRUE(picture.loadFromData(FileBytes(Saved("size.png")), "PNG"));
     EXPECT_EQ(picture.size() / picture.devicePixelRatio(), QSize(380, 640));
 
     AnswerFileDialog(Saved("size.svg"));
-    QTest::mouseClick(screen_.cbt_ChartExport, Qt::LeftButton);
+    QTest::mouseClick(screen_.exportButton, Qt::LeftButton);
     const QByteArray svg = FileBytes(Saved("size.svg"));
     EXPECT_TRUE(svg.contains("<svg"));
     EXPECT_TRUE(svg.contains("Noto Sans CJK SC"));
 
     // Cancelled: nothing written, no message.
     AnswerFileDialog({});
-    QTest::mouseClick(screen_.cbt_ChartExport, Qt::LeftButton);
+    QTest::mouseClick(screen_.exportButton, Qt::LeftButton);
     EXPECT_EQ(OpenMessage(), "<none>");
     EXPECT_EQ(QDir(documents_.home() + "/Documents").entryList(QDir::Files).size(), 4);
 }
@@ -159,11 +159,11 @@ TEST_F(ChartScreenTest, ExportsCsvPngAndSvgThroughTheFileDialog) {
 TEST_F(ChartScreenTest, ExportFailuresNameTheFile) {
     ASSERT_TRUE(WriteFileSafely(Saved("plain"), QByteArray("x")).ok());
     AnswerFileDialog(Saved("plain/curve.csv"));  // under a regular file
-    QTest::mouseClick(screen_.cbt_ChartExport, Qt::LeftButton);
+    QTest::mouseClick(screen_.exportButton, Qt::LeftButton);
     EXPECT_TRUE(OpenMessage().startsWith("无法保存文件 " + Saved("plain/curve.csv") + "："));
 
     AnswerFileDialog(Saved("curve.txt"));
-    QTest::mouseClick(screen_.cbt_ChartExport, Qt::LeftButton);
+    QTest::mouseClick(screen_.exportButton, Qt::LeftButton);
     EXPECT_EQ(OpenMessage(), "无法保存文件 " + Saved("curve.txt") + "：只能导出 .png、.svg 或 .csv 文件");
     EXPECT_FALSE(QFile::exists(Saved("curve.txt")));
 }
@@ -197,30 +197,30 @@ TEST(CandidateScatter, AClickOnAPointReportsItsRowAndTheWindowIsABand) {
     scatter.ShowCandidates(&list, RaWindow{4000, 7000});
     scatter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
-    QChart* chart = scatter.YHchartView->chart();
+    QChart* chart = scatter.chartView->chart();
     EXPECT_EQ(Names(chart), (QStringList{"筛选 Ra(kN)", "圆桩", "椭圆桩", "矩形桩", "方桩"}));
     auto* band = qobject_cast<QAreaSeries*>(chart->series().front());
     ASSERT_NE(band, nullptr);
     EXPECT_EQ(band->upperSeries()->at(0).y(), 7000);
     EXPECT_EQ(band->lowerSeries()->at(0).y(), 4000);
-    EXPECT_EQ(scatter.lb_YHchartCount->text(), "共 20 个方案，筛选 Ra：4000～7000 kN");
+    EXPECT_EQ(scatter.countLabel->text(), "共 20 个方案，筛选 Ra：4000～7000 kN");
 
     QSignalSpy clicked(&scatter, &CandidateScatter::candidateClicked);
     for (const int row : {0, 7, 13, 19}) {
         const std::optional<QPoint> at = scatter.PointOfRow(row);
         ASSERT_TRUE(at) << row;
-        QTest::mouseClick(scatter.YHchartView->viewport(), Qt::LeftButton, {}, *at + QPoint(2, -2));
+        QTest::mouseClick(scatter.chartView->viewport(), Qt::LeftButton, {}, *at + QPoint(2, -2));
         ASSERT_EQ(clicked.count(), 1) << row;
         EXPECT_EQ(clicked.takeFirst().at(0).toInt(), row);
     }
     // Far from every point: nothing.
-    QTest::mouseClick(scatter.YHchartView->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(scatter.chartView->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(clicked.count(), 0);
 
     // The list reversed: the same place is now the other row.
     const QPoint first = *scatter.PointOfRow(0);
     list.reverseRows();
-    QTest::mouseClick(scatter.YHchartView->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseClick(scatter.chartView->viewport(), Qt::LeftButton, {}, first);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.takeFirst().at(0).toInt(), 19);
 }
@@ -235,10 +235,10 @@ TEST(CandidateScatter, ExportsTheCandidatesAsCsv) {
     list.setRows(rows, {ResultPrecision::Units, 3});  // named "ZH-001", "ZH-002" in the list
     CandidateScatter scatter;
     scatter.ShowCandidates(&list);
-    EXPECT_EQ(Names(scatter.YHchartView->chart()), QStringList{"圆桩"});  // no window, no band
+    EXPECT_EQ(Names(scatter.chartView->chart()), QStringList{"圆桩"});  // no window, no band
     const QString path = documents.home() + "/Documents/candidates.csv";
     AnswerFileDialog(path);
-    QTest::mouseClick(scatter.cbt_YHchartExport, Qt::LeftButton);
+    QTest::mouseClick(scatter.exportButton, Qt::LeftButton);
     EXPECT_EQ(FileBytes(path),
               "\xEF\xBB\xBF编号,截面,d|a(mm),Ra(kN)\r\nZH-001,圆桩,800,2000\r\nZH-002,圆桩,1000,2513."
               "2741228718346\r\n");
@@ -246,7 +246,7 @@ TEST(CandidateScatter, ExportsTheCandidatesAsCsv) {
     list.setRows(rows, {});
     const QString plain = documents.home() + "/Documents/stopped.csv";
     AnswerFileDialog(plain);
-    QTest::mouseClick(scatter.cbt_YHchartExport, Qt::LeftButton);
+    QTest::mouseClick(scatter.exportButton, Qt::LeftButton);
     EXPECT_TRUE(FileBytes(plain).contains("\r\n1,圆桩,800,2000\r\n")) << FileBytes(plain).toStdString();
 }
 
