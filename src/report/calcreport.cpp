@@ -337,7 +337,7 @@ void AddSoil(std::vector<Block>& b, const ReportPile& pile) {
     const QString mu = Fixed4(r.perimeter / 1000);
     const QString source = u"　（"_s + kSoilSource + u"，μ_s = μ_r）"_s;
     if (c.soil.empty()) {
-        b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sis}·l_i = 0.00 kN（计入土层侧阻力，未填写土层）"_s + source));
+        b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sis}·l_i = 0.00 kN（未填写土层）"_s + source));
         return;
     }
     Table table;

@@ -96,7 +96,7 @@ ChecksTexts Loads(const QString& nk, const QString& nkMax, const QString& n = {}
     return c;
 }
 
-// The piles of the checks, ZH1 ... ZH8.
+// The piles of the checks, ZH1 ... ZH9.
 std::vector<CapacityRequest> CheckedRequests() {
     std::vector<CapacityRequest> out;
     // ZH1: d = 1000 with 10 m × 40 kPa and 5 m × 60 kPa of soil: Qss = π × 1.0 × 700 = 2199.11 kN.
@@ -132,6 +132,10 @@ std::vector<CapacityRequest> CheckedRequests() {
     ChecksTexts soft = Loads(u"1000"_s, {}, u"1000"_s);
     soft.pileKind = PileKind::SoftSoilDisplaced;
     out.push_back(Square("0", soft));
+    // ZH9: the soil switched on over an empty grid counts 0.
+    ChecksTexts noSoil;
+    noSoil.soilOn = true;
+    out.push_back(Square("1", noSoil));
     return out;
 }
 
@@ -275,21 +279,27 @@ TEST_F(ReportChecksContent, CountedSoilReadsBackInQuInBothFiles) {
                 EXPECT_FALSE(text.contains(u"Qss="_s)) << qPrintable(what);
                 continue;
             }
-            // Qss = μs·Σ qsis·li = μ × (qsis × li + ...) = Qss kN, and its article.
+            // Qss = μs·Σ qsis·li = μ × (qsis × li + ...) = Qss kN, and its article; 0 without rows.
             const auto qss = QRegularExpression(u"Qss=μs·Σqsis·li="_s + n + u"×\\(?([0-9.×+]+?)\\)?="_s + n +
                                                 u"kN（JGJ/T72-2017第8\\.3\\.12条，μs=μr）"_s)
                                  .match(text);
-            ASSERT_TRUE(qss.hasMatch()) << qPrintable(what);
-            ExpectPrinted(qss.captured(1), r.perimeter / 1000, 4, what + u" μs"_s);
-            const QStringList terms = qss.captured(2).split(u'+');
-            ASSERT_EQ(size_t(terms.size()), c.soil.size()) << qPrintable(what);
-            for (size_t i = 0; i < c.soil.size(); ++i) {
-                const QStringList factors = terms[qsizetype(i)].split(u'×');
-                ASSERT_EQ(factors.size(), 2) << qPrintable(what);
-                ExpectPrinted(factors[0], c.soil[i].qsis, 2, what + u" qsis"_s);
-                ExpectPrinted(factors[1], c.soil[i].thickness, 2, what + u" li"_s);
+            EXPECT_EQ(qss.hasMatch(), !c.soil.empty()) << qPrintable(what);
+            if (c.soil.empty()) {
+                EXPECT_TRUE(
+                    text.contains(u"Qss=μs·Σqsis·li=0.00kN（未填写土层）（JGJ/T72-2017第8.3.12条，μs=μr）"_s))
+                    << qPrintable(what);
+            } else if (qss.hasMatch()) {
+                ExpectPrinted(qss.captured(1), r.perimeter / 1000, 4, what + u" μs"_s);
+                const QStringList terms = qss.captured(2).split(u'+');
+                ASSERT_EQ(size_t(terms.size()), c.soil.size()) << qPrintable(what);
+                for (size_t i = 0; i < c.soil.size(); ++i) {
+                    const QStringList factors = terms[qsizetype(i)].split(u'×');
+                    ASSERT_EQ(factors.size(), 2) << qPrintable(what);
+                    ExpectPrinted(factors[0], c.soil[i].qsis, 2, what + u" qsis"_s);
+                    ExpectPrinted(factors[1], c.soil[i].thickness, 2, what + u" li"_s);
+                }
+                ExpectPrinted(qss.captured(3), c.qss, 2, what + u" Qss"_s);
             }
-            ExpectPrinted(qss.captured(3), c.qss, 2, what + u" Qss"_s);
             // Qu = Qss + Qsr + Qpr, and Ra of that Qu.
             const auto qu = QRegularExpression(u"Qu=Qss\\+Qsr\\+Qpr="_s + n + u"\\+"_s + n + u"\\+"_s + n +
                                                u"="_s + n + u"kN（第8\\.3\\.12条；计入土层侧阻力Qss）"_s)
@@ -308,10 +318,10 @@ TEST_F(ReportChecksContent, CountedSoilReadsBackInQuInBothFiles) {
         // The tables of the Word file: the rock layers' shares of the socket's own Qu, then the
         // soil layers, their names as typed.
         const std::vector<QJsonArray> tables = WordTables(pile.name);
-        ASSERT_EQ(tables.size(), c.soilCounted ? 4u : 3u) << qPrintable(pile.name);
+        ASSERT_EQ(tables.size(), c.soil.empty() ? 3u : 4u) << qPrintable(pile.name);
         EXPECT_EQ(tables[2][0].toArray()[4].toString(),
                   c.soilCounted ? u"Qsir / (Qsr + Qpr)"_s : u"Qsir / Qu"_s);
-        if (!c.soilCounted) continue;
+        if (c.soil.empty()) continue;
         const QJsonArray soil = tables[3];
         ASSERT_EQ(size_t(soil.size()), c.soil.size() + 1);
         for (size_t i = 0; i < c.soil.size(); ++i) {
@@ -323,6 +333,9 @@ TEST_F(ReportChecksContent, CountedSoilReadsBackInQuInBothFiles) {
             ExpectPrinted(row[4].toString(), c.soil[i].qssi, 2, pile.name + u" Qssi"_s);
         }
     }
+    // The switch on over an empty grid counts the soil, as 0.
+    EXPECT_TRUE(Pile(u"ZH9"_s).result.checks.soilCounted);
+    EXPECT_EQ(Pile(u"ZH9"_s).result.checks.qss, 0);
     // The hand-worked pile: π × 1.0 × (10 × 40 + 5 × 60) = 2199.11 kN on a socket of 9581.86 kN.
     const QStringList zh1 = WordLines(u"ZH1"_s);
     EXPECT_TRUE(
