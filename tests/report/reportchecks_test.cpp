@@ -96,7 +96,7 @@ ChecksTexts Loads(const QString& nk, const QString& nkMax, const QString& n = {}
     return c;
 }
 
-// The piles of the checks, ZH1 ... ZH9.
+// The piles of the checks, ZH1 ... ZH10.
 std::vector<CapacityRequest> CheckedRequests() {
     std::vector<CapacityRequest> out;
     // ZH1: d = 1000 with 10 m × 40 kPa and 5 m × 60 kPa of soil: Qss = π × 1.0 × 700 = 2199.11 kN.
@@ -132,10 +132,14 @@ std::vector<CapacityRequest> CheckedRequests() {
     ChecksTexts soft = Loads(u"1000"_s, {}, u"1000"_s);
     soft.pileKind = PileKind::SoftSoilDisplaced;
     out.push_back(Square("0", soft));
-    // ZH9: the soil switched on over an empty grid counts 0.
+    // ZH9: the soil switched on over an empty grid counts 0, on a short socket: the hint alone.
+    // ZH10: a short socket whose inputs check nothing (a concrete grade alone): no section.
     ChecksTexts noSoil;
     noSoil.soilOn = true;
-    out.push_back(Square("1", noSoil));
+    out.push_back(Square("0.1", noSoil));
+    ChecksTexts concrete;
+    concrete.concrete = ConcreteGrade::C50;
+    out.push_back(Square("0.1", concrete));
     return out;
 }
 
@@ -362,8 +366,10 @@ TEST_F(ReportChecksContent, EveryNumberOfTheChecksReadsBackInBothFiles) {
             const auto verdict = [&](const QRegularExpressionMatch& m, int at, const RatioCheck& check) {
                 EXPECT_EQ(m.captured(at), check.satisfied ? u"满足"_s : u"不满足"_s) << qPrintable(what);
             };
-            EXPECT_EQ(text.contains(u"5验算"_s), c.nk || c.nkMax || c.n || c.hint != SocketHint::None)
+            const bool checked = c.nk || c.nkMax || c.n;
+            EXPECT_EQ(text.contains(u"5验算"_s), checked || (c.soilCounted && c.hint != SocketHint::None))
                 << qPrintable(what);
+            EXPECT_EQ(text.contains(u"验算结论："_s), checked) << qPrintable(what);
             if (c.nk) {
                 if (auto m = match(u"轴心竖向力作用下Nk≤Ra：Nk/Ra="_s + n + u"/"_s + n + u"="_s + n +
                                    u"，(满足|不满足)"_s);
@@ -513,11 +519,16 @@ TEST_F(ReportChecksContent, HandWorkedChecksWithTheirArticles) {
          {u"未给出 Nk，不作轴心竖向力作用下的验算"_s,
           u"偏心竖向力作用下 Nk,max ≤ 1.2Ra：Nk,max / (1.2·Ra) = 1000.00 / (1.2 × 5200.00) = 0.16，满足"_s},
          {u"提示"_s}},
+        {u"ZH9", {u"提示：嵌岩深度小于0.2m（JGJ 94-2008 第3.3.3条）"_s}, {u"验算结论"_s}},
+        {u"ZH10", {}, {u"5 验算"_s, u"提示"_s}},
         {u"ZH8",
          {u"ψc = 0.6（JGJ 94-2008 第5.8.3条，0.6 软土地区挤土灌注桩）"_s,
           u"提示：嵌岩深度为0：桩端未嵌入基岩，按端阻计算"_s, u"验算结论：满足"_s},
          {}},
     };
+    // ZH10's inputs are set and its socket is short, yet nothing is checked.
+    EXPECT_TRUE(Pile(u"ZH10"_s).result.checks.evaluated);
+    EXPECT_EQ(Pile(u"ZH10"_s).result.checks.hint, SocketHint::ShortSocket);
     for (const auto& c : cases) {
         const QString name = QString::fromUtf16(c.pile);
         const QStringList word = WordLines(name);
