@@ -154,6 +154,9 @@ void MainScreen::build() {
     c_.exitButton = Button(s, names::kExitButton, "退出", 224, 732, 100, 33);
     c_.chartButton = Button(s, names::kChartButton, "曲线", 332, 732, 40, 33);
     c_.chartButton->setToolTip("承载力曲线");
+    // The title row, between the title's label (80..290) and "©".
+    c_.pileListButton = Button(s, names::kPileListButton, "桩表", 294, 6, 38, 21);
+    c_.pileListButton->setToolTip("桩表：打开、修改、删除和导入桩");
     c_.logo = Label(s, names::kLogo, QString(), 0, 768, 380, 32);
     c_.logo->setPixmap(LogoBanner(QSize(380, 32)));
     // A message too long for the line is elided in the middle, the whole of it in the hint.
@@ -287,6 +290,7 @@ void MainScreen::connectHandlers() {
     connect(c_.exitButton, &QPushButton::clicked, this, &MainScreen::exitRequested);
     connect(c_.chartButton, &QPushButton::clicked, this, &MainScreen::chartRequested);
     connect(c_.checksButton, &QPushButton::clicked, this, &MainScreen::checksRequested);
+    connect(c_.pileListButton, &QPushButton::clicked, this, &MainScreen::pilesRequested);
 }
 
 ComputeRun MainScreen::compute(BookEntry entry) {
@@ -304,7 +308,15 @@ ComputeRun MainScreen::compute(BookEntry entry) {
             std::vector<GridRowTexts> rows(
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));
             const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-            workspace_.addPile(run.request, MakePileRecord(run.request, run.outcome.result, rows), time);
+            const PileRecord record = MakePileRecord(run.request, run.outcome.result, rows);
+            // A pile opened from the list is changed in place.
+            if (const qsizetype edited = workspace_.editedPile(); edited >= 0) {
+                workspace_.replacePile(edited, run.request, record, time);
+                if (state_.statusText.isEmpty())
+                    ShowStatus(state_, PileEditNotice(workspace_.piles().at(edited).name), kBlack);
+            } else {
+                workspace_.addPile(run.request, record, time);
+            }
             ShowResultsEntered(state_);
         },
         false);
@@ -346,6 +358,22 @@ void MainScreen::commitPendingEdits() {
 void MainScreen::restore(const MainScreenState& state) {
     state_ = state;
     render(state_, true);
+}
+
+QString PileEditNotice(const QString& name) {
+    return QStringLiteral("正在修改 ") + name;
+}
+
+void MainScreen::openPile(const CapacityRequest& request, const QString& name) {
+    const MainScreenState before = state_;
+    state_ = StateOfInputs(request, state_.expanded);
+    ShowStatus(state_, PileEditNotice(name), kBlack);
+    render(before, false);
+    workspace_.noteInputCommitted();
+}
+
+void MainScreen::showResultsEntered() {
+    act([&] { ShowResultsEntered(state_); }, false);
 }
 
 }  // namespace ormolan

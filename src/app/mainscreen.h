@@ -63,10 +63,14 @@ struct MainScreenControls {
     QPushButton* optimizeButton = nullptr;
     QPushButton* exitButton = nullptr;
     QPushButton* chartButton = nullptr;
-    QPushButton* checksButton = nullptr;  // "验算": the soil layers and the checks
+    QPushButton* checksButton = nullptr;    // "验算": the soil layers and the checks
+    QPushButton* pileListButton = nullptr;  // "桩表": the pile list
     QLabel* logo = nullptr;
     ElideLabel* statusLine = nullptr;
 };
+
+// The status line while the main screen changes a pile of the list: "正在修改 ZH3".
+QString PileEditNotice(const QString& name);
 
 class MainScreen : public QWidget {
     Q_OBJECT
@@ -105,6 +109,11 @@ class MainScreen : public QWidget {
     // A whole other screen (a project opened, 新建): every control shows `state`; no change
     // rule runs and no input counts as committed.
     void restore(const MainScreenState& state);
+    // A pile of the list put onto the screen to be changed: its inputs through their rules
+    // (the grid stays as expanded as it is), "正在修改" and its name on the status line.
+    void openPile(const CapacityRequest& request, const QString& name);
+    // "结果" in place of "计算", as after a compute that entered the books.
+    void showResultsEntered();
 
   signals:
     // The compute action stopped at a check.
@@ -115,6 +124,7 @@ class MainScreen : public QWidget {
     void exitRequested();      // "退出"
     void chartRequested();     // "曲线"
     void checksRequested();    // "验算"
+    void pilesRequested();     // "桩表"
 
   private:
     void build();

@@ -22,10 +22,12 @@
 #include "objectnames.h"
 #include "optimize/enumeration.h"
 #include "optimizescreen.h"
+#include "pilelistscreen.h"
 #include "projectcontroller.h"
 #include "saveflow.h"
 #include "viewerscreen.h"
 #include "widgets.h"
+#include "workspace/pileundo.h"
 
 namespace ormolan {
 namespace {
@@ -118,10 +120,8 @@ MainWindow::MainWindow(QWidget* parent)
     screens_->setCurrentWidget(main_);
 
     saveFlow_ = std::make_unique<SaveFlow>(this, workspace_, [this] { return viewerScreen(); });
-    connect(main_, &MainScreen::viewRequested, this, [this] {
-        showScreen(Screen::Viewer);
-        viewer_->RelayoutMemos();
-    });
+    connect(main_, &MainScreen::viewRequested, this, &MainWindow::showViewer);
+    connect(main_, &MainScreen::pilesRequested, this, [this] { showScreen(Screen::Piles); });
     connect(main_, &MainScreen::optimizeRequested, this, [this] { showScreen(Screen::Optimize); });
     connect(main_, &MainScreen::aboutRequested, this, &MainWindow::showAboutBox);
     connect(main_, &MainScreen::exitRequested, this, &QWidget::close);
@@ -132,6 +132,31 @@ MainWindow::MainWindow(QWidget* parent)
     // A pile entering the books builds the viewer if it is not there yet.
     connect(&workspace_, &Workspace::pileAdded, this,
             [this](const BooksEdit& edit) { viewerScreen()->ShowAddedPile(edit); });
+
+    // Every change of the pile list can be undone, on every screen of the window (an editor
+    // with the focus undoes its own typing first).
+    pileHistory_ = new PileHistory(workspace_, this);
+    const auto historyAction = [this](const char* name, const QString& text, const QKeySequence& keys,
+                                      void (PileHistory::*run)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, run] {
+            RunGuarded([this, run] { (pileHistory_->*run)(); },
+                       [this](const QString& error) { main_->showStatus(error, kRed); });
+        });
+    };
+    historyAction("act_UndoPiles", QStringLiteral("撤销"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                  &PileHistory::undo);
+    historyAction("act_RedoPiles", QStringLiteral("重做"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                  &PileHistory::redo);
+    // A pile that is changed no more (deleted, undone, another project) takes its notice along.
+    connect(&workspace_, &Workspace::editedPileChanged, this, [this] {
+        if (workspace_.editedPile() < 0 && main_->state().statusText.startsWith(PileEditNotice({})))
+            main_->showStatus(QString(), kBlack);
+    });
 
     project_ = new ProjectController(*this);
     // The window's shortcuts (新建, 打开, 保存...) take the job as the user typed it.
@@ -182,6 +207,25 @@ void MainWindow::buildHiddenScreens() {
     connect(checks_, &ChecksScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
     connect(checks_, &ChecksScreen::inputsCommitted, this,
             [this] { main_->setChecks(checks_->state().texts); });
+    piles_ = new PileListScreen(workspace_, this);
+    screens_->addWidget(piles_);
+    connect(piles_, &PileListScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
+    connect(piles_, &PileListScreen::booksRequested, this, &MainWindow::showViewer);
+    connect(piles_, &PileListScreen::openRequested, this, &MainWindow::openPile);
+}
+
+void MainWindow::showViewer() {
+    showScreen(Screen::Viewer);
+    viewer_->RelayoutMemos();
+}
+
+// "打开" of the pile list: the pile onto the main screen, which changes it from now on.
+void MainWindow::openPile(qsizetype index) {
+    if (index < 0 || index >= workspace_.piles().size()) return;
+    const ListedPile& pile = workspace_.piles().at(index);
+    workspace_.setEditedPile(index);
+    main_->openPile(pile.entry.request, pile.name);
+    showScreen(Screen::Main);
 }
 
 ViewerScreen* MainWindow::viewerScreen() {
@@ -217,6 +261,11 @@ void MainWindow::showChecks() {
             showScreen(Screen::Checks);
         },
         [this](const QString& error) { main_->showStatus(error, kRed); });
+}
+
+PileListScreen* MainWindow::pileListScreen() {
+    buildHiddenScreens();
+    return piles_;
 }
 
 // The curves of the pile whose results the main screen shows.
@@ -331,6 +380,8 @@ QWidget* MainWindow::screenWidget(Screen screen) {
             return candidateScatter();
         case Screen::Checks:
             return checksScreen();
+        case Screen::Piles:
+            return pileListScreen();
     }
     return main_;
 }

@@ -19,13 +19,15 @@ class CandidateScatter;
 class ChartScreen;
 class ChecksScreen;
 class OptimizeScreen;
+class PileHistory;
+class PileListScreen;
 class ProjectController;
 class SaveFlow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Checks };
+    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Checks, Piles };
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -47,6 +49,9 @@ class MainWindow : public QWidget {
     CandidateScatter* candidateScatter();
     // The soil layers and the checks of the main screen's pile ("验算").
     ChecksScreen* checksScreen();
+    // The pile list ("桩表") and the undo history of its changes (Ctrl+Z, Ctrl+Shift+Z).
+    PileListScreen* pileListScreen();
+    PileHistory& pileHistory() { return *pileHistory_; }
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
     // The screens keep their design size inside it; it scrolls where the screen is too small
@@ -78,6 +83,8 @@ class MainWindow : public QWidget {
     void showChecks();
     void showCandidateChart();
     void leaveCandidateChart();
+    void openPile(qsizetype index);
+    void showViewer();
     // Sizes and places the window fully inside its screen's available area: at the design
     // size, fixed, where it fits with its frame; smaller and resizable, the content scrolling,
     // where it does not. Centred, or (a window taken to another screen) kept where it is as far
@@ -98,6 +105,8 @@ class MainWindow : public QWidget {
     ChartScreen* chart_ = nullptr;
     CandidateScatter* scatter_ = nullptr;
     ChecksScreen* checks_ = nullptr;
+    PileListScreen* piles_ = nullptr;
+    PileHistory* pileHistory_ = nullptr;
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;
     bool hiddenScreensPosted_ = false;

@@ -54,6 +54,7 @@ inline constexpr char kOptimizeButton[] = "cbt_YouHua";
 inline constexpr char kExitButton[] = "cbt_tuichu";
 inline constexpr char kChartButton[] = "cbt_Chart";
 inline constexpr char kChecksButton[] = "cbt_Checks";
+inline constexpr char kPileListButton[] = "cbt_Piles";
 inline constexpr char kLogo[] = "img_logo";
 inline constexpr char kStatusLine[] = "lb_shuoming";
 inline constexpr char kLayerGridFrozen[] = "StringGrid_KC1_frozen";  // column 0 over the grid

@@ -90,7 +90,12 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     Workspace& workspace = window.workspace();
     connect(&workspace, &Workspace::pileAdded, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::noteChange);
+    connect(&workspace, &Workspace::booksEdited, this, [this] {
+        journalDocument_.piles.clear();  // changed anywhere: taken afresh
+        noteChange();
+    });
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::noteChange);
+    connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::booksReplaced, this, [this] {
         journalDocument_.piles.clear();
@@ -148,6 +153,7 @@ ProjectDocument ProjectController::document() const {
     document.piles = workspace.pileEntries();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    document.editingPile = int(workspace.editedPile() + 1);
     const OptimizeScreen* optimize = window_.optimizeScreen();
     document.optimization.ranges = optimize->rangeTexts();
     document.optimization.raMinText = optimize->raMinText();
@@ -199,6 +205,7 @@ bool ProjectController::Record() {
     const Workspace& workspace = window_.workspace();
     d.footerTime = workspace.footerTime();
     d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    d.editingPile = int(workspace.editedPile() + 1);
     const OptimizeScreen* optimize = window_.optimizeScreen();
     d.optimization.ranges = optimize->rangeTexts();
     d.optimization.raMinText = optimize->raMinText();
@@ -265,6 +272,13 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
     window_.checksScreen()->restore(document.screen.request.checks);
     workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
                            books.state.PileCount, books.state.UnsavedBooks);
+    // The books can be seen at once, as after a compute; the pile being changed is changed on.
+    if (books.state.PileCount > 0) window_.mainScreen()->showResultsEntered();
+    if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {
+        workspace.setEditedPile(document.editingPile - 1);
+        window_.mainScreen()->showStatus(PileEditNotice(workspace.piles().at(document.editingPile - 1).name),
+                                         kBlack);
+    }
     window_.optimizeScreen()->restore(document.optimization.ranges, document.optimization.raMinText,
                                       document.optimization.raMaxText);
     workspace.setProjectInfo(document.info);

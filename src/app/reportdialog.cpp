@@ -163,7 +163,7 @@ void ReportDialog::TryAccept() {
 QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
     const std::vector<BookPileEntry>& entries = workspace.pileEntries();
     QStringList names;
-    for (size_t i = 0; i < entries.size(); ++i) names << u"ZH"_s + QString::number(i + 1);
+    for (const PileRef& pile : workspace.piles().piles) names << pile->name;  // as the books name them
     const FolderResult documents = DocumentsFolder();
     ReportDialog dialog(names, documents.ok() ? documents.path : QDir::homePath(), parent);
     if (dialog.exec() != QDialog::Accepted) return {};

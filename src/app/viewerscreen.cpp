@@ -287,6 +287,17 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     connect(&workspace_, &Workspace::pileAdded, this, [this] { ShowReportsEnabled(); });
     connect(&workspace_, &Workspace::pileRemoved, this, [this] { ShowReportsEnabled(); });
     connect(&workspace_, &Workspace::booksReplaced, this, [this] { ShowReportsEnabled(); });
+    connect(&workspace_, &Workspace::booksEdited, this, &ViewerScreen::ShowEditedBooks);
+}
+
+void ViewerScreen::ShowEditedBooks(const BooksEdit& edit) {
+    ApplyBookEdit(meo_jisuanjieguo_Xls, edit.table, books_.table);
+    ApplyBookEdit(meo_jisuanjieguo_Doc, edit.text, books_.text);
+    ToFirstLine(meo_jisuanjieguo_Xls);
+    ToFirstLine(meo_jisuanjieguo_Doc);
+    cbt_Save->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
+    cbt_sanchu->setEnabled(state_.PileCount > 0);
+    ShowReportsEnabled();
 }
 
 template <typename Handler>

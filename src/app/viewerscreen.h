@@ -42,6 +42,9 @@ class ViewerScreen : public QWidget {
     // Other books took the place of the shown ones (a project opened, 新建): both memos show
     // them from their first line, the text book first; saving and removal follow the books.
     void ShowReplacedBooks();
+    // The books changed elsewhere than at the last pile (the pile list, an undo): both memos
+    // follow the edit, back at their first line; saving and removal follow the books.
+    void ShowEditedBooks(const BooksEdit& edit);
     // On opening: each memo's font one step of 2 larger and back, so that it lays its text out
     // again at the same size.
     void RelayoutMemos();

@@ -18,7 +18,7 @@ const QString kTableHead2 =
     u"占百分比   Qpr(kN)  占百分比   Qrk(kN)   Ra(kN)   合规判定 "_s;
 const QString kTableNote = u"注: 采用《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)公式计算"_s;
 const QString kEntryTitle = u"================== 嵌岩桩计算书 =================="_s;
-const QString kPileNumberLabel = u"1.基桩编号: ZH"_s;
+const QString kPileNumberLabel = u"1.基桩编号: "_s;
 const QString kInputHeading = u"2.输入数据"_s;
 const QString kPileParams = u"  2.1 基桩参数"_s;
 const QString kSectionRound = u"      桩身截面类型:                      圆桩"_s;
@@ -132,10 +132,6 @@ class Line {
         text_.append(text);
         return *this;
     }
-    Line& number(int value) {
-        text_.append(QString::number(value));
-        return *this;
-    }
     Line& spaces(int count) {
         AppendSpaces(text_, count);
         return *this;
@@ -148,8 +144,9 @@ class Line {
     QString text_;
 };
 
-QString PileName(int number) {
-    return u"ZH"_s + QString::number(number);
+// The pile's name, or "ZH" and its number.
+QString PileName(const PileRecord& pile) {
+    return pile.name.isEmpty() ? u"ZH"_s + QString::number(pile.pileNumber) : pile.name;
 }
 
 // Section names of the table row and the summary.
@@ -196,7 +193,9 @@ QString CellNumber(const QString& cell, int precision) {
 // ---------------------------------------------------------------------------------------
 // Table book
 
-QString TableRow(const PileRecord& pile) {
+}  // namespace
+
+QString TableBookRow(const PileRecord& pile) {
     const bool wholeNumbers = pile.precision >= ResultPrecision::Units;
     const int w1 = wholeNumbers ? 7 : 8;
     const int w2 = wholeNumbers ? 6 : 7;
@@ -209,7 +208,7 @@ QString TableRow(const PileRecord& pile) {
     };
 
     Line row(3, kTableWidth + 16);
-    row.left(PileName(pile.pileNumber), 6, 2).centre(SectionCellText(pile), 8, 2);
+    row.left(PileName(pile), 6, 2).centre(SectionCellText(pile), 8, 2);
     sizeOrDash(row, !rectangular, pile.sizeText1);
     sizeOrDash(row, elliptical, pile.sizeText2);
     sizeOrDash(row, rectangular, pile.sizeText1);
@@ -227,13 +226,15 @@ QString TableRow(const PileRecord& pile) {
     return row;
 }
 
-QStringList TableHeading() {
+QStringList TableBookHeading() {
     return {kTableTitle, kTableRule, kTableHead1, kTableHead2, kTableRule};
 }
 
-QStringList TableFooter(const QString& timeText) {
+QStringList TableBookFooter(const QString& timeText) {
     return {kTableRule, kTableNote, kTableClosing, timeText};
 }
+
+namespace {
 
 // Removes up to `count` lines from the end; returns how many went.
 int RemoveTail(QStringList& book, int count) {
@@ -478,12 +479,12 @@ QString BookFooterTime(const QDateTime& now, const QLocale& locale) {
 BookEdit AppendPileToTableBook(QStringList& book, const PileRecord& pile, const QString& timeText) {
     BookEdit edit;
     if (pile.pileNumber == 1) {
-        edit.appendedLines = TableHeading();
+        edit.appendedLines = TableBookHeading();
     } else {
         edit.removedTailLines = RemoveTail(book, kTableBookFooterLines);
     }
-    edit.appendedLines << TableRow(pile);
-    edit.appendedLines += TableFooter(timeText);
+    edit.appendedLines << TableBookRow(pile);
+    edit.appendedLines += TableBookFooter(timeText);
     return AppendLines(book, std::move(edit));
 }
 
@@ -494,7 +495,7 @@ QStringList PileBookEntry(const PileRecord& pile) {
     const bool elliptical = pile.section == SectionType::Elliptical;
 
     // Title and input data.
-    out << kEntryTitle << Line().text(kPileNumberLabel).number(pile.pileNumber);
+    out << kEntryTitle << Line().text(kPileNumberLabel).text(PileName(pile));
     out << kInputHeading << kPileParams;
     out << (round ? kSectionRound : elliptical ? kSectionElliptical : kSectionRectangular);
     AppendSizeLines(out, pile);
@@ -538,7 +539,7 @@ QStringList PileBookEntry(const PileRecord& pile) {
     }
     out << kRuleC;
     out << Line(8)
-               .left(PileName(pile.pileNumber), 6, 2)
+               .left(PileName(pile), 6, 2)
                .centre(SectionCellText(pile), 8, 2)
                .centre(pile.sizeText1, 8, 2)
                .centre(pile.sizeText2, 8, 1);

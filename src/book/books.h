@@ -33,6 +33,12 @@ BookEdit AppendPileToTableBook(QStringList& book, const PileRecord& pile, const 
 // Appends the pile's report. Any pile number but 1 replaces the previous time line first.
 BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const QString& timeText);
 
+// The pile's row of the table book; its heading (kTableBookHeadingLines) and its footer
+// (kTableBookFooterLines) with the time text.
+QString TableBookRow(const PileRecord& pile);
+QStringList TableBookHeading();
+QStringList TableBookFooter(const QString& timeText);
+
 // The lines of one pile's report in the text book, without the closing time line.
 QStringList PileBookEntry(const PileRecord& pile);
 

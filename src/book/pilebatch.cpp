@@ -410,7 +410,10 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
     out.checks = ChecksOf(outcome.result);
-    if (keepRecord) out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
+    if (keepRecord) {
+        out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
+        out.record->name = pile.name;  // the books print the pile's own name
+    }
     return out;
 }
 

@@ -81,8 +81,8 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
 // the body capacity and "满足" or the failed checks joined by "；".
 QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks = false);
 
-// The two books the window keeps after computing the piles in this order (the refused ones
-// add nothing), every footer carrying `timeText`.
+// The two books the window keeps after computing the piles in this order and naming them by
+// the pile column (the refused ones add nothing), every footer carrying `timeText`.
 struct CalculationBookLines {
     QStringList table;
     QStringList text;

@@ -12,6 +12,7 @@ namespace ormolan {
 struct BookPileEntry {
     CapacityRequest request;    // the request of the pile's successful compute
     QString timeText;           // the time text its footer carried when it entered the books
+    QString name{};             // the name the books print; empty: "ZH" and its number
     QJsonObject otherFields{};  // fields of the pile in a project file this program does not know
 };
 

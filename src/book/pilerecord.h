@@ -20,6 +20,7 @@ struct PileLayerRecord {
 
 struct PileRecord {
     int pileNumber = 0;                        // printed as ZH<n>; set when the pile enters the books
+    QString name;                              // printed in its place when given (a named pile)
     SectionType section = SectionType::Round;  // Round, Elliptical or Rectangular (a square is Rectangular)
     bool square = false;                       // rectangular with equal sides
     QString sizeText1;                         // the size input after the calculation: d, or the long side a

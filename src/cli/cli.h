@@ -31,6 +31,7 @@ struct Options {
     QString input;  // "-" is standard input
     QString output;
     QString books;
+    QString project;  // compute: the project file of the computed piles
     std::optional<QString> filter;
     std::optional<QString> piles;  // report: the names of the piles, comma-separated
     QString textFile;

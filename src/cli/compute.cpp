@@ -7,8 +7,10 @@
 
 #include "book/books.h"
 #include "book/pilebatch.h"
+#include "book/pilename.h"
 #include "cli.h"
 #include "optimize/enumeration.h"
+#include "workspace/mainscreenstate.h"
 
 namespace ormolan::cli {
 using namespace Qt::Literals::StringLiterals;
@@ -41,7 +43,7 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
         const std::vector<BookPileEntry>& piles = reading.document->piles;
         input.piles.resize(piles.size());
         for (size_t i = 0; i < piles.size(); ++i) {
-            input.piles[i].name = u"ZH"_s + QString::number(i + 1);
+            input.piles[i].name = piles[i].name.isEmpty() ? NumberedPileName(qsizetype(i)) : piles[i].name;
             input.piles[i].request = piles[i].request;
             input.checkColumns = input.checkColumns || !piles[i].request.checks.isDefault();
         }
@@ -89,6 +91,26 @@ std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool k
     return ComputePileBatch(piles, batch);
 }
 
+// The project of the computed piles, in list order and named by the pile column (a name that
+// is the pile's number in the books is left to it), each with the run's time, on the main
+// screen's start state.
+ProjectDocument ProjectOfPiles(const std::vector<PileInput>& piles, const std::vector<PileResult>& results,
+                               const QString& time) {
+    ProjectDocument document;
+    document.screen.request = RequestOf(StartState());
+    for (size_t i = 0; i < results.size(); ++i) {
+        if (!results[i].computed) continue;
+        BookPileEntry& entry = document.piles.emplace_back();
+        entry.request = piles[i].request;
+        entry.timeText = time;
+        const QString& name = piles[i].name;
+        if (name != NumberedPileName(qsizetype(document.piles.size() - 1))) entry.name = name;
+    }
+    document.footerTime = document.piles.empty() ? QString() : time;
+    document.unsavedBooks = document.piles.empty() ? 0 : 3;
+    return document;
+}
+
 }  // namespace
 
 std::optional<PileSource> ReadPiles(const Options& o) {
@@ -118,6 +140,7 @@ int RunCompute(const Options& o) {
 
     const std::vector<PileResult> results =
         ComputePiles(piles, !o.books.isEmpty() && !input->books, o.threads);
+    const QString time = FooterTime();
     int refused = 0;
     for (size_t i = 0; i < results.size(); ++i) {
         if (results[i].computed) continue;
@@ -141,7 +164,7 @@ int RunCompute(const Options& o) {
         failed();
     if (!o.books.isEmpty()) {
         // A project's books are the ones it rebuilds, with the time texts it keeps.
-        const CalculationBookLines books = input->books ? *input->books : BooksOfPiles(results, FooterTime());
+        const CalculationBookLines books = input->books ? *input->books : BooksOfPiles(results, time);
         if (books.pileCount == 0) {
             Error(u"没有算出的桩，计算书未写出"_s);
         } else {
@@ -152,6 +175,12 @@ int RunCompute(const Options& o) {
                         [&, lines = lines](const QString& target) { return WriteLinesFile(target, *lines); }))
                     failed();
         }
+    }
+    if (!o.project.isEmpty()) {
+        const ProjectDocument document = ProjectOfPiles(piles, results, time);
+        if (!outputs.stage(o.project,
+                           [&](const QString& target) { return WriteProjectFile(target, document); }))
+            failed();
     }
     if (!outputs.commit()) failed();
     Finish(refused > 0 ? kSomeRefused : kAllComputed);

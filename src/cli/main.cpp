@@ -18,14 +18,16 @@ namespace ormolan::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {u"compute"_s,
-         u"  compute PILES -o RESULTS.csv [--books DIR]\n"
+         u"  compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan]\n"
          u"      PILES：CSV 文件，每个岩层一行，列为\n"
          u"      "
          u"pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,qsir\n"
          u"      或项目文件（.ormolan）：算其计算书中的桩，依次名为 ZH1、ZH2、…；\n"
          u"      此时 --books 写出项目保存的计算书，与窗口保存的相同。\n"
-         u"      RESULTS：pile,Qu,Ra,end_share,beyond,message（每根桩一行）\n"_s,
-         {u"books"_s},
+         u"      RESULTS：pile,Qu,Ra,end_share,beyond,message（每根桩一行）\n"
+         u"      计算书和 --project 写出的项目文件中的桩以 pile 列的名称命名（被拒绝的桩不在其中）；\n"
+         u"      该项目文件可在窗口中打开。\n"_s,
+         {u"books"_s, u"project"_s},
          RunCompute},
         {u"optimize"_s,
          u"  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"
@@ -103,6 +105,8 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption output({u"o"_s, u"output"_s}, u"要写出的 CSV 文件。"_s, u"FILE"_s);
     const QCommandLineOption books(u"books"_s, u"compute：把两种计算书写入文件夹 DIR。"_s, u"DIR"_s);
+    const QCommandLineOption project(u"project"_s, u"compute：把算出的桩写成项目文件 FILE（.ormolan）。"_s,
+                                     u"FILE"_s);
     const QCommandLineOption encoding(u"encoding"_s, u"写出的 CSV 的编码：utf-8（默认）或 gbk。"_s, u"NAME"_s,
                                       u"utf-8"_s);
     const QCommandLineOption inputEncoding(
@@ -115,7 +119,7 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption threads(
         u"threads"_s, u"工作线程数（默认：ORMOLAN_THREADS，否则每核一个）；结果与之无关。"_s, u"N"_s);
     const QCommandLineOption piles(u"piles"_s, u"report：只写出这些桩（桩名以逗号分隔）。"_s, u"NAME,NAME"_s);
-    parser.addOptions({output, books, encoding, inputEncoding, filter, text, threads, piles});
+    parser.addOptions({output, books, project, encoding, inputEncoding, filter, text, threads, piles});
     parser.addPositionalArgument(u"COMMAND"_s, u"命令："_s + CommandNames());
     parser.addPositionalArgument(u"INPUT"_s, u"输入文件：PILES 或 RANGES（CSV 或 .ormolan），- 为标准输入"_s);
 
@@ -165,6 +169,7 @@ int main(int argc, char* argv[]) {
                 return Usage(u"--"_s + name + u" 只用于 "_s + other.name + u" 命令"_s);
     }
     if (parser.isSet(books)) o.books = parser.value(books);
+    if (parser.isSet(project)) o.project = parser.value(project);
     if (parser.isSet(filter)) o.filter = parser.value(filter);
     if (parser.isSet(text)) o.textFile = parser.value(text);
     if (parser.isSet(piles)) o.piles = parser.value(piles);

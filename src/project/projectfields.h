@@ -9,6 +9,10 @@
 //   f.Boolean(key, member)           true or false
 //   f.Flag(key, member)              true or false, written only when true, false when missing
 //   f.Text(key, member)              a text without control characters or unpaired surrogates
+//   f.OptionalText(key, member)      a text, written only when not empty, empty when missing
+//   f.OptionalInteger(key, member, lo, hi)
+//                                    an integer lo..hi, written only when not 0, 0 when missing
+//   f.PileName(key, member)          a pile's name (book/pilename.h), as OptionalText
 //   f.LayerRows(key, member)         1..9 rows of 8 texts, column 0 the row's number (1, 2, ...)
 //   f.TextRows(key, member)          a fixed number of rows of 3 texts
 //   f.Object(key, place, others, input, fields)
@@ -107,6 +111,7 @@ void ScreenFields(F& f, Screen& s) {
 
 template <typename F, typename Pile>
 void PileFields(F& f, Pile& p) {
+    f.PileName("name"_L1, p.name);  // version 2
     RequestFields(f, p.request);
     f.Text("time"_L1, p.timeText);
     f.LayerRows("layers"_L1, p.request.layers);
@@ -117,6 +122,7 @@ template <typename F, typename Document>
 void BooksStateFields(F& f, Document& d) {
     f.Text("footerTime"_L1, d.footerTime);
     f.Integer("unsaved"_L1, d.unsavedBooks, 0, 3);
+    f.OptionalInteger("editing"_L1, d.editingPile, 0, kMaxEditingPile);  // version 2
 }
 
 template <typename F, typename Document>

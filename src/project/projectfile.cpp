@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "book/books.h"
+#include "book/pilename.h"
 #include "project/projectfields.h"
 #include "work/workers.h"
 
@@ -23,9 +25,10 @@ namespace {
 using namespace fields;
 
 // Upgrades of older files: kUpgrades[v - 1] turns a version-v object into version v + 1.
-// Version 1 is the first, so there is none yet; a new version adds its step here.
+// Version 2's fields (the piles' names, the pile being changed) are optional: a version 1
+// file is one whose piles are named by their numbers and whose main screen changes none.
 using Upgrade = QJsonObject (*)(QJsonObject);
-constexpr std::array<Upgrade, kProjectVersion - 1> kUpgrades{};
+constexpr std::array<Upgrade, kProjectVersion - 1> kUpgrades{[](QJsonObject object) { return object; }};
 
 // ---- the messages ------------------------------------------------------------------------
 
@@ -230,6 +233,13 @@ class Writer {
         if (value) json_.Field(key, true);
     }
     void Text(QLatin1StringView key, const QString& value) { json_.Field(key, value); }
+    void OptionalText(QLatin1StringView key, const QString& value) {
+        if (!value.isEmpty()) json_.Field(key, value);
+    }
+    void PileName(QLatin1StringView key, const QString& value) { OptionalText(key, value); }
+    void OptionalInteger(QLatin1StringView key, const int& value, int, int) {
+        if (value != 0) json_.Field(key, value);
+    }
     template <typename Rows>
     void LayerRows(QLatin1StringView key, const Rows& rows) {
         TextRows(key, rows);
@@ -276,12 +286,28 @@ class Writer {
     JsonText& json_;
 };
 
+// The names of the piles one each, and the pile being changed one of them: the first fault.
+QString PileNamesFault(const ProjectDocument& document) {
+    QHash<QString, qsizetype> seen;
+    for (std::size_t i = 0; i < document.piles.size(); ++i) {
+        const QString& given = document.piles[i].name;
+        const QString name = given.isEmpty() ? NumberedPileName(qsizetype(i)) : given;
+        const auto it = seen.constFind(name);
+        if (it != seen.constEnd())
+            return PilePlace(qsizetype(i)) + u"的名称“"_s + name + u"”与"_s + PilePlace(*it) + u"相同"_s;
+        seen.insert(name, qsizetype(i));
+    }
+    if (document.editingPile > qsizetype(document.piles.size()))
+        return RangeFault(BooksPlace(), "editing"_L1, document.editingPile, 0, int(document.piles.size()));
+    return {};
+}
+
 QByteArray DocumentText(const ProjectDocument& document, int indent) {
     JsonText json(indent);
     Writer writer(json);
     writer.Body(document.otherFields, [&](Writer& w) {
         w.json().Field("format"_L1, QString::fromLatin1(kProjectFormat));
-        w.json().Field("version"_L1, kProjectVersion);
+        w.json().Field("version"_L1, ProjectVersionOf(document));
         DocumentFields(w, document);
     });
     return json.Bytes();
@@ -346,6 +372,20 @@ class Reader {
     void Flag(QLatin1StringView key, bool& value) {
         value = false;
         if (object_.contains(key)) Boolean(key, value);
+    }
+    void OptionalText(QLatin1StringView key, QString& value) {
+        value.clear();
+        if (object_.contains(key)) Text(key, value);
+    }
+    void PileName(QLatin1StringView key, QString& value) {
+        OptionalText(key, value);
+        if (failed() || !object_.contains(key)) return;
+        if (const QString fault = PileNameFault(value); !fault.isEmpty())
+            Fail(FieldFault(place_, key, fault));
+    }
+    void OptionalInteger(QLatin1StringView key, int& value, int lo, int hi) {
+        value = 0;
+        if (object_.contains(key)) Integer(key, value, lo, hi);
     }
     void Text(QLatin1StringView key, QString& value) {
         const QJsonValue v = Field(key);
@@ -526,6 +566,13 @@ class Checker {
     void Text(QLatin1StringView key, const QString& value) {
         if (const QString fault = TextFault(value); !fault.isEmpty()) Fail(FieldFault(place_, key, fault));
     }
+    void OptionalText(QLatin1StringView key, const QString& value) { Text(key, value); }
+    void PileName(QLatin1StringView key, const QString& value) {
+        if (value.isEmpty()) return;
+        if (const QString fault = PileNameFault(value); !fault.isEmpty())
+            Fail(FieldFault(place_, key, fault));
+    }
+    void OptionalInteger(QLatin1StringView key, int value, int lo, int hi) { Integer(key, value, lo, hi); }
     void LayerRows(QLatin1StringView, const std::vector<LayerTexts>& rows) {
         if (rows.empty() || rows.size() > std::size_t(kMaxLayers))
             return Fail(LayerCountFault(place_, qsizetype(rows.size())));
@@ -578,6 +625,7 @@ QString DocumentFault(const ProjectDocument& document) {
     QString fault;
     Checker checker(FilePlace(), fault);
     DocumentFields(checker, document);
+    if (fault.isEmpty()) fault = PileNamesFault(document);
     return fault;
 }
 
@@ -590,8 +638,15 @@ bool SameRequest(const CapacityRequest& a, const CapacityRequest& b) {
            a.checks == b.checks;
 }
 
+int ProjectVersionOf(const ProjectDocument& document) {
+    const bool named = std::any_of(document.piles.begin(), document.piles.end(),
+                                   [](const BookPileEntry& pile) { return !pile.name.isEmpty(); });
+    return named || document.editingPile != 0 ? 2 : 1;
+}
+
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b) {
-    return a.timeText == b.timeText && SameRequest(a.request, b.request) && a.otherFields == b.otherFields;
+    return a.name == b.name && a.timeText == b.timeText && SameRequest(a.request, b.request) &&
+           a.otherFields == b.otherFields;
 }
 
 bool ProjectDocument::operator==(const ProjectDocument& other) const {
@@ -601,8 +656,9 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
     return SameRequest(screen.request, other.screen.request) && screen.expanded == other.screen.expanded &&
            screen.basisUnlocked == other.screen.basisUnlocked &&
            screen.otherFields == other.screen.otherFields && footerTime == other.footerTime &&
-           unsavedBooks == other.unsavedBooks && optimization == other.optimization && info == other.info &&
-           otherFields == other.otherFields && otherBooks == other.otherBooks && otherInfo == other.otherInfo;
+           unsavedBooks == other.unsavedBooks && editingPile == other.editingPile &&
+           optimization == other.optimization && info == other.info && otherFields == other.otherFields &&
+           otherBooks == other.otherBooks && otherInfo == other.otherInfo;
 }
 
 void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
@@ -652,7 +708,9 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
         }
         // Every footer but the last is replaced by the next pile's.
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
-        AddPileToBooks(state, block.table, block.text, BookPileRecord(pile.request, outcome), time);
+        PileRecord record = BookPileRecord(pile.request, outcome);
+        record.name = pile.name;
+        AddPileToBooks(state, block.table, block.text, std::move(record), time);
     }
     return block;
 }
@@ -773,6 +831,7 @@ ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults
     top.Known("version"_L1);
     DocumentFields(top, document);
     top.KeepOthers(document.otherFields);
+    if (error.isEmpty()) error = PileNamesFault(document);
     if (!error.isEmpty()) {
         reading.error = error;
         reading.leftOut.clear();

@@ -25,7 +25,10 @@
 namespace ormolan {
 
 inline constexpr char kProjectFormat[] = "ormolan-project";
-inline constexpr int kProjectVersion = 1;
+// Version 2 adds the piles' names and the pile the main screen is changing; a file that has
+// neither is written as version 1, as before.
+inline constexpr int kProjectVersion = 2;
+inline constexpr int kMaxEditingPile = 1000000000;
 inline constexpr char16_t kProjectSuffix[] = u".ormolan";
 // The largest project file this program reads, and so the largest it writes: a file that
 // could not be opened again is never written. 256 MB is about 450,000 two-layer piles.
@@ -67,6 +70,7 @@ struct ProjectDocument {
     // piles were removed (the footers keep their time then).
     QString footerTime;
     int unsavedBooks = 0;  // AppState::UnsavedBooks of the books
+    int editingPile = 0;   // the pile the main screen is changing ("正在修改"), from 1; 0 none
     OptimizationInputs optimization;
     ProjectInfo info;
     // Fields this program does not know, kept as read and written back: of the top level,
@@ -80,6 +84,9 @@ struct ProjectDocument {
 };
 
 bool SameRequest(const CapacityRequest& a, const CapacityRequest& b);
+// The version a document is written as: 2 when a pile has a name of its own or the main
+// screen changes a pile, else 1.
+int ProjectVersionOf(const ProjectDocument& document);
 
 // Keep the document's books in step with the window's: after AddPileToBooks added the pile
 // computed from `request` with `timeText`, and after RemoveLastPile. `state` is the books'

@@ -1,53 +1,225 @@
 #include "workspace.h"
 
+#include <algorithm>
+
 namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+
+BookEdit BookEditBetween(const QStringList& before, const QStringList& after) {
+    const qsizetype common = std::min(before.size(), after.size());
+    qsizetype same = 0;
+    while (same < common && before[same] == after[same]) ++same;
+    BookEdit edit;
+    edit.removedTailLines = int(before.size() - same);
+    edit.appendedLines = after.mid(same);
+    return edit;
+}
 
 Workspace::Workspace(QObject* parent) : QObject(parent) {}
+
+// The unsaved books as the records hold them (a save, or a test, writes them there).
+void Workspace::Sync() {
+    list_.unsaved = appState_.UnsavedBooks;
+}
 
 void Workspace::clear() {
     appState_ = AppState{};
     optimize_ = OptimizeStartState();
 }
 
+PileListChange Workspace::Take(PileList next, QString what) {
+    PileListChange change;
+    change.edit.added = true;
+    change.what = std::move(what);
+    // The piles the lists share from the first on.
+    std::size_t same = 0;
+    while (same < list_.piles.size() && same < next.piles.size() && list_.piles[same] == next.piles[same])
+        ++same;
+    BookEdit& table = change.edit.table;
+    BookEdit& text = change.edit.text;
+    if (!list_.empty() && same == list_.piles.size() && next.piles.size() > same) {
+        // Piles appended (a compute, an import): the footers give way to their rows and
+        // reports, and come back with the new time; the books change at their end only.
+        table.removedTailLines = kTableBookFooterLines;
+        text.removedTailLines = 1;
+        for (std::size_t i = same; i < next.piles.size(); ++i) {
+            table.appendedLines << next.piles[i]->tableRow;
+            text.appendedLines += next.piles[i]->report;
+        }
+        table.appendedLines += TableBookFooter(next.footerTime);
+        text.appendedLines << next.footerTime;
+    } else if (!next.empty() && same == next.piles.size() && list_.piles.size() == same + 1 &&
+               next.footerTime == list_.footerTime) {
+        // The last pile removed: its row and its report go, the footers stay as they were.
+        table.removedTailLines = kTableBookFooterLines + 1;
+        table.appendedLines = TableBookFooter(next.footerTime);
+        text.removedTailLines = int(list_.piles.back()->report.size()) + 1;
+        text.appendedLines = {next.footerTime};
+    } else {
+        const CalculationBooks books = BooksOf(next);
+        table = BookEditBetween(books_.table, books.table);
+        text = BookEditBetween(books_.text, books.text);
+    }
+    for (auto [book, edit] : {std::pair{&books_.table, &table}, std::pair{&books_.text, &text}}) {
+        book->resize(book->size() - edit->removedTailLines);
+        *book += edit->appendedLines;
+    }
+    // The entries follow from the first pile that is not the same one.
+    entries_.resize(same);
+    for (std::size_t i = same; i < next.piles.size(); ++i) {
+        BookPileEntry& entry = entries_.emplace_back(next.piles[i]->entry);
+        // A name is kept where it is not the pile's number.
+        if (next.piles[i]->name != NumberedPileName(qsizetype(i))) entry.name = next.piles[i]->name;
+    }
+    change.before = std::move(list_);
+    list_ = std::move(next);
+    appState_.PileCount = int(list_.size());
+    appState_.UnsavedBooks = list_.unsaved;
+    change.after = list_;
+    return change;
+}
+
+void Workspace::Edited(PileList next, QString what, bool restoring) {
+    const PileListChange change = Take(std::move(next), std::move(what));
+    emit booksEdited(change.edit);
+    emit pileListChanged(change, restoring);
+    EndEditIfGone();
+}
+
+// A pile that is being changed and leaves the list is changed no more.
+void Workspace::EndEditIfGone() {
+    if (editedId_ == 0 || list_.indexOf(editedId_) >= 0) return;
+    editedId_ = 0;
+    emit editedPileChanged();
+}
+
+PileRef Workspace::NewPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
+                           const QString& timeText) {
+    return MakePile(nextId_++, name, {request, timeText}, record);
+}
+
 BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,
                              const QString& timeText) {
-    const BooksEdit edit = AddPileToBooks(appState_, books_.table, books_.text, pile, timeText);
-    if (edit.added) {
-        entries_.push_back({request, timeText});
-        footerTime_ = timeText;
-        emit pileAdded(edit);
-    }
-    return edit;
+    Sync();
+    const QString name = DefaultPileName(list_);
+    PileRecord record = pile;
+    record.pileNumber = int(list_.size()) + 1;
+    const PileListChange change =
+        Take(AppendedPiles(list_, {NewPile(name, request, record, timeText)}, timeText), u"计算 "_s + name);
+    emit pileAdded(change.edit);
+    emit pileListChanged(change, false);
+    return change.edit;
 }
 
 RemoveOutcome Workspace::removeLastPile() {
-    const RemoveOutcome outcome = RemoveLastPile(appState_, books_.table, books_.text);
-    if (!entries_.empty()) entries_.pop_back();
-    // The footers keep their time while a pile is left.
-    if (appState_.PileCount == 0) {
-        entries_.clear();
-        footerTime_.clear();
-    }
+    Sync();
+    const QString name = list_.empty() ? QString() : list_.piles.back()->name;
+    const PileListChange change = Take(RemovedLastPile(list_), u"删除 "_s + name);
+    RemoveOutcome outcome;
+    outcome.booksEmptied = list_.empty();
+    outcome.table = change.edit.table;
+    outcome.text = change.edit.text;
     emit pileRemoved(outcome);
+    emit pileListChanged(change, false);
+    EndEditIfGone();
     return outcome;
 }
 
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
-                             const QString& footerTime, int pileCount, BookSet unsaved) {
+                             const QString& footerTime, int pileCount, BookSet unsaved,
+                             const QStringList& names) {
+    list_ = PileListOf(entries, names, footerTime, unsaved, books, nextId_);
+    nextId_ += quint64(entries.size());
+    entries_.clear();
+    for (qsizetype i = 0; i < list_.size(); ++i) {
+        BookPileEntry& entry = entries_.emplace_back(list_.at(i).entry);
+        if (list_.at(i).name != NumberedPileName(i)) entry.name = list_.at(i).name;
+    }
     books_ = books;
-    entries_ = std::move(entries);
-    footerTime_ = footerTime;
     appState_.PileCount = pileCount;
     appState_.UnsavedBooks = unsaved;
+    const bool wasEditing = editedId_ != 0;
+    editedId_ = 0;
     emit booksReplaced();
+    if (wasEditing) emit editedPileChanged();
+}
+
+void Workspace::replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
+                            const QString& timeText) {
+    if (index < 0 || index >= list_.size()) return;
+    Sync();
+    const ListedPile& old = list_.at(index);
+    PileRecord record = pile;
+    record.pileNumber = int(index) + 1;
+    Edited(ReplacedPile(list_, index, MakePile(old.id, old.name, {request, timeText}, record)),
+           u"修改 "_s + old.name);
+}
+
+void Workspace::removePiles(std::vector<qsizetype> indices) {
+    Sync();
+    indices.erase(std::remove_if(indices.begin(), indices.end(),
+                                 [this](qsizetype i) { return i < 0 || i >= list_.size(); }),
+                  indices.end());
+    if (indices.empty()) return;
+    Edited(RemovedPiles(list_, indices), u"删除 "_s + QString::number(indices.size()) + u" 根桩"_s);
+}
+
+QString Workspace::renamePile(qsizetype index, const QString& name) {
+    Sync();
+    if (index < 0 || index >= list_.size()) return {};
+    if (QString fault = PileNameFault(list_, name, index); !fault.isEmpty()) return fault;
+    if (list_.at(index).name == name) return {};
+    const QString old = list_.at(index).name;
+    Edited(RenamedPileAt(list_, index, name), u"重命名 "_s + old);
+    return {};
+}
+
+void Workspace::movePile(qsizetype from, qsizetype to) {
+    Sync();
+    if (from < 0 || from >= list_.size() || to < 0 || to >= list_.size() || from == to) return;
+    Edited(MovedPile(list_, from, to), u"移动 "_s + list_.at(from).name);
+}
+
+void Workspace::copyPile(qsizetype index) {
+    Sync();
+    if (index < 0 || index >= list_.size()) return;
+    const ListedPile& pile = list_.at(index);
+    const QString name = DefaultPileName(list_);
+    Edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile.record)),
+           u"复制 "_s + pile.name);
+}
+
+void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& timeText) {
+    Sync();
+    if (piles.empty()) return;
+    std::vector<PileRef> made;
+    made.reserve(piles.size());
+    for (const NamedPile& pile : piles)
+        made.push_back(NewPile(pile.name, pile.request, pile.record, timeText));
+    Edited(AppendedPiles(list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
+}
+
+void Workspace::restorePiles(const PileList& list) {
+    PileList next = list;
+    next.unsaved = next.empty() ? BookSet() : Book::Text | Book::Table;
+    Edited(std::move(next), {}, true);
+}
+
+void Workspace::setEditedPile(qsizetype index) {
+    const quint64 id = index >= 0 && index < list_.size() ? list_.at(index).id : 0;
+    if (id == editedId_) return;
+    editedId_ = id;
+    emit editedPileChanged();
 }
 
 void Workspace::markTextBookSaved() {
     appState_.UnsavedBooks.setFlag(Book::Text, false);
+    list_.unsaved = appState_.UnsavedBooks;
 }
 
 void Workspace::markTableBookSaved() {
     appState_.UnsavedBooks.setFlag(Book::Table, false);
+    list_.unsaved = appState_.UnsavedBooks;
 }
 
 }  // namespace ormolan

@@ -1,8 +1,9 @@
 #pragma once
-// The Workspace: what lives for the program's run beside the screens. It owns the calculation
-// books, the pile count, which books are unsaved and the sort state of the candidate lists,
-// and tells the screens when a pile enters or leaves the books and when an input of the main
-// screen was committed. Qt Core only.
+// The Workspace: what lives for the program's run beside the screens. It owns the pile list
+// and the calculation books made from it, the pile count, which books are unsaved, the sort
+// state of the candidate lists, which pile the main screen is changing,
+// and tells the screens when the piles change and when an input of the main screen was
+// committed. Qt Core only.
 
 #include <QObject>
 #include <QStringList>
@@ -10,18 +11,25 @@
 
 #include "book/appstate.h"
 #include "book/books.h"
-#include "book/pileentry.h"
 #include "book/projectinfo.h"
 #include "calc/capacity.h"
 #include "optimizestate.h"
+#include "workspace/pilelist.h"
 
 namespace ormolan {
 
-// The two calculation books; the viewer's memos show them line for line.
-struct CalculationBooks {
-    QStringList table;
-    QStringList text;
+// A change of the pile list: the lists before and after it and the edits of the books' ends
+// that take the books of the one to those of the other.
+struct PileListChange {
+    PileList before;
+    PileList after;
+    BooksEdit edit;
+    QString what;  // the change in words ("计算 ZH3")
 };
+
+// The edit of the end of `before` that gives `after`: the lines from the first that differs
+// go, the rest of `after` follows.
+BookEdit BookEditBetween(const QStringList& before, const QStringList& after);
 
 class Workspace : public QObject {
     Q_OBJECT
@@ -43,19 +51,48 @@ class Workspace : public QObject {
     // unsorted).
     void clear();
 
-    // A successful compute of `request` from the main screen: the pile enters both books.
-    // Emits pileAdded.
+    // The piles of the books, in order.
+    const PileList& piles() const { return list_; }
+
+    // A successful compute of `request` from the main screen: the pile enters both books,
+    // named "ZH" and its number (or the next number no pile has). Emits pileAdded.
     BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText);
     // "删除": the last pile leaves both books. Emits pileRemoved.
     RemoveOutcome removeLastPile();
     // The piles of the books in book order, and the time text of both footers (the last added
     // pile's, kept when piles are removed; empty with empty books).
     const std::vector<BookPileEntry>& pileEntries() const { return entries_; }
-    const QString& footerTime() const { return footerTime_; }
-    // A whole other set of books (a project opened, 新建): the books, their piles and their
-    // records; the sort state stays. Emits booksReplaced.
+    const QString& footerTime() const { return list_.footerTime; }
+    // A whole other set of books (a project opened, 新建): the books, their piles (named by
+    // `names`, "ZH" and the number where none is given) and their records; the sort state
+    // stays, no pile is being changed. Emits booksReplaced.
     void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
-                      const QString& footerTime, int pileCount, BookSet unsaved);
+                      const QString& footerTime, int pileCount, BookSet unsaved,
+                      const QStringList& names = {});
+
+    // The changes of the pile list screen and of a compute that changes a pile. Each emits
+    // pilesChanged; a refused one changes nothing and says why.
+    // A successful compute of the pile at `index` (its name and place kept).
+    void replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
+                     const QString& timeText);
+    void removePiles(std::vector<qsizetype> indices);
+    QString renamePile(qsizetype index, const QString& name);
+    void movePile(qsizetype from, qsizetype to);
+    void copyPile(qsizetype index);  // the copy right after it, under a name of its own
+    // Computed piles appended under their names (each checked with PileNameFault first).
+    struct NamedPile {
+        QString name;
+        CapacityRequest request;
+        PileRecord record;
+    };
+    void appendPiles(const std::vector<NamedPile>& piles, const QString& timeText);
+    // Undo and redo: the list as it was. The books are unsaved unless they are empty.
+    void restorePiles(const PileList& list);
+
+    // The pile the main screen is changing ("正在修改 ZH3"; "计算" replaces it), -1 when it
+    // appends. Emits editedPileChanged.
+    qsizetype editedPile() const { return list_.indexOf(editedId_); }
+    void setEditedPile(qsizetype index);
 
     // A book was written to its file.
     void markTextBookSaved();
@@ -75,16 +112,32 @@ class Workspace : public QObject {
   signals:
     void pileAdded(const ormolan::BooksEdit& edit);
     void pileRemoved(const ormolan::RemoveOutcome& outcome);
+    // Every change of the pile list but a whole other one (booksReplaced): after pileAdded
+    // and pileRemoved too. `restoring` for an undo or redo.
+    void pileListChanged(const ormolan::PileListChange& change, bool restoring);
+    // A change other than an added or a removed last pile: the books' edits.
+    void booksEdited(const ormolan::BooksEdit& edit);
     void booksReplaced();
+    void editedPileChanged();
     void inputCommitted();
     void projectInfoChanged();
 
   private:
+    void Sync();
+    void EndEditIfGone();
+    // Takes the list and the books made from it; returns the change.
+    PileListChange Take(PileList next, QString what);
+    void Edited(PileList next, QString what, bool restoring = false);
+    PileRef NewPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
+                    const QString& timeText);
+
     AppState appState_;
     OptimizeState optimize_ = OptimizeStartState();
+    PileList list_;
+    std::vector<BookPileEntry> entries_;  // the entries of list_'s piles
     CalculationBooks books_;
-    std::vector<BookPileEntry> entries_;
-    QString footerTime_;
+    quint64 nextId_ = 1;
+    quint64 editedId_ = 0;
     ProjectInfo projectInfo_;
 };
 

@@ -326,6 +326,8 @@ TEST_F(ChecksWindow, TheChecksGoWithThePileIntoTheProjectFile) {
     EXPECT_EQ(C().StringGrid_Soil->model()->index(0, 1).data().toString(), "粉质黏土");
     EXPECT_EQ(C().StringGrid_Soil->model()->rowCount(), 20);
     Click("cbt_ChecksExit");
+    EXPECT_TRUE(Shown("cbt_View"));  // an opened project's books can be seen at once
+    EditCell(0, 1, Cell(0, 1));      // the end of an edit withdraws the results
     Click("cbt_compute");
     EXPECT_EQ(Status(), "已计入土层侧阻力Qss = 1256.64 kN");
 }

@@ -99,7 +99,9 @@ TEST_F(CommandLineAndWindow, SamePilesSameTextsAndBooks) {
     for (const QStringList& shown : shown_) EXPECT_FALSE(shown[1].isEmpty()) << shown[0].toStdString();
     EXPECT_EQ(shown_[1][4], u"提示：极限端阻力调整系数规范建议1.1~1.2"_qs);
 
-    // The books, the time lines aside.
+    // The books, the time lines aside, with the window's piles named as the pile column names
+    // them.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(window().workspace().renamePile(i, shown_[size_t(i)][0]), u""_qs);
     const auto withoutTimes = [](QStringList lines) {
         lines.removeIf([](const QString& l) { return l.startsWith(u"计算时间："_qs); });
         return lines;

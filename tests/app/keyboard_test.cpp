@@ -64,11 +64,26 @@ class Keyboard : public MainWindowTest {
 };
 
 TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
-    ExpectCycle("cbt_Project",
-                {"cbt_Project", "cbt_CopyRight", "cbb_jmlx", "cbe_dd", "cbb_yanchengshu",
-                 "cbb_chezhuduanzhuquzhi", "ckb_duanzhuxishu", "cbt_kuozhanbiaoge", "StringGrid_KC1[0,0]",
-                 "StringGrid_KC1[0,1]", "StringGrid_KC1[0,5]", "cbt_Checks", "cbt_JingDu", "edt_Quk",
-                 "edt_ra", "edt_percent", "cbt_compute", "cbt_YouHua", "cbt_tuichu"});
+    ExpectCycle("cbt_Project", {"cbt_Project",
+                                "cbt_Piles",
+                                "cbt_CopyRight",
+                                "cbb_jmlx",
+                                "cbe_dd",
+                                "cbb_yanchengshu",
+                                "cbb_chezhuduanzhuquzhi",
+                                "ckb_duanzhuxishu",
+                                "cbt_kuozhanbiaoge",
+                                "StringGrid_KC1[0,0]",
+                                "StringGrid_KC1[0,1]",
+                                "StringGrid_KC1[0,5]",
+                                "cbt_Checks",
+                                "cbt_JingDu",
+                                "edt_Quk",
+                                "edt_ra",
+                                "edt_percent",
+                                "cbt_compute",
+                                "cbt_YouHua",
+                                "cbt_tuichu"});
 
     // Every input enabled, two layers, the results entered and the precision chooser shown.
     QTest::mouseDClick(Find("lb_chazhiyiju"), Qt::LeftButton);
@@ -79,6 +94,7 @@ TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
     ASSERT_TRUE(Shown("cbt_View")) << Status().toStdString();
     Click("cbt_JingDu");
     ExpectCycle("cbt_Project", {"cbt_Project",
+                                "cbt_Piles",
                                 "cbt_CopyRight",
                                 "cbb_jmlx",
                                 "cbe_dd",
@@ -110,7 +126,7 @@ TEST_F(Keyboard, TabGoesThroughTheMainScreenInReadingOrder) {
 TEST_F(Keyboard, StartUpFocusIsOnTheFirstControlInReadingOrder) {
     EXPECT_EQ(FocusName(), "cbt_Project");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(FocusName(), "cbt_CopyRight");
+    EXPECT_EQ(FocusName(), "cbt_Piles");
 }
 
 // An open cell editor moves on with Tab and, at the last cell, gives way to the next control.

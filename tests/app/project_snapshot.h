@@ -60,6 +60,16 @@ inline QStringList MainScreenSnapshot(MainWindow& window) {
     return lines;
 }
 
+// A snapshot of the main screen as a project opened with piles in its books shows it: "结果"
+// in place of "计算", the rest as it was.
+inline QStringList AsOpenedWithPiles(QStringList lines) {
+    for (QString& line : lines) {
+        if (line.startsWith(u"cbt_compute "_s)) line.replace(u"shown=1 enabled=1"_s, u"shown=0 enabled=0"_s);
+        if (line.startsWith(u"cbt_View "_s)) line.replace(u"shown=0"_s, u"shown=1"_s);
+    }
+    return lines;
+}
+
 // Both books as the viewer's memos show them, and its buttons.
 inline QStringList BooksSnapshot(MainWindow& window) {
     ViewerScreen* viewer = window.viewerScreen();

@@ -252,7 +252,7 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
 
     std::unique_ptr<MainWindow> fresh = FreshWindow();
     ASSERT_TRUE(fresh->project().openFile(FilePath(u"工程一.ormolan"_s)));
-    EXPECT_EQ(MainScreenSnapshot(*fresh), screen);
+    EXPECT_EQ(MainScreenSnapshot(*fresh), testing::AsOpenedWithPiles(screen));
     EXPECT_EQ(BooksSnapshot(*fresh), books);
     EXPECT_EQ(GbkFileBytes(fresh->books().table), table);
     EXPECT_EQ(GbkFileBytes(fresh->books().text), text);
@@ -354,8 +354,8 @@ TEST_F(ProjectTest, ABadFileIsRefusedWithOneMessageAndChangesNothing) {
         {"truncated", good.left(40), u"文件不完整（在第 40 个字节处中断）"_s},
         {"another format", with([](QJsonObject& o) { o["format"] = "ormolan-candidates"; }),
          u"这不是 Ormolan 项目文件"_s},
-        {"a newer version", with([](QJsonObject& o) { o["version"] = 2; }),
-         u"文件的版本 2 比本程序能读的版本 1 新，请用更新的程序打开"_s},
+        {"a newer version", with([](QJsonObject& o) { o["version"] = 3; }),
+         u"文件的版本 3 比本程序能读的版本 2 新，请用更新的程序打开"_s},
         {"a pile without its precision", with([&](QJsonObject& o) {
              inBooks(o, [](QJsonArray& piles) {
                  QJsonObject pile = piles[1].toObject();
@@ -584,7 +584,10 @@ TEST_F(ProjectTest, TheWorkOfAKilledRunIsRecovered) {
     EXPECT_EQ(ActionTexts(Project().menu()).back(), "恢复上次未保存的工作");
     ASSERT_TRUE(Project().recover());
     EXPECT_EQ(Status(), "已恢复上次未保存的工作");
-    EXPECT_EQ(MainScreenSnapshot(window()).join(u'\n').toUtf8(), FileBytes(xdg.filePath("screen.txt")));
+    EXPECT_EQ(
+        MainScreenSnapshot(window()).join(u'\n'),
+        testing::AsOpenedWithPiles(QString::fromUtf8(FileBytes(xdg.filePath("screen.txt"))).split(u'\n'))
+            .join(u'\n'));
     EXPECT_EQ(BooksSnapshot(window()).join(u'\n').toUtf8(), FileBytes(xdg.filePath("books.txt")));
     EXPECT_EQ(window().workspace().pileCount(), 2);
     EXPECT_TRUE(Project().modified());  // still unsaved, now kept by this run

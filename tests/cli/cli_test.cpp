@@ -272,7 +272,7 @@ TEST_F(CliTest, VersionAndHelp) {
     // In Chinese, the parser's headings too, with the command lines and the input limit.
     for (const QString& part :
          {u"用法：ormolan-cli COMMAND INPUT -o FILE [选项]\n"_s,
-          u"  compute PILES -o RESULTS.csv [--books DIR]\n"_s,
+          u"  compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan]\n"_s,
           u"  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"_s,
           u"或项目文件（.ormolan）：算其计算书中的桩"_s, u"输入文件最大 128 MB"_s,
           u"ORMOLAN_THREADS=N 或 --threads N 设定工作线程数"_s, u"\n选项：\n"_s, u"\n参数：\n"_s,
@@ -311,6 +311,32 @@ TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
     EXPECT_EQ(run.err.count(u'\n'), 2) << run.err.toStdString();
 }
 
+// --project: a project of the computed piles under their names, whose books are the books
+// the same run wrote; opened again as input, it gives the same names and books.
+TEST_F(CliTest, AProjectOfTheComputedPilesKeepsTheirNames) {
+    const std::vector<TestPile> piles = PileTable();
+    const QString input = Piles(PilesCsv(piles).toUtf8());
+    const CliRun run = Cli({u"compute"_s, input, u"-o"_s, Path(u"results.csv"_s), u"--books"_s,
+                            Path(u"books"_s), u"--project"_s, Path(u"piles.ormolan"_s)});
+    EXPECT_EQ(run.exit, 1);  // two piles refused
+    const ProjectReading reading = ReadProjectFile(Path(u"piles.ormolan"_s));
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    ASSERT_EQ(reading.document->piles.size(), piles.size() - 2);
+    EXPECT_EQ(reading.document->piles[0].name, u"Z1"_s);
+    EXPECT_EQ(reading.document->piles.back().name, u"Square"_s);
+    EXPECT_EQ(FileBytes(Path(u"books/"_s + QString::fromUtf16(kTableBookFileName))),
+              SavedBytes(reading.books.table));
+    EXPECT_EQ(FileBytes(Path(u"books/"_s + QString::fromUtf16(kTextBookFileName))),
+              SavedBytes(reading.books.text));
+
+    const CliRun again = Cli({u"compute"_s, Path(u"piles.ormolan"_s), u"-o"_s, Path(u"again.csv"_s)});
+    EXPECT_EQ(again.exit, 0) << again.err.toStdString();
+    const std::vector<QStringList> rows = CsvRows(Path(u"again.csv"_s));
+    ASSERT_EQ(rows.size(), piles.size() - 1);
+    EXPECT_EQ(rows[1][0], u"Z1"_s);
+    EXPECT_EQ(rows.back()[0], u"Square"_s);
+}
+
 TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
     const std::vector<TestPile> piles = PileTable();
     const QString input = Piles(PilesCsv(piles).toUtf8());
@@ -318,15 +344,17 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
         Cli({u"compute"_s, input, u"-o"_s, Path(u"results.csv"_s), u"--books"_s, Path(u"books"_s)});
     EXPECT_EQ(run.exit, 1);
 
-    // The window: a compute per pile, each success entering the books in order.
+    // The window: a compute per pile, each success entering the books in order under the name
+    // of its pile column.
     AppState state;
-    QStringList table, text;
+    QStringList table, text, names;
     for (const TestPile& pile : piles) {
         const CapacityOutcome outcome = ComputeCapacity(pile.request);
         if (!outcome.ok()) continue;
-        AddPileToBooks(state, table, text,
-                       MakePileRecord(pile.request, outcome.result, GridAfter(pile.request, outcome)),
-                       u"计算时间：2026/12/22 09:05:07"_s);
+        names << pile.name;
+        PileRecord record = MakePileRecord(pile.request, outcome.result, GridAfter(pile.request, outcome));
+        record.name = pile.name;
+        AddPileToBooks(state, table, text, record, u"计算时间：2026/12/22 09:05:07"_s);
     }
     const QByteArray savedTable = FileBytes(Path(u"books/"_s + QString::fromUtf16(kTableBookFileName)));
     const QByteArray savedText = FileBytes(Path(u"books/"_s + QString::fromUtf16(kTextBookFileName)));
@@ -338,7 +366,7 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
     EXPECT_EQ(savedText.count(Gbk(u"计算时间："_s)), 1);
     // The first pile's row, as the books' own tests know it.
     EXPECT_TRUE(savedTable.contains(Gbk(
-        u"   ZH1      圆  桩     1000        -         -         -       0.79      3.14      1.00       2513      26%       7069      74%       9582      4791     超规   \r\n"_s)));
+        u"   Z1       圆  桩     1000        -         -         -       0.79      3.14      1.00       2513      26%       7069      74%       9582      4791     超规   \r\n"_s)));
     EXPECT_EQ(state.PileCount, int(piles.size()) - 2);
 
     // "导出CSV" of the table book: one row per pile with the values of its row, as a
@@ -350,7 +378,7 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
               u"基桩编号,桩身截面类型,桩身直径d(mm),椭圆直段c(mm),矩形长边a(mm),矩形短边b(mm),"
               u"桩身面积Ap(m^2),桩身周长μr(m),嵌岩深度hr(m),极限侧阻Qsr(kN),极限侧阻占百分比(%),"
               u"极限端阻Qpr(kN),极限端阻占百分比(%),嵌岩阻力Qrk(kN),桩承载力Ra(kN),计算结果合规判定"_s);
-    EXPECT_EQ(rows[1], QStringList({u"ZH1"_s,
+    EXPECT_EQ(rows[1], QStringList({u"Z1"_s,
                                     u"圆桩"_s,
                                     u"1000"_s,
                                     {},
@@ -368,7 +396,7 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
                                     u"超规"_s}));
     for (size_t i = 1; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].size(), 16) << rows[i].join(u'|').toStdString();
-        EXPECT_EQ(rows[i][0], u"ZH"_s + QString::number(i));
+        EXPECT_EQ(rows[i][0], names[qsizetype(i) - 1]);
         // Each cell is found in the book's row (which pads the section name).
         const QString bookRow = table[4 + qsizetype(i)];
         for (const QString& cell : rows[i])
@@ -807,11 +835,11 @@ TEST_F(CliTest, BadProjectFilesAreRefusedNamingTheFile) {
          QJsonDocument(QJsonObject(object) =
                            [&] {
                                QJsonObject o = object;
-                               o[u"version"_s] = 2;
+                               o[u"version"_s] = 3;
                                return o;
                            }())
              .toJson(),
-         u"无法打开文件 FILE：文件的版本 2 比本程序能读的版本 1 新，请用更新的程序打开"_s,
+         u"无法打开文件 FILE：文件的版本 3 比本程序能读的版本 2 新，请用更新的程序打开"_s,
          {}},
         {"a pile that no longer computes, in a file known by its text",
          u"job.txt"_s,
@@ -919,6 +947,22 @@ TEST_F(CliTest, GbkThatIsAlsoUtf8IsReadAsGbk) {
     const CliRun plain = Cli({u"compute"_s, utf8, u"-o"_s, Path(u"p.csv"_s)});
     EXPECT_EQ(plain.exit, 0) << plain.err.toStdString();
     EXPECT_EQ(CsvRows(Path(u"p.csv"_s))[1], row);
+}
+
+// A pile without a rock layer is refused wherever it stands in the list, also where the list
+// of piles grows past its room right after it (the 4th pile, as the 5th begins).
+TEST_F(CliTest, APileWithoutARockLayerIsRefusedAnywhereInTheList) {
+    QByteArray csv = kHeader.toUtf8() + ",kind\n";
+    for (int p = 1; p <= 5; ++p)
+        csv += p == 4 ? "P4,圆桩,1000,,0,,,个位取整,,10,,,,,,40,土\n"
+                      : "P" + QByteArray::number(p) + ",圆桩,1000,,0,,,个位取整,1,1,,,,,9000,800,\n";
+    const QString input = Piles(csv);
+    const CliRun run = Cli({u"compute"_s, input, u"-o"_s, Path(u"r.csv"_s)});
+    EXPECT_EQ(run.exit, 1) << run.err.toStdString();
+    const std::vector<QStringList> rows = CsvRows(Path(u"r.csv"_s));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[4].join(u','), u"P4,,,,,本桩没有岩层：至少须有一行岩层（kind 列为空或“岩”）,,,,,,"_s);
+    EXPECT_EQ(rows[5].join(u','), rows[1].join(u',').replace(u"P1"_s, u"P5"_s));
 }
 
 // ---- outputs all or none ------------------------------------------------------------------

@@ -1,0 +1,75 @@
+#pragma once
+// The pile list PileListLayer: the piles of the books in a table (lst_Piles) and what can be
+// done with them: open one on the main screen to change it, rename, copy, delete, move,
+// import a pile list, go back to appending new piles, and see the books.
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "workspace/pilelistmodel.h"
+#include "workspace/workspace.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace ormolan {
+
+class PileListScreen : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PileListScreen(Workspace& workspace, QWidget* parent = nullptr);
+
+    // The dialogs, replaceable: the new name (empty: cancelled), whether to delete the named
+    // piles, and the file to import (empty: cancelled).
+    std::function<QString(const QString& name)> askName;
+    std::function<bool(const QStringList& names)> confirmDelete;
+    std::function<QString()> chooseImportFile;
+
+    const PileListModel& model() const { return model_; }
+    // The selected piles, in list order.
+    std::vector<qsizetype> selectedPiles() const;
+    void selectPiles(const std::vector<qsizetype>& rows);
+
+    QLabel* lb_Piles = nullptr;
+    QTableView* lst_Piles = nullptr;
+    QPushButton* cbt_PileOpen = nullptr;
+    QPushButton* cbt_PileRename = nullptr;
+    QPushButton* cbt_PileCopy = nullptr;
+    QPushButton* cbt_PileDelete = nullptr;
+    QPushButton* cbt_PileUp = nullptr;
+    QPushButton* cbt_PileDown = nullptr;
+    QPushButton* cbt_PileImport = nullptr;
+    QPushButton* cbt_PileNew = nullptr;
+    QPushButton* cbt_PilesExit = nullptr;
+    QPushButton* cbt_PileBooks = nullptr;
+
+  signals:
+    void exitRequested();                 // "返回"
+    void openRequested(qsizetype index);  // "打开": the pile onto the main screen
+    void booksRequested();                // "查看计算书"
+
+  private:
+    void ShowList();
+    void ShowEnabled();
+    void Open();
+    void Rename();
+    void Copy();
+    void Delete();
+    void Move(int step);
+    void Import();
+    template <typename Handler>
+    void Guarded(Handler&& handler);
+
+    Workspace& workspace_;
+    // The list with the pile being changed in bold.
+    class ShownModel : public PileListModel {
+      public:
+        using PileListModel::PileListModel;
+        QVariant data(const QModelIndex& index, int role) const override;
+    };
+    ShownModel model_;
+};
+
+}  // namespace ormolan

@@ -1,0 +1,91 @@
+#pragma once
+// The project's piles in book order: each a name, the inputs it was computed from and its
+// result as the books print it. A list is a value: every operation below returns the list
+// after it and leaves the one it was given as it was, so a change can be undone by going back
+// to the list before it. The piles themselves are shared between the lists and never changed.
+// The calculation books are made from a list (BooksOf). Qt Core only.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "book/appstate.h"
+#include "book/pileentry.h"
+#include "book/pilename.h"
+#include "book/pilerecord.h"
+#include "calc/capacity.h"
+
+namespace ormolan {
+
+// The two calculation books; the viewer's memos show them line for line.
+struct CalculationBooks {
+    QStringList table;
+    QStringList text;
+};
+
+struct ListedPile {
+    quint64 id = 0;  // who the pile is, kept when it is changed in place or renamed
+    QString name;
+    BookPileEntry entry;
+    PileRecord record;   // its result, named
+    QString tableRow;    // its row of the table book
+    QStringList report;  // its report in the text book, without the time line
+};
+using PileRef = std::shared_ptr<const ListedPile>;
+
+struct PileList {
+    std::vector<PileRef> piles;
+    QString footerTime;  // the time of both books' footers: the latest compute's
+    BookSet unsaved;     // the books changed since they were last saved
+
+    qsizetype size() const { return qsizetype(piles.size()); }
+    bool empty() const { return piles.empty(); }
+    const ListedPile& at(qsizetype i) const { return *piles[std::size_t(i)]; }
+    // The pile with this id, -1 when there is none.
+    qsizetype indexOf(quint64 id) const;
+    qsizetype indexOf(const QString& name) const;
+};
+
+// PileNameFault(name) (book/pilename.h), and the name is nobody else's in `list` (the pile at `self` may keep
+// its own).
+QString PileNameFault(const PileList& list, const QString& name, qsizetype self = -1);
+// The name a new pile is given: "ZH" and its number in the books, or the next number that no
+// pile of the list has taken.
+QString DefaultPileName(const PileList& list, qsizetype extra = 0);
+
+// A pile ready for the books: its record named, its lines formatted.
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecord record);
+// The same pile under another name.
+PileRef RenamedPile(const ListedPile& pile, const QString& name);
+
+// The operations; each marks both books unsaved unless it says otherwise.
+// A compute entering the books: the footers take its time.
+PileList AppendedPiles(const PileList& list, const std::vector<PileRef>& piles, const QString& footerTime);
+// A compute changing the pile at `index` (its name and place kept): the footers take its time.
+PileList ReplacedPile(const PileList& list, qsizetype index, PileRef pile);
+// The piles at `indices` leave; the footers keep their time. An emptied list has no time and
+// nothing unsaved.
+PileList RemovedPiles(const PileList& list, const std::vector<qsizetype>& indices);
+// "删除最末数据": the last pile leaves; the unsaved books stay as they were while a pile is
+// left.
+PileList RemovedLastPile(const PileList& list);
+PileList RenamedPileAt(const PileList& list, qsizetype index, const QString& name);
+// The pile at `from` taken to the place `to`, the others keeping their order.
+PileList MovedPile(const PileList& list, qsizetype from, qsizetype to);
+// `copy` inserted right after the pile at `index`.
+PileList CopiedPile(const PileList& list, qsizetype index, PileRef copy);
+
+// The books that show the list: empty for an empty list; else the table book's heading, one
+// row per pile and its footer, and the text book's reports and the time line.
+CalculationBooks BooksOf(const PileList& list);
+
+// The list of a project's piles: each entry computed again on the workers for its record,
+// named by `names`, else by the entries' names (an empty name: "ZH" and its number), the ids from `firstId`
+// on. The rows and reports are taken from `books` where they are the books of these piles (as the project's
+// reading rebuilt them), else formatted.
+PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
+                    const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
+                    quint64 firstId);
+
+}  // namespace ormolan

@@ -1,0 +1,68 @@
+#include "pilelistmodel.h"
+
+#include "book/textcolumns.h"
+#include "calc/numbertext.h"
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+
+PileListModel::PileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void PileListModel::showList(const PileList& list, qsizetype edited) {
+    beginResetModel();
+    list_ = list;
+    edited_ = edited;
+    endResetModel();
+}
+
+QString PileListModel::CellText(const ListedPile& pile, int column) {
+    const PileRecord& r = pile.record;
+    const int precision = static_cast<int>(r.precision);
+    switch (column) {
+        case Name:
+            return pile.name;
+        case Section:
+            if (r.section == SectionType::Round) return u"圆桩"_s;
+            if (r.section == SectionType::Elliptical) return u"椭圆桩"_s;
+            return r.square ? u"方桩"_s : u"矩形桩"_s;
+        case Size:
+            return r.section == SectionType::Round ? r.sizeText1 : r.sizeText1 + u'×' + r.sizeText2;
+        case Hr:
+            return FormatFixed(r.hr, 6, 2);
+        case Qu:
+            return ReportValueText(r.qu, precision);
+        case Ra:
+            return ReportValueText(r.ra, precision);
+        case Verdict:
+            return r.beyondStandardCount > 0 ? u"超规"_s : u"合规"_s;
+        default:
+            return {};
+    }
+}
+
+int PileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(list_.size());
+}
+
+int PileListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PileListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= list_.size()) return {};
+    if (role == Qt::DisplayRole) return CellText(list_.at(index.row()), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return index.column() >= Hr && index.column() <= Ra ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                            : int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant PileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    static const QStringList headers = {u"桩号"_s,   u"截面"_s,   u"尺寸(mm)"_s, u"hr(m)"_s,
+                                        u"Qu(kN)"_s, u"Ra(kN)"_s, u"判定"_s};
+    return headers.value(section);
+}
+
+}  // namespace ormolan

@@ -1,0 +1,39 @@
+#pragma once
+// The pile list as a table (lst_Piles): one row per pile in book order, the columns name,
+// section, size, hr, Qu, Ra and the verdict, the numbers as the table book prints them.
+// Qt Core only.
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include "workspace/pilelist.h"
+
+namespace ormolan {
+
+class PileListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum Column : int { Name, Section, Size, Hr, Qu, Ra, Verdict, ColumnCount };
+
+    explicit PileListModel(QObject* parent = nullptr);
+
+    // Shows `list` in place of the piles shown before; the pile at `edited` (the one the main
+    // screen is changing, -1 for none) marked: the window shows it in bold.
+    void showList(const PileList& list, qsizetype edited = -1);
+    qsizetype editedRow() const { return edited_; }
+    const PileList& list() const { return list_; }
+
+    // The text of a cell.
+    static QString CellText(const ListedPile& pile, int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  private:
+    PileList list_;
+    qsizetype edited_ = -1;
+};
+
+}  // namespace ormolan

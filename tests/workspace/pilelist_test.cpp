@@ -1,0 +1,285 @@
+// The pile list: names and their rules, the changes of the list, and the books made from it,
+// which are the books the book functions build pile by pile when nothing but computes and
+// removals of the last pile happened.
+
+#include "workspace/pilelist.h"
+
+#include <gtest/gtest.h>
+
+#include "book/books.h"
+#include "calc/capacity.h"
+#include "workspace/mainscreenstate.h"
+#include "workspace/workspace.h"
+
+using namespace ormolan;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Piles of every section and two precisions, each a request that computes.
+std::vector<CapacityRequest> VariedRequests() {
+    const CapacityRequest start = RequestOf(StartState());
+    std::vector<CapacityRequest> out;
+    CapacityRequest r = start;
+    out.push_back(r);
+    r.section = SectionType::Elliptical;
+    r.sizeText2 = u"500"_s;
+    r.precision = ResultPrecision::TwoDecimals;
+    out.push_back(r);
+    r.section = SectionType::Rectangular;
+    r.sizeText1 = u"1000"_s;  // the shorter side first: the compute exchanges them
+    r.sizeText2 = u"2500"_s;
+    r.precision = ResultPrecision::Hundreds;
+    out.push_back(r);
+    r.sizeText1 = r.sizeText2 = u"1200"_s;  // a square
+    r.layers[0][1] = u"2.5"_s;
+    out.push_back(r);
+    return out;
+}
+
+PileRecord RecordOf(const CapacityRequest& request) {
+    const CapacityOutcome outcome = ComputeCapacity(request);
+    EXPECT_TRUE(outcome.ok());
+    return MakePileRecord(request, outcome.result, outcome.rows);
+}
+
+QString Time(int i) {
+    return u"计算时间：2026/12/22 9:1"_s + QString::number(i) + u":02"_s;
+}
+
+// A workspace holding the varied piles, computed in order as from the main screen.
+void AddVaried(Workspace& workspace) {
+    int i = 0;
+    for (const CapacityRequest& request : VariedRequests())
+        workspace.addPile(request, RecordOf(request), Time(i++));
+}
+
+// The piles' names in order.
+QStringList Names(const PileList& list) {
+    QStringList names;
+    for (const PileRef& pile : list.piles) names << pile->name;
+    return names;
+}
+
+// The name printed in a table row (after its 3 blanks) and in a report's second line.
+QStringList TableNames(const QStringList& table) {
+    QStringList names;
+    for (qsizetype i = kTableBookHeadingLines; i + kTableBookFooterLines < table.size(); ++i)
+        names << table[i].mid(3).section(u' ', 0, 0);
+    return names;
+}
+QStringList ReportNames(const QStringList& text) {
+    QStringList names;
+    for (const qsizetype start : TextBookPileStarts(text)) names << text[start + 1].section(u": "_s, 1);
+    return names;
+}
+
+}  // namespace
+
+TEST(PileList, ComputesAndRemovalsOfTheLastPileGiveTheBooksOfTheBookFunctions) {
+    Workspace workspace;
+    AppState state;
+    QStringList table, text;
+    int i = 0;
+    for (const CapacityRequest& request : VariedRequests()) {
+        AddPileToBooks(state, table, text, RecordOf(request), Time(i));
+        const BooksEdit edit = workspace.addPile(request, RecordOf(request), Time(i++));
+        EXPECT_TRUE(edit.added);
+        EXPECT_EQ(workspace.books().table, table);
+        EXPECT_EQ(workspace.books().text, text);
+    }
+    // The edit of the second pile's compute is the books' own: the footers go, the pile and
+    // new footers come.
+    EXPECT_EQ(Names(workspace.piles()), QStringList({"ZH1", "ZH2", "ZH3", "ZH4"}));
+    EXPECT_EQ(workspace.pileCount(), 4);
+    for (int k = 0; k < 3; ++k) {
+        RemoveLastPile(state, table, text);
+        const RemoveOutcome outcome = workspace.removeLastPile();
+        EXPECT_FALSE(outcome.booksEmptied);
+        EXPECT_EQ(workspace.books().table, table);
+        EXPECT_EQ(workspace.books().text, text);
+    }
+    // The next compute takes the freed number again, as the books number it.
+    const CapacityRequest request = VariedRequests()[2];
+    AddPileToBooks(state, table, text, RecordOf(request), Time(7));
+    workspace.addPile(request, RecordOf(request), Time(7));
+    EXPECT_EQ(workspace.books().table, table);
+    EXPECT_EQ(workspace.books().text, text);
+    EXPECT_EQ(Names(workspace.piles()), QStringList({"ZH1", "ZH2"}));
+}
+
+TEST(PileList, AnAddedPilesEditTakesTheOldBooksToTheNewOnes) {
+    Workspace workspace;
+    std::vector<BooksEdit> edits;
+    QObject::connect(&workspace, &Workspace::pileAdded,
+                     [&](const BooksEdit& edit) { edits.push_back(edit); });
+    AddVaried(workspace);
+    ASSERT_EQ(edits.size(), 4u);
+    EXPECT_EQ(edits[0].table.removedTailLines, 0);
+    EXPECT_EQ(edits[0].table.appendedLines.size(), 10);
+    EXPECT_EQ(edits[1].table.removedTailLines, 4);
+    EXPECT_EQ(edits[1].table.appendedLines.size(), 5);
+    EXPECT_EQ(edits[1].text.removedTailLines, 1);
+    EXPECT_EQ(edits[1].text.appendedLines.back(), Time(1));
+}
+
+TEST(PileList, NamesKeepTheirRules) {
+    const struct {
+        QString name;
+        QString fault;
+    } cases[] = {
+        {u"ZH1"_s, {}},
+        {u"P-01"_s, {}},
+        {u"北区１号"_s, {}},  // full-width digits are GBK's too
+        {u"一二三四五六七八九十壹贰"_s, {}},
+        {u"一二三四五六七八九十壹贰叁"_s, u"桩名最多 12 个字符"_s},
+        {u"ABCDEFGHIJKLM"_s, u"桩名最多 12 个字符"_s},
+        {u""_s, u"桩名不能为空"_s},
+        {u"P 1"_s, u"桩名不能含空格"_s},
+        {u"P\u30001"_s, u"桩名不能含空格"_s},  // the ideographic blank
+        {u"P\t1"_s, u"桩名不能含控制字符"_s},
+        {u"P\u00851"_s, u"桩名不能含控制字符"_s},
+        {u"P😀"_s, u"桩名中的“😀”无法写入计算书（GBK 编码）"_s},
+        {u"P한"_s, u"桩名中的“한”无法写入计算书（GBK 编码）"_s},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PileNameFault(c.name), c.fault) << c.name.toStdString();
+}
+
+TEST(PileList, ANameIsOnePilesOnly) {
+    Workspace workspace;
+    AddVaried(workspace);
+    EXPECT_EQ(workspace.renamePile(1, u"ZH3"_s), u"桩名“ZH3”已有一根桩在用"_s);
+    EXPECT_EQ(workspace.renamePile(1, u"A B"_s), u"桩名不能含空格"_s);
+    EXPECT_EQ(Names(workspace.piles()), QStringList({"ZH1", "ZH2", "ZH3", "ZH4"}));
+    EXPECT_EQ(workspace.renamePile(1, u"ZH2"_s), QString());  // its own name
+    // A new pile is never given a name in use: after ZH1 went, ZH2..ZH4 stay and the next is ZH5.
+    workspace.removePiles({0});
+    const CapacityRequest request = VariedRequests()[0];
+    workspace.addPile(request, RecordOf(request), Time(5));
+    EXPECT_EQ(Names(workspace.piles()), QStringList({"ZH2", "ZH3", "ZH4", "ZH5"}));
+}
+
+TEST(PileList, EveryChangeShowsInBothBooksAtItsPlace) {
+    Workspace workspace;
+    AddVaried(workspace);
+    std::vector<PileListChange> changes;
+    QObject::connect(&workspace, &Workspace::pileListChanged,
+                     [&](const PileListChange& change, bool) { changes.push_back(change); });
+    const QString footer = workspace.footerTime();
+    const QString ellipticalRow = workspace.books().table[kTableBookHeadingLines + 1];
+    QString summary;  // the first summary row of ZH2's report
+    for (const QString& line : workspace.books().text)
+        if (line.startsWith(u"        ZH2 "_s)) summary = line;
+
+    EXPECT_EQ(workspace.renamePile(1, u"北区P2"_s), QString());
+    EXPECT_EQ(TableNames(workspace.books().table), QStringList({"ZH1", "北区P2", "ZH3", "ZH4"}));
+    EXPECT_EQ(ReportNames(workspace.books().text), QStringList({"ZH1", "北区P2", "ZH3", "ZH4"}));
+    // The name takes the cell's 6 columns (two per ideograph) and the rest of the row stays.
+    EXPECT_EQ(workspace.books().table[kTableBookHeadingLines + 1].mid(9), ellipticalRow.mid(11));
+    ASSERT_FALSE(summary.isEmpty());
+    EXPECT_TRUE(workspace.books().text.contains(summary.replace(u"ZH2   "_s, u"北区P2"_s)))
+        << summary.toStdString();
+
+    workspace.movePile(1, 3);
+    EXPECT_EQ(TableNames(workspace.books().table), QStringList({"ZH1", "ZH3", "ZH4", "北区P2"}));
+    workspace.copyPile(0);
+    EXPECT_EQ(TableNames(workspace.books().table), QStringList({"ZH1", "ZH5", "ZH3", "ZH4", "北区P2"}));
+    EXPECT_EQ(workspace.books().table[kTableBookHeadingLines + 1].mid(9),
+              workspace.books().table[kTableBookHeadingLines].mid(9));
+    EXPECT_EQ(workspace.footerTime(), footer);  // none of them a compute
+
+    // A compute in place keeps the name and the place, and its time closes the books.
+    CapacityRequest longer = VariedRequests()[1];
+    longer.layers[0][1] = u"3.00"_s;
+    workspace.replacePile(4, longer, RecordOf(longer), Time(9));
+    EXPECT_EQ(TableNames(workspace.books().table), QStringList({"ZH1", "ZH5", "ZH3", "ZH4", "北区P2"}));
+    EXPECT_TRUE(workspace.books().table[kTableBookHeadingLines + 4].contains(u"   3.00    "_s));
+    EXPECT_EQ(workspace.piles().at(4).entry.request.layers[0][1], u"3.00"_s);
+    EXPECT_EQ(workspace.books().table.back(), Time(9));
+    EXPECT_EQ(workspace.books().text.back(), Time(9));
+
+    workspace.removePiles({0, 2});
+    EXPECT_EQ(TableNames(workspace.books().table), QStringList({"ZH5", "ZH4", "北区P2"}));
+    EXPECT_EQ(workspace.pileCount(), 3);
+    EXPECT_EQ(workspace.books().table.size(), 12);
+
+    // Each change's edit takes the books before it to the books after it.
+    ASSERT_EQ(changes.size(), 5u);
+    for (const PileListChange& change : changes) {
+        for (auto [before, edit, after] :
+             {std::tuple{BooksOf(change.before).table, change.edit.table, BooksOf(change.after).table},
+              std::tuple{BooksOf(change.before).text, change.edit.text, BooksOf(change.after).text}}) {
+            before.resize(before.size() - edit.removedTailLines);
+            EXPECT_EQ(before + edit.appendedLines, after) << change.what.toStdString();
+        }
+    }
+}
+
+TEST(PileList, RemovingAllLeavesNothingUnsavedAndRestoringMarksTheBooks) {
+    Workspace workspace;
+    AddVaried(workspace);
+    workspace.markTextBookSaved();
+    workspace.markTableBookSaved();
+    const PileList full = workspace.piles();
+    const CalculationBooks books = workspace.books();
+    workspace.renamePile(0, u"A"_s);
+    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+
+    workspace.removePiles({0, 1, 2, 3});
+    EXPECT_TRUE(workspace.books().table.isEmpty());
+    EXPECT_TRUE(workspace.books().text.isEmpty());
+    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(workspace.footerTime(), QString());
+
+    // Going back to a list gives its books again; they differ from the saved files.
+    workspace.restorePiles(full);
+    EXPECT_EQ(workspace.books().table, books.table);
+    EXPECT_EQ(workspace.books().text, books.text);
+    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.pileCount(), 4);
+}
+
+TEST(PileList, TheRemovedLastPileKeepsTheUnsavedBooksWhileAPileIsLeft) {
+    Workspace workspace;
+    AddVaried(workspace);
+    workspace.markTableBookSaved();
+    workspace.removeLastPile();
+    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet(Book::Text));
+}
+
+TEST(PileList, TheChangedPileIsFollowedThroughMovesAndGoesWithItsPile) {
+    Workspace workspace;
+    AddVaried(workspace);
+    int changed = 0;
+    QObject::connect(&workspace, &Workspace::editedPileChanged, [&] { ++changed; });
+    EXPECT_EQ(workspace.editedPile(), -1);
+    workspace.setEditedPile(2);
+    workspace.movePile(2, 0);
+    EXPECT_EQ(workspace.editedPile(), 0);
+    workspace.renamePile(0, u"X"_s);
+    const CapacityRequest request = VariedRequests()[0];
+    workspace.replacePile(0, request, RecordOf(request), Time(3));
+    EXPECT_EQ(workspace.editedPile(), 0);
+    EXPECT_EQ(workspace.piles().at(0).name, u"X"_s);
+    workspace.removePiles({0});
+    EXPECT_EQ(workspace.editedPile(), -1);
+    EXPECT_EQ(changed, 2);  // taken up, and gone with its pile
+}
+
+TEST(PileList, AnOpenedProjectsPilesAreTakenFromItsBooksOrFormatted) {
+    Workspace built;
+    AddVaried(built);
+    const std::vector<BookPileEntry> entries = built.pileEntries();
+    const CalculationBooks books = built.books();
+    for (const QStringList& names : {QStringList(), QStringList({"ZH1", "ZH2", "ZH3", "ZH4"})}) {
+        const PileList list = PileListOf(entries, names, built.footerTime(), Book::Table, books, 1);
+        EXPECT_EQ(Names(list), QStringList({"ZH1", "ZH2", "ZH3", "ZH4"}));
+        EXPECT_EQ(BooksOf(list).table, books.table);
+        EXPECT_EQ(BooksOf(list).text, books.text);
+        EXPECT_EQ(list.unsaved, BookSet(Book::Table));
+    }
+    // Names the books do not print: the rows and reports are made for them.
+    const PileList named = PileListOf(entries, {"P1", "", "P3", "P4"}, built.footerTime(), {}, books, 1);
+    EXPECT_EQ(TableNames(BooksOf(named).table), QStringList({"P1", "ZH2", "P3", "P4"}));
+    EXPECT_EQ(ReportNames(BooksOf(named).text), QStringList({"P1", "ZH2", "P3", "P4"}));
+}
