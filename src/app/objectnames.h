@@ -122,6 +122,55 @@ inline constexpr char kExitButton[] = "cbt_YHchartExit";
 inline constexpr char kExportButton[] = "cbt_YHchartExport";
 }  // namespace scatter
 
+// The soil layers and checks ChecksLayer.
+namespace checks {
+inline constexpr char kScreen[] = "ChecksLayer";
+inline constexpr char kTitle[] = "lb_ChecksTitle";
+inline constexpr char kSoilGroup[] = "gpb_Soil";
+inline constexpr char kSoilSwitch[] = "ckb_Soil";
+inline constexpr char kSoilGrid[] = "StringGrid_Soil";
+inline constexpr char kLoadGroup[] = "gpb_Load";
+inline constexpr char kNkLabel[] = "lb_Nk";
+inline constexpr char kNkEdit[] = "edt_Nk";
+inline constexpr char kNkMaxLabel[] = "lb_NkMax";
+inline constexpr char kNkMaxEdit[] = "edt_NkMax";
+inline constexpr char kBodyGroup[] = "gpb_Body";
+inline constexpr char kNLabel[] = "lb_N";
+inline constexpr char kNEdit[] = "edt_N";
+inline constexpr char kConcreteLabel[] = "lb_Concrete";
+inline constexpr char kConcreteList[] = "cbb_Concrete";
+inline constexpr char kFcLabel[] = "lb_Fc";
+inline constexpr char kPsiCLabel[] = "lb_PsiC";
+inline constexpr char kPsiCList[] = "cbb_PsiC";
+inline constexpr char kPsiCEdit[] = "edt_PsiC";
+inline constexpr char kSpiralSwitch[] = "ckb_Spiral";
+inline constexpr char kAsLabel[] = "lb_As";
+inline constexpr char kAsEdit[] = "edt_As";
+inline constexpr char kSteelLabel[] = "lb_Steel";
+inline constexpr char kSteelList[] = "cbb_Steel";
+inline constexpr char kFyLabel[] = "lb_Fy";
+inline constexpr char kResultGroup[] = "gpb_ChecksResult";
+inline constexpr char kQssLabel[] = "lb_Qss";
+inline constexpr char kQssField[] = "edt_Qss";
+inline constexpr char kQuLabel[] = "lb_ChecksQu";
+inline constexpr char kQuField[] = "edt_ChecksQu";
+inline constexpr char kRaLabel[] = "lb_ChecksRa";
+inline constexpr char kRaField[] = "edt_ChecksRa";
+inline constexpr char kBodyCapacityLabel[] = "lb_BodyCapacity";
+inline constexpr char kBodyCapacityField[] = "edt_BodyCapacity";
+inline constexpr char kNkRatioLabel[] = "lb_NkRatio";
+inline constexpr char kNkRatioField[] = "edt_NkRatio";
+inline constexpr char kNkMaxRatioLabel[] = "lb_NkMaxRatio";
+inline constexpr char kNkMaxRatioField[] = "edt_NkMaxRatio";
+inline constexpr char kNRatioLabel[] = "lb_NRatio";
+inline constexpr char kNRatioField[] = "edt_NRatio";
+inline constexpr char kBodyFormulaLabel[] = "lb_BodyFormula";
+inline constexpr char kGoverningLabel[] = "lb_Governing";
+inline constexpr char kExitButton[] = "cbt_ChecksExit";
+inline constexpr char kHintLine[] = "lb_ChecksHint";
+inline constexpr char kStatusLine[] = "lb_ChecksStatus";
+}  // namespace checks
+
 // The About box TVarn_CZL_FRM_CopyRight.
 namespace about {
 inline constexpr char kWindow[] = "TVarn_CZL_FRM_CopyRight";
