@@ -171,6 +171,28 @@ inline constexpr char kHintLine[] = "lb_ChecksHint";
 inline constexpr char kStatusLine[] = "lb_ChecksStatus";
 }  // namespace checks
 
+// The pile list PileListLayer and its dialogs.
+namespace piles {
+inline constexpr char kScreen[] = "PileListLayer";
+inline constexpr char kTitle[] = "lb_Piles";
+inline constexpr char kPileTable[] = "lst_Piles";
+inline constexpr char kOpenButton[] = "cbt_PileOpen";
+inline constexpr char kRenameButton[] = "cbt_PileRename";
+inline constexpr char kCopyButton[] = "cbt_PileCopy";
+inline constexpr char kDeleteButton[] = "cbt_PileDelete";
+inline constexpr char kUpButton[] = "cbt_PileUp";
+inline constexpr char kDownButton[] = "cbt_PileDown";
+inline constexpr char kImportButton[] = "cbt_PileImport";
+inline constexpr char kNewButton[] = "cbt_PileNew";
+inline constexpr char kExitButton[] = "cbt_PilesExit";
+inline constexpr char kBooksButton[] = "cbt_PileBooks";
+inline constexpr char kRenameDialog[] = "dlg_RenamePile";
+inline constexpr char kRenameMessage[] = "msg_RenamePile";
+inline constexpr char kDeleteMessage[] = "msg_DeletePiles";
+inline constexpr char kImportDialog[] = "dlg_ImportPiles";
+inline constexpr char kImportMessage[] = "msg_ImportPiles";
+}  // namespace piles
+
 // The About box TVarn_CZL_FRM_CopyRight.
 namespace about {
 inline constexpr char kWindow[] = "TVarn_CZL_FRM_CopyRight";
