@@ -193,6 +193,40 @@ inline constexpr char kImportDialog[] = "dlg_ImportPiles";
 inline constexpr char kImportMessage[] = "msg_ImportPiles";
 }  // namespace piles
 
+// The report dialog dlg_Report ("计算书") and its file dialog, progress and message.
+namespace reportdialog {
+inline constexpr char kDialog[] = "dlg_Report";
+inline constexpr char kAllPilesButton[] = "rb_ReportAll";
+inline constexpr char kPickedPilesButton[] = "rb_ReportPicked";
+inline constexpr char kPileList[] = "lst_ReportPiles";
+inline constexpr char kPdfButton[] = "rb_ReportPdf";
+inline constexpr char kWordButton[] = "rb_ReportWord";
+inline constexpr char kFileEdit[] = "edt_ReportFile";
+inline constexpr char kBrowseButton[] = "cbt_ReportBrowse";
+inline constexpr char kWriteButton[] = "cbt_ReportWrite";
+inline constexpr char kCancelButton[] = "cbt_ReportCancel";
+inline constexpr char kFileDialog[] = "dlg_ReportFile";
+inline constexpr char kProgressDialog[] = "dlg_ReportProgress";
+inline constexpr char kMessage[] = "msg_Report";
+}  // namespace reportdialog
+
+// The project information dialog dlg_ProjectInfo, and the dialogs of "PDF" and "打印".
+namespace projectinfo {
+inline constexpr char kDialog[] = "dlg_ProjectInfo";
+inline constexpr char kProjectNameEdit[] = "edt_ProjectName";
+inline constexpr char kProjectNumberEdit[] = "edt_ProjectNumber";
+inline constexpr char kSubitemNameEdit[] = "edt_SubitemName";
+inline constexpr char kDesignUnitEdit[] = "edt_DesignUnit";
+inline constexpr char kDesignerEdit[] = "edt_Designer";
+inline constexpr char kCheckerEdit[] = "edt_Checker";
+inline constexpr char kReviewerEdit[] = "edt_Reviewer";
+inline constexpr char kDateEdit[] = "edt_Date";
+inline constexpr char kButtons[] = "bbx_ProjectInfo";
+inline constexpr char kPdfDialog[] = "dlg_ExportPdf";
+inline constexpr char kPdfMessage[] = "msg_ExportPdf";
+inline constexpr char kPrintPreview[] = "dlg_PrintPreview";
+}  // namespace projectinfo
+
 // The About box TVarn_CZL_FRM_CopyRight.
 namespace about {
 inline constexpr char kWindow[] = "TVarn_CZL_FRM_CopyRight";
