@@ -137,21 +137,20 @@ MainWindow::MainWindow(QWidget* parent)
     // with the focus undoes its own typing first).
     pileHistory_ = new PileHistory(workspace_, this);
     const auto historyAction = [this](const char* name, const QString& text, const QKeySequence& keys,
-                                      void (PileHistory::*run)()) {
+                                      bool undo) {
         auto* action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
-        connect(action, &QAction::triggered, this, [this, run] {
-            RunGuarded([this, run] { (pileHistory_->*run)(); },
+        connect(action, &QAction::triggered, this, [this, undo] {
+            RunGuarded([this, undo] { undo ? pileHistory_->undo() : pileHistory_->redo(); },
                        [this](const QString& error) { main_->showStatus(error, kRed); });
         });
     };
-    historyAction("act_UndoPiles", QStringLiteral("撤销"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                  &PileHistory::undo);
+    historyAction("act_UndoPiles", QStringLiteral("撤销"), QKeySequence(Qt::CTRL | Qt::Key_Z), true);
     historyAction("act_RedoPiles", QStringLiteral("重做"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                  &PileHistory::redo);
+                  false);
     // A pile that is changed no more (deleted, undone, another project) takes its notice along.
     connect(&workspace_, &Workspace::editedPileChanged, this, [this] {
         if (workspace_.editedPile() < 0 && main_->state().statusText.startsWith(PileEditNotice({})))

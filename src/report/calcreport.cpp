@@ -337,7 +337,7 @@ void AddSoil(std::vector<Block>& b, const ReportPile& pile) {
     const QString mu = Fixed4(r.perimeter / 1000);
     const QString source = u"　（"_s + kSoilSource + u"，μ_s = μ_r）"_s;
     if (c.soil.empty()) {
-        b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sis}·l_i = 0.00 kN（计入土层侧阻力，未填写土层）"_s + source));
+        b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sis}·l_i = 0.00 kN（未填写土层）"_s + source));
         return;
     }
     Table table;
@@ -460,9 +460,11 @@ QString RatioLine(QStringView formula, const QString& numbers, const RatioCheck&
 }
 
 // Whether the report has a checks section for the pile: a load or a design force given, or a
-// hint on the socket of a pile whose checks are set.
+// hint on the socket of a pile that counts its soil. Inputs that check nothing (a concrete
+// grade alone) leave the report as it is without checks.
 bool HasChecksSection(const ChecksResult& c) {
-    return c.evaluated && (c.nk || c.nkMax || c.n || c.hint != SocketHint::None);
+    if (!c.evaluated) return false;
+    return c.nk || c.nkMax || c.n || (c.soilCounted && c.hint != SocketHint::None);
 }
 
 // The load against Ra, the pile body against the design force, which governs, the hint on the

@@ -3,8 +3,9 @@
 // information, lines to sign and a table of the piles; per pile, from a new page, its basic
 // parameters, its rock layers with the source of every value, the calculation with each
 // formula, the numbers put in and the result, and the verdict with every reason a pile is
-// beyond the standard; a closing summary table. Drawn as PDF or written as Word by
-// reportfile.h.
+// beyond the standard; where the pile carries checks, its counted soil layers in the
+// calculation (Qu = Qss + Qsr + Qpr) and a section of the load, the pile body, which governs and
+// the socket hint; a closing summary table. Drawn as PDF or written as Word by reportfile.h.
 
 #include <QString>
 #include <vector>

@@ -96,7 +96,7 @@ ChecksTexts Loads(const QString& nk, const QString& nkMax, const QString& n = {}
     return c;
 }
 
-// The piles of the checks, ZH1 ... ZH8.
+// The piles of the checks, ZH1 ... ZH10.
 std::vector<CapacityRequest> CheckedRequests() {
     std::vector<CapacityRequest> out;
     // ZH1: d = 1000 with 10 m × 40 kPa and 5 m × 60 kPa of soil: Qss = π × 1.0 × 700 = 2199.11 kN.
@@ -132,6 +132,14 @@ std::vector<CapacityRequest> CheckedRequests() {
     ChecksTexts soft = Loads(u"1000"_s, {}, u"1000"_s);
     soft.pileKind = PileKind::SoftSoilDisplaced;
     out.push_back(Square("0", soft));
+    // ZH9: the soil switched on over an empty grid counts 0, on a short socket: the hint alone.
+    // ZH10: a short socket whose inputs check nothing (a concrete grade alone): no section.
+    ChecksTexts noSoil;
+    noSoil.soilOn = true;
+    out.push_back(Square("0.1", noSoil));
+    ChecksTexts concrete;
+    concrete.concrete = ConcreteGrade::C50;
+    out.push_back(Square("0.1", concrete));
     return out;
 }
 
@@ -275,21 +283,27 @@ TEST_F(ReportChecksContent, CountedSoilReadsBackInQuInBothFiles) {
                 EXPECT_FALSE(text.contains(u"Qss="_s)) << qPrintable(what);
                 continue;
             }
-            // Qss = μs·Σ qsis·li = μ × (qsis × li + ...) = Qss kN, and its article.
+            // Qss = μs·Σ qsis·li = μ × (qsis × li + ...) = Qss kN, and its article; 0 without rows.
             const auto qss = QRegularExpression(u"Qss=μs·Σqsis·li="_s + n + u"×\\(?([0-9.×+]+?)\\)?="_s + n +
                                                 u"kN（JGJ/T72-2017第8\\.3\\.12条，μs=μr）"_s)
                                  .match(text);
-            ASSERT_TRUE(qss.hasMatch()) << qPrintable(what);
-            ExpectPrinted(qss.captured(1), r.perimeter / 1000, 4, what + u" μs"_s);
-            const QStringList terms = qss.captured(2).split(u'+');
-            ASSERT_EQ(size_t(terms.size()), c.soil.size()) << qPrintable(what);
-            for (size_t i = 0; i < c.soil.size(); ++i) {
-                const QStringList factors = terms[qsizetype(i)].split(u'×');
-                ASSERT_EQ(factors.size(), 2) << qPrintable(what);
-                ExpectPrinted(factors[0], c.soil[i].qsis, 2, what + u" qsis"_s);
-                ExpectPrinted(factors[1], c.soil[i].thickness, 2, what + u" li"_s);
+            EXPECT_EQ(qss.hasMatch(), !c.soil.empty()) << qPrintable(what);
+            if (c.soil.empty()) {
+                EXPECT_TRUE(
+                    text.contains(u"Qss=μs·Σqsis·li=0.00kN（未填写土层）（JGJ/T72-2017第8.3.12条，μs=μr）"_s))
+                    << qPrintable(what);
+            } else if (qss.hasMatch()) {
+                ExpectPrinted(qss.captured(1), r.perimeter / 1000, 4, what + u" μs"_s);
+                const QStringList terms = qss.captured(2).split(u'+');
+                ASSERT_EQ(size_t(terms.size()), c.soil.size()) << qPrintable(what);
+                for (size_t i = 0; i < c.soil.size(); ++i) {
+                    const QStringList factors = terms[qsizetype(i)].split(u'×');
+                    ASSERT_EQ(factors.size(), 2) << qPrintable(what);
+                    ExpectPrinted(factors[0], c.soil[i].qsis, 2, what + u" qsis"_s);
+                    ExpectPrinted(factors[1], c.soil[i].thickness, 2, what + u" li"_s);
+                }
+                ExpectPrinted(qss.captured(3), c.qss, 2, what + u" Qss"_s);
             }
-            ExpectPrinted(qss.captured(3), c.qss, 2, what + u" Qss"_s);
             // Qu = Qss + Qsr + Qpr, and Ra of that Qu.
             const auto qu = QRegularExpression(u"Qu=Qss\\+Qsr\\+Qpr="_s + n + u"\\+"_s + n + u"\\+"_s + n +
                                                u"="_s + n + u"kN（第8\\.3\\.12条；计入土层侧阻力Qss）"_s)
@@ -308,10 +322,10 @@ TEST_F(ReportChecksContent, CountedSoilReadsBackInQuInBothFiles) {
         // The tables of the Word file: the rock layers' shares of the socket's own Qu, then the
         // soil layers, their names as typed.
         const std::vector<QJsonArray> tables = WordTables(pile.name);
-        ASSERT_EQ(tables.size(), c.soilCounted ? 4u : 3u) << qPrintable(pile.name);
+        ASSERT_EQ(tables.size(), c.soil.empty() ? 3u : 4u) << qPrintable(pile.name);
         EXPECT_EQ(tables[2][0].toArray()[4].toString(),
                   c.soilCounted ? u"Qsir / (Qsr + Qpr)"_s : u"Qsir / Qu"_s);
-        if (!c.soilCounted) continue;
+        if (c.soil.empty()) continue;
         const QJsonArray soil = tables[3];
         ASSERT_EQ(size_t(soil.size()), c.soil.size() + 1);
         for (size_t i = 0; i < c.soil.size(); ++i) {
@@ -323,6 +337,9 @@ TEST_F(ReportChecksContent, CountedSoilReadsBackInQuInBothFiles) {
             ExpectPrinted(row[4].toString(), c.soil[i].qssi, 2, pile.name + u" Qssi"_s);
         }
     }
+    // The switch on over an empty grid counts the soil, as 0.
+    EXPECT_TRUE(Pile(u"ZH9"_s).result.checks.soilCounted);
+    EXPECT_EQ(Pile(u"ZH9"_s).result.checks.qss, 0);
     // The hand-worked pile: π × 1.0 × (10 × 40 + 5 × 60) = 2199.11 kN on a socket of 9581.86 kN.
     const QStringList zh1 = WordLines(u"ZH1"_s);
     EXPECT_TRUE(
@@ -349,8 +366,10 @@ TEST_F(ReportChecksContent, EveryNumberOfTheChecksReadsBackInBothFiles) {
             const auto verdict = [&](const QRegularExpressionMatch& m, int at, const RatioCheck& check) {
                 EXPECT_EQ(m.captured(at), check.satisfied ? u"满足"_s : u"不满足"_s) << qPrintable(what);
             };
-            EXPECT_EQ(text.contains(u"5验算"_s), c.nk || c.nkMax || c.n || c.hint != SocketHint::None)
+            const bool checked = c.nk || c.nkMax || c.n;
+            EXPECT_EQ(text.contains(u"5验算"_s), checked || (c.soilCounted && c.hint != SocketHint::None))
                 << qPrintable(what);
+            EXPECT_EQ(text.contains(u"验算结论："_s), checked) << qPrintable(what);
             if (c.nk) {
                 if (auto m = match(u"轴心竖向力作用下Nk≤Ra：Nk/Ra="_s + n + u"/"_s + n + u"="_s + n +
                                    u"，(满足|不满足)"_s);
@@ -500,11 +519,16 @@ TEST_F(ReportChecksContent, HandWorkedChecksWithTheirArticles) {
          {u"未给出 Nk，不作轴心竖向力作用下的验算"_s,
           u"偏心竖向力作用下 Nk,max ≤ 1.2Ra：Nk,max / (1.2·Ra) = 1000.00 / (1.2 × 5200.00) = 0.16，满足"_s},
          {u"提示"_s}},
+        {u"ZH9", {u"提示：嵌岩深度小于0.2m（JGJ 94-2008 第3.3.3条）"_s}, {u"验算结论"_s}},
+        {u"ZH10", {}, {u"5 验算"_s, u"提示"_s}},
         {u"ZH8",
          {u"ψc = 0.6（JGJ 94-2008 第5.8.3条，0.6 软土地区挤土灌注桩）"_s,
           u"提示：嵌岩深度为0：桩端未嵌入基岩，按端阻计算"_s, u"验算结论：满足"_s},
          {}},
     };
+    // ZH10's inputs are set and its socket is short, yet nothing is checked.
+    EXPECT_TRUE(Pile(u"ZH10"_s).result.checks.evaluated);
+    EXPECT_EQ(Pile(u"ZH10"_s).result.checks.hint, SocketHint::ShortSocket);
     for (const auto& c : cases) {
         const QString name = QString::fromUtf16(c.pile);
         const QStringList word = WordLines(name);

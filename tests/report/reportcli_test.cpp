@@ -155,3 +155,35 @@ TEST(ReportCli, ProjectFileWithItsInformation) {
     EXPECT_TRUE(read[u"sections"_s].toArray()[1].toObject()[u"header"_s].toString().startsWith(
         u"项目名称：滨江花园二期\t"_s));
 }
+
+TEST(ReportCli, ChecksOfThePileListReachTheReport) {
+    // A pile with its soil rows and loads in the list's own columns; a pile without beside it.
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(u"checks.csv"_s);
+    ASSERT_TRUE(WriteBytes(
+        csv,
+        "pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,qsir,"
+        "kind,Nk,Nk_max,N,concrete,psi_c,spiral,As,steel\n"
+        "Z1,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800,,4000,,8000,C35,0.75,1,8042,HRB400\n"
+        "Z1,,,,,,,,,10,,,,,,40,土,,,,,,,,\n"
+        "Z1,,,,,,,,,5,,,,,,60,土,,,,,,,,\n"
+        "Z2,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800,,,,,,,,,\n"));
+    const QString pdf = dir.filePath(u"checks.pdf"_s);
+    const CliRun run = Cli({u"report"_s, csv, u"-o"_s, pdf});
+    ASSERT_EQ(run.exit, 0) << qPrintable(run.err);
+    QString z1, z2;
+    for (const QString& page : PdfPages(pdf)) {
+        const QString text = Squeezed(page);
+        if (text.contains(u"基桩Z1"_s)) z1 += text;
+        if (text.contains(u"基桩Z2"_s)) z2 += text;
+    }
+    // Qss = π × 1.0 × (10 × 40 + 5 × 60) on the socket's 9581.86 kN.
+    EXPECT_TRUE(z1.contains(u"Qss=μs·Σqsis·li=3.1416×(40.00×10.00+60.00×5.00)=2199.11kN"_s))
+        << qPrintable(z1);
+    EXPECT_TRUE(z1.contains(u"Qu=Qss+Qsr+Qpr=2199.11+2513.27+7068.58=11780.97kN"_s));
+    EXPECT_TRUE(z1.contains(u"Nk/Ra=4000.00/5890.49=0.68，满足"_s));
+    EXPECT_TRUE(z1.contains(u"按式(5.8.2-1)：N≤ψc·fc·Aps+0.9·fy'·As'"_s));
+    EXPECT_TRUE(z1.contains(u"fc=16.7N/mm2（C35，GB50010-2010表4.1.4-1）"_s));
+    EXPECT_TRUE(z2.contains(u"Qu=Qsr+Qpr=2513.27+7068.58=9581.86kN"_s));
+    EXPECT_FALSE(z2.contains(u"5验算"_s));
+}
