@@ -11,6 +11,8 @@ inline constexpr char kWindow[] = "TVarn_FRM_Tesk1";
 inline constexpr char kContent[] = "WindowContent";
 inline constexpr char kScrollArea[] = "WindowScrollArea";
 inline constexpr char kSpareScreen[] = "ComFormLayer";
+inline constexpr char kUndoPilesAction[] = "act_UndoPiles";  // Ctrl+Z on every screen
+inline constexpr char kRedoPilesAction[] = "act_RedoPiles";
 }  // namespace window
 
 // The main screen MainFormLayer.
@@ -76,6 +78,8 @@ inline constexpr char kProjectInfoButton[] = "cbt_ProjectInfo";
 inline constexpr char kPdfButton[] = "cbt_ExportPdf";
 inline constexpr char kPrintButton[] = "cbt_Print";
 inline constexpr char kReportButton[] = "cbt_Report";
+inline constexpr char kCsvDialog[] = "dlg_ExportCsv";  // the file dialog of "CSV"
+inline constexpr char kCsvMessage[] = "msg_ExportCsv";
 }  // namespace viewer
 
 // The optimization screen YouHuaFormLayer.
@@ -226,6 +230,24 @@ inline constexpr char kPdfDialog[] = "dlg_ExportPdf";
 inline constexpr char kPdfMessage[] = "msg_ExportPdf";
 inline constexpr char kPrintPreview[] = "dlg_PrintPreview";
 }  // namespace projectinfo
+
+// The project file: "文件" in the main screen's title row, its menu, shortcuts and dialogs.
+namespace project {
+inline constexpr char kController[] = "ProjectController";
+inline constexpr char kFileButton[] = "cbt_Project";
+inline constexpr char kMenu[] = "mnu_Project";
+inline constexpr char kNewAction[] = "act_NewProject";
+inline constexpr char kOpenAction[] = "act_OpenProject";
+inline constexpr char kSaveAction[] = "act_SaveProject";
+inline constexpr char kSaveAsAction[] = "act_SaveProjectAs";
+inline constexpr char kRecentActionPrefix[] =
+    "act_RecentProject";  // followed by 1, 2, ...: the recent projects
+inline constexpr char kProjectInfoAction[] = "act_ProjectInfo";
+inline constexpr char kRecoverAction[] = "act_Recover";
+inline constexpr char kSaveDialog[] = "dlg_SaveProject";
+inline constexpr char kOpenDialog[] = "dlg_OpenProject";
+inline constexpr char kAskToSaveMessage[] = "msg_AskToSave";
+}  // namespace project
 
 // The About box TVarn_CZL_FRM_CopyRight.
 namespace about {
