@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     QTableView* full = screen.fullTable;
     line("\"计算\"", Measure(screen, [&] { screen.computeButton->click(); }));
     std::printf("  status \"%s\"\n", qPrintable(screen.statusLine->text()));
+    const double afterRun = PeakMegabytes();
     line("header d: sort", Measure(screen, [&] { ClickHeader(full, 2); }));
     const double afterSort = PeakMegabytes();
     line("header Ra: sort", Measure(screen, [&] { ClickHeader(full, 4); }));
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
     std::printf("%-44s %10.3f s (the save %s)\n", "close during the save's last step",
                 double(closing.nsecsElapsed()) / 1e9, saving ? "still running" : "had ended");
     const double candidates = double(thousands) * 1000;
+    std::printf("peak memory after the run: %.1f MB (%.0f bytes a candidate)\n", afterRun,
+                afterRun * 1024 * 1024 / candidates);
     std::printf("peak memory after the first sort: %.1f MB (%.0f bytes a candidate)\n", afterSort,
                 afterSort * 1024 * 1024 / candidates);
     std::printf("peak memory: %.1f MB (%.0f bytes a candidate)\n", peak, peak * 1024 * 1024 / candidates);

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     const double enumerate = Seconds(start);
     const long rssAfter = PeakKilobytes();
     const double rowBytes =
-        double(fullList.rows().capacity() * sizeof(CandidateRow)) / double(fullList.rowCount());
+        double(fullList.rows().storedRows().size() * sizeof(CandidateRow)) / double(fullList.rowCount());
 
     // 2. ComputeCapacity alone on the same requests (the generator's own cost shown apart).
     start = std::chrono::steady_clock::now();

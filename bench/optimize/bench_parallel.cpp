@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
     qsizetype formatted = 0;
     {
         QByteArray buffer;
-        const std::span<const CandidateRow> rows(full.rows());
+        const std::span<const CandidateRow> rows(full.rows().storedRows());
         for (qsizetype from = 0; from < 1000000; from += 4096) {
             buffer.clear();
             AppendCandidateFileRows(buffer, rows.subspan(std::size_t(from), 4096), full.format(), from,
@@ -236,9 +236,8 @@ int main(int argc, char** argv) {
     std::atomic<qint64> formattedMany{0};
     RunInBlocks(count, 4096, workers, [&](qint64 b, qint64 e) {
         QByteArray buffer;
-        AppendCandidateFileRows(
-            buffer, std::span<const CandidateRow>(full.rows()).subspan(std::size_t(b), std::size_t(e - b)),
-            full.format(), b, count);
+        AppendCandidateFileRows(buffer, full.rows().storedRows().subspan(std::size_t(b), std::size_t(e - b)),
+                                full.format(), b, count);
         formattedMany += buffer.size();
         return true;
     });

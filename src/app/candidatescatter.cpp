@@ -97,8 +97,7 @@ void CandidateScatter::SetRaWindow(std::optional<RaWindow> window) {
 }
 
 void CandidateScatter::Redraw() {
-    static const std::vector<CandidateRow> kNone;
-    const std::vector<CandidateRow>& rows = list_ ? list_->rows() : kNone;
+    const CandidateRowsView rows = list_ ? list_->rows() : CandidateRowsView();
     drawn_.clear();
 
     // The ranges: every candidate, and the finite bounds of the window.

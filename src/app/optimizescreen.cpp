@@ -202,6 +202,13 @@ QString FilterProgressText(qint64 done, qint64 total) {
 // The status line after a list action the user stopped.
 const QString kSaveStoppedText = QStringLiteral("存盘已停止，原文件未改动");
 const QString kSortStoppedText = QStringLiteral("排序已停止");
+
+// A list's rows and the order they are read in are given back on the job's thread.
+void DiscardRows(BackgroundJob& job, CandidateTableModel& list) {
+    std::vector<quint32> order;
+    job.discard(list.takeRows(&order));
+    job.discard(std::move(order));
+}
 const QString kFilterStoppedText = QStringLiteral("筛选已停止");
 const QString kCsvStoppedText = QStringLiteral("导出已停止，原文件未改动");
 
@@ -588,8 +595,8 @@ void OptimizeScreen::onComputeClicked() {
         StopWork();
         return;
     }
-    job_->discard(full_->takeRows());
-    job_->discard(filtered_->takeRows());
+    DiscardRows(*job_, *full_);
+    DiscardRows(*job_, *filtered_);
     BeginEnumeration(state());
     Render();
 
@@ -658,7 +665,7 @@ void OptimizeScreen::onFilterClicked() {
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (reading.ok() && full_->rowCount() > kBackgroundRows) {
         auto kept = std::make_shared<std::optional<std::vector<CandidateRow>>>();
-        const std::span<const CandidateRow> rows(full_->rows());
+        const CandidateRowsView rows = full_->rows();
         const CandidateListFormat format = full_->format();
         const int workers = workers_;
         StartJob(
@@ -671,7 +678,7 @@ void OptimizeScreen::onFilterClicked() {
                     ShowStopNotice(kFilterStoppedText);
                     return;
                 }
-                job_->discard(filtered_->takeRows());
+                DiscardRows(*job_, *filtered_);
                 ShowFilterOutcome(
                     FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState()));
             });
@@ -697,33 +704,31 @@ void OptimizeScreen::onFilteredHeaderClicked(int column) {
 void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int column) {
     if (working()) return;
     if (list->rowCount() > kBackgroundRows && (column == 2 || column == 4)) {
-        // The rows are put in their new order (or reversed) on the workers; the list only
-        // swaps them in.
+        // The list's new order (or its order reversed) is made on the workers; no row moves,
+        // and the list only swaps the order in.
         const bool newOrder = SortNeedsOrder(*list, column, workspace_.sortState());
-        auto sorted = std::make_shared<std::vector<CandidateRow>>();
-        const std::span<const CandidateRow> rows(list->rows());
+        auto order = std::make_shared<std::vector<quint32>>();
+        const CandidateRowsView rows = list->rows();
         const CandidateListFormat format = list->format();
         const int workers = workers_;
         StartJob(
             qint64(rows.size()), SortProgressText,
-            [sorted, rows, format, column, workers, newOrder](JobControl& control) {
+            [order, rows, format, column, workers, newOrder](JobControl& control) {
                 if (!newOrder) {
-                    *sorted = ReversedRows(rows, workers);
+                    *order = ReversedListOrder(rows, workers);
                     control.add(qint64(rows.size()));
                     return;
                 }
-                const std::vector<quint32> order =
-                    CandidateSortOrder(rows, format, column, &control, workers);
-                if (!control.stopRequested()) *sorted = RowsInOrder(rows, order, workers);
+                std::vector<quint32> places = CandidateSortOrder(rows, format, column, &control, workers);
+                if (!control.stopRequested()) *order = ListOrderOf(rows, std::move(places), workers);
             },
-            [this, view, list, column, sorted](bool stopped) {
-                if (stopped || sorted->size() != list->rows().size()) {
+            [this, view, list, column, order](bool stopped) {
+                if (stopped || order->size() != list->rows().size()) {
                     ShowStopNotice(kSortStoppedText);
                     return;
                 }
-                ShowSortOutcome(view, column,
-                                SortCandidateList(*list, column, workspace_.sortState(), *sorted));
-                job_->discard(std::move(*sorted));
+                ShowSortOutcome(view, column, ApplyListOrder(*list, column, workspace_.sortState(), *order));
+                job_->discard(std::move(*order));
             });
         return;
     }
@@ -764,7 +769,7 @@ void OptimizeScreen::SaveVisibleList() {
         // Written in the background, the rows formatted on the workers straight into GBK.
         const QString footer = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
         const QString path = FilePathIn(folder.path, CandidateFileName(*kind));
-        const std::span<const CandidateRow> rows(list.rows());
+        const CandidateRowsView rows = list.rows();
         const CandidateListFormat format = list.format();
         auto result = std::make_shared<CandidateSaveResult>();
         const int workers = workers_;
@@ -837,7 +842,7 @@ void OptimizeScreen::onFilteredRowDoubleClicked(const QModelIndex& index) {
 // The row's pile goes to the main screen, which computes nothing until "计算" is pressed.
 void OptimizeScreen::TransferRow(const CandidateTableModel& list, int row) {
     if (row < 0 || row >= list.rowCount()) return;
-    const CandidateTransfer transfer = TransferOf(list.rows()[std::size_t(row)], list.format());
+    const CandidateTransfer transfer = TransferOf(list.row(row), list.format());
     CandidatePile pile;
     pile.section = transfer.section;
     pile.sizeText1 = transfer.sizeText1;

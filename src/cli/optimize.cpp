@@ -36,7 +36,7 @@ class CandidateCsvRows {
     }
 
     bool append(QByteArray& out, qsizetype begin, qsizetype end, QString& error) const {
-        const std::vector<CandidateRow>& rows = list_.rows();
+        const CandidateRowsView rows = list_.rows();
         const CandidateListFormat& format = list_.format();
         out.reserve(out.size() + (end - begin) * 96);
         for (qsizetype i = begin; i < end; ++i) {

@@ -205,8 +205,8 @@ QString CandidateFileLineAt(const CandidateTableModel& list, CandidateFileKind k
     return FixedLine(kind, footerTime, 5 + (row - n));
 }
 
-void AppendCandidateFileRows(QByteArray& out, std::span<const CandidateRow> rows,
-                             const CandidateListFormat& format, qsizetype first, qsizetype count) {
+void AppendCandidateFileRows(QByteArray& out, CandidateRowsView rows, const CandidateListFormat& format,
+                             qsizetype first, qsizetype count) {
     const LinePieces& pieces = Pieces();
     const int digits = DecimalDigits(quint64(count > 0 ? count : 0));
     char number[32] = "ZH-";
@@ -268,7 +268,7 @@ void AppendCandidateFileRows(QByteArray& out, std::span<const CandidateRow> rows
     out.resize(size);
 }
 
-CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const CandidateRow> rows,
+CandidateSaveResult SaveCandidateFile(const QString& path, CandidateRowsView rows,
                                       const CandidateListFormat& format, CandidateFileKind kind,
                                       const QString& footerTime, JobControl* control, int workers) {
     const qsizetype n = qsizetype(rows.size());
@@ -295,7 +295,7 @@ CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const Candi
         QByteArray& bytes = buffers[std::size_t(k % ring)];
         bytes.resize(0);  // keeps the room
         bytes.reserve((e - b) * 150);
-        AppendCandidateFileRows(bytes, rows.subspan(std::size_t(b), std::size_t(e - b)), format, b, n);
+        AppendCandidateFileRows(bytes, rows.subview(std::size_t(b), std::size_t(e - b)), format, b, n);
         {
             const std::lock_guard lock(mutex);
             ready[std::size_t(k % ring)] = 1;

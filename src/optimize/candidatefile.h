@@ -41,8 +41,8 @@ QString CandidateFileLineAt(const CandidateTableModel& list, CandidateFileKind k
 // The GBK bytes of the data lines of rows [first, first + rows.size()) of a list of `count`
 // rows, each followed by CR LF: the bytes CandidateFileLine gives, made without encoding
 // (the cell texts are ASCII, the section names are encoded once).
-void AppendCandidateFileRows(QByteArray& out, std::span<const CandidateRow> rows,
-                             const CandidateListFormat& format, qsizetype first, qsizetype count);
+void AppendCandidateFileRows(QByteArray& out, CandidateRowsView rows, const CandidateListFormat& format,
+                             qsizetype first, qsizetype count);
 
 // How a save of a candidate list ended.
 struct CandidateSaveResult {
@@ -56,7 +56,7 @@ struct CandidateSaveResult {
 // CR LF, the rows formatted on `workers` threads while the previous bytes are written. Meant
 // for a background thread: `control` (may be null) counts the rows written, and a stop
 // request ends the save as End::Stopped within a few milliseconds, the previous file whole.
-CandidateSaveResult SaveCandidateFile(const QString& path, std::span<const CandidateRow> rows,
+CandidateSaveResult SaveCandidateFile(const QString& path, CandidateRowsView rows,
                                       const CandidateListFormat& format, CandidateFileKind kind,
                                       const QString& footerTime, JobControl* control = nullptr,
                                       int workers = WorkerCount());

@@ -1,5 +1,7 @@
 #include "candidates.h"
 
+#include <algorithm>
+
 #include "book/textcolumns.h"
 #include "calc/numbertext.h"
 #include "calc/resulttexts.h"
@@ -141,7 +143,7 @@ int CandidateTableModel::columnCount(const QModelIndex& parent) const {
 
 QString CandidateTableModel::text(int row, int column) const {
     if (row < 0 || std::size_t(row) >= rows_.size()) return {};
-    return CandidateCellText(rows_[std::size_t(row)], column, format_);
+    return CandidateCellText(this->row(row), column, format_);
 }
 
 QVariant CandidateTableModel::data(const QModelIndex& index, int role) const {
@@ -169,27 +171,23 @@ void CandidateTableModel::clear() {
     setRows({}, CandidateListFormat{format_.precision, 0});
 }
 
-std::vector<CandidateRow> CandidateTableModel::takeRows() {
+std::vector<CandidateRow> CandidateTableModel::takeRows(std::vector<quint32>* order) {
     std::vector<CandidateRow> taken;
+    std::vector<quint32> takenOrder;
     beginResetModel();
     taken.swap(rows_);
+    takenOrder.swap(order_);
     format_ = CandidateListFormat{format_.precision, 0};
     endResetModel();
+    if (order) *order = std::move(takenOrder);
     return taken;
-}
-
-std::vector<CandidateRow> CandidateTableModel::replaceRows(std::vector<CandidateRow> rows) {
-    Q_ASSERT(rows.size() == rows_.size());
-    beginResetModel();
-    rows.swap(rows_);
-    endResetModel();
-    return rows;
 }
 
 void CandidateTableModel::setRows(std::vector<CandidateRow> rows, const CandidateListFormat& format) {
     beginResetModel();
     rows_ = std::move(rows);
     rows_.shrink_to_fit();
+    order_ = {};
     format_ = format;
     endResetModel();
 }
@@ -199,14 +197,26 @@ void CandidateTableModel::permuteRows(const std::vector<quint32>& order) {
     beginResetModel();
     std::vector<CandidateRow> moved;
     moved.reserve(rows_.size());
-    for (quint32 from : order) moved.push_back(rows_[from]);
+    const CandidateRowsView present = rows();
+    for (quint32 from : order) moved.push_back(present[from]);
     rows_ = std::move(moved);
+    order_ = {};
     endResetModel();
 }
 
 void CandidateTableModel::reverseRows() {
     beginResetModel();
-    std::reverse(rows_.begin(), rows_.end());
+    if (order_.empty())
+        std::reverse(rows_.begin(), rows_.end());
+    else
+        std::reverse(order_.begin(), order_.end());
+    endResetModel();
+}
+
+void CandidateTableModel::swapOrder(std::vector<quint32>& order) {
+    Q_ASSERT(order.size() == rows_.size());
+    beginResetModel();
+    order_.swap(order);
     endResetModel();
 }
 

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
+#include <iterator>
+#include <span>
 #include <vector>
 
 #include "book/appstate.h"
@@ -37,6 +39,63 @@ struct CandidateRow {
 static_assert(sizeof(CandidateRow) <= 80);
 
 inline constexpr int kCandidateColumns = 13;
+
+// The rows of a list in the list's order: the stored rows, read through `order` where it is
+// not empty (place i of the list holds rows[order[i]]). A long list is sorted by giving it a
+// new order rather than a second copy of its rows.
+class CandidateRowsView {
+  public:
+    CandidateRowsView() = default;
+    CandidateRowsView(std::span<const CandidateRow> rows, std::span<const quint32> order = {})
+        : rows_(rows), order_(order) {}
+    CandidateRowsView(const std::vector<CandidateRow>& rows) : rows_(rows) {}
+
+    std::size_t size() const { return order_.empty() ? rows_.size() : order_.size(); }
+    bool empty() const { return size() == 0; }
+    const CandidateRow& operator[](std::size_t i) const {
+        return order_.empty() ? rows_[i] : rows_[order_[i]];
+    }
+    // Places [first, first + count) of the list.
+    CandidateRowsView subview(std::size_t first, std::size_t count) const {
+        if (order_.empty()) return CandidateRowsView(rows_.subspan(first, count));
+        return CandidateRowsView(rows_, order_.subspan(first, count));
+    }
+    std::span<const CandidateRow> storedRows() const { return rows_; }
+    std::span<const quint32> order() const { return order_; }
+
+    class iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CandidateRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const CandidateRow*;
+        using reference = const CandidateRow&;
+        iterator() = default;
+        iterator(const CandidateRowsView* view, std::size_t i) : view_(view), i_(i) {}
+        reference operator*() const { return (*view_)[i_]; }
+        pointer operator->() const { return &(*view_)[i_]; }
+        iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator was = *this;
+            ++i_;
+            return was;
+        }
+        bool operator==(const iterator& other) const { return i_ == other.i_; }
+
+      private:
+        const CandidateRowsView* view_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, size()}; }
+
+  private:
+    std::span<const CandidateRow> rows_;
+    std::span<const quint32> order_;
+};
 
 // How a list writes column 0: numberWidth 0 writes the plain running number (a stopped
 // enumeration), otherwise "ZH-" and the number zero-filled to that many digits.
@@ -79,22 +138,26 @@ class CandidateTableModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The rows, in the list's present order.
-    const std::vector<CandidateRow>& rows() const { return rows_; }
+    // The rows in the list's present order (the stored rows, read through the order a
+    // sort of a long list gave them).
+    CandidateRowsView rows() const { return CandidateRowsView(rows_, order_); }
+    const CandidateRow& row(int i) const { return rows()[std::size_t(i)]; }
     const CandidateListFormat& format() const { return format_; }
     QString text(int row, int column) const;
     QString headerText(int column) const { return headers_[std::size_t(column)]; }
 
     void clear();  // zero rows
-    // clear(), handing over the rows (a long list's memory is best given back off the GUI
-    // thread).
-    std::vector<CandidateRow> takeRows();
-    // The same rows in another order take the place of the present ones, which are returned.
-    std::vector<CandidateRow> replaceRows(std::vector<CandidateRow> rows);
+    // clear(), handing over the rows and the order they were read through (a long list's
+    // memory is best given back off the GUI thread).
+    std::vector<CandidateRow> takeRows(std::vector<quint32>* order = nullptr);
     void setRows(std::vector<CandidateRow> rows, const CandidateListFormat& format);
-    // Row i becomes the row that was at order[i] (order is a permutation of 0..n-1).
+    // Row i becomes the row that was at order[i] (order is a permutation of 0..n-1); the
+    // rows are moved.
     void permuteRows(const std::vector<quint32>& order);
     void reverseRows();
+    // The list reads its stored rows in `order` from now on (place i shows stored row
+    // order[i]; a permutation of 0..n-1), and `order` then holds the previous order.
+    void swapOrder(std::vector<quint32>& order);
 
     // Columns 2 and 4 headers as `state` asks; resetRaHeader writes column 4 alone back
     // to its plain text.
@@ -105,6 +168,7 @@ class CandidateTableModel : public QAbstractTableModel {
     void setHeader(int column, const QString& text);
 
     std::vector<CandidateRow> rows_;
+    std::vector<quint32> order_;  // empty: the stored order
     CandidateListFormat format_;
     std::array<QString, kCandidateColumns> headers_;
 };

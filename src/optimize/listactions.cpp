@@ -1,6 +1,8 @@
 #include "listactions.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <functional>
 #include <numeric>
 
@@ -40,7 +42,11 @@ namespace {
 // Implicit treap over a node pool: a sequence supporting split by position and merge.
 class SequenceTreap {
   public:
-    explicit SequenceTreap(std::size_t capacity) { nodes_.reserve(capacity); }
+    // Empties the pool, with room for `capacity` nodes.
+    void clear(std::size_t capacity) {
+        nodes_.clear();
+        nodes_.reserve(capacity);
+    }
     int makeNode(quint32 value) {
         seed_ ^= seed_ << 13;
         seed_ ^= seed_ >> 7;
@@ -119,66 +125,120 @@ class SequenceTreap {
 
 }  // namespace
 
-std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers) {
-    const std::size_t n = keys.size();
+namespace {
+
+// Keys as unsigned codes in the same order: a float's or a double's bits, the sign bit set
+// for positive numbers and every bit flipped for negative ones (zero of either sign the same).
+quint32 KeyCode(float key) {
+    const quint32 bits = std::bit_cast<quint32>(key == 0 ? 0.0f : key);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
+quint64 KeyCode(double key) {
+    const quint64 bits = std::bit_cast<quint64>(key == 0 ? 0.0 : key);
+    return bits & (quint64(1) << 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+// The exchange sort's order of the keys `codes` (KeyCode), which are given back as soon as
+// they are not needed: a long list's sort holds little beside its rows. The rows by key, the
+// classes of equal keys and the counts of smaller keys before each row are made in turn in
+// vectors of four bytes a row (four-byte codes become the classes and then the counts in
+// place), and the order is written over the rows by key.
+template <typename Code>
+std::vector<quint32> ExchangeOrderOf(std::vector<Code> codes, int workers) {
+    const std::size_t n = codes.size();
     workers = std::max(1, workers);
-    // Rows by ascending key, equal keys in list order: stable sorts of pieces, then stable
-    // merges of neighbouring pieces, each step on the workers.
+    // Rows by ascending key, equal keys in list order: ordered by (key, row), which tells
+    // every two rows apart. A long list is first dealt into buckets between splitters taken
+    // from a sample (each piece of the list counted, then written to its places, on the
+    // workers), and the buckets are then sorted on the workers, all in the one vector.
     std::vector<quint32> byKey(n);
-    std::iota(byKey.begin(), byKey.end(), quint32(0));
-    const auto less = [&](quint32 a, quint32 b) { return keys[a] < keys[b]; };
-    const qint64 pieces = n < 65536 ? 1 : workers;
-    const qint64 piece = qint64(n + std::size_t(pieces) - 1) / pieces;
-    if (n > 0) {
-        RunInBlocks(qint64(n), piece, workers, [&](qint64 begin, qint64 end) {
-            std::stable_sort(byKey.begin() + begin, byKey.begin() + end, less);
+    const auto less = [&](quint32 a, quint32 b) {
+        return codes[a] < codes[b] || (codes[a] == codes[b] && a < b);
+    };
+    if (n < 65536 || workers == 1) {
+        std::iota(byKey.begin(), byKey.end(), quint32(0));
+        std::sort(byKey.begin(), byKey.end(), less);
+    } else {
+        const std::size_t buckets = 8 * std::size_t(workers);
+        std::vector<quint32> sample;
+        for (std::size_t i = 0; i < 64 * buckets; ++i) sample.push_back(quint32(i * n / (64 * buckets)));
+        std::sort(sample.begin(), sample.end(), less);
+        std::vector<quint32> splitters;  // rows
+        for (std::size_t k = 1; k < buckets; ++k) splitters.push_back(sample[k * sample.size() / buckets]);
+        const auto bucketOf = [&](quint32 row) {
+            return std::size_t(std::upper_bound(splitters.begin(), splitters.end(), row, less) -
+                               splitters.begin());
+        };
+        const qint64 pieceRows = 65536;
+        const std::size_t pieces = std::size_t(BlockCount(qint64(n), pieceRows));
+        std::vector<std::size_t> places(pieces * buckets, 0);  // piece-major: counts, then first places
+        RunInBlocks(qint64(n), pieceRows, workers, [&](qint64 begin, qint64 end) {
+            std::size_t* const count = places.data() + std::size_t(begin / pieceRows) * buckets;
+            for (qint64 r = begin; r < end; ++r) ++count[bucketOf(quint32(r))];
             return true;
         });
-        std::vector<quint32> merged(n);
-        for (qint64 width = piece; width < qint64(n); width *= 2) {
-            RunInBlocks(qint64(n), 2 * width, workers, [&](qint64 begin, qint64 end) {
-                const qint64 middle = std::min(end, begin + width);
-                std::merge(byKey.begin() + begin, byKey.begin() + middle, byKey.begin() + middle,
-                           byKey.begin() + end, merged.begin() + begin, less);
-                return true;
-            });
-            byKey.swap(merged);
+        std::vector<std::size_t> bucketStart(buckets + 1, 0);
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < buckets; ++k) {
+            bucketStart[k] = at;
+            for (std::size_t p = 0; p < pieces; ++p) {
+                const std::size_t count = places[p * buckets + k];
+                places[p * buckets + k] = at;
+                at += count;
+            }
         }
+        bucketStart[buckets] = at;
+        RunInBlocks(qint64(n), pieceRows, workers, [&](qint64 begin, qint64 end) {
+            std::size_t* const place = places.data() + std::size_t(begin / pieceRows) * buckets;
+            for (qint64 r = begin; r < end; ++r) byKey[place[bucketOf(quint32(r))]++] = quint32(r);
+            return true;
+        });
+        RunInBlocks(qint64(buckets), 1, workers, [&](qint64 k, qint64) {
+            std::sort(byKey.begin() + qint64(bucketStart[std::size_t(k)]),
+                      byKey.begin() + qint64(bucketStart[std::size_t(k) + 1]), less);
+            return true;
+        });
     }
-    std::vector<quint32> classOf(n);
-    std::vector<std::size_t> classStart;  // first index in byKey of each class
+    // counts[r]: first the class of row r, then the rows with a smaller key before it.
+    std::vector<quint32> separate;
+    if constexpr (sizeof(Code) != sizeof(quint32)) separate.resize(n);
+    quint32* const counts =
+        sizeof(Code) == sizeof(quint32) ? reinterpret_cast<quint32*>(codes.data()) : separate.data();
+    std::vector<quint32> classStart;  // first index in byKey of each class
+    Code previous = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i == 0 || keys[byKey[i - 1]] < keys[byKey[i]]) classStart.push_back(i);
-        classOf[byKey[i]] = quint32(classStart.size() - 1);
+        const Code code = codes[byKey[i]];
+        if (i == 0 || previous < code) classStart.push_back(quint32(i));
+        previous = code;
+        counts[byKey[i]] = quint32(classStart.size() - 1);  // the code of that row is read
     }
-    classStart.push_back(n);
+    classStart.push_back(quint32(n));
+    if constexpr (sizeof(Code) != sizeof(quint32)) std::vector<Code>().swap(codes);
 
-    // smallerBefore[r]: rows with a smaller key before row r (Fenwick tree over classes).
-    std::vector<quint32> smallerBefore(n);
-    {
+    {  // Fenwick tree over the classes
         std::vector<quint32> tree(classStart.size(), 0);
         for (std::size_t r = 0; r < n; ++r) {
+            const std::size_t rowClass = counts[r];
             quint32 count = 0;
-            for (std::size_t c = classOf[r]; c > 0; c -= c & (~c + 1)) count += tree[c];
-            smallerBefore[r] = count;
-            for (std::size_t c = classOf[r] + 1; c < tree.size(); c += c & (~c + 1)) ++tree[c];
+            for (std::size_t c = rowClass; c > 0; c -= c & (~c + 1)) count += tree[c];
+            counts[r] = count;
+            for (std::size_t c = rowClass + 1; c < tree.size(); c += c & (~c + 1)) ++tree[c];
         }
     }
+    const quint32* const smallerBefore = counts;
 
     // Each class fills its own places of the order (the rows with smaller keys come first),
-    // so blocks of classes go to the workers.
-    std::vector<quint32> order(n);
+    // written over its rows by key once they are read, so blocks of classes go to the workers.
+    std::vector<quint32>& order = byKey;
     const qint64 classes = qint64(classStart.size()) - 1;
     RunInBlocks(
         classes, std::max<qint64>(1, classes / (8 * qint64(workers))), workers,
         [&](qint64 firstClass, qint64 endClass) {
-            SequenceTreap treap(classStart[std::size_t(endClass)] - classStart[std::size_t(firstClass)]);
+            SequenceTreap treap;
             for (qint64 c = firstClass; c < endClass; ++c) {
                 const std::size_t begin = classStart[std::size_t(c)], end = classStart[std::size_t(c) + 1];
-                if (end - begin == 1) {
-                    order[begin] = byKey[begin];
-                    continue;
-                }
+                if (end - begin == 1) continue;  // order[begin] is byKey[begin]
+                treap.clear(end - begin);
                 int queue = -1;
                 qint64 joined = 0;  // pass at which the previous row joined
                 for (std::size_t i = begin; i < end; ++i) {
@@ -192,7 +252,15 @@ std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers
             }
             return true;
         });
-    return order;
+    return std::move(order);
+}
+
+}  // namespace
+
+std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers) {
+    std::vector<quint64> codes(keys.size());
+    std::transform(keys.begin(), keys.end(), codes.begin(), [](double key) { return KeyCode(key); });
+    return ExchangeOrderOf(std::move(codes), workers);
 }
 
 namespace {
@@ -215,23 +283,39 @@ bool SortNeedsOrder(const CandidateTableModel& list, int column, const SortState
     return (column == 2 ? state.dOrder : state.raOrder) == SortOrder::Unsorted;
 }
 
-std::vector<quint32> CandidateSortOrder(std::span<const CandidateRow> rows, const CandidateListFormat& format,
-                                        int column, JobControl* control, int workers) {
+std::vector<quint32> CandidateSortOrder(CandidateRowsView rows, const CandidateListFormat& format, int column,
+                                        JobControl* control, int workers) {
     const qint64 n = qint64(rows.size());
     if (control) control->start(n);
-    // Keys are read once, from the texts the list shows.
-    std::vector<double> keys(rows.size());
+    // Keys are read once, from the texts the list shows, as four-byte numbers where every
+    // key is one exactly (whole millimetres, kilonewtons to a few digits), else again as
+    // eight-byte ones.
+    std::vector<quint32> narrow(rows.size());
+    std::atomic<bool> exact = true;
     RunInBlocks(
         n, kListBlock, workers,
         [&](qint64 begin, qint64 end) {
-            for (qint64 r = begin; r < end; ++r)
-                keys[std::size_t(r)] = ShownNumber(rows[std::size_t(r)], column, format);
+            bool blockExact = true;
+            for (qint64 r = begin; r < end; ++r) {
+                const double key = ShownNumber(rows[std::size_t(r)], column, format);
+                narrow[std::size_t(r)] = KeyCode(float(key));
+                blockExact = blockExact && double(float(key)) == key;
+            }
+            if (!blockExact) exact = false;
             if (control) control->add(end - begin);
             return true;
         },
         control);
     if (control && control->stopRequested()) return {};
-    return ExchangeSortOrder(keys, workers);
+    if (exact) return ExchangeOrderOf(std::move(narrow), workers);
+    std::vector<quint32>().swap(narrow);
+    std::vector<quint64> keys(rows.size());
+    RunInBlocks(n, kListBlock, workers, [&](qint64 begin, qint64 end) {
+        for (qint64 r = begin; r < end; ++r)
+            keys[std::size_t(r)] = KeyCode(ShownNumber(rows[std::size_t(r)], column, format));
+        return true;
+    });
+    return ExchangeOrderOf(std::move(keys), workers);
 }
 
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state) {
@@ -295,32 +379,35 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
         });
 }
 
-std::vector<CandidateRow> ReversedRows(std::span<const CandidateRow> rows, int workers) {
+std::vector<quint32> ListOrderOf(CandidateRowsView rows, std::vector<quint32> places, int workers) {
+    const std::span<const quint32> present = rows.order();
+    if (places.size() != rows.size() || present.empty()) return places;
+    RunInBlocks(qint64(places.size()), kListBlock, workers, [&](qint64 begin, qint64 end) {
+        for (qint64 i = begin; i < end; ++i) places[std::size_t(i)] = present[places[std::size_t(i)]];
+        return true;
+    });
+    return places;
+}
+
+std::vector<quint32> ReversedListOrder(CandidateRowsView rows, int workers) {
     const std::size_t n = rows.size();
-    std::vector<CandidateRow> reversed(n);
+    const std::span<const quint32> present = rows.order();
+    std::vector<quint32> reversed(n);
     RunInBlocks(qint64(n), kListBlock, workers, [&](qint64 begin, qint64 end) {
-        for (qint64 i = begin; i < end; ++i) reversed[std::size_t(i)] = rows[n - 1 - std::size_t(i)];
+        for (qint64 i = begin; i < end; ++i) {
+            const std::size_t from = n - 1 - std::size_t(i);
+            reversed[std::size_t(i)] = present.empty() ? quint32(from) : present[from];
+        }
         return true;
     });
     return reversed;
 }
 
-std::vector<CandidateRow> RowsInOrder(std::span<const CandidateRow> rows, const std::vector<quint32>& order,
-                                      int workers) {
-    if (order.size() != rows.size()) return {};
-    std::vector<CandidateRow> sorted(rows.size());
-    RunInBlocks(qint64(rows.size()), kListBlock, workers, [&](qint64 begin, qint64 end) {
-        for (qint64 i = begin; i < end; ++i) sorted[std::size_t(i)] = rows[order[std::size_t(i)]];
-        return true;
-    });
-    return sorted;
-}
-
-ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
-                                    std::vector<CandidateRow>& sorted) {
+ListActionOutcome ApplyListOrder(CandidateTableModel& list, int column, SortState& state,
+                                 std::vector<quint32>& order) {
     const auto swap = [&] {
-        if (sorted.size() != std::size_t(list.rowCount())) return false;
-        sorted = list.replaceRows(std::move(sorted));
+        if (order.size() != std::size_t(list.rowCount())) return false;
+        list.swapOrder(order);
         return true;
     };
     return SortWith(list, column, state, swap, swap);
@@ -345,7 +432,7 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
     return FilterCandidateList(full, minText, maxText, filtered, state);
 }
 
-std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const CandidateRow> rows,
+std::optional<std::vector<CandidateRow>> RowsInRaWindow(CandidateRowsView rows,
                                                         const CandidateListFormat& format,
                                                         const RaWindow& window, JobControl* control,
                                                         int workers) {

@@ -44,22 +44,21 @@ ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortS
 // change meanwhile. SortCandidateList with `order` then does the rest on the GUI thread;
 // with an order of another size (a stopped sort) it changes nothing and says nothing.
 bool SortNeedsOrder(const CandidateTableModel& list, int column, const SortState& state);
-std::vector<quint32> CandidateSortOrder(std::span<const CandidateRow> rows, const CandidateListFormat& format,
-                                        int column, JobControl* control = nullptr,
-                                        int workers = WorkerCount());
+std::vector<quint32> CandidateSortOrder(CandidateRowsView rows, const CandidateListFormat& format, int column,
+                                        JobControl* control = nullptr, int workers = WorkerCount());
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
                                     const std::vector<quint32>& order);
-// For a long list the rows are put in order on the workers too: RowsInOrder gives the rows
-// in `order` (empty for an order of another size) for a column not sorted yet, ReversedRows
-// the rows reversed for a sorted one; SortCandidateList with those rows puts them in the
-// list's place, so the GUI thread only swaps, and `sorted` then holds the previous rows, to
-// be freed off the GUI thread. Rows of another size (a stopped sort) change nothing and say
-// nothing.
-std::vector<CandidateRow> RowsInOrder(std::span<const CandidateRow> rows, const std::vector<quint32>& order,
-                                      int workers = WorkerCount());
-std::vector<CandidateRow> ReversedRows(std::span<const CandidateRow> rows, int workers = WorkerCount());
-ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state,
-                                    std::vector<CandidateRow>& sorted);
+// For a long list the new order is made on the workers too, and no row moves: ListOrderOf
+// gives, from the places CandidateSortOrder found, the order in which the list is to read
+// its stored rows (a column not sorted yet); ReversedListOrder the list's order reversed (a
+// sorted one). ApplyListOrder then puts that order in the list's place, so the GUI thread
+// only swaps, and `order` holds the previous order, to be freed off the GUI thread. An
+// order of another size (a stopped sort) changes nothing and says nothing.
+std::vector<quint32> ListOrderOf(CandidateRowsView rows, std::vector<quint32> places,
+                                 int workers = WorkerCount());
+std::vector<quint32> ReversedListOrder(CandidateRowsView rows, int workers = WorkerCount());
+ListActionOutcome ApplyListOrder(CandidateTableModel& list, int column, SortState& state,
+                                 std::vector<quint32>& order);
 
 // The filter: reads the Ra window from its two texts (the minimum and the maximum), and copies the
 // rows of `full` whose Ra lies in it, in their present order, into `filtered`.
@@ -76,7 +75,7 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
 // `window` (ReadRaWindow of the two cells, read first on the GUI thread), in order, read on
 // `workers` threads with `control` (may be null) counting the rows read; nullopt when
 // stopped. FinishFilter then does the rest of FilterCandidateList on the GUI thread.
-std::optional<std::vector<CandidateRow>> RowsInRaWindow(std::span<const CandidateRow> rows,
+std::optional<std::vector<CandidateRow>> RowsInRaWindow(CandidateRowsView rows,
                                                         const CandidateListFormat& format,
                                                         const RaWindow& window, JobControl* control = nullptr,
                                                         int workers = WorkerCount());

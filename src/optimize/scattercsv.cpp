@@ -4,8 +4,7 @@
 
 namespace ormolan {
 
-void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows,
-                             const CandidateListFormat& format) {
+void AppendCandidateCsvLines(QByteArray& csv, CandidateRowsView rows, const CandidateListFormat& format) {
     QByteArray labels[5];
     for (const CandidateSection s : {CandidateSection::Round, CandidateSection::Elliptical,
                                      CandidateSection::Rectangular, CandidateSection::Square})
@@ -23,7 +22,7 @@ void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows
     }
 }
 
-QByteArray CandidateCsv(std::span<const CandidateRow> rows, const CandidateListFormat& format) {
+QByteArray CandidateCsv(CandidateRowsView rows, const CandidateListFormat& format) {
     QByteArray csv(kCandidateCsvHeader);
     AppendCandidateCsvLines(csv, rows, format);
     return csv;

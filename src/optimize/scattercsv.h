@@ -15,9 +15,8 @@ namespace ormolan {
 // "ZH-017,矩形桩,1200,5321.5".
 inline constexpr char kCandidateCsvHeader[] = "\xEF\xBB\xBF编号,截面,d|a(mm),Ra(kN)\r\n";
 // Appends one line per row to `csv`.
-void AppendCandidateCsvLines(QByteArray& csv, std::span<const CandidateRow> rows,
-                             const CandidateListFormat& format);
+void AppendCandidateCsvLines(QByteArray& csv, CandidateRowsView rows, const CandidateListFormat& format);
 // The whole text, header first.
-QByteArray CandidateCsv(std::span<const CandidateRow> rows, const CandidateListFormat& format);
+QByteArray CandidateCsv(CandidateRowsView rows, const CandidateListFormat& format);
 
 }  // namespace ormolan

@@ -908,6 +908,19 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     EXPECT_EQ(Info(), "Ra降序排列完成");
     EXPECT_EQ(Header(Full(), 4), "Ra(kN)▼");
     EXPECT_EQ(Row(Full(), Rows(Full()) - 1), lowest);
+    // Saved in the order shown (Ra, the last column): the highest first, the lowest last.
+    ASSERT_TRUE(QDir().mkpath(PathOf("")));
+    ClickOn(Screen().saveButton);
+    WaitForWork();
+    const QList<QByteArray> lines =
+        Read(PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt")).split('\n');
+    ASSERT_EQ(lines.size(), 5 + 300000 + 4 + 1);
+    const auto raOfLine = [](const QByteArray& line) {
+        return QString::fromLatin1(line.simplified().split(' ').last());
+    };
+    EXPECT_EQ(raOfLine(lines[5]), Row(Full(), 0)[4]);
+    EXPECT_EQ(raOfLine(lines[5 + 299999]), "9425");
+    EXPECT_NE(Row(Full(), 0)[4], before[0].split('|').value(4));
 
     Filter();
     EXPECT_TRUE(Screen().busy());

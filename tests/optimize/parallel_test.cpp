@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "calc/numbertext.h"
+#include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
+#include "optimize/scattercsv.h"
 #include "qstringprint.h"
 #include "work/workers.h"
 #include "workspace/screentranscript.h"
@@ -317,6 +319,10 @@ TEST(ParallelEnumerationTest, ProgressText) {
     EXPECT_EQ(EnumerationProgressText(999, 1000), u"已计算 999 / 1,000"_s);
 }
 
+std::vector<CandidateRow> Copy(CandidateRowsView rows) {
+    return std::vector<CandidateRow>(rows.begin(), rows.end());
+}
+
 // 45,360 rows of every section, Ra and d with many equal keys: the exchange order of ties
 // shows whether the keys were read right.
 CandidateTableModel& LongList() {
@@ -329,13 +335,12 @@ CandidateTableModel& LongList() {
         SortState state;
         FinishEnumeration(result, list, filtered, state);
         // Tens: more ties in Ra.
-        list.setRows(std::vector<CandidateRow>(list.rows()),
-                     {ResultPrecision::Tens, list.format().numberWidth});
+        list.setRows(Copy(list.rows()), {ResultPrecision::Tens, list.format().numberWidth});
     }
     return list;
 }
 
-std::vector<quint32> Numbers(const std::vector<CandidateRow>& rows) {
+std::vector<quint32> Numbers(CandidateRowsView rows) {
     std::vector<quint32> numbers;
     for (const CandidateRow& row : rows) numbers.push_back(row.number);
     return numbers;
@@ -387,7 +392,7 @@ TEST(ParallelListTest, ExchangeOrderOfManyKeysOnSeveralWorkers) {
 
 TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     CandidateTableModel list;
-    list.setRows(std::vector<CandidateRow>(LongList().rows()), LongList().format());
+    list.setRows(Copy(LongList().rows()), LongList().format());
     JobControl control;
     control.requestStop();
     const std::vector<quint32> order = CandidateSortOrder(list.rows(), list.format(), 4, &control, 3);
@@ -404,49 +409,69 @@ TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
 }
 
-// A long list's sort made on the workers down to the rows: the list only swaps them in, and
-// ends as the order's permutation leaves it; the previous rows come back to be freed.
-TEST(ParallelListTest, RowsSortedOnTheWorkersAsByTheOrder) {
+// A long list's sort made on the workers: the list only swaps in the order in which it reads
+// its rows, and then shows, filters and saves them as the sort on the GUI thread leaves them;
+// the previous order comes back to be freed. The second sort reads through the first's order.
+TEST(ParallelListTest, OrderMadeOnTheWorkersAsTheSortOnTheGuiThread) {
+    CandidateTableModel byList, byOrder;
+    byList.setRows(Copy(LongList().rows()), LongList().format());
+    byOrder.setRows(Copy(LongList().rows()), LongList().format());
+    const std::vector<quint32> before = Numbers(byOrder.rows());
+    SortState stateByList, stateByOrder;
+    const auto same = [&] {
+        EXPECT_EQ(Numbers(byOrder.rows()), Numbers(byList.rows()));
+        EXPECT_EQ(byOrder.headerText(2), byList.headerText(2));
+        EXPECT_EQ(byOrder.headerText(4), byList.headerText(4));
+        EXPECT_EQ(stateByOrder.raOrder, stateByList.raOrder);
+        EXPECT_EQ(stateByOrder.dOrder, stateByList.dOrder);
+        for (int r : {0, 1, 777, byList.rowCount() - 1})
+            for (int c = 0; c < kCandidateColumns; ++c) ASSERT_EQ(byOrder.text(r, c), byList.text(r, c));
+    };
+    bool first = true;
     for (int column : {2, 4}) {
         SCOPED_TRACE(column);
-        CandidateTableModel byOrder, bySwap;
-        byOrder.setRows(std::vector<CandidateRow>(LongList().rows()), LongList().format());
-        bySwap.setRows(std::vector<CandidateRow>(LongList().rows()), LongList().format());
-        const std::vector<quint32> before = Numbers(bySwap.rows());
-        SortState stateByOrder, stateBySwap;
-        const std::vector<quint32> order =
+        const std::vector<quint32> places =
             CandidateSortOrder(byOrder.rows(), byOrder.format(), column, nullptr, 3);
-        const ListActionOutcome expected = SortCandidateList(byOrder, column, stateByOrder, order);
-        std::vector<CandidateRow> sorted = RowsInOrder(bySwap.rows(), order, 3);
-        const ListActionOutcome out = SortCandidateList(bySwap, column, stateBySwap, sorted);
+        EXPECT_EQ(places, CandidateSortOrder(byList.rows(), byList.format(), column, nullptr, 1));
+        const ListActionOutcome expected = SortCandidateList(byList, column, stateByList, places);
+        std::vector<quint32> order = ListOrderOf(byOrder.rows(), places, 3);
+        const ListActionOutcome out = ApplyListOrder(byOrder, column, stateByOrder, order);
         EXPECT_EQ(out.message, expected.message);
         EXPECT_EQ(out.message, column == 2 ? u"d升序排列完成"_s : u"Ra升序排列完成"_s);
         EXPECT_EQ(out.saveAllowed, true);
-        EXPECT_EQ(Numbers(bySwap.rows()), Numbers(byOrder.rows()));
-        EXPECT_NE(Numbers(bySwap.rows()), before);
-        EXPECT_EQ(Numbers(sorted), before);
-        EXPECT_EQ(bySwap.headerText(column), byOrder.headerText(column));
-        EXPECT_EQ(stateBySwap.raOrder, stateByOrder.raOrder);
-        EXPECT_EQ(stateBySwap.dOrder, stateByOrder.dOrder);
+        EXPECT_NE(Numbers(byOrder.rows()), before);
+        EXPECT_EQ(order.size(), first ? 0u : before.size());      // the previous order
+        EXPECT_EQ(Numbers(byOrder.rows().storedRows()), before);  // no row moved
+        same();
         // The second click reverses: the same as the list's own reverse.
-        const ListActionOutcome reversedByList = SortCandidateList(byOrder, column, stateByOrder, order);
-        sorted = ReversedRows(bySwap.rows(), 3);
-        const ListActionOutcome reversed = SortCandidateList(bySwap, column, stateBySwap, sorted);
+        const ListActionOutcome reversedByList = SortCandidateList(byList, column, stateByList, places);
+        order = ReversedListOrder(byOrder.rows(), 3);
+        const ListActionOutcome reversed = ApplyListOrder(byOrder, column, stateByOrder, order);
         EXPECT_EQ(reversed.message, column == 2 ? u"d降序排列完成"_s : u"Ra降序排列完成"_s);
         EXPECT_EQ(reversed.message, reversedByList.message);
-        EXPECT_EQ(Numbers(bySwap.rows()), Numbers(byOrder.rows()));
-        EXPECT_EQ(bySwap.headerText(column), byOrder.headerText(column));
-        EXPECT_EQ(stateBySwap.raOrder, stateByOrder.raOrder);
+        EXPECT_EQ(order.size(), before.size());
+        same();
+        first = false;
     }
-    // Rows of a stopped sort (none) change nothing and say nothing.
-    CandidateTableModel list;
-    list.setRows(std::vector<CandidateRow>(LongList().rows()), LongList().format());
-    EXPECT_TRUE(RowsInOrder(list.rows(), {}, 3).empty());
-    std::vector<CandidateRow> none;
+    // What reads the list reads it in its order: the filter, the saved lines, the scatter's CSV.
+    const RaWindow window{30000, 90000};
+    EXPECT_EQ(Numbers(*RowsInRaWindow(byOrder.rows(), byOrder.format(), window, nullptr, 3)),
+              Numbers(*RowsInRaWindow(byList.rows(), byList.format(), window, nullptr, 1)));
+    QByteArray saved, expectedSaved;
+    AppendCandidateFileRows(saved, byOrder.rows().subview(100, 5000), byOrder.format(), 100,
+                            byOrder.rowCount());
+    AppendCandidateFileRows(expectedSaved, CandidateRowsView(byList.rows().storedRows().subspan(100, 5000)),
+                            byList.format(), 100, byList.rowCount());
+    EXPECT_EQ(saved, expectedSaved);
+    EXPECT_EQ(CandidateCsv(byOrder.rows(), byOrder.format()), CandidateCsv(byList.rows(), byList.format()));
+
+    // The order of a stopped sort (none) changes nothing and says nothing.
+    std::vector<quint32> none;
     SortState state;
-    EXPECT_EQ(SortCandidateList(list, 4, state, none).message, QString());
+    const std::vector<quint32> shown = Numbers(byOrder.rows());
+    EXPECT_EQ(ApplyListOrder(byOrder, 4, state, none).message, QString());
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
-    EXPECT_EQ(Numbers(list.rows()), Numbers(LongList().rows()));
+    EXPECT_EQ(Numbers(byOrder.rows()), shown);
 }
 
 TEST(WorkersTest, WorkerCountFromTheSetting) {
