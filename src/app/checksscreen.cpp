@@ -9,10 +9,12 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "objectnames.h"
 #include "widgets.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
+namespace names = objectnames::checks;
 
 namespace {
 
@@ -122,7 +124,7 @@ void SoilGridModel::showRows(const ChecksState& state) {
 // ---- The screen -----------------------------------------------------------------------------
 
 ChecksScreen::ChecksScreen(QWidget* parent) : QWidget(parent) {
-    setObjectName("ChecksLayer");
+    setObjectName(names::kScreen);
     resize(380, 800);
     build();
     render(state_, true);
@@ -131,87 +133,90 @@ ChecksScreen::ChecksScreen(QWidget* parent) : QWidget(parent) {
 
 void ChecksScreen::build() {
     QWidget* s = this;
-    lb_ChecksTitle = Label(s, "lb_ChecksTitle", u"土层与验算"_s, 80, 10, 210, 33);
-    SetPixelSize(lb_ChecksTitle, 24);
-    SetTextColour(lb_ChecksTitle, kTitleBlue);
-    lb_ChecksTitle->setAlignment(Qt::AlignCenter);
+    title = Label(s, names::kTitle, u"土层与验算"_s, 80, 10, 210, 33);
+    SetPixelSize(title, 24);
+    SetTextColour(title, kTitleBlue);
+    title->setAlignment(Qt::AlignCenter);
 
     // The soil above the rock.
-    QGroupBox* g = gpb_Soil = Group(s, "gpb_Soil", u"土层参数（"_s + kSoilSource + u"）"_s, 5, 48, 370, 196);
-    ckb_Soil = Place<QCheckBox>(g, "ckb_Soil", u"计入土层侧阻力"_s, 8, 24, 160, 24);
-    ckb_Soil->setToolTip(u"Qss = μs·∑qsis·li，μs 取桩身周长"_s);
-    StringGrid_Soil = Place<QTableView>(g, "StringGrid_Soil", 8, 52, 354, 136);
-    soilModel_ = new SoilGridModel(StringGrid_Soil);
-    StringGrid_Soil->setModel(soilModel_);
-    StringGrid_Soil->verticalHeader()->hide();
-    StringGrid_Soil->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    StringGrid_Soil->horizontalHeader()->setFixedHeight(kRowHeight);
-    StringGrid_Soil->setColumnWidth(int(SoilColumn::Layer), 40);
-    StringGrid_Soil->setColumnWidth(int(SoilColumn::Name), 120);
-    StringGrid_Soil->setColumnWidth(int(SoilColumn::Thickness), 85);
-    StringGrid_Soil->horizontalHeader()->setStretchLastSection(true);
-    StringGrid_Soil->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid_Soil->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid_Soil->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    StringGrid_Soil->setTabKeyNavigation(false);
+    QGroupBox* g = soilGroup =
+        Group(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 48, 370, 196);
+    soilSwitch = Place<QCheckBox>(g, names::kSoilSwitch, u"计入土层侧阻力"_s, 8, 24, 160, 24);
+    soilSwitch->setToolTip(u"Qss = μs·∑qsis·li，μs 取桩身周长"_s);
+    soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 136);
+    soilModel_ = new SoilGridModel(soilGrid);
+    soilGrid->setModel(soilModel_);
+    soilGrid->verticalHeader()->hide();
+    soilGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    soilGrid->horizontalHeader()->setFixedHeight(kRowHeight);
+    soilGrid->setColumnWidth(int(SoilColumn::Layer), 40);
+    soilGrid->setColumnWidth(int(SoilColumn::Name), 120);
+    soilGrid->setColumnWidth(int(SoilColumn::Thickness), 85);
+    soilGrid->horizontalHeader()->setStretchLastSection(true);
+    soilGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    soilGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    soilGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    soilGrid->setTabKeyNavigation(false);
 
     // The load.
-    g = gpb_Load = Group(s, "gpb_Load", u"荷载验算（"_s + kLoadSource + u"）"_s, 5, 248, 370, 92);
-    Label(g, "lb_Nk", u"轴心竖向力 Nk(kN)"_s, 8, 24, 250, 28);
-    edt_Nk = Field(g, "edt_Nk", 272, 24, 89, 28);
-    Label(g, "lb_NkMax", u"偏心荷载下最大竖向力 Nk,max(kN)"_s, 8, 56, 260, 28);
-    edt_NkMax = Field(g, "edt_NkMax", 272, 56, 89, 28);
+    g = loadGroup = Group(s, names::kLoadGroup, u"荷载验算（"_s + kLoadSource + u"）"_s, 5, 248, 370, 92);
+    Label(g, names::kNkLabel, u"轴心竖向力 Nk(kN)"_s, 8, 24, 250, 28);
+    nkEdit = Field(g, names::kNkEdit, 272, 24, 89, 28);
+    Label(g, names::kNkMaxLabel, u"偏心荷载下最大竖向力 Nk,max(kN)"_s, 8, 56, 260, 28);
+    nkMaxEdit = Field(g, names::kNkMaxEdit, 272, 56, 89, 28);
 
     // The pile body.
-    g = gpb_Body = Group(s, "gpb_Body", u"桩身承载力（"_s + kBodySource + u"）"_s, 5, 344, 370, 216);
-    Label(g, "lb_N", u"轴心压力设计值 N(kN)"_s, 8, 24, 250, 28);
-    edt_N = Field(g, "edt_N", 272, 24, 89, 28);
-    Label(g, "lb_Concrete", u"混凝土强度等级"_s, 8, 54, 250, 28);
-    cbb_Concrete = Place<QComboBox>(g, "cbb_Concrete", 272, 54, 89, 28);
-    cbb_Concrete->addItems(ConcreteItems());
-    lb_Fc = Label(g, "lb_Fc", QString(), 8, 82, 354, 16);
-    SetPixelSize(lb_Fc, 11);
-    Label(g, "lb_PsiC", u"ψc"_s, 8, 100, 30, 28)->setToolTip(u"成桩工艺系数（"_s + kPsiCSource + u"）"_s);
-    cbb_PsiC = Place<QComboBox>(g, "cbb_PsiC", 40, 100, 254, 28);
-    cbb_PsiC->addItems(PsiCItems());
-    cbb_PsiC->setToolTip(u"成桩工艺系数ψc（"_s + kPsiCSource + u"）"_s);
-    cbb_PsiC->view()->setMinimumWidth(420);
-    edt_PsiC = Field(g, "edt_PsiC", 300, 100, 61, 28);
-    edt_PsiC->setToolTip(u"泥浆护壁和套管护壁非挤土灌注桩、部分挤土灌注桩、挤土灌注桩：0.7～0.8"_s);
-    ckb_Spiral = Place<WrapCheckBox>(g, "ckb_Spiral", 8, 130, 354, 34);
-    ckb_Spiral->setText(u"桩顶以下5d范围螺旋式箍筋间距不大于100mm"_s);
-    Label(g, "lb_As", u"As'(mm²)"_s, 24, 166, 70, 28)->setToolTip(u"纵向主筋截面面积"_s);
-    edt_As = Field(g, "edt_As", 96, 166, 84, 28);
-    Label(g, "lb_Steel", u"钢筋牌号"_s, 200, 166, 70, 28);
-    cbb_Steel = Place<QComboBox>(g, "cbb_Steel", 272, 166, 89, 28);
-    cbb_Steel->addItems(SteelItems());
-    lb_Fy = Label(g, "lb_Fy", QString(), 8, 196, 354, 16);
-    SetPixelSize(lb_Fy, 11);
+    g = bodyGroup = Group(s, names::kBodyGroup, u"桩身承载力（"_s + kBodySource + u"）"_s, 5, 344, 370, 216);
+    Label(g, names::kNLabel, u"轴心压力设计值 N(kN)"_s, 8, 24, 250, 28);
+    nEdit = Field(g, names::kNEdit, 272, 24, 89, 28);
+    Label(g, names::kConcreteLabel, u"混凝土强度等级"_s, 8, 54, 250, 28);
+    concreteList = Place<QComboBox>(g, names::kConcreteList, 272, 54, 89, 28);
+    concreteList->addItems(ConcreteItems());
+    fcLabel = Label(g, names::kFcLabel, QString(), 8, 82, 354, 16);
+    SetPixelSize(fcLabel, 11);
+    Label(g, names::kPsiCLabel, u"ψc"_s, 8, 100, 30, 28)
+        ->setToolTip(u"成桩工艺系数（"_s + kPsiCSource + u"）"_s);
+    psiCList = Place<QComboBox>(g, names::kPsiCList, 40, 100, 254, 28);
+    psiCList->addItems(PsiCItems());
+    psiCList->setToolTip(u"成桩工艺系数ψc（"_s + kPsiCSource + u"）"_s);
+    psiCList->view()->setMinimumWidth(420);
+    psiCEdit = Field(g, names::kPsiCEdit, 300, 100, 61, 28);
+    psiCEdit->setToolTip(u"泥浆护壁和套管护壁非挤土灌注桩、部分挤土灌注桩、挤土灌注桩：0.7～0.8"_s);
+    spiralSwitch = Place<WrapCheckBox>(g, names::kSpiralSwitch, 8, 130, 354, 34);
+    spiralSwitch->setText(u"桩顶以下5d范围螺旋式箍筋间距不大于100mm"_s);
+    Label(g, names::kAsLabel, u"As'(mm²)"_s, 24, 166, 70, 28)->setToolTip(u"纵向主筋截面面积"_s);
+    asEdit = Field(g, names::kAsEdit, 96, 166, 84, 28);
+    Label(g, names::kSteelLabel, u"钢筋牌号"_s, 200, 166, 70, 28);
+    steelList = Place<QComboBox>(g, names::kSteelList, 272, 166, 89, 28);
+    steelList->addItems(SteelItems());
+    fyLabel = Label(g, names::kFyLabel, QString(), 8, 196, 354, 16);
+    SetPixelSize(fyLabel, 11);
 
     // The results.
-    g = gpb_ChecksResult = Group(s, "gpb_ChecksResult", u"验算结果"_s, 5, 564, 370, 164);
+    g = resultGroup = Group(s, names::kResultGroup, u"验算结果"_s, 5, 564, 370, 164);
     const auto pair = [g](const char* label, const QString& text, const char* field, int column, int y) {
         const int x = column == 0 ? 8 : 188;
         Label(g, label, text, x, y, 88, 24);
         return ResultField(g, field, x + 88, y, column == 0 ? 86 : 85, 24);
     };
-    edt_Qss = pair("lb_Qss", u"Qss(kN)"_s, "edt_Qss", 0, 22);
-    edt_ChecksQu = pair("lb_ChecksQu", u"Qu(kN)"_s, "edt_ChecksQu", 1, 22);
-    edt_ChecksRa = pair("lb_ChecksRa", u"Ra(kN)"_s, "edt_ChecksRa", 0, 48);
-    edt_BodyCapacity = pair("lb_BodyCapacity", u"桩身承载力(kN)"_s, "edt_BodyCapacity", 1, 48);
-    edt_NkRatio = pair("lb_NkRatio", u"Nk/Ra"_s, "edt_NkRatio", 0, 74);
-    edt_NkMaxRatio = pair("lb_NkMaxRatio", u"Nk,max/1.2Ra"_s, "edt_NkMaxRatio", 1, 74);
-    edt_NRatio = pair("lb_NRatio", u"N/桩身承载力"_s, "edt_NRatio", 0, 100);
-    lb_BodyFormula = Label(g, "lb_BodyFormula", QString(), 8, 126, 354, 16);
-    SetPixelSize(lb_BodyFormula, 11);
-    lb_Governing = Label(g, "lb_Governing", QString(), 8, 144, 354, 16);
+    qssField = pair(names::kQssLabel, u"Qss(kN)"_s, names::kQssField, 0, 22);
+    quField = pair(names::kQuLabel, u"Qu(kN)"_s, names::kQuField, 1, 22);
+    raField = pair(names::kRaLabel, u"Ra(kN)"_s, names::kRaField, 0, 48);
+    bodyCapacityField =
+        pair(names::kBodyCapacityLabel, u"桩身承载力(kN)"_s, names::kBodyCapacityField, 1, 48);
+    nkRatioField = pair(names::kNkRatioLabel, u"Nk/Ra"_s, names::kNkRatioField, 0, 74);
+    nkMaxRatioField = pair(names::kNkMaxRatioLabel, u"Nk,max/1.2Ra"_s, names::kNkMaxRatioField, 1, 74);
+    nRatioField = pair(names::kNRatioLabel, u"N/桩身承载力"_s, names::kNRatioField, 0, 100);
+    bodyFormulaLabel = Label(g, names::kBodyFormulaLabel, QString(), 8, 126, 354, 16);
+    SetPixelSize(bodyFormulaLabel, 11);
+    governingLabel = Label(g, names::kGoverningLabel, QString(), 8, 144, 354, 16);
 
-    cbt_ChecksExit = Place<QPushButton>(s, "cbt_ChecksExit", u"返回"_s, 40, 732, 100, 33);
-    lb_ChecksHint = Label(s, "lb_ChecksHint", QString(), 10, 766, 360, 16);
-    SetTextColour(lb_ChecksHint, kMagenta);
-    lb_ChecksStatus = Label(s, "lb_ChecksStatus", QString(), 10, 782, 360, 16);
-    SetTextColour(lb_ChecksStatus, kRed);
+    exitButton = Place<QPushButton>(s, names::kExitButton, u"返回"_s, 40, 732, 100, 33);
+    hintLine = Label(s, names::kHintLine, QString(), 10, 766, 360, 16);
+    SetTextColour(hintLine, kMagenta);
+    statusLine = Label(s, names::kStatusLine, QString(), 10, 782, 360, 16);
+    SetTextColour(statusLine, kRed);
 }
 
 void ChecksScreen::render(const ChecksState& before, bool all) {
@@ -219,36 +224,36 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
     const ChecksTexts& t = s.texts;
     auto changed = [all](const auto& a, const auto& b) { return all || !(a == b); };
 
-    if (changed(before.texts.soilOn, t.soilOn) && ckb_Soil->isChecked() != t.soilOn) {
-        const QSignalBlocker block(ckb_Soil);
-        ckb_Soil->setChecked(t.soilOn);
+    if (changed(before.texts.soilOn, t.soilOn) && soilSwitch->isChecked() != t.soilOn) {
+        const QSignalBlocker block(soilSwitch);
+        soilSwitch->setChecked(t.soilOn);
     }
     if (changed(before.texts.soil, t.soil)) soilModel_->showRows(s);
-    if (changed(before.texts.nk, t.nk)) ShowText(edt_Nk, t.nk);
-    if (changed(before.texts.nkMax, t.nkMax)) ShowText(edt_NkMax, t.nkMax);
-    if (changed(before.texts.n, t.n)) ShowText(edt_N, t.n);
-    if (changed(before.texts.concrete, t.concrete)) ShowIndex(cbb_Concrete, int(t.concrete));
-    if (changed(before.texts.pileKind, t.pileKind)) ShowIndex(cbb_PsiC, int(t.pileKind));
-    if (changed(before.texts.psiC, t.psiC)) ShowText(edt_PsiC, t.psiC);
-    if (changed(before.psiCEditable(), s.psiCEditable())) edt_PsiC->setEnabled(s.psiCEditable());
-    if (changed(before.texts.spiral, t.spiral) && ckb_Spiral->isChecked() != t.spiral) {
-        const QSignalBlocker block(ckb_Spiral);
-        ckb_Spiral->setChecked(t.spiral);
+    if (changed(before.texts.nk, t.nk)) ShowText(nkEdit, t.nk);
+    if (changed(before.texts.nkMax, t.nkMax)) ShowText(nkMaxEdit, t.nkMax);
+    if (changed(before.texts.n, t.n)) ShowText(nEdit, t.n);
+    if (changed(before.texts.concrete, t.concrete)) ShowIndex(concreteList, int(t.concrete));
+    if (changed(before.texts.pileKind, t.pileKind)) ShowIndex(psiCList, int(t.pileKind));
+    if (changed(before.texts.psiC, t.psiC)) ShowText(psiCEdit, t.psiC);
+    if (changed(before.psiCEditable(), s.psiCEditable())) psiCEdit->setEnabled(s.psiCEditable());
+    if (changed(before.texts.spiral, t.spiral) && spiralSwitch->isChecked() != t.spiral) {
+        const QSignalBlocker block(spiralSwitch);
+        spiralSwitch->setChecked(t.spiral);
     }
     if (changed(before.barsEditable(), s.barsEditable())) {
-        edt_As->setEnabled(s.barsEditable());
-        cbb_Steel->setEnabled(s.barsEditable());
+        asEdit->setEnabled(s.barsEditable());
+        steelList->setEnabled(s.barsEditable());
     }
-    if (changed(before.texts.as, t.as)) ShowText(edt_As, t.as);
-    if (changed(before.texts.steel, t.steel)) ShowIndex(cbb_Steel, int(t.steel));
+    if (changed(before.texts.as, t.as)) ShowText(asEdit, t.as);
+    if (changed(before.texts.steel, t.steel)) ShowIndex(steelList, int(t.steel));
 
     const ChecksShown& r = s.shown;
     const ChecksShown& b = before.shown;
     const std::pair<QLineEdit*, const QString ChecksShown::*> fields[] = {
-        {edt_Qss, &ChecksShown::qss},     {edt_ChecksQu, &ChecksShown::qu},
-        {edt_ChecksRa, &ChecksShown::ra}, {edt_BodyCapacity, &ChecksShown::body},
-        {edt_NkRatio, &ChecksShown::nk},  {edt_NkMaxRatio, &ChecksShown::nkMax},
-        {edt_NRatio, &ChecksShown::n},
+        {qssField, &ChecksShown::qss},    {quField, &ChecksShown::qu},
+        {raField, &ChecksShown::ra},      {bodyCapacityField, &ChecksShown::body},
+        {nkRatioField, &ChecksShown::nk}, {nkMaxRatioField, &ChecksShown::nkMax},
+        {nRatioField, &ChecksShown::n},
     };
     for (const auto& [edit, member] : fields) {
         if (!changed(b.*member, r.*member)) continue;
@@ -256,12 +261,12 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
         SetTextColour(edit, VerdictColour(r.*member));
     }
     const std::pair<QLabel*, const QString ChecksShown::*> labels[] = {
-        {lb_Fc, &ChecksShown::fc},
-        {lb_Fy, &ChecksShown::fy},
-        {lb_BodyFormula, &ChecksShown::bodyFormula},
-        {lb_Governing, &ChecksShown::governing},
-        {lb_ChecksHint, &ChecksShown::hint},
-        {lb_ChecksStatus, &ChecksShown::message},
+        {fcLabel, &ChecksShown::fc},
+        {fyLabel, &ChecksShown::fy},
+        {bodyFormulaLabel, &ChecksShown::bodyFormula},
+        {governingLabel, &ChecksShown::governing},
+        {hintLine, &ChecksShown::hint},
+        {statusLine, &ChecksShown::message},
     };
     for (const auto& [label, member] : labels)
         if (changed(b.*member, r.*member)) label->setText(r.*member);
@@ -281,34 +286,35 @@ void ChecksScreen::act(Action&& action) {
 }
 
 void ChecksScreen::connectHandlers() {
-    connect(ckb_Soil, &QCheckBox::toggled, this, [this](bool on) { act([&] { state_.texts.soilOn = on; }); });
+    connect(soilSwitch, &QCheckBox::toggled, this,
+            [this](bool on) { act([&] { state_.texts.soilOn = on; }); });
     connect(soilModel_, &SoilGridModel::cellWritten, this, [this](int row, int column, const QString& text) {
         act([&] { SetSoilCell(state_, row, SoilColumn(column), text); });
     });
-    const std::pair<QLineEdit*, QString ChecksTexts::*> edits[] = {{edt_Nk, &ChecksTexts::nk},
-                                                                   {edt_NkMax, &ChecksTexts::nkMax},
-                                                                   {edt_N, &ChecksTexts::n},
-                                                                   {edt_PsiC, &ChecksTexts::psiC},
-                                                                   {edt_As, &ChecksTexts::as}};
+    const std::pair<QLineEdit*, QString ChecksTexts::*> edits[] = {{nkEdit, &ChecksTexts::nk},
+                                                                   {nkMaxEdit, &ChecksTexts::nkMax},
+                                                                   {nEdit, &ChecksTexts::n},
+                                                                   {psiCEdit, &ChecksTexts::psiC},
+                                                                   {asEdit, &ChecksTexts::as}};
     for (const auto& [edit, member] : edits) {
         QLineEdit* field = edit;
         QString ChecksTexts::*text = member;
         connect(field, &QLineEdit::editingFinished, this,
                 [this, field, text] { act([&] { state_.texts.*text = field->text(); }); });
     }
-    connect(cbb_Concrete, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(concreteList, &QComboBox::currentIndexChanged, this, [this](int i) {
         act([&] { state_.texts.concrete = ConcreteGrade(std::clamp(i, 0, kConcreteGradeCount - 1)); });
     });
-    connect(cbb_PsiC, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(psiCList, &QComboBox::currentIndexChanged, this, [this](int i) {
         act([&] { state_.texts.pileKind = PileKind(std::clamp(i, 0, kPileKindCount - 1)); });
     });
-    connect(ckb_Spiral, &QCheckBox::toggled, this,
+    connect(spiralSwitch, &QCheckBox::toggled, this,
             [this](bool on) { act([&] { state_.texts.spiral = on; }); });
-    connect(cbb_Steel, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(steelList, &QComboBox::currentIndexChanged, this, [this](int i) {
         act([&] { state_.texts.steel = SteelGrade(std::clamp(i, 0, kSteelGradeCount - 1)); });
     });
-    connect(cbt_ChecksExit, &QPushButton::clicked, this, &ChecksScreen::exitRequested);
-    AddButtonKeys(this, cbt_ChecksExit, {QKeySequence(Qt::Key_Escape)});
+    connect(exitButton, &QPushButton::clicked, this, &ChecksScreen::exitRequested);
+    AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});
 }
 
 void ChecksScreen::ShowPile(const CapacityRequest& request) {

@@ -55,36 +55,36 @@ class ChecksScreen : public QWidget {
     // counts as committed.
     void restore(const ChecksTexts& texts);
 
-    QLabel* lb_ChecksTitle = nullptr;
-    QGroupBox* gpb_Soil = nullptr;
-    QCheckBox* ckb_Soil = nullptr;  // "计入土层侧阻力"
-    QTableView* StringGrid_Soil = nullptr;
-    QGroupBox* gpb_Load = nullptr;
-    QLineEdit* edt_Nk = nullptr;
-    QLineEdit* edt_NkMax = nullptr;
-    QGroupBox* gpb_Body = nullptr;
-    QLineEdit* edt_N = nullptr;
-    QComboBox* cbb_Concrete = nullptr;
-    QComboBox* cbb_PsiC = nullptr;
-    QLineEdit* edt_PsiC = nullptr;
-    WrapCheckBox* ckb_Spiral = nullptr;  // "桩顶以下5d范围螺旋式箍筋间距不大于100mm"
-    QLineEdit* edt_As = nullptr;
-    QComboBox* cbb_Steel = nullptr;
-    QLabel* lb_Fc = nullptr;
-    QLabel* lb_Fy = nullptr;
-    QGroupBox* gpb_ChecksResult = nullptr;
-    QLineEdit* edt_Qss = nullptr;
-    QLineEdit* edt_ChecksQu = nullptr;
-    QLineEdit* edt_ChecksRa = nullptr;
-    QLineEdit* edt_NkRatio = nullptr;
-    QLineEdit* edt_NkMaxRatio = nullptr;
-    QLineEdit* edt_BodyCapacity = nullptr;
-    QLineEdit* edt_NRatio = nullptr;
-    QLabel* lb_BodyFormula = nullptr;
-    QLabel* lb_Governing = nullptr;
-    QLabel* lb_ChecksHint = nullptr;
-    QLabel* lb_ChecksStatus = nullptr;
-    QPushButton* cbt_ChecksExit = nullptr;  // "返回"
+    QLabel* title = nullptr;
+    QGroupBox* soilGroup = nullptr;
+    QCheckBox* soilSwitch = nullptr;  // "计入土层侧阻力"
+    QTableView* soilGrid = nullptr;
+    QGroupBox* loadGroup = nullptr;
+    QLineEdit* nkEdit = nullptr;
+    QLineEdit* nkMaxEdit = nullptr;
+    QGroupBox* bodyGroup = nullptr;
+    QLineEdit* nEdit = nullptr;
+    QComboBox* concreteList = nullptr;
+    QComboBox* psiCList = nullptr;
+    QLineEdit* psiCEdit = nullptr;
+    WrapCheckBox* spiralSwitch = nullptr;  // "桩顶以下5d范围螺旋式箍筋间距不大于100mm"
+    QLineEdit* asEdit = nullptr;
+    QComboBox* steelList = nullptr;
+    QLabel* fcLabel = nullptr;
+    QLabel* fyLabel = nullptr;
+    QGroupBox* resultGroup = nullptr;
+    QLineEdit* qssField = nullptr;
+    QLineEdit* quField = nullptr;
+    QLineEdit* raField = nullptr;
+    QLineEdit* nkRatioField = nullptr;
+    QLineEdit* nkMaxRatioField = nullptr;
+    QLineEdit* bodyCapacityField = nullptr;
+    QLineEdit* nRatioField = nullptr;
+    QLabel* bodyFormulaLabel = nullptr;
+    QLabel* governingLabel = nullptr;
+    QLabel* hintLine = nullptr;
+    QLabel* statusLine = nullptr;
+    QPushButton* exitButton = nullptr;  // "返回"
 
   signals:
     void exitRequested();

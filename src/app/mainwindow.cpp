@@ -148,9 +148,10 @@ MainWindow::MainWindow(QWidget* parent)
                        [this](const QString& error) { main_->showStatus(error, kRed); });
         });
     };
-    historyAction("act_UndoPiles", QStringLiteral("撤销"), QKeySequence(Qt::CTRL | Qt::Key_Z), true);
-    historyAction("act_RedoPiles", QStringLiteral("重做"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                  false);
+    historyAction(objectnames::window::kUndoPilesAction, QStringLiteral("撤销"),
+                  QKeySequence(Qt::CTRL | Qt::Key_Z), true);
+    historyAction(objectnames::window::kRedoPilesAction, QStringLiteral("重做"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
     // A pile that is changed no more (deleted, undone, another project) takes its notice along.
     connect(&workspace_, &Workspace::editedPileChanged, this, [this] {
         if (workspace_.editedPile() < 0 && main_->state().statusText.startsWith(PileEditNotice({})))

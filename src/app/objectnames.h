@@ -11,6 +11,8 @@ inline constexpr char kWindow[] = "TVarn_FRM_Tesk1";
 inline constexpr char kContent[] = "WindowContent";
 inline constexpr char kScrollArea[] = "WindowScrollArea";
 inline constexpr char kSpareScreen[] = "ComFormLayer";
+inline constexpr char kUndoPilesAction[] = "act_UndoPiles";  // Ctrl+Z on every screen
+inline constexpr char kRedoPilesAction[] = "act_RedoPiles";
 }  // namespace window
 
 // The main screen MainFormLayer.
@@ -76,6 +78,8 @@ inline constexpr char kProjectInfoButton[] = "cbt_ProjectInfo";
 inline constexpr char kPdfButton[] = "cbt_ExportPdf";
 inline constexpr char kPrintButton[] = "cbt_Print";
 inline constexpr char kReportButton[] = "cbt_Report";
+inline constexpr char kCsvDialog[] = "dlg_ExportCsv";  // the file dialog of "CSV"
+inline constexpr char kCsvMessage[] = "msg_ExportCsv";
 }  // namespace viewer
 
 // The optimization screen YouHuaFormLayer.
@@ -121,6 +125,129 @@ inline constexpr char kCountLabel[] = "lb_YHchartCount";
 inline constexpr char kExitButton[] = "cbt_YHchartExit";
 inline constexpr char kExportButton[] = "cbt_YHchartExport";
 }  // namespace scatter
+
+// The soil layers and checks ChecksLayer.
+namespace checks {
+inline constexpr char kScreen[] = "ChecksLayer";
+inline constexpr char kTitle[] = "lb_ChecksTitle";
+inline constexpr char kSoilGroup[] = "gpb_Soil";
+inline constexpr char kSoilSwitch[] = "ckb_Soil";
+inline constexpr char kSoilGrid[] = "StringGrid_Soil";
+inline constexpr char kLoadGroup[] = "gpb_Load";
+inline constexpr char kNkLabel[] = "lb_Nk";
+inline constexpr char kNkEdit[] = "edt_Nk";
+inline constexpr char kNkMaxLabel[] = "lb_NkMax";
+inline constexpr char kNkMaxEdit[] = "edt_NkMax";
+inline constexpr char kBodyGroup[] = "gpb_Body";
+inline constexpr char kNLabel[] = "lb_N";
+inline constexpr char kNEdit[] = "edt_N";
+inline constexpr char kConcreteLabel[] = "lb_Concrete";
+inline constexpr char kConcreteList[] = "cbb_Concrete";
+inline constexpr char kFcLabel[] = "lb_Fc";
+inline constexpr char kPsiCLabel[] = "lb_PsiC";
+inline constexpr char kPsiCList[] = "cbb_PsiC";
+inline constexpr char kPsiCEdit[] = "edt_PsiC";
+inline constexpr char kSpiralSwitch[] = "ckb_Spiral";
+inline constexpr char kAsLabel[] = "lb_As";
+inline constexpr char kAsEdit[] = "edt_As";
+inline constexpr char kSteelLabel[] = "lb_Steel";
+inline constexpr char kSteelList[] = "cbb_Steel";
+inline constexpr char kFyLabel[] = "lb_Fy";
+inline constexpr char kResultGroup[] = "gpb_ChecksResult";
+inline constexpr char kQssLabel[] = "lb_Qss";
+inline constexpr char kQssField[] = "edt_Qss";
+inline constexpr char kQuLabel[] = "lb_ChecksQu";
+inline constexpr char kQuField[] = "edt_ChecksQu";
+inline constexpr char kRaLabel[] = "lb_ChecksRa";
+inline constexpr char kRaField[] = "edt_ChecksRa";
+inline constexpr char kBodyCapacityLabel[] = "lb_BodyCapacity";
+inline constexpr char kBodyCapacityField[] = "edt_BodyCapacity";
+inline constexpr char kNkRatioLabel[] = "lb_NkRatio";
+inline constexpr char kNkRatioField[] = "edt_NkRatio";
+inline constexpr char kNkMaxRatioLabel[] = "lb_NkMaxRatio";
+inline constexpr char kNkMaxRatioField[] = "edt_NkMaxRatio";
+inline constexpr char kNRatioLabel[] = "lb_NRatio";
+inline constexpr char kNRatioField[] = "edt_NRatio";
+inline constexpr char kBodyFormulaLabel[] = "lb_BodyFormula";
+inline constexpr char kGoverningLabel[] = "lb_Governing";
+inline constexpr char kExitButton[] = "cbt_ChecksExit";
+inline constexpr char kHintLine[] = "lb_ChecksHint";
+inline constexpr char kStatusLine[] = "lb_ChecksStatus";
+}  // namespace checks
+
+// The pile list PileListLayer and its dialogs.
+namespace piles {
+inline constexpr char kScreen[] = "PileListLayer";
+inline constexpr char kTitle[] = "lb_Piles";
+inline constexpr char kPileTable[] = "lst_Piles";
+inline constexpr char kOpenButton[] = "cbt_PileOpen";
+inline constexpr char kRenameButton[] = "cbt_PileRename";
+inline constexpr char kCopyButton[] = "cbt_PileCopy";
+inline constexpr char kDeleteButton[] = "cbt_PileDelete";
+inline constexpr char kUpButton[] = "cbt_PileUp";
+inline constexpr char kDownButton[] = "cbt_PileDown";
+inline constexpr char kImportButton[] = "cbt_PileImport";
+inline constexpr char kNewButton[] = "cbt_PileNew";
+inline constexpr char kExitButton[] = "cbt_PilesExit";
+inline constexpr char kBooksButton[] = "cbt_PileBooks";
+inline constexpr char kRenameDialog[] = "dlg_RenamePile";
+inline constexpr char kRenameMessage[] = "msg_RenamePile";
+inline constexpr char kDeleteMessage[] = "msg_DeletePiles";
+inline constexpr char kImportDialog[] = "dlg_ImportPiles";
+inline constexpr char kImportMessage[] = "msg_ImportPiles";
+}  // namespace piles
+
+// The report dialog dlg_Report ("计算书") and its file dialog, progress and message.
+namespace reportdialog {
+inline constexpr char kDialog[] = "dlg_Report";
+inline constexpr char kAllPilesButton[] = "rb_ReportAll";
+inline constexpr char kPickedPilesButton[] = "rb_ReportPicked";
+inline constexpr char kPileList[] = "lst_ReportPiles";
+inline constexpr char kPdfButton[] = "rb_ReportPdf";
+inline constexpr char kWordButton[] = "rb_ReportWord";
+inline constexpr char kFileEdit[] = "edt_ReportFile";
+inline constexpr char kBrowseButton[] = "cbt_ReportBrowse";
+inline constexpr char kWriteButton[] = "cbt_ReportWrite";
+inline constexpr char kCancelButton[] = "cbt_ReportCancel";
+inline constexpr char kFileDialog[] = "dlg_ReportFile";
+inline constexpr char kProgressDialog[] = "dlg_ReportProgress";
+inline constexpr char kMessage[] = "msg_Report";
+}  // namespace reportdialog
+
+// The project information dialog dlg_ProjectInfo, and the dialogs of "PDF" and "打印".
+namespace projectinfo {
+inline constexpr char kDialog[] = "dlg_ProjectInfo";
+inline constexpr char kProjectNameEdit[] = "edt_ProjectName";
+inline constexpr char kProjectNumberEdit[] = "edt_ProjectNumber";
+inline constexpr char kSubitemNameEdit[] = "edt_SubitemName";
+inline constexpr char kDesignUnitEdit[] = "edt_DesignUnit";
+inline constexpr char kDesignerEdit[] = "edt_Designer";
+inline constexpr char kCheckerEdit[] = "edt_Checker";
+inline constexpr char kReviewerEdit[] = "edt_Reviewer";
+inline constexpr char kDateEdit[] = "edt_Date";
+inline constexpr char kButtons[] = "bbx_ProjectInfo";
+inline constexpr char kPdfDialog[] = "dlg_ExportPdf";
+inline constexpr char kPdfMessage[] = "msg_ExportPdf";
+inline constexpr char kPrintPreview[] = "dlg_PrintPreview";
+}  // namespace projectinfo
+
+// The project file: "文件" in the main screen's title row, its menu, shortcuts and dialogs.
+namespace project {
+inline constexpr char kController[] = "ProjectController";
+inline constexpr char kFileButton[] = "cbt_Project";
+inline constexpr char kMenu[] = "mnu_Project";
+inline constexpr char kNewAction[] = "act_NewProject";
+inline constexpr char kOpenAction[] = "act_OpenProject";
+inline constexpr char kSaveAction[] = "act_SaveProject";
+inline constexpr char kSaveAsAction[] = "act_SaveProjectAs";
+inline constexpr char kRecentActionPrefix[] =
+    "act_RecentProject";  // followed by 1, 2, ...: the recent projects
+inline constexpr char kProjectInfoAction[] = "act_ProjectInfo";
+inline constexpr char kRecoverAction[] = "act_Recover";
+inline constexpr char kSaveDialog[] = "dlg_SaveProject";
+inline constexpr char kOpenDialog[] = "dlg_OpenProject";
+inline constexpr char kAskToSaveMessage[] = "msg_AskToSave";
+}  // namespace project
 
 // The About box TVarn_CZL_FRM_CopyRight.
 namespace about {

@@ -17,6 +17,7 @@
 
 #include "book/books.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "widgets.h"
 #include "workspace/pileimport.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 QString DefaultAskName(QWidget* parent, const QString& name) {
     QInputDialog dialog(parent);
-    dialog.setObjectName(u"dlg_RenamePile"_s);
+    dialog.setObjectName(objectnames::piles::kRenameDialog);
     dialog.setWindowTitle(u"重命名"_s);
     dialog.setLabelText(u"新桩名（1～12 个字符）："_s);
     dialog.setTextValue(name);
@@ -40,7 +41,7 @@ bool DefaultConfirmDelete(QWidget* parent, const QStringList& names) {
     QMessageBox box(QMessageBox::Question, parent->window()->windowTitle(),
                     u"删除 "_s + names.join(u'、') + u" 共 "_s + QString::number(names.size()) + u" 根桩？"_s,
                     QMessageBox::Yes | QMessageBox::Cancel, parent);
-    box.setObjectName(u"msg_DeletePiles"_s);
+    box.setObjectName(objectnames::piles::kDeleteMessage);
     box.button(QMessageBox::Yes)->setText(u"删除"_s);
     box.button(QMessageBox::Cancel)->setText(u"取消"_s);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -51,7 +52,7 @@ QString DefaultImportFile(QWidget* parent) {
     QFileDialog dialog(parent, u"导入桩表"_s,
                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                        u"桩表 CSV 文件 (*.csv)"_s);
-    dialog.setObjectName(u"dlg_ImportPiles"_s);
+    dialog.setObjectName(objectnames::piles::kImportDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -66,57 +67,57 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
 
 PileListScreen::PileListScreen(Workspace& workspace, QWidget* parent)
     : QWidget(parent), workspace_(workspace), model_(this) {
-    setObjectName(u"PileListLayer"_s);
+    setObjectName(objectnames::piles::kScreen);
     setFixedSize(380, 800);
     askName = [this](const QString& name) { return DefaultAskName(this, name); };
     confirmDelete = [this](const QStringList& names) { return DefaultConfirmDelete(this, names); };
     chooseImportFile = [this] { return DefaultImportFile(this); };
 
-    lb_Piles = Place<QLabel>(this, "lb_Piles", u"桩表"_s, 80, 10, 210, 33);
-    SetPixelSize(lb_Piles, 24);
-    lb_Piles->setAlignment(Qt::AlignCenter);
-    lst_Piles = Place<QTableView>(this, "lst_Piles", 5, 50, 370, 590);
-    lst_Piles->setModel(&model_);
-    lst_Piles->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lst_Piles->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lst_Piles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lst_Piles->verticalHeader()->setDefaultSectionSize(24);
-    lst_Piles->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lst_Piles->horizontalHeader()->setHighlightSections(false);
+    title = Place<QLabel>(this, objectnames::piles::kTitle, u"桩表"_s, 80, 10, 210, 33);
+    SetPixelSize(title, 24);
+    title->setAlignment(Qt::AlignCenter);
+    pileTable = Place<QTableView>(this, objectnames::piles::kPileTable, 5, 50, 370, 590);
+    pileTable->setModel(&model_);
+    pileTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pileTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    pileTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pileTable->verticalHeader()->setDefaultSectionSize(24);
+    pileTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    pileTable->horizontalHeader()->setHighlightSections(false);
     // The seven columns fit the view's width; the names number the rows.
-    lst_Piles->verticalHeader()->hide();
-    lst_Piles->horizontalHeader()->setStretchLastSection(true);
+    pileTable->verticalHeader()->hide();
+    pileTable->horizontalHeader()->setStretchLastSection(true);
     const int widths[] = {58, 46, 84, 38, 48, 48, 36};
     for (int column = 0; column < PileListModel::ColumnCount; ++column)
-        lst_Piles->setColumnWidth(column, widths[column]);
+        pileTable->setColumnWidth(column, widths[column]);
 
-    cbt_PileOpen = Button(this, "cbt_PileOpen", u"打开"_s, 10, 648);
-    cbt_PileRename = Button(this, "cbt_PileRename", u"重命名"_s, 102, 648);
-    cbt_PileCopy = Button(this, "cbt_PileCopy", u"复制"_s, 194, 648);
-    cbt_PileDelete = Button(this, "cbt_PileDelete", u"删除"_s, 286, 648);
-    cbt_PileUp = Button(this, "cbt_PileUp", u"上移"_s, 10, 688);
-    cbt_PileDown = Button(this, "cbt_PileDown", u"下移"_s, 102, 688);
-    cbt_PileImport = Button(this, "cbt_PileImport", u"导入"_s, 194, 688);
-    cbt_PileNew = Button(this, "cbt_PileNew", u"新建桩"_s, 286, 688);
-    cbt_PilesExit = Button(this, "cbt_PilesExit", u"返回"_s, 40, 732, 100);
-    cbt_PileBooks = Button(this, "cbt_PileBooks", u"查看计算书"_s, 224, 732, 100);
-    cbt_PileOpen->setToolTip(u"在主界面修改这根桩"_s);
-    cbt_PileImport->setToolTip(u"导入桩表 CSV（与命令行的格式相同）"_s);
-    cbt_PileNew->setToolTip(u"计算时追加新桩，不再修改已有的桩"_s);
+    openButton = Button(this, objectnames::piles::kOpenButton, u"打开"_s, 10, 648);
+    renameButton = Button(this, objectnames::piles::kRenameButton, u"重命名"_s, 102, 648);
+    copyButton = Button(this, objectnames::piles::kCopyButton, u"复制"_s, 194, 648);
+    deleteButton = Button(this, objectnames::piles::kDeleteButton, u"删除"_s, 286, 648);
+    upButton = Button(this, objectnames::piles::kUpButton, u"上移"_s, 10, 688);
+    downButton = Button(this, objectnames::piles::kDownButton, u"下移"_s, 102, 688);
+    importButton = Button(this, objectnames::piles::kImportButton, u"导入"_s, 194, 688);
+    newButton = Button(this, objectnames::piles::kNewButton, u"新建桩"_s, 286, 688);
+    exitButton = Button(this, objectnames::piles::kExitButton, u"返回"_s, 40, 732, 100);
+    booksButton = Button(this, objectnames::piles::kBooksButton, u"查看计算书"_s, 224, 732, 100);
+    openButton->setToolTip(u"在主界面修改这根桩"_s);
+    importButton->setToolTip(u"导入桩表 CSV（与命令行的格式相同）"_s);
+    newButton->setToolTip(u"计算时追加新桩，不再修改已有的桩"_s);
 
-    connect(cbt_PilesExit, &QPushButton::clicked, this, &PileListScreen::exitRequested);
-    AddButtonKeys(this, cbt_PilesExit, {QKeySequence(Qt::Key_Escape)});
-    connect(cbt_PileBooks, &QPushButton::clicked, this, &PileListScreen::booksRequested);
-    connect(cbt_PileOpen, &QPushButton::clicked, this, [this] { Guarded([this] { Open(); }); });
-    connect(lst_Piles, &QTableView::doubleClicked, this, [this] { Guarded([this] { Open(); }); });
-    connect(cbt_PileRename, &QPushButton::clicked, this, [this] { Guarded([this] { Rename(); }); });
-    connect(cbt_PileCopy, &QPushButton::clicked, this, [this] { Guarded([this] { Copy(); }); });
-    connect(cbt_PileDelete, &QPushButton::clicked, this, [this] { Guarded([this] { Delete(); }); });
-    connect(cbt_PileUp, &QPushButton::clicked, this, [this] { Guarded([this] { Move(-1); }); });
-    connect(cbt_PileDown, &QPushButton::clicked, this, [this] { Guarded([this] { Move(1); }); });
-    connect(cbt_PileImport, &QPushButton::clicked, this, [this] { Guarded([this] { Import(); }); });
-    connect(cbt_PileNew, &QPushButton::clicked, this, [this] { workspace_.setEditedPile(-1); });
-    connect(lst_Piles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(exitButton, &QPushButton::clicked, this, &PileListScreen::exitRequested);
+    AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});
+    connect(booksButton, &QPushButton::clicked, this, &PileListScreen::booksRequested);
+    connect(openButton, &QPushButton::clicked, this, [this] { Guarded([this] { Open(); }); });
+    connect(pileTable, &QTableView::doubleClicked, this, [this] { Guarded([this] { Open(); }); });
+    connect(renameButton, &QPushButton::clicked, this, [this] { Guarded([this] { Rename(); }); });
+    connect(copyButton, &QPushButton::clicked, this, [this] { Guarded([this] { Copy(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { Guarded([this] { Delete(); }); });
+    connect(upButton, &QPushButton::clicked, this, [this] { Guarded([this] { Move(-1); }); });
+    connect(downButton, &QPushButton::clicked, this, [this] { Guarded([this] { Move(1); }); });
+    connect(importButton, &QPushButton::clicked, this, [this] { Guarded([this] { Import(); }); });
+    connect(newButton, &QPushButton::clicked, this, [this] { workspace_.setEditedPile(-1); });
+    connect(pileTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PileListScreen::ShowEnabled);
 
     connect(&workspace_, &Workspace::pileListChanged, this, &PileListScreen::ShowList);
@@ -155,19 +156,19 @@ void PileListScreen::ShowEnabled() {
     const std::vector<qsizetype> selected = selectedPiles();
     const bool one = selected.size() == 1;
     const qsizetype count = model_.list().size();
-    cbt_PileOpen->setEnabled(one);
-    cbt_PileRename->setEnabled(one);
-    cbt_PileCopy->setEnabled(one);
-    cbt_PileDelete->setEnabled(!selected.empty());
-    cbt_PileUp->setEnabled(one && selected.front() > 0);
-    cbt_PileDown->setEnabled(one && selected.front() + 1 < count);
-    cbt_PileNew->setEnabled(workspace_.editedPile() >= 0);
-    cbt_PileBooks->setEnabled(count > 0);
+    openButton->setEnabled(one);
+    renameButton->setEnabled(one);
+    copyButton->setEnabled(one);
+    deleteButton->setEnabled(!selected.empty());
+    upButton->setEnabled(one && selected.front() > 0);
+    downButton->setEnabled(one && selected.front() + 1 < count);
+    newButton->setEnabled(workspace_.editedPile() >= 0);
+    booksButton->setEnabled(count > 0);
 }
 
 std::vector<qsizetype> PileListScreen::selectedPiles() const {
     std::vector<qsizetype> rows;
-    for (const QModelIndex& index : lst_Piles->selectionModel()->selectedRows()) rows.push_back(index.row());
+    for (const QModelIndex& index : pileTable->selectionModel()->selectedRows()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -176,9 +177,9 @@ void PileListScreen::selectPiles(const std::vector<qsizetype>& rows) {
     QItemSelection selection;
     for (const qsizetype row : rows)
         selection.select(model_.index(int(row), 0), model_.index(int(row), PileListModel::ColumnCount - 1));
-    lst_Piles->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    pileTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (!rows.empty())
-        lst_Piles->selectionModel()->setCurrentIndex(model_.index(int(rows.front()), 0),
+        pileTable->selectionModel()->setCurrentIndex(model_.index(int(rows.front()), 0),
                                                      QItemSelectionModel::NoUpdate);
     ShowEnabled();
 }
@@ -196,7 +197,7 @@ void PileListScreen::Rename() {
     const QString name = askName(model_.list().at(row).name);
     if (name.isNull()) return;
     const QString fault = workspace_.renamePile(row, name);
-    if (!fault.isEmpty()) ShowMessage(this, fault)->setObjectName(u"msg_RenamePile"_s);
+    if (!fault.isEmpty()) ShowMessage(this, fault)->setObjectName(objectnames::piles::kRenameMessage);
 }
 
 void PileListScreen::Copy() {
@@ -235,7 +236,7 @@ void PileListScreen::Import() {
     for (qsizetype row = before; row < workspace_.piles().size(); ++row) added.push_back(row);
     if (!added.empty()) selectPiles(added);
     const QString message = PileImportMessage(path, import);
-    if (!message.isEmpty()) ShowMessage(this, message)->setObjectName(u"msg_ImportPiles"_s);
+    if (!message.isEmpty()) ShowMessage(this, message)->setObjectName(objectnames::piles::kImportMessage);
 }
 
 }  // namespace ormolan

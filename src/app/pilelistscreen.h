@@ -32,18 +32,18 @@ class PileListScreen : public QWidget {
     std::vector<qsizetype> selectedPiles() const;
     void selectPiles(const std::vector<qsizetype>& rows);
 
-    QLabel* lb_Piles = nullptr;
-    QTableView* lst_Piles = nullptr;
-    QPushButton* cbt_PileOpen = nullptr;
-    QPushButton* cbt_PileRename = nullptr;
-    QPushButton* cbt_PileCopy = nullptr;
-    QPushButton* cbt_PileDelete = nullptr;
-    QPushButton* cbt_PileUp = nullptr;
-    QPushButton* cbt_PileDown = nullptr;
-    QPushButton* cbt_PileImport = nullptr;
-    QPushButton* cbt_PileNew = nullptr;
-    QPushButton* cbt_PilesExit = nullptr;
-    QPushButton* cbt_PileBooks = nullptr;
+    QLabel* title = nullptr;
+    QTableView* pileTable = nullptr;
+    QPushButton* openButton = nullptr;
+    QPushButton* renameButton = nullptr;
+    QPushButton* copyButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* upButton = nullptr;
+    QPushButton* downButton = nullptr;
+    QPushButton* importButton = nullptr;
+    QPushButton* newButton = nullptr;
+    QPushButton* exitButton = nullptr;
+    QPushButton* booksButton = nullptr;
 
   signals:
     void exitRequested();                 // "返回"

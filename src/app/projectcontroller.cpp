@@ -13,6 +13,7 @@
 #include "checksscreen.h"
 #include "mainwindow.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "optimizescreen.h"
 #include "project/recentfiles.h"
 #include "projectinfodialog.h"
@@ -21,13 +22,14 @@
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
+namespace names = objectnames::project;
 namespace {
 
 const QString kFileFilter = u"Ormolan 项目文件 (*.ormolan)"_s;
 
 QString DefaultSaveFile(const QString& suggested) {
     QFileDialog dialog(nullptr, u"保存项目"_s, suggested, kFileFilter);
-    dialog.setObjectName(u"dlg_SaveProject"_s);
+    dialog.setObjectName(names::kSaveDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(u"ormolan"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -36,7 +38,7 @@ QString DefaultSaveFile(const QString& suggested) {
 
 QString DefaultOpenFile(const QString& folder) {
     QFileDialog dialog(nullptr, u"打开项目"_s, folder, kFileFilter);
-    dialog.setObjectName(u"dlg_OpenProject"_s);
+    dialog.setObjectName(names::kOpenDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -56,14 +58,15 @@ QString ProjectWindowTitle(const QString& filePath, bool modified) {
 }
 
 ProjectController::ProjectController(MainWindow& window) : QObject(&window), window_(window) {
-    setObjectName(u"ProjectController"_s);
+    setObjectName(names::kController);
     chooseSaveFile = DefaultSaveFile;
     chooseOpenFile = DefaultOpenFile;
 
-    button_ = Place<QPushButton>(window.mainScreen()->titleRow(), "cbt_Project", u"文件"_s, 8, 6, 44, 21);
+    button_ =
+        Place<QPushButton>(window.mainScreen()->titleRow(), names::kFileButton, u"文件"_s, 8, 6, 44, 21);
     button_->setToolTip(u"项目文件"_s);
     menu_ = new QMenu(button_);
-    menu_->setObjectName(u"mnu_Project"_s);
+    menu_->setObjectName(names::kMenu);
     button_->setMenu(menu_);
 
     auto action = [&](const char* name, const QString& text, const QKeySequence& keys,
@@ -76,13 +79,13 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
         connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
         return a;
     };
-    new_ = action("act_NewProject", u"新建"_s, QKeySequence(Qt::CTRL | Qt::Key_N),
+    new_ = action(names::kNewAction, u"新建"_s, QKeySequence(Qt::CTRL | Qt::Key_N),
                   &ProjectController::newProject);
     open_ =
-        action("act_OpenProject", u"打开…"_s, QKeySequence(Qt::CTRL | Qt::Key_O), &ProjectController::open);
+        action(names::kOpenAction, u"打开…"_s, QKeySequence(Qt::CTRL | Qt::Key_O), &ProjectController::open);
     save_ =
-        action("act_SaveProject", u"保存"_s, QKeySequence(Qt::CTRL | Qt::Key_S), &ProjectController::save);
-    saveAs_ = action("act_SaveProjectAs", u"另存为…"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        action(names::kSaveAction, u"保存"_s, QKeySequence(Qt::CTRL | Qt::Key_S), &ProjectController::save);
+    saveAs_ = action(names::kSaveAsAction, u"另存为…"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                      &ProjectController::saveAs);
     connect(menu_, &QMenu::aboutToShow, this, &ProjectController::FillMenu);
     FillMenu();
@@ -128,16 +131,16 @@ void ProjectController::FillMenu() {
         QString shown = QDir::toNativeSeparators(path);
         shown.replace(u'&', u"&&"_s);  // no mnemonic
         QAction* a = menu_->addAction(QString::number(i + 1) + u"  "_s + shown);
-        a->setObjectName(u"act_RecentProject"_s + QString::number(i + 1));
+        a->setObjectName(names::kRecentActionPrefix + QString::number(i + 1));
         connect(a, &QAction::triggered, this, [this, path] { openFile(path); });
     }
     if (!recent.isEmpty()) menu_->addSeparator();
     QAction* info = menu_->addAction(u"项目信息…"_s);
-    info->setObjectName(u"act_ProjectInfo"_s);
+    info->setObjectName(names::kProjectInfoAction);
     connect(info, &QAction::triggered, this, &ProjectController::editProjectInfo);
     if (!left_.empty()) {
         QAction* recovery = menu_->addAction(u"恢复上次未保存的工作"_s);
-        recovery->setObjectName(u"act_Recover"_s);
+        recovery->setObjectName(names::kRecoverAction);
         connect(recovery, &QAction::triggered, this, &ProjectController::recover);
     }
 }
@@ -245,7 +248,7 @@ bool ProjectController::AskToSave() {
     const QString name = path_.isEmpty() ? u"当前项目"_s : u"“"_s + QFileInfo(path_).fileName() + u"”"_s;
     QMessageBox box(QMessageBox::Question, window_.windowTitle(), name + u"有未保存的修改，是否保存？"_s,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window_);
-    box.setObjectName(u"msg_AskToSave"_s);
+    box.setObjectName(names::kAskToSaveMessage);
     box.button(QMessageBox::Save)->setText(u"保存"_s);
     box.button(QMessageBox::Discard)->setText(u"不保存"_s);
     box.button(QMessageBox::Cancel)->setText(u"取消"_s);

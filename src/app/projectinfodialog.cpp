@@ -13,10 +13,12 @@
 #include <QVBoxLayout>
 
 #include "book/bookfile.h"
+#include "objectnames.h"
 #include "report/projectsettings.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
+namespace names = objectnames::projectinfo;
 namespace {
 
 QLineEdit* Field(QFormLayout* form, const QString& objectName, const QString& label, const QString& text) {
@@ -30,20 +32,20 @@ QLineEdit* Field(QFormLayout* form, const QString& objectName, const QString& la
 }  // namespace
 
 ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent) : QDialog(parent) {
-    setObjectName(u"dlg_ProjectInfo"_s);
+    setObjectName(names::kDialog);
     setWindowTitle(u"项目信息"_s);
     auto* form = new QFormLayout;
-    projectName_ = Field(form, u"edt_ProjectName"_s, u"项目名称："_s, info.projectName);
-    projectNumber_ = Field(form, u"edt_ProjectNumber"_s, u"项目编号："_s, info.projectNumber);
-    subitemName_ = Field(form, u"edt_SubitemName"_s, u"子项名称："_s, info.subitemName);
-    designUnit_ = Field(form, u"edt_DesignUnit"_s, u"设计单位："_s, info.designUnit);
-    designer_ = Field(form, u"edt_Designer"_s, u"设计人："_s, info.designer);
-    checker_ = Field(form, u"edt_Checker"_s, u"校对人："_s, info.checker);
-    reviewer_ = Field(form, u"edt_Reviewer"_s, u"审核人："_s, info.reviewer);
-    date_ = Field(form, u"edt_Date"_s, u"日期："_s, info.date);
+    projectName_ = Field(form, names::kProjectNameEdit, u"项目名称："_s, info.projectName);
+    projectNumber_ = Field(form, names::kProjectNumberEdit, u"项目编号："_s, info.projectNumber);
+    subitemName_ = Field(form, names::kSubitemNameEdit, u"子项名称："_s, info.subitemName);
+    designUnit_ = Field(form, names::kDesignUnitEdit, u"设计单位："_s, info.designUnit);
+    designer_ = Field(form, names::kDesignerEdit, u"设计人："_s, info.designer);
+    checker_ = Field(form, names::kCheckerEdit, u"校对人："_s, info.checker);
+    reviewer_ = Field(form, names::kReviewerEdit, u"审核人："_s, info.reviewer);
+    date_ = Field(form, names::kDateEdit, u"日期："_s, info.date);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->setObjectName(u"bbx_ProjectInfo"_s);
+    buttons->setObjectName(names::kButtons);
     buttons->button(QDialogButtonBox::Ok)->setText(u"确定"_s);
     buttons->button(QDialogButtonBox::Cancel)->setText(u"取消"_s);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -86,7 +88,7 @@ QString RunPdfExport(QWidget* parent, const ReportBooks& books, const ProjectInf
     const QString folder = documents.ok() ? documents.path : QDir::homePath();
     QFileDialog dialog(parent, u"导出 PDF"_s, FilePathIn(folder, QString::fromUtf16(kPdfReportFileName)),
                        u"PDF 文件 (*.pdf)"_s);
-    dialog.setObjectName(u"dlg_ExportPdf"_s);
+    dialog.setObjectName(names::kPdfDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(u"pdf"_s);
@@ -96,7 +98,7 @@ QString RunPdfExport(QWidget* parent, const ReportBooks& books, const ProjectInf
     if (!written.ok()) {
         auto* box =
             new QMessageBox(QMessageBox::Warning, u"Ormolan"_s, written.error, QMessageBox::Ok, parent);
-        box->setObjectName(u"msg_ExportPdf"_s);
+        box->setObjectName(names::kPdfMessage);
         box->button(QMessageBox::Ok)->setText(u"确定"_s);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
@@ -113,7 +115,7 @@ void RunPrint(QWidget* parent, const ReportBooks& books, const ProjectInfo& info
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(u"嵌岩桩计算书"_s);
     QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(u"dlg_PrintPreview"_s);
+    preview.setObjectName(names::kPrintPreview);
     preview.setWindowTitle(u"打印预览"_s);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&](QPrinter* target) { PrintBooks(*target, books, info); });

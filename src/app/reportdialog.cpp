@@ -20,11 +20,13 @@
 #include "book/bookfile.h"
 #include "calc/designtexts.h"
 #include "messagebox.h"
+#include "objectnames.h"
 #include "report/calcreport.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
+namespace names = objectnames::reportdialog;
 using report::ReportFormat;
 
 namespace {
@@ -42,142 +44,142 @@ QString Suffixed(const QString& path, ReportFormat format) {
 
 ReportDialog::ReportDialog(const QStringList& pileNames, const QString& folder, QWidget* parent)
     : QDialog(parent) {
-    setObjectName(u"dlg_Report"_s);
+    setObjectName(names::kDialog);
     setWindowTitle(u"计算书"_s);
     auto* layout = new QVBoxLayout(this);
 
     auto* piles = new QGroupBox(u"基桩"_s, this);
     auto* pilesLayout = new QVBoxLayout(piles);
-    rb_ReportAll = new QRadioButton(u"全部基桩（"_s + QString::number(pileNames.size()) + u" 根）"_s, piles);
-    rb_ReportAll->setObjectName(u"rb_ReportAll"_s);
-    rb_ReportPicked = new QRadioButton(u"勾选的基桩"_s, piles);
-    rb_ReportPicked->setObjectName(u"rb_ReportPicked"_s);
-    lst_ReportPiles = new QListWidget(piles);
-    lst_ReportPiles->setObjectName(u"lst_ReportPiles"_s);
+    allPilesButton =
+        new QRadioButton(u"全部基桩（"_s + QString::number(pileNames.size()) + u" 根）"_s, piles);
+    allPilesButton->setObjectName(names::kAllPilesButton);
+    pickedPilesButton = new QRadioButton(u"勾选的基桩"_s, piles);
+    pickedPilesButton->setObjectName(names::kPickedPilesButton);
+    pileList = new QListWidget(piles);
+    pileList->setObjectName(names::kPileList);
     for (const QString& name : pileNames) {
-        auto* item = new QListWidgetItem(name, lst_ReportPiles);
+        auto* item = new QListWidgetItem(name, pileList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
-    rb_ReportAll->setChecked(true);
+    allPilesButton->setChecked(true);
     auto* pileGroup = new QButtonGroup(this);
-    pileGroup->addButton(rb_ReportAll);
-    pileGroup->addButton(rb_ReportPicked);
-    pilesLayout->addWidget(rb_ReportAll);
-    pilesLayout->addWidget(rb_ReportPicked);
-    pilesLayout->addWidget(lst_ReportPiles);
+    pileGroup->addButton(allPilesButton);
+    pileGroup->addButton(pickedPilesButton);
+    pilesLayout->addWidget(allPilesButton);
+    pilesLayout->addWidget(pickedPilesButton);
+    pilesLayout->addWidget(pileList);
     layout->addWidget(piles);
 
     auto* formats = new QGroupBox(u"格式"_s, this);
     auto* formatsLayout = new QHBoxLayout(formats);
-    rb_ReportPdf = new QRadioButton(u"PDF"_s, formats);
-    rb_ReportPdf->setObjectName(u"rb_ReportPdf"_s);
-    rb_ReportWord = new QRadioButton(u"Word (.docx)"_s, formats);
-    rb_ReportWord->setObjectName(u"rb_ReportWord"_s);
-    rb_ReportPdf->setChecked(true);
+    pdfButton = new QRadioButton(u"PDF"_s, formats);
+    pdfButton->setObjectName(names::kPdfButton);
+    wordButton = new QRadioButton(u"Word (.docx)"_s, formats);
+    wordButton->setObjectName(names::kWordButton);
+    pdfButton->setChecked(true);
     auto* formatGroup = new QButtonGroup(this);
-    formatGroup->addButton(rb_ReportPdf);
-    formatGroup->addButton(rb_ReportWord);
-    formatsLayout->addWidget(rb_ReportPdf);
-    formatsLayout->addWidget(rb_ReportWord);
+    formatGroup->addButton(pdfButton);
+    formatGroup->addButton(wordButton);
+    formatsLayout->addWidget(pdfButton);
+    formatsLayout->addWidget(wordButton);
     layout->addWidget(formats);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(u"文件："_s, this));
-    edt_ReportFile = new QLineEdit(FilePathIn(folder, QString::fromUtf16(report::kReportPdfFileName)), this);
-    edt_ReportFile->setObjectName(u"edt_ReportFile"_s);
-    edt_ReportFile->setMinimumWidth(260);
-    fileRow->addWidget(edt_ReportFile, 1);
-    cbt_ReportBrowse = new QPushButton(u"浏览…"_s, this);
-    cbt_ReportBrowse->setObjectName(u"cbt_ReportBrowse"_s);
-    fileRow->addWidget(cbt_ReportBrowse);
+    fileEdit = new QLineEdit(FilePathIn(folder, QString::fromUtf16(report::kReportPdfFileName)), this);
+    fileEdit->setObjectName(names::kFileEdit);
+    fileEdit->setMinimumWidth(260);
+    fileRow->addWidget(fileEdit, 1);
+    browseButton = new QPushButton(u"浏览…"_s, this);
+    browseButton->setObjectName(names::kBrowseButton);
+    fileRow->addWidget(browseButton);
     layout->addLayout(fileRow);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    cbt_ReportWrite = new QPushButton(u"生成"_s, this);
-    cbt_ReportWrite->setObjectName(u"cbt_ReportWrite"_s);
-    cbt_ReportWrite->setDefault(true);
-    cbt_ReportCancel = new QPushButton(u"取消"_s, this);
-    cbt_ReportCancel->setObjectName(u"cbt_ReportCancel"_s);
-    buttons->addWidget(cbt_ReportWrite);
-    buttons->addWidget(cbt_ReportCancel);
+    writeButton = new QPushButton(u"生成"_s, this);
+    writeButton->setObjectName(names::kWriteButton);
+    writeButton->setDefault(true);
+    cancelButton = new QPushButton(u"取消"_s, this);
+    cancelButton->setObjectName(names::kCancelButton);
+    buttons->addWidget(writeButton);
+    buttons->addWidget(cancelButton);
     layout->addLayout(buttons);
 
-    connect(rb_ReportAll, &QRadioButton::toggled, this, &ReportDialog::ShowChoice);
-    connect(rb_ReportPdf, &QRadioButton::toggled, this, &ReportDialog::FormatChanged);
-    connect(lst_ReportPiles, &QListWidget::itemChanged, this, &ReportDialog::ShowChoice);
-    connect(cbt_ReportBrowse, &QPushButton::clicked, this, &ReportDialog::Browse);
-    connect(cbt_ReportWrite, &QPushButton::clicked, this, &ReportDialog::TryAccept);
-    connect(cbt_ReportCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edt_ReportFile, &QLineEdit::textChanged, this, &ReportDialog::ShowChoice);
+    connect(allPilesButton, &QRadioButton::toggled, this, &ReportDialog::ShowChoice);
+    connect(pdfButton, &QRadioButton::toggled, this, &ReportDialog::FormatChanged);
+    connect(pileList, &QListWidget::itemChanged, this, &ReportDialog::ShowChoice);
+    connect(browseButton, &QPushButton::clicked, this, &ReportDialog::Browse);
+    connect(writeButton, &QPushButton::clicked, this, &ReportDialog::TryAccept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(fileEdit, &QLineEdit::textChanged, this, &ReportDialog::ShowChoice);
     ShowChoice();
 }
 
 std::vector<int> ReportDialog::chosenPiles() const {
     std::vector<int> out;
-    for (int i = 0; i < lst_ReportPiles->count(); ++i)
-        if (rb_ReportAll->isChecked() || lst_ReportPiles->item(i)->checkState() == Qt::Checked)
-            out.push_back(i);
+    for (int i = 0; i < pileList->count(); ++i)
+        if (allPilesButton->isChecked() || pileList->item(i)->checkState() == Qt::Checked) out.push_back(i);
     return out;
 }
 
 ReportFormat ReportDialog::format() const {
-    return rb_ReportWord->isChecked() ? ReportFormat::Word : ReportFormat::Pdf;
+    return wordButton->isChecked() ? ReportFormat::Word : ReportFormat::Pdf;
 }
 
 QString ReportDialog::path() const {
-    return edt_ReportFile->text().trimmed();
+    return fileEdit->text().trimmed();
 }
 
 void ReportDialog::ShowChoice() {
-    lst_ReportPiles->setEnabled(rb_ReportPicked->isChecked());
-    cbt_ReportWrite->setEnabled(!chosenPiles().empty() && !path().isEmpty());
+    pileList->setEnabled(pickedPilesButton->isChecked());
+    writeButton->setEnabled(!chosenPiles().empty() && !path().isEmpty());
 }
 
 void ReportDialog::FormatChanged() {
-    edt_ReportFile->setText(Suffixed(path(), format()));
+    fileEdit->setText(Suffixed(path(), format()));
 }
 
 void ReportDialog::Browse() {
     const bool pdf = format() == ReportFormat::Pdf;
     QFileDialog dialog(this, u"计算书"_s, path(), pdf ? u"PDF 文件 (*.pdf)"_s : u"Word 文件 (*.docx)"_s);
-    dialog.setObjectName(u"dlg_ReportFile"_s);
+    dialog.setObjectName(names::kFileDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(pdf ? u"pdf"_s : u"docx"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    edt_ReportFile->setText(Suffixed(dialog.selectedFiles().constFirst(), format()));
+    fileEdit->setText(Suffixed(dialog.selectedFiles().constFirst(), format()));
 }
 
 void ReportDialog::TryAccept() {
     // The file's suffix says the format; a name without one gets the chosen format's.
     const std::optional<ReportFormat> bySuffix = report::ReportFormatFor(path());
     if (!bySuffix)
-        edt_ReportFile->setText(Suffixed(path(), format()));
+        fileEdit->setText(Suffixed(path(), format()));
     else if (*bySuffix != format())
-        (*bySuffix == ReportFormat::Word ? rb_ReportWord : rb_ReportPdf)->setChecked(true);
+        (*bySuffix == ReportFormat::Word ? wordButton : pdfButton)->setChecked(true);
     if (!chosenPiles().empty() && !path().isEmpty()) accept();
 }
 
 QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
     const std::vector<BookPileEntry>& entries = workspace.pileEntries();
-    QStringList names;
-    for (const PileRef& pile : workspace.piles().piles) names << pile->name;  // as the books name them
+    QStringList pileNames;
+    for (const PileRef& pile : workspace.piles().piles) pileNames << pile->name;  // as the books name them
     const FolderResult documents = DocumentsFolder();
-    ReportDialog dialog(names, documents.ok() ? documents.path : QDir::homePath(), parent);
+    ReportDialog dialog(pileNames, documents.ok() ? documents.path : QDir::homePath(), parent);
     if (dialog.exec() != QDialog::Accepted) return {};
     std::vector<report::ReportPile> piles;
     for (const int i : dialog.chosenPiles()) {
         const DesignReading reading = ReadPileDesign(entries[size_t(i)].request);
         const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
         if (!evaluation.ok()) {  // a pile of the books computed once already: not expected
-            ShowMessage(parent, u"无法生成计算书："_s + names[i] + u" 计算失败（"_s +
+            ShowMessage(parent, u"无法生成计算书："_s + pileNames[i] + u" 计算失败（"_s +
                                     evaluation.refusal->message + u"）"_s)
-                ->setObjectName(u"msg_Report"_s);
+                ->setObjectName(names::kMessage);
             return {};
         }
-        piles.push_back({names[i], reading.design, evaluation.result});
+        piles.push_back({pileNames[i], reading.design, evaluation.result});
     }
     const QString path = dialog.path();
     const report::ReportFormat format = dialog.format();
@@ -191,7 +193,7 @@ QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
         BackgroundJob job;
         QEventLoop wait;
         QProgressDialog busy(u"正在生成计算书…"_s, QString(), 0, 0, parent);
-        busy.setObjectName(u"dlg_ReportProgress"_s);
+        busy.setObjectName(names::kProgressDialog);
         busy.setWindowTitle(u"计算书"_s);
         busy.setCancelButton(nullptr);
         busy.setMinimumDuration(400);
@@ -207,7 +209,7 @@ QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!written.ok()) {
-        ShowMessage(parent, written.error)->setObjectName(u"msg_Report"_s);
+        ShowMessage(parent, written.error)->setObjectName(names::kMessage);
         return {};
     }
     return path;

@@ -29,15 +29,15 @@ class ReportDialog : public QDialog {
     report::ReportFormat format() const;
     QString path() const;
 
-    QRadioButton* rb_ReportAll = nullptr;
-    QRadioButton* rb_ReportPicked = nullptr;
-    QListWidget* lst_ReportPiles = nullptr;
-    QRadioButton* rb_ReportPdf = nullptr;
-    QRadioButton* rb_ReportWord = nullptr;
-    QLineEdit* edt_ReportFile = nullptr;
-    QPushButton* cbt_ReportBrowse = nullptr;
-    QPushButton* cbt_ReportWrite = nullptr;
-    QPushButton* cbt_ReportCancel = nullptr;
+    QRadioButton* allPilesButton = nullptr;
+    QRadioButton* pickedPilesButton = nullptr;
+    QListWidget* pileList = nullptr;
+    QRadioButton* pdfButton = nullptr;
+    QRadioButton* wordButton = nullptr;
+    QLineEdit* fileEdit = nullptr;
+    QPushButton* browseButton = nullptr;
+    QPushButton* writeButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
   private:
     void ShowChoice();

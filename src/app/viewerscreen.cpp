@@ -382,13 +382,13 @@ void ViewerScreen::onCsvClicked() {
     // The table book's own name, as a spreadsheet.
     const QString name = QFileInfo(QString::fromUtf16(kTableBookFileName)).completeBaseName() + u".csv"_s;
     QFileDialog dialog(this, u"导出 CSV"_s, FilePathIn(folder, name), u"CSV 文件 (*.csv)"_s);
-    dialog.setObjectName(u"dlg_ExportCsv"_s);
+    dialog.setObjectName(objectnames::viewer::kCsvDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(u"csv"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const WriteResult written = WriteTableBookCsv(dialog.selectedFiles().constFirst(), books_.table);
-    if (!written.ok()) ShowMessage(this, written.error)->setObjectName(u"msg_ExportCsv"_s);
+    if (!written.ok()) ShowMessage(this, written.error)->setObjectName(objectnames::viewer::kCsvMessage);
 }
 
 void ViewerScreen::onProjectInfoClicked() {

@@ -36,7 +36,7 @@ class ChecksWindow : public MainWindowTest {
     // A soil cell edited through its editor as a double click opens it; Enter ends the edit.
     // Chinese text is put into the editor (QTest cannot type it), numbers are typed.
     void EditSoil(int row, SoilColumn column, const QString& text) {
-        QTableView* grid = C().StringGrid_Soil;
+        QTableView* grid = C().soilGrid;
         const QModelIndex index = grid->model()->index(row, int(column));
         grid->scrollTo(index);
         const QPoint at = grid->visualRect(index).center();
@@ -94,20 +94,20 @@ TEST_F(ChecksWindow, TheButtonOverlapsNothingAndOpensTheScreenAndBack) {
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Checks);
     EXPECT_EQ(C().size(), QSize(380, 800));
-    EXPECT_EQ(C().lb_ChecksTitle->text(), "土层与验算");
-    EXPECT_EQ(C().ckb_Soil->text(), "计入土层侧阻力");
-    EXPECT_FALSE(C().ckb_Soil->isChecked());
-    EXPECT_EQ(C().ckb_Spiral->text(), "桩顶以下5d范围螺旋式箍筋间距不大于100mm");
-    EXPECT_EQ(C().cbt_ChecksExit->text(), "返回");
-    EXPECT_EQ(C().StringGrid_Soil->model()->rowCount(), 20);
-    EXPECT_EQ(C().cbb_Concrete->count(), 14);
-    EXPECT_EQ(C().cbb_Concrete->currentText(), "C30");
-    EXPECT_EQ(C().cbb_PsiC->currentText(),
+    EXPECT_EQ(C().title->text(), "土层与验算");
+    EXPECT_EQ(C().soilSwitch->text(), "计入土层侧阻力");
+    EXPECT_FALSE(C().soilSwitch->isChecked());
+    EXPECT_EQ(C().spiralSwitch->text(), "桩顶以下5d范围螺旋式箍筋间距不大于100mm");
+    EXPECT_EQ(C().exitButton->text(), "返回");
+    EXPECT_EQ(C().soilGrid->model()->rowCount(), 20);
+    EXPECT_EQ(C().concreteList->count(), 14);
+    EXPECT_EQ(C().concreteList->currentText(), "C30");
+    EXPECT_EQ(C().psiCList->currentText(),
               "0.7～0.8 泥浆护壁和套管护壁非挤土灌注桩、部分挤土灌注桩、挤土灌注桩");
-    EXPECT_EQ(C().edt_PsiC->text(), "0.75");
-    EXPECT_EQ(C().cbb_Steel->currentText(), "HRB400");
-    EXPECT_FALSE(C().edt_As->isEnabled());
-    for (QLineEdit* result : {C().edt_Qss, C().edt_ChecksRa, C().edt_NkRatio, C().edt_BodyCapacity})
+    EXPECT_EQ(C().psiCEdit->text(), "0.75");
+    EXPECT_EQ(C().steelList->currentText(), "HRB400");
+    EXPECT_FALSE(C().asEdit->isEnabled());
+    for (QLineEdit* result : {C().qssField, C().raField, C().nkRatioField, C().bodyCapacityField})
         EXPECT_TRUE(result->isReadOnly()) << result->objectName().toStdString();
     // Every visible control inside the screen, none over another (a group's own children apart).
     for (QWidget* child : C().findChildren<QWidget*>()) {
@@ -121,19 +121,19 @@ TEST_F(ChecksWindow, TheButtonOverlapsNothingAndOpensTheScreenAndBack) {
     EXPECT_FALSE(C().isVisible());
     // Esc is "返回", as on the other screens.
     Click("cbt_Checks");
-    QTest::keyClick(C().edt_Nk, Qt::Key_Escape);
+    QTest::keyClick(C().nkEdit, Qt::Key_Escape);
     EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     OpenForSpecifiedPile();
     // Without soil: Ra = 1525π.
-    EXPECT_EQ(Value(C().edt_Qss), "不考虑");
-    EXPECT_EQ(Value(C().edt_ChecksRa), "4790.93");
+    EXPECT_EQ(Value(C().qssField), "不考虑");
+    EXPECT_EQ(Value(C().raField), "4790.93");
     // Body of d = 1000 in C30, ψc 0.75: 0.75 · 14.3 · 250000π / 1000 = 8423.3953.
-    EXPECT_EQ(Value(C().edt_BodyCapacity), "8423.40");
-    EXPECT_EQ(C().lb_Fc->text(), "fc = 14.3 N/mm²（GB 50010-2010 表4.1.4-1）");
-    EXPECT_EQ(C().lb_BodyFormula->text(), "ψc·fc·Aps，式5.8.2-2，ψc = 0.75");
+    EXPECT_EQ(Value(C().bodyCapacityField), "8423.40");
+    EXPECT_EQ(C().fcLabel->text(), "fc = 14.3 N/mm²（GB 50010-2010 表4.1.4-1）");
+    EXPECT_EQ(C().bodyFormulaLabel->text(), "ψc·fc·Aps，式5.8.2-2，ψc = 0.75");
 
     EditSoil(0, SoilColumn::Name, u"粉质黏土"_s);
     EditSoil(0, SoilColumn::Thickness, u"10"_s);
@@ -141,85 +141,85 @@ TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     EditSoil(1, SoilColumn::Name, u"中砂"_s);
     EditSoil(1, SoilColumn::Thickness, u"5"_s);
     EditSoil(1, SoilColumn::Qsis, u"60"_s);
-    EXPECT_EQ(Value(C().edt_Qss), "不考虑");  // typed, not yet counted
-    Tick(C().ckb_Soil);
-    EXPECT_EQ(Value(C().edt_Qss), "2199.11");
-    EXPECT_EQ(Value(C().edt_ChecksQu), "11780.97");
-    EXPECT_EQ(Value(C().edt_ChecksRa), "5890.49");
+    EXPECT_EQ(Value(C().qssField), "不考虑");  // typed, not yet counted
+    Tick(C().soilSwitch);
+    EXPECT_EQ(Value(C().qssField), "2199.11");
+    EXPECT_EQ(Value(C().quField), "11780.97");
+    EXPECT_EQ(Value(C().raField), "5890.49");
     EXPECT_EQ(C().state().texts.soil[0].name, "粉质黏土");
 
-    TypeField(C().edt_Nk, u"5890"_s);
-    EXPECT_EQ(Value(C().edt_NkRatio), "1.00  满足");
-    EXPECT_EQ(TextColour(C().edt_NkRatio), kGreen);
-    TypeField(C().edt_Nk, u"5891"_s);
-    EXPECT_EQ(Value(C().edt_NkRatio), "1.00  不满足");
-    EXPECT_EQ(TextColour(C().edt_NkRatio), kRed);
-    TypeField(C().edt_NkMax, u"7068.58"_s);  // 1.2·Ra = 7068.58
-    EXPECT_EQ(Value(C().edt_NkMaxRatio), "1.00  满足");
+    TypeField(C().nkEdit, u"5890"_s);
+    EXPECT_EQ(Value(C().nkRatioField), "1.00  满足");
+    EXPECT_EQ(TextColour(C().nkRatioField), kGreen);
+    TypeField(C().nkEdit, u"5891"_s);
+    EXPECT_EQ(Value(C().nkRatioField), "1.00  不满足");
+    EXPECT_EQ(TextColour(C().nkRatioField), kRed);
+    TypeField(C().nkMaxEdit, u"7068.58"_s);  // 1.2·Ra = 7068.58
+    EXPECT_EQ(Value(C().nkMaxRatioField), "1.00  满足");
 
     // The spiral: As' and the steel open; 8423.3953 + 0.9 · 360 · 10000 / 1000 = 11663.3953.
-    EXPECT_FALSE(C().edt_As->isEnabled());
-    Tick(C().ckb_Spiral);
-    EXPECT_TRUE(C().edt_As->isEnabled());
-    EXPECT_TRUE(C().cbb_Steel->isEnabled());
-    TypeField(C().edt_As, u"10000"_s);
-    EXPECT_EQ(Value(C().edt_BodyCapacity), "11663.40");
-    EXPECT_EQ(C().lb_Fy->text(), "fy' = 360 N/mm²（GB 50010-2010（2015年版）表4.2.3-1）");
-    EXPECT_EQ(C().lb_BodyFormula->text(), "ψc·fc·Aps + 0.9·fy'·As'，式5.8.2-1，ψc = 0.75");
+    EXPECT_FALSE(C().asEdit->isEnabled());
+    Tick(C().spiralSwitch);
+    EXPECT_TRUE(C().asEdit->isEnabled());
+    EXPECT_TRUE(C().steelList->isEnabled());
+    TypeField(C().asEdit, u"10000"_s);
+    EXPECT_EQ(Value(C().bodyCapacityField), "11663.40");
+    EXPECT_EQ(C().fyLabel->text(), "fy' = 360 N/mm²（GB 50010-2010（2015年版）表4.2.3-1）");
+    EXPECT_EQ(C().bodyFormulaLabel->text(), "ψc·fc·Aps + 0.9·fy'·As'，式5.8.2-1，ψc = 0.75");
 
     // ψc fixed by the kind of pile: the entered value closes.
     Choose("cbb_PsiC", 1);
-    EXPECT_FALSE(C().edt_PsiC->isEnabled());
+    EXPECT_FALSE(C().psiCEdit->isEnabled());
     // 0.9 · 14.3 · 250000π / 1000 + 3240 = 13348.07
-    EXPECT_EQ(Value(C().edt_BodyCapacity), "13348.07");
-    TypeField(C().edt_N, u"6674.03"_s);
-    EXPECT_EQ(Value(C().edt_NRatio), "0.50  满足");
+    EXPECT_EQ(Value(C().bodyCapacityField), "13348.07");
+    TypeField(C().nEdit, u"6674.03"_s);
+    EXPECT_EQ(Value(C().nRatioField), "0.50  满足");
     // Nk,max / 1.2Ra = 1.00 > N's 0.50.
-    EXPECT_EQ(C().lb_Governing->text(), "岩土支承力Ra控制");
-    EXPECT_EQ(C().lb_ChecksStatus->text(), "");
+    EXPECT_EQ(C().governingLabel->text(), "岩土支承力Ra控制");
+    EXPECT_EQ(C().statusLine->text(), "");
 }
 
 TEST_F(ChecksWindow, BadInputIsNamedAndAHintNeverChangesAResult) {
     OpenForSpecifiedPile();
-    Tick(C().ckb_Soil);
+    Tick(C().soilSwitch);
     EditSoil(0, SoilColumn::Thickness, u"2"_s);
     EditSoil(0, SoilColumn::Qsis, u"30"_s);
     EditSoil(2, SoilColumn::Thickness, u"1"_s);
     EditSoil(2, SoilColumn::Qsis, u"30"_s);
-    EXPECT_EQ(C().lb_ChecksStatus->text(), "第2层土层厚度li未填写");
-    EXPECT_EQ(Value(C().edt_ChecksRa), "");
+    EXPECT_EQ(C().statusLine->text(), "第2层土层厚度li未填写");
+    EXPECT_EQ(Value(C().raField), "");
     EditSoil(1, SoilColumn::Thickness, u"-1"_s);
-    EXPECT_EQ(C().lb_ChecksStatus->text(), "第2层土层厚度li<0");
+    EXPECT_EQ(C().statusLine->text(), "第2层土层厚度li<0");
     EditSoil(1, SoilColumn::Thickness, u"1"_s);
     EditSoil(1, SoilColumn::Qsis, u"30"_s);
-    EXPECT_EQ(C().lb_ChecksStatus->text(), "");
+    EXPECT_EQ(C().statusLine->text(), "");
     // Qss = 30 · 4 · π = 376.99
-    EXPECT_EQ(Value(C().edt_Qss), "376.99");
-    TypeField(C().edt_PsiC, u"0.85"_s);
-    EXPECT_EQ(C().lb_ChecksStatus->text(), "成桩工艺系数ψc应为0.7～0.8（JGJ 94-2008 第5.8.3条）");
+    EXPECT_EQ(Value(C().qssField), "376.99");
+    TypeField(C().psiCEdit, u"0.85"_s);
+    EXPECT_EQ(C().statusLine->text(), "成桩工艺系数ψc应为0.7～0.8（JGJ 94-2008 第5.8.3条）");
 
     // A socket of 0.19 m: the hint, the same results as without it.
     Click("cbt_ChecksExit");
     EditCell(0, 1, "0.19");
     Click("cbt_Checks");
-    TypeField(C().edt_PsiC, u"0.8"_s);
-    EXPECT_EQ(C().lb_ChecksHint->text(), "嵌岩深度小于0.2m（JGJ 94-2008 第3.3.3条）");
+    TypeField(C().psiCEdit, u"0.8"_s);
+    EXPECT_EQ(C().hintLine->text(), "嵌岩深度小于0.2m（JGJ 94-2008 第3.3.3条）");
     // Qu = 800 · 0.19 · π + 2250π + 120π = 2522π
-    EXPECT_EQ(Value(C().edt_ChecksQu), "7923.10");
+    EXPECT_EQ(Value(C().quField), "7923.10");
     Click("cbt_ChecksExit");
     EditCell(0, 1, "0.2");
     Click("cbt_Checks");
-    EXPECT_EQ(C().lb_ChecksHint->text(), "");
+    EXPECT_EQ(C().hintLine->text(), "");
     Click("cbt_ChecksExit");
     EditCell(0, 1, "0");
     Click("cbt_Checks");
-    EXPECT_EQ(C().lb_ChecksHint->text(), "嵌岩深度为0：桩端未嵌入基岩，按端阻计算");
+    EXPECT_EQ(C().hintLine->text(), "嵌岩深度为0：桩端未嵌入基岩，按端阻计算");
     // A pile the main screen refuses: nothing is evaluated, the reason is said.
     Click("cbt_ChecksExit");
     Type("cbe_dd", "0");
     Click("cbt_Checks");
-    EXPECT_EQ(C().lb_ChecksStatus->text(), "嵌岩段计算未通过：桩身直径数据有错");
-    EXPECT_EQ(Value(C().edt_ChecksRa), "");
+    EXPECT_EQ(C().statusLine->text(), "嵌岩段计算未通过：桩身直径数据有错");
+    EXPECT_EQ(Value(C().raField), "");
 }
 
 // The lines of the text book that start with `prefix`.
@@ -248,7 +248,7 @@ TEST_F(ChecksWindow, CountedSoilEntersTheMainResultsTheStatusAndTheBooks) {
     Click("cbt_View");
     Click("cbt_Exit");
     Click("cbt_Checks");
-    Tick(C().ckb_Soil);
+    Tick(C().soilSwitch);
     Click("cbt_ChecksExit");
     // The change of the pile withdrew the results.
     EXPECT_EQ(Text("edt_Quk"), "");
@@ -303,8 +303,8 @@ TEST_F(ChecksWindow, TheChecksGoWithThePileIntoTheProjectFile) {
     EditSoil(0, SoilColumn::Name, u"粉质黏土"_s);
     EditSoil(0, SoilColumn::Thickness, u"10"_s);
     EditSoil(0, SoilColumn::Qsis, u"40"_s);
-    Tick(C().ckb_Soil);
-    TypeField(C().edt_Nk, u"4500"_s);
+    Tick(C().soilSwitch);
+    TypeField(C().nkEdit, u"4500"_s);
     Click("cbt_ChecksExit");
     Click("cbt_compute");
     ASSERT_EQ(Status(), "已计入土层侧阻力Qss = 1256.64 kN");
@@ -315,16 +315,16 @@ TEST_F(ChecksWindow, TheChecksGoWithThePileIntoTheProjectFile) {
     // 新建 forgets them; opening the file brings them back, the books rebuilt line for line.
     ASSERT_TRUE(window().project().newProject());
     Click("cbt_Checks");
-    EXPECT_FALSE(C().ckb_Soil->isChecked());
+    EXPECT_FALSE(C().soilSwitch->isChecked());
     EXPECT_EQ(SoilCellText(C().state(), 0, SoilColumn::Name), "");
     Click("cbt_ChecksExit");
     ASSERT_TRUE(window().project().open());
     EXPECT_EQ(window().books().text, book);
     Click("cbt_Checks");
-    EXPECT_TRUE(C().ckb_Soil->isChecked());
-    EXPECT_EQ(C().edt_Nk->text(), "4500");
-    EXPECT_EQ(C().StringGrid_Soil->model()->index(0, 1).data().toString(), "粉质黏土");
-    EXPECT_EQ(C().StringGrid_Soil->model()->rowCount(), 20);
+    EXPECT_TRUE(C().soilSwitch->isChecked());
+    EXPECT_EQ(C().nkEdit->text(), "4500");
+    EXPECT_EQ(C().soilGrid->model()->index(0, 1).data().toString(), "粉质黏土");
+    EXPECT_EQ(C().soilGrid->model()->rowCount(), 20);
     Click("cbt_ChecksExit");
     EXPECT_TRUE(Shown("cbt_View"));  // an opened project's books can be seen at once
     EditCell(0, 1, Cell(0, 1));      // the end of an edit withdraws the results
@@ -346,12 +346,12 @@ TEST_F(ChecksWindow, PictureOfTheScreen) {
     EditSoil(1, SoilColumn::Name, u"中砂"_s);
     EditSoil(1, SoilColumn::Thickness, u"5"_s);
     EditSoil(1, SoilColumn::Qsis, u"60"_s);
-    Tick(C().ckb_Soil);
-    TypeField(C().edt_Nk, u"4500"_s);
-    TypeField(C().edt_NkMax, u"5600"_s);
-    TypeField(C().edt_N, u"7800"_s);
-    Tick(C().ckb_Spiral);
-    TypeField(C().edt_As, u"6434"_s);
+    Tick(C().soilSwitch);
+    TypeField(C().nkEdit, u"4500"_s);
+    TypeField(C().nkMaxEdit, u"5600"_s);
+    TypeField(C().nEdit, u"7800"_s);
+    Tick(C().spiralSwitch);
+    TypeField(C().asEdit, u"6434"_s);
     const QImage image = window().grab().toImage();
     EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(380, 800));
     EXPECT_TRUE(image.save(folder + "/checks-screen.png"));

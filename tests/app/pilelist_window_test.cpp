@@ -51,14 +51,14 @@ class PileListWindow : public MainWindowTest {
     }
     // A click on a row of lst_Piles, with Ctrl to add it to the selection.
     void SelectRow(int row, bool add = false) {
-        QTableView* view = List()->lst_Piles;
+        QTableView* view = List()->pileTable;
         const QRect cell = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, add ? Qt::ControlModifier : Qt::NoModifier,
                           cell.center());
     }
     QStringList Column(int column) {
         QStringList texts;
-        const QAbstractItemModel* model = List()->lst_Piles->model();
+        const QAbstractItemModel* model = List()->pileTable->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts << model->index(row, column).data().toString();
         return texts;
@@ -84,8 +84,8 @@ class PileListWindow : public MainWindowTest {
         EXPECT_EQ(Find<QPlainTextEdit>("meo_jisuanjieguo_Doc")->toPlainText(),
                   window().books().text.join(u'\n'));
     }
-    void Undo() { QTest::keyClick(List()->lst_Piles, Qt::Key_Z, Qt::ControlModifier); }
-    void Redo() { QTest::keyClick(List()->lst_Piles, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    void Undo() { QTest::keyClick(List()->pileTable, Qt::Key_Z, Qt::ControlModifier); }
+    void Redo() { QTest::keyClick(List()->pileTable, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
     QMessageBox* Message(const char* name) {
         return window().findChild<QMessageBox*>(QString::fromLatin1(name));
     }

@@ -128,21 +128,21 @@ TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
     Click("cbt_View");
     WithDialog([&](ReportDialog* dialog) {
         // Defaults: all piles, PDF, the report's name in the documents folder.
-        EXPECT_TRUE(dialog->rb_ReportAll->isChecked());
-        EXPECT_FALSE(dialog->lst_ReportPiles->isEnabled());
-        ASSERT_EQ(dialog->lst_ReportPiles->count(), 3);
-        EXPECT_EQ(dialog->lst_ReportPiles->item(2)->text(), u"ZH3"_s);
-        EXPECT_EQ(dialog->edt_ReportFile->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s);
-        ClickRadio(dialog->rb_ReportWord);
-        EXPECT_EQ(dialog->edt_ReportFile->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).docx"_s);
-        ClickRadio(dialog->rb_ReportPicked);
-        EXPECT_TRUE(dialog->lst_ReportPiles->isEnabled());
+        EXPECT_TRUE(dialog->allPilesButton->isChecked());
+        EXPECT_FALSE(dialog->pileList->isEnabled());
+        ASSERT_EQ(dialog->pileList->count(), 3);
+        EXPECT_EQ(dialog->pileList->item(2)->text(), u"ZH3"_s);
+        EXPECT_EQ(dialog->fileEdit->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s);
+        ClickRadio(dialog->wordButton);
+        EXPECT_EQ(dialog->fileEdit->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).docx"_s);
+        ClickRadio(dialog->pickedPilesButton);
+        EXPECT_TRUE(dialog->pileList->isEnabled());
         // Nothing ticked: nothing to write.
-        for (int i = 0; i < 3; ++i) dialog->lst_ReportPiles->item(i)->setCheckState(Qt::Unchecked);
-        EXPECT_FALSE(dialog->cbt_ReportWrite->isEnabled());
-        dialog->lst_ReportPiles->item(0)->setCheckState(Qt::Checked);
-        dialog->lst_ReportPiles->item(2)->setCheckState(Qt::Checked);
-        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+        for (int i = 0; i < 3; ++i) dialog->pileList->item(i)->setCheckState(Qt::Unchecked);
+        EXPECT_FALSE(dialog->writeButton->isEnabled());
+        dialog->pileList->item(0)->setCheckState(Qt::Checked);
+        dialog->pileList->item(2)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
     });
     const QString path = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).docx"_s;
     ASSERT_TRUE(QFile::exists(path));
@@ -164,7 +164,7 @@ TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
 
 TEST_F(ReportWindow, PdfByDefaultAndAFailureNamesTheFile) {
     ToViewer();
-    WithDialog([](ReportDialog* dialog) { QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton); });
+    WithDialog([](ReportDialog* dialog) { QTest::mouseClick(dialog->writeButton, Qt::LeftButton); });
     const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s;
     ASSERT_TRUE(QFile::exists(pdf));
     const QStringList pages = PdfPages(pdf);
@@ -180,14 +180,14 @@ TEST_F(ReportWindow, PdfByDefaultAndAFailureNamesTheFile) {
         box->accept();
     });
     WithDialog([&](ReportDialog* dialog) {
-        dialog->edt_ReportFile->setText(blocked);
-        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+        dialog->fileEdit->setText(blocked);
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }));
     EXPECT_EQ(message, u"无法保存文件 "_s + blocked + u"：是一个文件夹"_s);
     // Cancel writes nothing.
     QFile::remove(pdf);
-    WithDialog([](ReportDialog* dialog) { QTest::mouseClick(dialog->cbt_ReportCancel, Qt::LeftButton); });
+    WithDialog([](ReportDialog* dialog) { QTest::mouseClick(dialog->cancelButton, Qt::LeftButton); });
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
@@ -196,23 +196,23 @@ TEST_F(ReportWindow, TheFileNameTakesTheFormatsSuffix) {
     // "浏览…": the file dialog's choice, given the chosen format's suffix.
     const QString chosen = Documents() + u"/三号楼"_s;
     WithDialog([&](ReportDialog* dialog) {
-        ClickRadio(dialog->rb_ReportWord);
+        ClickRadio(dialog->wordButton);
         AnswerFileDialog(chosen + u".docx"_s);
-        QTest::mouseClick(dialog->cbt_ReportBrowse, Qt::LeftButton);
-        EXPECT_EQ(dialog->edt_ReportFile->text(), chosen + u".docx"_s);
+        QTest::mouseClick(dialog->browseButton, Qt::LeftButton);
+        EXPECT_EQ(dialog->fileEdit->text(), chosen + u".docx"_s);
         // A name typed without a suffix gets the format's; one typed with the other suffix
         // chooses that format.
-        dialog->edt_ReportFile->setText(chosen);
-        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
+        dialog->fileEdit->setText(chosen);
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
     });
     EXPECT_TRUE(QFile::exists(chosen + u".docx"_s));
     WithDialog([&](ReportDialog* dialog) {
-        dialog->edt_ReportFile->setText(chosen + u".PDF"_s);
-        ClickRadio(dialog->rb_ReportWord);  // the text follows the format
-        EXPECT_EQ(dialog->edt_ReportFile->text(), chosen + u".docx"_s);
-        dialog->edt_ReportFile->setText(chosen + u"-2.pdf"_s);
-        QTest::mouseClick(dialog->cbt_ReportWrite, Qt::LeftButton);
-        EXPECT_TRUE(dialog->rb_ReportPdf->isChecked());
+        dialog->fileEdit->setText(chosen + u".PDF"_s);
+        ClickRadio(dialog->wordButton);  // the text follows the format
+        EXPECT_EQ(dialog->fileEdit->text(), chosen + u".docx"_s);
+        dialog->fileEdit->setText(chosen + u"-2.pdf"_s);
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
+        EXPECT_TRUE(dialog->pdfButton->isChecked());
     });
     ASSERT_TRUE(QFile::exists(chosen + u"-2.pdf"_s));
     EXPECT_TRUE(FileBytes(chosen + u"-2.pdf"_s).startsWith("%PDF"));
