@@ -390,6 +390,26 @@ TEST(ParallelListTest, ExchangeOrderOfManyKeysOnSeveralWorkers) {
     }
 }
 
+// Beyond 65,536 rows the keys read from the list (four-byte codes here) are dealt into
+// buckets on the workers: the order is the exchange order of the shown values still.
+TEST(ParallelListTest, LongListSortedInBucketsAsOnOneThread) {
+    std::vector<CandidateRow> rows;
+    for (int copy = 0; copy < 4; ++copy)
+        for (const CandidateRow& row : LongList().rows()) rows.push_back(row);
+    CandidateTableModel list;
+    list.setRows(std::move(rows), LongList().format());
+    ASSERT_GT(list.rowCount(), 65536);
+    for (int column : {2, 4}) {
+        SCOPED_TRACE(column);
+        std::vector<double> keys;
+        for (int r = 0; r < list.rowCount(); ++r) keys.push_back(ParseNumberText(list.text(r, column)));
+        const std::vector<quint32> expected = ExchangeSortOrder(keys, 1);
+        for (int workers : {1, 3, 8})
+            EXPECT_EQ(CandidateSortOrder(list.rows(), list.format(), column, nullptr, workers), expected)
+                << workers;
+    }
+}
+
 TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     CandidateTableModel list;
     list.setRows(Copy(LongList().rows()), LongList().format());
