@@ -127,140 +127,200 @@ class SequenceTreap {
 
 namespace {
 
-// Keys as unsigned codes in the same order: a float's or a double's bits, the sign bit set
-// for positive numbers and every bit flipped for negative ones (zero of either sign the same).
-quint32 KeyCode(float key) {
-    const quint32 bits = std::bit_cast<quint32>(key == 0 ? 0.0f : key);
-    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
-}
+// Keys as unsigned codes in the same order: a double's bits, the sign bit set for positive
+// numbers and every bit flipped for negative ones (zero of either sign the same).
 quint64 KeyCode(double key) {
     const quint64 bits = std::bit_cast<quint64>(key == 0 ? 0.0 : key);
     return bits & (quint64(1) << 63) ? ~bits : bits | (quint64(1) << 63);
 }
 
-// The exchange sort's order of the keys `codes` (KeyCode), which are given back as soon as
-// they are not needed: a long list's sort holds little beside its rows. The rows by key, the
-// classes of equal keys and the counts of smaller keys before each row are made in turn in
-// vectors of four bytes a row (four-byte codes become the classes and then the counts in
-// place), and the order is written over the rows by key.
-template <typename Code>
-std::vector<quint32> ExchangeOrderOf(std::vector<Code> codes, int workers) {
-    const std::size_t n = codes.size();
+// A set of rows that counts its members below a row: a bit a row and a Fenwick tree of the
+// counts of every 512 rows (an eighth of a byte a row and a little more).
+class RowSet {
+  public:
+    explicit RowSet(std::size_t rows) : words_((rows + 63) / 64, 0), tree_((rows + 511) / 512 + 1, 0) {}
+    void insert(quint32 row) {
+        words_[row / 64] |= quint64(1) << (row % 64);
+        for (std::size_t b = row / 512 + 1; b < tree_.size(); b += b & (~b + 1)) ++tree_[b];
+    }
+    // Inserts rows[0..count) into the empty set, the tree built in one pass.
+    void fill(const quint32* rows, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) words_[rows[i] / 64] |= quint64(1) << (rows[i] % 64);
+        for (std::size_t b = 1; b < tree_.size(); ++b) {
+            const std::size_t first = (b - 1) * 8, last = std::min(words_.size(), first + 8);
+            for (std::size_t w = first; w < last; ++w) tree_[b] += quint32(std::popcount(words_[w]));
+            const std::size_t parent = b + (b & (~b + 1));
+            if (parent < tree_.size()) tree_[parent] += tree_[b];
+        }
+    }
+    quint32 countBelow(quint32 row) const {
+        quint32 count = 0;
+        for (std::size_t b = row / 512; b > 0; b -= b & (~b + 1)) count += tree_[b];
+        const std::size_t word = row / 64;
+        for (std::size_t w = std::size_t(row / 512) * 8; w < word; ++w)
+            count += quint32(std::popcount(words_[w]));
+        return count + quint32(std::popcount(words_[word] & ((quint64(1) << (row % 64)) - 1)));
+    }
+
+  private:
+    std::vector<quint64> words_;
+    std::vector<quint32> tree_;
+};
+
+struct KeyedRow {
+    quint64 code;
+    quint32 row;
+};
+bool KeyedLess(const KeyedRow& a, const KeyedRow& b) {
+    return a.code < b.code || (a.code == b.code && a.row < b.row);
+}
+
+// The exchange sort's order of rows 0..n-1 whose keys' codes (KeyCode) `codeOf` gives. No key
+// is kept for every row: a long list's sort holds, beside its rows, the one vector of four
+// bytes a row that becomes the order, and a few bits a row. The rows are dealt into buckets
+// between splitters taken from a sample (each piece of the list counted, then written to
+// its places, on the workers, the keys read each time), each bucket sorted by (key, row) on
+// a worker with its own keys, the first row of every class of equal keys marked; then each
+// class's order is written over its rows, the rows with a smaller key before each row
+// counted in a RowSet of the rows of the classes before it. `control` (may be null) counts
+// the rows dealt; empty when stopped.
+template <typename CodeOf>
+std::vector<quint32> ExchangeOrderBy(std::size_t n, const CodeOf& codeOf, int workers, JobControl* control) {
     workers = std::max(1, workers);
-    // Rows by ascending key, equal keys in list order: ordered by (key, row), which tells
-    // every two rows apart. A long list is first dealt into buckets between splitters taken
-    // from a sample (each piece of the list counted, then written to its places, on the
-    // workers), and the buckets are then sorted on the workers, all in the one vector.
-    std::vector<quint32> byKey(n);
-    const auto less = [&](quint32 a, quint32 b) {
-        return codes[a] < codes[b] || (codes[a] == codes[b] && a < b);
-    };
-    if (n < 65536 || workers == 1) {
-        std::iota(byKey.begin(), byKey.end(), quint32(0));
-        std::sort(byKey.begin(), byKey.end(), less);
-    } else {
-        const std::size_t buckets = 8 * std::size_t(workers);
-        std::vector<quint32> sample;
-        for (std::size_t i = 0; i < 64 * buckets; ++i) sample.push_back(quint32(i * n / (64 * buckets)));
-        std::sort(sample.begin(), sample.end(), less);
-        std::vector<quint32> splitters;  // rows
+    std::vector<quint32> order(n);
+    const std::size_t buckets = n < 65536 ? 1 : 32 * std::size_t(workers);
+    std::vector<KeyedRow> splitters;
+    if (buckets > 1) {
+        std::vector<KeyedRow> sample;
+        for (std::size_t i = 0; i < 16 * buckets; ++i) {
+            const quint32 row = quint32(i * n / (16 * buckets));
+            sample.push_back({codeOf(row), row});
+        }
+        std::sort(sample.begin(), sample.end(), KeyedLess);
         for (std::size_t k = 1; k < buckets; ++k) splitters.push_back(sample[k * sample.size() / buckets]);
-        const auto bucketOf = [&](quint32 row) {
-            return std::size_t(std::upper_bound(splitters.begin(), splitters.end(), row, less) -
-                               splitters.begin());
-        };
-        const qint64 pieceRows = 65536;
-        const std::size_t pieces = std::size_t(BlockCount(qint64(n), pieceRows));
-        std::vector<std::size_t> places(pieces * buckets, 0);  // piece-major: counts, then first places
-        RunInBlocks(qint64(n), pieceRows, workers, [&](qint64 begin, qint64 end) {
+    }
+    const auto bucketOf = [&](quint32 row) -> std::size_t {
+        if (splitters.empty()) return 0;
+        return std::size_t(
+            std::upper_bound(splitters.begin(), splitters.end(), KeyedRow{codeOf(row), row}, KeyedLess) -
+            splitters.begin());
+    };
+    const qint64 pieceRows = 65536;
+    const std::size_t pieces = std::size_t(BlockCount(qint64(n), pieceRows));
+    std::vector<std::size_t> places(pieces * buckets, 0);  // piece-major: counts, then first places
+    RunInBlocks(
+        qint64(n), pieceRows, workers,
+        [&](qint64 begin, qint64 end) {
             std::size_t* const count = places.data() + std::size_t(begin / pieceRows) * buckets;
             for (qint64 r = begin; r < end; ++r) ++count[bucketOf(quint32(r))];
+            if (control) control->add(end - begin);
             return true;
-        });
-        std::vector<std::size_t> bucketStart(buckets + 1, 0);
-        std::size_t at = 0;
-        for (std::size_t k = 0; k < buckets; ++k) {
-            bucketStart[k] = at;
-            for (std::size_t p = 0; p < pieces; ++p) {
-                const std::size_t count = places[p * buckets + k];
-                places[p * buckets + k] = at;
-                at += count;
-            }
-        }
-        bucketStart[buckets] = at;
-        RunInBlocks(qint64(n), pieceRows, workers, [&](qint64 begin, qint64 end) {
-            std::size_t* const place = places.data() + std::size_t(begin / pieceRows) * buckets;
-            for (qint64 r = begin; r < end; ++r) byKey[place[bucketOf(quint32(r))]++] = quint32(r);
-            return true;
-        });
-        RunInBlocks(qint64(buckets), 1, workers, [&](qint64 k, qint64) {
-            std::sort(byKey.begin() + qint64(bucketStart[std::size_t(k)]),
-                      byKey.begin() + qint64(bucketStart[std::size_t(k) + 1]), less);
-            return true;
-        });
-    }
-    // counts[r]: first the class of row r, then the rows with a smaller key before it.
-    std::vector<quint32> separate;
-    if constexpr (sizeof(Code) != sizeof(quint32)) separate.resize(n);
-    quint32* const counts =
-        sizeof(Code) == sizeof(quint32) ? reinterpret_cast<quint32*>(codes.data()) : separate.data();
-    std::vector<quint32> classStart;  // first index in byKey of each class
-    Code previous = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Code code = codes[byKey[i]];
-        if (i == 0 || previous < code) classStart.push_back(quint32(i));
-        previous = code;
-        counts[byKey[i]] = quint32(classStart.size() - 1);  // the code of that row is read
-    }
-    classStart.push_back(quint32(n));
-    if constexpr (sizeof(Code) != sizeof(quint32)) std::vector<Code>().swap(codes);
-
-    {  // Fenwick tree over the classes
-        std::vector<quint32> tree(classStart.size(), 0);
-        for (std::size_t r = 0; r < n; ++r) {
-            const std::size_t rowClass = counts[r];
-            quint32 count = 0;
-            for (std::size_t c = rowClass; c > 0; c -= c & (~c + 1)) count += tree[c];
-            counts[r] = count;
-            for (std::size_t c = rowClass + 1; c < tree.size(); c += c & (~c + 1)) ++tree[c];
+        },
+        control);
+    if (control && control->stopRequested()) return {};
+    std::vector<std::size_t> bucketStart(buckets + 1, 0);
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < buckets; ++k) {
+        bucketStart[k] = at;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t count = places[p * buckets + k];
+            places[p * buckets + k] = at;
+            at += count;
         }
     }
-    const quint32* const smallerBefore = counts;
+    bucketStart[buckets] = at;
+    RunInBlocks(qint64(n), pieceRows, workers, [&](qint64 begin, qint64 end) {
+        std::size_t* const place = places.data() + std::size_t(begin / pieceRows) * buckets;
+        for (qint64 r = begin; r < end; ++r) order[place[bucketOf(quint32(r))]++] = quint32(r);
+        return true;
+    });
+    std::vector<std::size_t>().swap(places);
 
-    // Each class fills its own places of the order (the rows with smaller keys come first),
-    // written over its rows by key once they are read, so blocks of classes go to the workers.
-    std::vector<quint32>& order = byKey;
-    const qint64 classes = qint64(classStart.size()) - 1;
-    RunInBlocks(
-        classes, std::max<qint64>(1, classes / (8 * qint64(workers))), workers,
-        [&](qint64 firstClass, qint64 endClass) {
-            SequenceTreap treap;
-            for (qint64 c = firstClass; c < endClass; ++c) {
-                const std::size_t begin = classStart[std::size_t(c)], end = classStart[std::size_t(c) + 1];
-                if (end - begin == 1) continue;  // order[begin] is byKey[begin]
+    // starts: a bit for every place of the order at which a class begins.
+    std::vector<quint64> starts((n + 63) / 64, 0);
+    const auto markStart = [&](std::size_t place) {
+        std::atomic_ref<quint64>(starts[place / 64])
+            .fetch_or(quint64(1) << (place % 64), std::memory_order_relaxed);
+    };
+    std::vector<quint64> firstCode(buckets), lastCode(buckets);
+    RunInBlocks(qint64(buckets), 1, workers, [&](qint64 k, qint64) {
+        const std::size_t begin = bucketStart[std::size_t(k)], end = bucketStart[std::size_t(k) + 1];
+        if (begin == end) return true;
+        std::vector<KeyedRow> keyed(end - begin);
+        for (std::size_t i = begin; i < end; ++i) keyed[i - begin] = {codeOf(order[i]), order[i]};
+        std::sort(keyed.begin(), keyed.end(), KeyedLess);
+        for (std::size_t i = begin; i < end; ++i) {
+            order[i] = keyed[i - begin].row;
+            if (i > begin && keyed[i - begin - 1].code < keyed[i - begin].code) markStart(i);
+        }
+        firstCode[std::size_t(k)] = keyed.front().code;
+        lastCode[std::size_t(k)] = keyed.back().code;
+        return true;
+    });
+    bool any = false;
+    quint64 previous = 0;
+    for (std::size_t k = 0; k < buckets; ++k) {
+        if (bucketStart[k] == bucketStart[k + 1]) continue;
+        if (!any || previous < firstCode[k]) markStart(bucketStart[k]);
+        any = true;
+        previous = lastCode[k];
+    }
+    const auto nextStart = [&](std::size_t place) {  // the first class start at or after `place`, else n
+        for (std::size_t w = place / 64; place < n; place = ++w * 64) {
+            const quint64 bits = starts[w] & (~quint64(0) << (place % 64));
+            if (bits) return std::min(n, w * 64 + std::size_t(std::countr_zero(bits)));
+        }
+        return n;
+    };
+
+    // Each block of places orders the classes that begin in it, each class's order written
+    // over its rows once they are read. The rows before a block's first class are counted
+    // in the block's own RowSet, made before any order is written.
+    const qint64 blocks = std::min<qint64>(std::min(workers, 8), std::max<qint64>(1, qint64(n) / 65536));
+    const qint64 blockPlaces = std::max<qint64>(1, BlockCount(qint64(n), blocks));
+    std::vector<std::optional<RowSet>> smaller(std::size_t(BlockCount(qint64(n), blockPlaces)));
+    RunInBlocks(qint64(n), blockPlaces, workers, [&](qint64 from, qint64 to) {
+        const std::size_t first = nextStart(std::size_t(from));
+        if (first >= std::size_t(to)) return true;
+        smaller[std::size_t(from / blockPlaces)].emplace(n).fill(order.data(), first);
+        return true;
+    });
+    RunInBlocks(qint64(n), blockPlaces, workers, [&](qint64 from, qint64 to) {
+        std::optional<RowSet>& set = smaller[std::size_t(from / blockPlaces)];
+        if (!set) return true;
+        SequenceTreap treap;
+        for (std::size_t begin = nextStart(std::size_t(from)); begin < std::size_t(to);) {
+            const std::size_t end = nextStart(begin + 1);
+            if (end - begin > 1) {
                 treap.clear(end - begin);
                 int queue = -1;
                 qint64 joined = 0;  // pass at which the previous row joined
                 for (std::size_t i = begin; i < end; ++i) {
-                    const quint32 row = byKey[i];
-                    queue = treap.rotate(queue, qint64(smallerBefore[row]) - joined);
-                    joined = smallerBefore[row];
+                    const quint32 row = order[i];
+                    const qint64 before = set->countBelow(row);
+                    queue = treap.rotate(queue, before - joined);
+                    joined = before;
                     queue = treap.merge(queue, treap.makeNode(row));
                 }
                 queue = treap.rotate(queue, qint64(begin) - joined);  // begin = rows with a smaller key
+                for (std::size_t i = begin; i < end; ++i) set->insert(order[i]);
                 treap.writeInOrder(queue, order.data() + begin);
+            } else {
+                set->insert(order[begin]);
             }
-            return true;
-        });
-    return std::move(order);
+            begin = end;
+        }
+        set.reset();
+        return true;
+    });
+    return order;
 }
 
 }  // namespace
 
 std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers) {
-    std::vector<quint64> codes(keys.size());
-    std::transform(keys.begin(), keys.end(), codes.begin(), [](double key) { return KeyCode(key); });
-    return ExchangeOrderOf(std::move(codes), workers);
+    return ExchangeOrderBy(
+        keys.size(), [&](quint32 row) { return KeyCode(keys[row]); }, workers, nullptr);
 }
 
 namespace {
@@ -285,37 +345,12 @@ bool SortNeedsOrder(const CandidateTableModel& list, int column, const SortState
 
 std::vector<quint32> CandidateSortOrder(CandidateRowsView rows, const CandidateListFormat& format, int column,
                                         JobControl* control, int workers) {
-    const qint64 n = qint64(rows.size());
-    if (control) control->start(n);
-    // Keys are read once, from the texts the list shows, as four-byte numbers where every
-    // key is one exactly (whole millimetres, kilonewtons to a few digits), else again as
-    // eight-byte ones.
-    std::vector<quint32> narrow(rows.size());
-    std::atomic<bool> exact = true;
-    RunInBlocks(
-        n, kListBlock, workers,
-        [&](qint64 begin, qint64 end) {
-            bool blockExact = true;
-            for (qint64 r = begin; r < end; ++r) {
-                const double key = ShownNumber(rows[std::size_t(r)], column, format);
-                narrow[std::size_t(r)] = KeyCode(float(key));
-                blockExact = blockExact && double(float(key)) == key;
-            }
-            if (!blockExact) exact = false;
-            if (control) control->add(end - begin);
-            return true;
-        },
+    if (control) control->start(qint64(rows.size()));
+    // The keys are the numbers the list shows, read from the rows' texts each time one is
+    // needed (a few times a row): no key is kept for every row.
+    return ExchangeOrderBy(
+        rows.size(), [&](quint32 row) { return KeyCode(ShownNumber(rows[row], column, format)); }, workers,
         control);
-    if (control && control->stopRequested()) return {};
-    if (exact) return ExchangeOrderOf(std::move(narrow), workers);
-    std::vector<quint32>().swap(narrow);
-    std::vector<quint64> keys(rows.size());
-    RunInBlocks(n, kListBlock, workers, [&](qint64 begin, qint64 end) {
-        for (qint64 r = begin; r < end; ++r)
-            keys[std::size_t(r)] = KeyCode(ShownNumber(rows[std::size_t(r)], column, format));
-        return true;
-    });
-    return ExchangeOrderOf(std::move(keys), workers);
 }
 
 ListActionOutcome SortCandidateList(CandidateTableModel& list, int column, SortState& state) {
