@@ -276,7 +276,7 @@ std::vector<quint32> ExchangeOrderBy(std::size_t n, const CodeOf& codeOf, int wo
     // Each block of places orders the classes that begin in it, each class's order written
     // over its rows once they are read. The rows before a block's first class are counted
     // in the block's own RowSet, made before any order is written.
-    const qint64 blocks = std::min<qint64>(std::min(workers, 8), std::max<qint64>(1, qint64(n) / 65536));
+    const qint64 blocks = std::min<qint64>(std::min(workers, 4), std::max<qint64>(1, qint64(n) / 65536));
     const qint64 blockPlaces = std::max<qint64>(1, BlockCount(qint64(n), blocks));
     std::vector<std::optional<RowSet>> smaller(std::size_t(BlockCount(qint64(n), blockPlaces)));
     RunInBlocks(qint64(n), blockPlaces, workers, [&](qint64 from, qint64 to) {
