@@ -282,7 +282,7 @@ void MainWindow::showCurves() {
 void MainWindow::showCandidateChart() {
     RunGuarded(
         [this] {
-            candidateScatter()->ShowCandidates(optimize_->shownList(), optimize_->shownRaWindow());
+            candidateScatter()->showCandidates(optimize_->shownList(), optimize_->shownRaWindow());
             showScreen(Screen::CandidateChart);
         },
         [this](const QString& error) { optimize_->showStatus(error, kRed); });
@@ -295,7 +295,7 @@ void MainWindow::leaveCandidateChart() {
     QMetaObject::invokeMethod(
         scatter_,
         [this] {
-            if (currentScreen() != Screen::CandidateChart) scatter_->ShowCandidates(nullptr);
+            if (currentScreen() != Screen::CandidateChart) scatter_->showCandidates(nullptr);
         },
         Qt::QueuedConnection);
 }

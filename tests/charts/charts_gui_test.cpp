@@ -194,7 +194,7 @@ TEST(CandidateScatter, AClickOnAPointReportsItsRowAndTheWindowIsABand) {
     CandidateTableModel list;
     list.setRows(SomeCandidates(), {});
     CandidateScatter scatter;
-    scatter.ShowCandidates(&list, RaWindow{4000, 7000});
+    scatter.showCandidates(&list, RaWindow{4000, 7000});
     scatter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
     QChart* chart = scatter.chartView->chart();
@@ -234,7 +234,7 @@ TEST(CandidateScatter, ExportsTheCandidatesAsCsv) {
     rows[1].ra = 2513.2741228718346;
     list.setRows(rows, {ResultPrecision::Units, 3});  // named "ZH-001", "ZH-002" in the list
     CandidateScatter scatter;
-    scatter.ShowCandidates(&list);
+    scatter.showCandidates(&list);
     EXPECT_EQ(Names(scatter.chartView->chart()), QStringList{"圆桩"});  // no window, no band
     const QString path = documents.home() + "/Documents/candidates.csv";
     AnswerFileDialog(path);
@@ -293,7 +293,7 @@ TEST(ChartPictures, PicturesOfEveryChart) {
     CandidateTableModel list;
     list.setRows(rows, {});
     CandidateScatter scatter;
-    scatter.ShowCandidates(&list, RaWindow{3000, 6000});
+    scatter.showCandidates(&list, RaWindow{3000, 6000});
     scatter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
     save(&scatter, "candidate-scatter.png");
@@ -318,11 +318,11 @@ TEST(CandidateScatter, NearbyPointsMergeWhetherShownOrNot) {
         for (const auto& drawn : scatter.drawn()) points += drawn.rows.size();
         return points;
     };
-    scatter.ShowCandidates(&list);
+    scatter.showCandidates(&list);
     const std::size_t hidden = drawnPoints();
     scatter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
-    scatter.ShowCandidates(&list);
+    scatter.showCandidates(&list);
     EXPECT_EQ(drawnPoints(), hidden);
     // About 280 x 480 pixels of plot in cells of 5 (56 x 96 cells, the data on part of them): far
     // fewer than the 40,000 candidates, more than the 1,600 of a coarse 40 x 40 grid.
