@@ -272,7 +272,7 @@ PileListScreen* MainWindow::pileListScreen() {
 void MainWindow::showCurves() {
     RunGuarded(
         [this] {
-            chartScreen()->ShowPile(RequestOf(main_->state()));
+            chartScreen()->showPile(RequestOf(main_->state()));
             showScreen(Screen::Chart);
         },
         [this](const QString& error) { main_->showStatus(error, kRed); });

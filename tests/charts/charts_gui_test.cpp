@@ -63,7 +63,7 @@ class ChartScreenTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(documents_.valid());
         ASSERT_TRUE(DocumentsFolder().ok());
-        screen_.ShowPile(KnownPile());
+        screen_.showPile(KnownPile());
         screen_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen_));
     }
@@ -118,10 +118,10 @@ TEST_F(ChartScreenTest, ARefusedPointIsAGap) {
     CapacityRequest pile = KnownPile();
     pile.layers = {LayerTexts{"1", "2", "", "", "", "", "3000", "300"},
                    LayerTexts{"1", "1", "", "", "", "", "0", "800"}};
-    screen_.ShowPile(pile);  // at the bottom layer's 0 the first layer still carries it: no gap
+    screen_.showPile(pile);  // at the bottom layer's 0 the first layer still carries it: no gap
     EXPECT_EQ(screen_.chartView->chart()->series().size(), 5);
     pile.layers = {LayerTexts{"1", "1", "", "", "", "", "0", "800"}};
-    screen_.ShowPile(pile);
+    screen_.showPile(pile);
     QChart* chart = screen_.chartView->chart();
     ASSERT_EQ(chart->series().size(), 5);  // hr = 0 has no capacity: one run per quantity after it
     EXPECT_EQ(qobject_cast<QXYSeries*>(chart->series().front())->at(0).x(), 0.03);
@@ -270,11 +270,11 @@ TEST(ChartPictures, PicturesOfEveryChart) {
     pile.layers = {LayerTexts{"1", "2", "", "", "", "8", "", ""},
                    LayerTexts{"2", "1.5", "", "", "", "40", "", ""}};
     ChartScreen screen;
-    screen.ShowPile(pile);
+    screen.showPile(pile);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     save(&screen, "chart-socket.png");
-    screen.ShowChart(ChartScreen::Chart::Size);
+    screen.showChart(ChartScreen::Chart::Size);
     save(&screen, "chart-size.png");
 
     std::vector<CandidateRow> rows;
