@@ -257,7 +257,7 @@ ChecksScreen* MainWindow::checksScreen() {
 void MainWindow::showChecks() {
     RunGuarded(
         [this] {
-            checksScreen()->ShowPile(RequestOf(main_->state()));
+            checksScreen()->showPile(RequestOf(main_->state()));
             showScreen(Screen::Checks);
         },
         [this](const QString& error) { main_->showStatus(error, kRed); });
