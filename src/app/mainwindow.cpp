@@ -131,7 +131,7 @@ MainWindow::MainWindow(QWidget* parent)
             [this] { optimizeScreen()->showStatus(kStopNotice, kRed); });
     // A pile entering the books builds the viewer if it is not there yet.
     connect(&workspace_, &Workspace::pileAdded, this,
-            [this](const BooksEdit& edit) { viewerScreen()->ShowAddedPile(edit); });
+            [this](const BooksEdit& edit) { viewerScreen()->showAddedPile(edit); });
 
     // Every change of the pile list can be undone, on every screen of the window (an editor
     // with the focus undoes its own typing first).
@@ -216,7 +216,7 @@ void MainWindow::buildHiddenScreens() {
 
 void MainWindow::showViewer() {
     showScreen(Screen::Viewer);
-    viewer_->RelayoutMemos();
+    viewer_->relayoutMemos();
 }
 
 // "打开" of the pile list: the pile onto the main screen, which changes it from now on.
