@@ -204,7 +204,7 @@ QPointF CandidateScatter::chartPosition(QPointF value) const {
             plot.bottom() - (value.y() - yMin_) / (yMax_ - yMin_) * plot.height()};
 }
 
-std::optional<QPoint> CandidateScatter::PointOfRow(int row) const {
+std::optional<QPoint> CandidateScatter::pointOfRow(int row) const {
     for (const DrawnSeries& drawn : drawn_) {
         const auto at = std::find(drawn.rows.begin(), drawn.rows.end(), row);
         if (at == drawn.rows.end()) continue;

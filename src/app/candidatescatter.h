@@ -41,7 +41,7 @@ class CandidateScatter : public QWidget {
     const std::vector<DrawnSeries>& drawn() const { return drawn_; }
     // Where the point of `row` is drawn, in the coordinates of the chart view's viewport, or
     // nullopt when the row has no point of its own.
-    std::optional<QPoint> PointOfRow(int row) const;
+    std::optional<QPoint> pointOfRow(int row) const;
 
     QLabel* title = nullptr;
     QChartView* chartView = nullptr;

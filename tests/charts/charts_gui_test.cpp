@@ -207,7 +207,7 @@ TEST(CandidateScatter, AClickOnAPointReportsItsRowAndTheWindowIsABand) {
 
     QSignalSpy clicked(&scatter, &CandidateScatter::candidateClicked);
     for (const int row : {0, 7, 13, 19}) {
-        const std::optional<QPoint> at = scatter.PointOfRow(row);
+        const std::optional<QPoint> at = scatter.pointOfRow(row);
         ASSERT_TRUE(at) << row;
         QTest::mouseClick(scatter.chartView->viewport(), Qt::LeftButton, {}, *at + QPoint(2, -2));
         ASSERT_EQ(clicked.count(), 1) << row;
@@ -218,7 +218,7 @@ TEST(CandidateScatter, AClickOnAPointReportsItsRowAndTheWindowIsABand) {
     EXPECT_EQ(clicked.count(), 0);
 
     // The list reversed: the same place is now the other row.
-    const QPoint first = *scatter.PointOfRow(0);
+    const QPoint first = *scatter.pointOfRow(0);
     list.reverseRows();
     QTest::mouseClick(scatter.chartView->viewport(), Qt::LeftButton, {}, first);
     ASSERT_EQ(clicked.count(), 1);
