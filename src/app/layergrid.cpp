@@ -126,7 +126,7 @@ void LayerGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 // ---- the model ---------------------------------------------------------------------------
 
-bool LayerGridModel::IsCell(const QModelIndex& index) const {
+bool LayerGridModel::isCell(const QModelIndex& index) const {
     return index.isValid() && index.model() == this && index.row() < rowCount() &&
            index.column() < kLayerColumnCount;
 }
@@ -140,13 +140,13 @@ int LayerGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LayerGridModel::data(const QModelIndex& index, int role) const {
-    if (!IsCell(index)) return {};
+    if (!isCell(index)) return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
 }
 
 bool LayerGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!IsCell(index) || role != Qt::EditRole) return false;
+    if (!isCell(index) || role != Qt::EditRole) return false;
     const QString text = value.toString();
     QString& cell = rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
     if (cell != text) {
@@ -165,7 +165,7 @@ QVariant LayerGridModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 Qt::ItemFlags LayerGridModel::flags(const QModelIndex& index) const {
-    if (!IsCell(index)) return Qt::NoItemFlags;
+    if (!isCell(index)) return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 

@@ -53,7 +53,7 @@ class LayerGridModel : public QAbstractTableModel {
     void cellWritten(int row, int column, const QString& text);
 
   private:
-    bool IsCell(const QModelIndex& index) const;
+    bool isCell(const QModelIndex& index) const;
     std::vector<GridRowTexts> rows_;
 };
 
