@@ -145,7 +145,7 @@ void BackgroundJob::deliver(bool stoppedHere) {
     emit finished(stopped);
 }
 
-void BackgroundJob::ReleasePages(void* data, std::size_t bytes) {
+void BackgroundJob::releasePages(void* data, std::size_t bytes) {
 #if defined(__linux__)
     constexpr std::size_t kPiece = std::size_t(8) << 20;
     if (bytes < 2 * kPiece) return;  // freed whole, quickly enough

@@ -65,7 +65,7 @@ class BackgroundJob : public QObject {
     requires std::is_trivially_destructible_v<T>
     void discard(std::vector<T>&& value) {
         post([held = std::make_shared<std::vector<T>>(std::move(value))]() mutable {
-            ReleasePages(held->data(), held->capacity() * sizeof(T));
+            releasePages(held->data(), held->capacity() * sizeof(T));
             held.reset();
         });
     }
@@ -89,7 +89,7 @@ class BackgroundJob : public QObject {
   private:
     // Gives the memory pages wholly inside [data, data + bytes) back to the system, a few
     // megabytes at a time; what they held is lost. Nothing where the system cannot.
-    static void ReleasePages(void* data, std::size_t bytes);
+    static void releasePages(void* data, std::size_t bytes);
     struct Run;
     struct Thread;
     void post(std::function<void()> task);

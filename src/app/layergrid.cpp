@@ -31,7 +31,7 @@ bool IsPickColumn(int column) {
 
 }  // namespace
 
-const QStringList& LayerGrid::Headers() {
+const QStringList& LayerGrid::headers() {
     static const QStringList headers = {"岩层",
                                         "嵌岩 lr(m)",
                                         " 风化程度",
@@ -58,7 +58,7 @@ const QStringList& LayerGrid::Headers() {
 QWidget* LayerGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex& index) const {
     const int column = index.column();
-    if (!LayerGrid::IsInputColumn(column)) return nullptr;
+    if (!LayerGrid::isInputColumn(column)) return nullptr;
     if (IsPickColumn(column)) {
         auto* box = new QComboBox(parent);
         box->addItems(static_cast<LayerColumn>(column) == LayerColumn::Weathering ? WeatheringItems()
@@ -161,7 +161,7 @@ QVariant LayerGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= kLayerColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return LayerGrid::Headers()[section];
+    return LayerGrid::headers()[section];
 }
 
 Qt::ItemFlags LayerGridModel::flags(const QModelIndex& index) const {
@@ -294,7 +294,7 @@ std::bitset<kGridColumns> LayerGrid::visibleColumns() const {
 
 void LayerGrid::onCurrentChanged(const QModelIndex& current) {
     if (!current.isValid()) return;
-    setEditTriggers(IsInputColumn(current.column()) ? kEditTriggers : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(isInputColumn(current.column()) ? kEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
 void LayerGrid::resizeEvent(QResizeEvent* event) {

@@ -216,18 +216,18 @@ const QString kCsvStoppedText = QStringLiteral("导出已停止，原文件未�
 
 // ---- the ranges grid ---------------------------------------------------------------------
 
-const QStringList& RangeGrid::Headers() {
+const QStringList& RangeGrid::headers() {
     static const QStringList headers = {"优化项", "最小值", "最大值", "步进值", "说  明"};
     return headers;
 }
 
-bool RangeGrid::IsEditableCell(int row, int column) {
+bool RangeGrid::isEditableCell(int row, int column) {
     if (row >= 0 && row < kRangeRows) return column >= 1 && column <= 3;
     return row == kRaWindowRow && (column == 1 || column == 2);
 }
 
 RangeGrid::RangeGrid(QWidget* parent) : QTableWidget(kRangeGridRows, kRangeGridColumns, parent) {
-    setHorizontalHeaderLabels(Headers());
+    setHorizontalHeaderLabels(headers());
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(24);
@@ -262,14 +262,14 @@ void RangeGrid::setCellText(int row, int column, const QString& text) {
 // The rule for the new cell is set before the view acts on the change, so that the editor
 // opens at once on a range cell and never on another.
 void RangeGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    setEditTriggers(current.isValid() && IsEditableCell(current.row(), current.column())
+    setEditTriggers(current.isValid() && isEditableCell(current.row(), current.column())
                         ? kRangeEditTriggers
                         : QAbstractItemView::NoEditTriggers);
     QTableWidget::currentChanged(current, previous);
 }
 
 bool RangeGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    if (!index.isValid() || !IsEditableCell(index.row(), index.column())) return false;
+    if (!index.isValid() || !isEditableCell(index.row(), index.column())) return false;
     const bool started = QTableWidget::edit(index, trigger, event);
     if (started) editing_ = index;
     return started;
@@ -287,7 +287,7 @@ void RangeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 }
 
 QModelIndex RangeGrid::tabCell(const QModelIndex& from, bool next) const {
-    return TabCell(this, from, next, [](int row, int column) { return IsEditableCell(row, column); });
+    return TabCell(this, from, next, [](int row, int column) { return isEditableCell(row, column); });
 }
 
 QModelIndex RangeGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
@@ -444,7 +444,7 @@ void OptimizeScreen::render() {
     const OptimizeView view = RenderOptimizeScreen(state(), shownList()->rowCount());
     for (int row = 0; row < kRangeGridRows; ++row)
         for (int column = 1; column <= 3; ++column)
-            if (RangeGrid::IsEditableCell(row, column)) {
+            if (RangeGrid::isEditableCell(row, column)) {
                 const QString text = RangeCell(state(), row, column);
                 if (rangeGrid->cellText(row, column) != text) rangeGrid->setCellText(row, column, text);
             }

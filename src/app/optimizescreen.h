@@ -39,10 +39,10 @@ class RangeGrid : public QTableWidget {
     Q_OBJECT
   public:
     static constexpr int kNoteColumn = 4;
-    static const QStringList& Headers();
+    static const QStringList& headers();
     // Rows 0 to 7 in the columns minimum, maximum and step; row 9 (the Ra window) in the
     // columns minimum and maximum.
-    static bool IsEditableCell(int row, int column);
+    static bool isEditableCell(int row, int column);
 
     explicit RangeGrid(QWidget* parent = nullptr);
 
