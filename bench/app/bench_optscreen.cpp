@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     line("header d: exchange-sort order, ascending", Seconds([&] { ClickHeader(full, 2); }));
     line("header d again: reverse", Seconds([&] { ClickHeader(full, 2); }));
     line("header Ra: exchange-sort order, ascending", Seconds([&] { ClickHeader(full, 4); }));
-    line("\"存盘\" of the full list (1,000,009 lines, GBK)", Seconds([&] { screen.SaveVisibleList(); }));
+    line("\"存盘\" of the full list (1,000,009 lines, GBK)", Seconds([&] { screen.saveVisibleList(); }));
     line("\"筛选\" with no bounds: every row copied", Seconds([&] { screen.filterButton->click(); }));
     std::printf("  rows %d, status \"%s\"\n", screen.filteredList()->rowCount(),
                 qPrintable(screen.statusLine->text()));

@@ -129,10 +129,10 @@ int main(int argc, char** argv) {
     line("header Ra: sort", Measure(screen, [&] { ClickHeader(full, 4); }));
     line("header Ra again: reverse", Measure(screen, [&] { ClickHeader(full, 4); }));
     for (int i = 0; i < saves; ++i)
-        line("\"存盘\" of the full list", Measure(screen, [&] { screen.SaveVisibleList(); }));
+        line("\"存盘\" of the full list", Measure(screen, [&] { screen.saveVisibleList(); }));
     line("\"筛选\" (Ra from 60000)", Measure(screen, [&] { screen.filterButton->click(); }));
     std::printf("  status \"%s\"\n", qPrintable(screen.statusLine->text()));
-    line("\"存盘\" of the filtered list", Measure(screen, [&] { screen.SaveVisibleList(); }));
+    line("\"存盘\" of the filtered list", Measure(screen, [&] { screen.saveVisibleList(); }));
     const double peak = PeakMegabytes();
     screen.computeButton->setEnabled(true);
     line("\"计算\", \"停止\" after 200 ms", Measure(screen, [&] {
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         lastStep = true;
         std::this_thread::sleep_for(std::chrono::seconds(1));
     };
-    screen.SaveVisibleList();
+    screen.saveVisibleList();
     while (job.busy() && !lastStep) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     const bool saving = job.busy();
     QElapsedTimer closing;

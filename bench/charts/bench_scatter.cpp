@@ -45,7 +45,7 @@ void Measure(const char* name, bool scattered) {
     scatter.show();
     QElapsedTimer timer;
     timer.start();
-    scatter.ShowCandidates(&list, RaWindow{20000, 30000});
+    scatter.showCandidates(&list, RaWindow{20000, 30000});
     const qint64 drawn = timer.elapsed();
     const QImage picture = scatter.chartView->grab().toImage();  // the first paint
     const qint64 painted = timer.elapsed();

@@ -48,10 +48,10 @@ struct BackgroundJob::Thread {
 };
 
 BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent), thread_(std::make_unique<Thread>()) {
-    connect(this, &BackgroundJob::workEnded, this, &BackgroundJob::OnWorkEnded, Qt::QueuedConnection);
+    connect(this, &BackgroundJob::workEnded, this, &BackgroundJob::onWorkEnded, Qt::QueuedConnection);
     timer_ = new QTimer(this);
     timer_->setInterval(kProgressInterval);
-    connect(timer_, &QTimer::timeout, this, &BackgroundJob::ShowProgress);
+    connect(timer_, &QTimer::timeout, this, &BackgroundJob::showProgress);
     thread_->thread = std::thread([t = thread_.get()] { t->Loop(); });
 }
 
@@ -65,7 +65,7 @@ BackgroundJob::~BackgroundJob() {
     thread_->thread.join();
 }
 
-void BackgroundJob::Post(std::function<void()> task) {
+void BackgroundJob::post(std::function<void()> task) {
     {
         const std::lock_guard lock(thread_->mutex);
         thread_->tasks.push_back(std::move(task));
@@ -81,7 +81,7 @@ bool BackgroundJob::start(qint64 total, Work work, Finish finish) {
         run->control, [this](qint64 done, qint64 of) { emit progress(done, of); });
     running_ = run;
     finish_ = std::move(finish);
-    Post([this, run, work = std::move(work)] {
+    post([this, run, work = std::move(work)] {
         if (gate) gate(run->control, JobPoint::Begin);
         try {
             work(run->control);
@@ -98,20 +98,20 @@ bool BackgroundJob::start(qint64 total, Work work, Finish finish) {
         // meanwhile. The signal carries nothing: the outcome is read there under the lock.
         emit workEnded();
     });
-    ShowProgress();
+    showProgress();
     timer_->start();
     return true;
 }
 
 // The end of the running job's work (or of one stopped since: then the one running now, if
 // it has ended too, and nothing otherwise).
-void BackgroundJob::OnWorkEnded() {
+void BackgroundJob::onWorkEnded() {
     if (!running_) return;
     {
         const std::lock_guard lock(running_->mutex);
         if (!running_->ended) return;
     }
-    Deliver(false);
+    deliver(false);
 }
 
 void BackgroundJob::stop() {
@@ -121,7 +121,7 @@ void BackgroundJob::stop() {
         std::unique_lock lock(running_->mutex);
         running_->endedChanged.wait(lock, [&] { return running_->ended; });
     }
-    Deliver(true);
+    deliver(true);
 }
 
 bool BackgroundJob::stopWithin(std::chrono::milliseconds wait) {
@@ -131,11 +131,11 @@ bool BackgroundJob::stopWithin(std::chrono::milliseconds wait) {
         std::unique_lock lock(running_->mutex);
         if (!running_->endedChanged.wait_for(lock, wait, [&] { return running_->ended; })) return false;
     }
-    Deliver(true);
+    deliver(true);
     return true;
 }
 
-void BackgroundJob::Deliver(bool stoppedHere) {
+void BackgroundJob::deliver(bool stoppedHere) {
     const std::shared_ptr<Run> run = std::move(running_);
     timer_->stop();
     const bool stopped = stoppedHere || run->control.stopRequested();
@@ -145,7 +145,7 @@ void BackgroundJob::Deliver(bool stoppedHere) {
     emit finished(stopped);
 }
 
-void BackgroundJob::ReleasePages(void* data, std::size_t bytes) {
+void BackgroundJob::releasePages(void* data, std::size_t bytes) {
 #if defined(__linux__)
     constexpr std::size_t kPiece = std::size_t(8) << 20;
     if (bytes < 2 * kPiece) return;  // freed whole, quickly enough
@@ -168,7 +168,7 @@ qint64 BackgroundJob::total() const {
     return running_ ? running_->control.total() : 0;
 }
 
-void BackgroundJob::ShowProgress() {
+void BackgroundJob::showProgress() {
     if (running_) running_->watcher->poll();
 }
 

@@ -56,7 +56,7 @@ class BackgroundJob : public QObject {
     template <class T>
     void discard(T&& value) {
         // The task holds the only reference, so the value ends there and nowhere else.
-        Post([held = std::make_shared<std::decay_t<T>>(std::forward<T>(value))]() mutable { held.reset(); });
+        post([held = std::make_shared<std::decay_t<T>>(std::forward<T>(value))]() mutable { held.reset(); });
     }
     // A long vector's memory is given back piece by piece first: unmapping hundreds of
     // megabytes at once holds the process's memory map for tens of milliseconds, and the GUI
@@ -64,8 +64,8 @@ class BackgroundJob : public QObject {
     template <class T>
     requires std::is_trivially_destructible_v<T>
     void discard(std::vector<T>&& value) {
-        Post([held = std::make_shared<std::vector<T>>(std::move(value))]() mutable {
-            ReleasePages(held->data(), held->capacity() * sizeof(T));
+        post([held = std::make_shared<std::vector<T>>(std::move(value))]() mutable {
+            releasePages(held->data(), held->capacity() * sizeof(T));
             held.reset();
         });
     }
@@ -89,13 +89,13 @@ class BackgroundJob : public QObject {
   private:
     // Gives the memory pages wholly inside [data, data + bytes) back to the system, a few
     // megabytes at a time; what they held is lost. Nothing where the system cannot.
-    static void ReleasePages(void* data, std::size_t bytes);
+    static void releasePages(void* data, std::size_t bytes);
     struct Run;
     struct Thread;
-    void Post(std::function<void()> task);
-    void OnWorkEnded();
-    void Deliver(bool stoppedHere);
-    void ShowProgress();
+    void post(std::function<void()> task);
+    void onWorkEnded();
+    void deliver(bool stoppedHere);
+    void showProgress();
 
     std::unique_ptr<Thread> thread_;
     std::shared_ptr<Run> running_;

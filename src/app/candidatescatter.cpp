@@ -75,28 +75,28 @@ CandidateScatter::CandidateScatter(QWidget* parent) : QWidget(parent) {
             },
             [this](const QString& error) { ShowMessage(this, error); });
     });
-    Redraw();
+    redraw();
 }
 
-void CandidateScatter::ShowCandidates(const CandidateTableModel* list, std::optional<RaWindow> window) {
+void CandidateScatter::showCandidates(const CandidateTableModel* list, std::optional<RaWindow> window) {
     if (list_) disconnect(list_, nullptr, this, nullptr);
     list_ = list;
     window_ = window;
     if (list) {
-        connect(list, &QAbstractItemModel::modelReset, this, [this] { Redraw(); });
-        connect(list, &QAbstractItemModel::layoutChanged, this, [this] { Redraw(); });
-        connect(list, &QAbstractItemModel::rowsRemoved, this, [this] { Redraw(); });
-        connect(list, &QAbstractItemModel::rowsInserted, this, [this] { Redraw(); });
+        connect(list, &QAbstractItemModel::modelReset, this, [this] { redraw(); });
+        connect(list, &QAbstractItemModel::layoutChanged, this, [this] { redraw(); });
+        connect(list, &QAbstractItemModel::rowsRemoved, this, [this] { redraw(); });
+        connect(list, &QAbstractItemModel::rowsInserted, this, [this] { redraw(); });
     }
-    Redraw();
+    redraw();
 }
 
-void CandidateScatter::SetRaWindow(std::optional<RaWindow> window) {
+void CandidateScatter::setRaWindow(std::optional<RaWindow> window) {
     window_ = window;
-    Redraw();
+    redraw();
 }
 
-void CandidateScatter::Redraw() {
+void CandidateScatter::redraw() {
     const CandidateRowsView rows = list_ ? list_->rows() : CandidateRowsView();
     drawn_.clear();
 
@@ -198,19 +198,19 @@ void CandidateScatter::Redraw() {
     countLabel->setText(count);
 }
 
-QPointF CandidateScatter::ChartPosition(QPointF value) const {
+QPointF CandidateScatter::chartPosition(QPointF value) const {
     const QRectF plot = chartView->chart()->plotArea();
     return {plot.left() + (value.x() - xMin_) / (xMax_ - xMin_) * plot.width(),
             plot.bottom() - (value.y() - yMin_) / (yMax_ - yMin_) * plot.height()};
 }
 
-std::optional<QPoint> CandidateScatter::PointOfRow(int row) const {
+std::optional<QPoint> CandidateScatter::pointOfRow(int row) const {
     for (const DrawnSeries& drawn : drawn_) {
         const auto at = std::find(drawn.rows.begin(), drawn.rows.end(), row);
         if (at == drawn.rows.end()) continue;
         const QPointF value = drawn.series->at(int(at - drawn.rows.begin()));
         QChart* chart = chartView->chart();
-        return chartView->mapFromScene(chart->mapToScene(ChartPosition(value)));
+        return chartView->mapFromScene(chart->mapToScene(chartPosition(value)));
     }
     return std::nullopt;
 }
@@ -220,14 +220,14 @@ bool CandidateScatter::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             const QPoint position = mouse->position().toPoint();
-            RunGuarded([&] { ViewportClicked(position); },
+            RunGuarded([&] { viewportClicked(position); },
                        [this](const QString& error) { ShowMessage(this, error); });
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CandidateScatter::ViewportClicked(QPoint position) {
+void CandidateScatter::viewportClicked(QPoint position) {
     QChart* chart = chartView->chart();
     const QPointF click = chart->mapFromScene(chartView->mapToScene(position));
     double best = double(kClickPixels) * kClickPixels;
@@ -235,7 +235,7 @@ void CandidateScatter::ViewportClicked(QPoint position) {
     for (const DrawnSeries& drawn : drawn_) {
         const QList<QPointF> points = drawn.series->points();
         for (qsizetype i = 0; i < points.size(); ++i) {
-            const QPointF d = ChartPosition(points[i]) - click;
+            const QPointF d = chartPosition(points[i]) - click;
             const double distance = d.x() * d.x() + d.y() * d.y();
             if (distance <= best) {
                 best = distance;

@@ -30,8 +30,8 @@ class CandidateScatter : public QWidget {
 
     // Shows the rows of `list` (in its present order) and, when set, the Ra window as a band.
     // The chart follows later resets, sorts and removals of the list.
-    void ShowCandidates(const CandidateTableModel* list, std::optional<RaWindow> window = std::nullopt);
-    void SetRaWindow(std::optional<RaWindow> window);
+    void showCandidates(const CandidateTableModel* list, std::optional<RaWindow> window = std::nullopt);
+    void setRaWindow(std::optional<RaWindow> window);
 
     // The drawn points (after merging) and the list row each stands for, per section series.
     struct DrawnSeries {
@@ -41,7 +41,7 @@ class CandidateScatter : public QWidget {
     const std::vector<DrawnSeries>& drawn() const { return drawn_; }
     // Where the point of `row` is drawn, in the coordinates of the chart view's viewport, or
     // nullopt when the row has no point of its own.
-    std::optional<QPoint> PointOfRow(int row) const;
+    std::optional<QPoint> pointOfRow(int row) const;
 
     QLabel* title = nullptr;
     QChartView* chartView = nullptr;
@@ -59,10 +59,10 @@ class CandidateScatter : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Redraw();
-    void ViewportClicked(QPoint position);
+    void redraw();
+    void viewportClicked(QPoint position);
     // The place of a value in the chart's coordinates.
-    QPointF ChartPosition(QPointF value) const;
+    QPointF chartPosition(QPointF value) const;
 
     QPointer<const CandidateTableModel> list_;
     std::optional<RaWindow> window_;

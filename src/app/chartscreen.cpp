@@ -184,7 +184,7 @@ ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent) {
     connect(exitButton, &QPushButton::clicked, this, &ChartScreen::exitRequested);
     AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});
     connect(switchButton, &QPushButton::clicked, this, [this] {
-        RunGuarded([this] { ShowChart(shown_ == Chart::Socket ? Chart::Size : Chart::Socket); },
+        RunGuarded([this] { showChart(shown_ == Chart::Socket ? Chart::Size : Chart::Socket); },
                    [this](const QString& error) { ShowMessage(this, error); });
     });
     connect(exportButton, &QPushButton::clicked, this, [this] {
@@ -192,39 +192,39 @@ ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent) {
             [this] {
                 const QString name = shown_ == Chart::Socket ? u"嵌岩桩承载力-嵌岩深度曲线.png"_s
                                                              : u"嵌岩桩承载力-桩身尺寸曲线.png"_s;
-                AskAndExportChart(this, chartView, name, [this] { return ShownCsv(); });
+                AskAndExportChart(this, chartView, name, [this] { return shownCsv(); });
             },
             [this](const QString& error) { ShowMessage(this, error); });
     });
-    Redraw();
+    redraw();
 }
 
-void ChartScreen::ShowPile(const CapacityRequest& request) {
+void ChartScreen::showPile(const CapacityRequest& request) {
     request_ = request;
     curves_ = ComputeCapacityCurves(request);
     shown_ = Chart::Socket;
-    Redraw();
+    redraw();
 }
 
-void ChartScreen::ShowChart(Chart chart) {
+void ChartScreen::showChart(Chart chart) {
     shown_ = chart;
-    Redraw();
+    redraw();
 }
 
-QByteArray ChartScreen::ShownCsv() const {
+QByteArray ChartScreen::shownCsv() const {
     return shown_ == Chart::Socket ? SocketCurveCsv(curves_.socket) : SizeCurveCsv(curves_.size);
 }
 
-void ChartScreen::Redraw() {
+void ChartScreen::redraw() {
     auto* chart = new QChart;
     chart->setTitleFont(ChartFont(15));
     chart->legend()->setFont(ChartFont(12));
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 12, 4));
     if (shown_ == Chart::Socket) {
-        DrawSocketChart(chart);
+        drawSocketChart(chart);
     } else {
-        DrawSizeChart(chart);
+        drawSizeChart(chart);
     }
     QChart* old = chartView->chart();
     chartView->setChart(chart);
@@ -232,7 +232,7 @@ void ChartScreen::Redraw() {
     switchButton->setText(shown_ == Chart::Socket ? u"桩径曲线"_s : u"深度曲线"_s);
 }
 
-void ChartScreen::DrawSocketChart(QChart* chart) {
+void ChartScreen::drawSocketChart(QChart* chart) {
     chart->setTitle(u"承载力 — 总嵌岩深度"_s);
     const SocketCurve& curve = curves_.socket;
     AddCurve(
@@ -267,7 +267,7 @@ void ChartScreen::DrawSocketChart(QChart* chart) {
     AttachAxes(chart, x, y);
 }
 
-void ChartScreen::DrawSizeChart(QChart* chart) {
+void ChartScreen::drawSizeChart(QChart* chart) {
     const bool rectangle =
         request_.section == SectionType::Rectangular || request_.section == SectionType::Square;
     const QString size = rectangle ? u"矩形长边 a"_s : u"桩身直径 d"_s;

@@ -40,13 +40,13 @@ class ChartScreen : public QWidget {
 
     // Computes and shows the curves of `request`, the request of the main screen's last
     // compute; the socket chart comes first.
-    void ShowPile(const CapacityRequest& request);
+    void showPile(const CapacityRequest& request);
     const CapacityCurves& curves() const { return curves_; }
 
-    void ShowChart(Chart chart);
+    void showChart(Chart chart);
     Chart shownChart() const { return shown_; }
     // The CSV of the chart shown.
-    QByteArray ShownCsv() const;
+    QByteArray shownCsv() const;
 
     QLabel* title = nullptr;
     QChartView* chartView = nullptr;
@@ -60,9 +60,9 @@ class ChartScreen : public QWidget {
     void exitRequested();
 
   private:
-    void Redraw();
-    void DrawSocketChart(QChart* chart);
-    void DrawSizeChart(QChart* chart);
+    void redraw();
+    void drawSocketChart(QChart* chart);
+    void drawSizeChart(QChart* chart);
 
     CapacityRequest request_;
     CapacityCurves curves_;

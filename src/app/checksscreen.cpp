@@ -317,7 +317,7 @@ void ChecksScreen::connectHandlers() {
     AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});
 }
 
-void ChecksScreen::ShowPile(const CapacityRequest& request) {
+void ChecksScreen::showPile(const CapacityRequest& request) {
     request_ = request;
     hasPile_ = true;
     const ChecksState before = state_;

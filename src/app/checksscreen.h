@@ -50,7 +50,7 @@ class ChecksScreen : public QWidget {
 
     const ChecksState& state() const { return state_; }
     // The pile whose checks the screen shows: the main screen's request. The results follow.
-    void ShowPile(const CapacityRequest& request);
+    void showPile(const CapacityRequest& request);
     // A pile's checks from outside (a project opened, 新建): every field shows `texts`; nothing
     // counts as committed.
     void restore(const ChecksTexts& texts);

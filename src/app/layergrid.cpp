@@ -31,7 +31,7 @@ bool IsPickColumn(int column) {
 
 }  // namespace
 
-const QStringList& LayerGrid::Headers() {
+const QStringList& LayerGrid::headers() {
     static const QStringList headers = {"岩层",
                                         "嵌岩 lr(m)",
                                         " 风化程度",
@@ -58,7 +58,7 @@ const QStringList& LayerGrid::Headers() {
 QWidget* LayerGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                          const QModelIndex& index) const {
     const int column = index.column();
-    if (!LayerGrid::IsInputColumn(column)) return nullptr;
+    if (!LayerGrid::isInputColumn(column)) return nullptr;
     if (IsPickColumn(column)) {
         auto* box = new QComboBox(parent);
         box->addItems(static_cast<LayerColumn>(column) == LayerColumn::Weathering ? WeatheringItems()
@@ -126,7 +126,7 @@ void LayerGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 // ---- the model ---------------------------------------------------------------------------
 
-bool LayerGridModel::IsCell(const QModelIndex& index) const {
+bool LayerGridModel::isCell(const QModelIndex& index) const {
     return index.isValid() && index.model() == this && index.row() < rowCount() &&
            index.column() < kLayerColumnCount;
 }
@@ -140,13 +140,13 @@ int LayerGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LayerGridModel::data(const QModelIndex& index, int role) const {
-    if (!IsCell(index)) return {};
+    if (!isCell(index)) return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
 }
 
 bool LayerGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!IsCell(index) || role != Qt::EditRole) return false;
+    if (!isCell(index) || role != Qt::EditRole) return false;
     const QString text = value.toString();
     QString& cell = rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
     if (cell != text) {
@@ -161,11 +161,11 @@ QVariant LayerGridModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= kLayerColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return LayerGrid::Headers()[section];
+    return LayerGrid::headers()[section];
 }
 
 Qt::ItemFlags LayerGridModel::flags(const QModelIndex& index) const {
-    if (!IsCell(index)) return Qt::NoItemFlags;
+    if (!isCell(index)) return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 
@@ -294,7 +294,7 @@ std::bitset<kGridColumns> LayerGrid::visibleColumns() const {
 
 void LayerGrid::onCurrentChanged(const QModelIndex& current) {
     if (!current.isValid()) return;
-    setEditTriggers(IsInputColumn(current.column()) ? kEditTriggers : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(isInputColumn(current.column()) ? kEditTriggers : QAbstractItemView::NoEditTriggers);
 }
 
 void LayerGrid::resizeEvent(QResizeEvent* event) {

@@ -53,7 +53,7 @@ class LayerGridModel : public QAbstractTableModel {
     void cellWritten(int row, int column, const QString& text);
 
   private:
-    bool IsCell(const QModelIndex& index) const;
+    bool isCell(const QModelIndex& index) const;
     std::vector<GridRowTexts> rows_;
 };
 
@@ -61,8 +61,8 @@ class LayerGrid : public QTableView {
     Q_OBJECT
   public:
     static constexpr int kShareBarColumn = ColumnIndex(LayerColumn::SideShareBar);
-    static const QStringList& Headers();
-    static bool IsInputColumn(int column) { return IsLayerInput(static_cast<LayerColumn>(column)); }
+    static const QStringList& headers();
+    static bool isInputColumn(int column) { return IsLayerInput(static_cast<LayerColumn>(column)); }
 
     explicit LayerGrid(QWidget* parent = nullptr);
     ~LayerGrid() override;

@@ -128,10 +128,10 @@ MainWindow::MainWindow(QWidget* parent)
     connect(main_, &MainScreen::chartRequested, this, &MainWindow::showCurves);
     connect(main_, &MainScreen::checksRequested, this, &MainWindow::showChecks);
     connect(main_, &MainScreen::computeStopped, this,
-            [this] { optimizeScreen()->ShowStatus(kStopNotice, kRed); });
+            [this] { optimizeScreen()->showStatus(kStopNotice, kRed); });
     // A pile entering the books builds the viewer if it is not there yet.
     connect(&workspace_, &Workspace::pileAdded, this,
-            [this](const BooksEdit& edit) { viewerScreen()->ShowAddedPile(edit); });
+            [this](const BooksEdit& edit) { viewerScreen()->showAddedPile(edit); });
 
     // Every change of the pile list can be undone, on every screen of the window (an editor
     // with the focus undoes its own typing first).
@@ -167,7 +167,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    if (optimize_) optimize_->StopWork();
+    if (optimize_) optimize_->stopWork();
     QObject::disconnect(&workspace_, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
@@ -185,7 +185,7 @@ void MainWindow::buildHiddenScreens() {
     connect(viewer_->saveButton, &QPushButton::clicked, this,
             [this, save] { save([this] { saveFlow_->saveShownBook(); }); });
     connect(optimize_->saveButton, &QPushButton::clicked, this,
-            [this, save] { save([this] { optimize_->SaveVisibleList(); }); });
+            [this, save] { save([this] { optimize_->saveVisibleList(); }); });
     connect(optimize_, &OptimizeScreen::inputsCommitted, project_, &ProjectController::noteChange);
     connect(viewer_, &ViewerScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
     connect(optimize_, &OptimizeScreen::returnRequested, this, [this] { showScreen(Screen::Main); });
@@ -198,7 +198,7 @@ void MainWindow::buildHiddenScreens() {
     connect(optimize_, &OptimizeScreen::chartRequested, this, &MainWindow::showCandidateChart);
     connect(scatter_, &CandidateScatter::exitRequested, this, &MainWindow::leaveCandidateChart);
     connect(scatter_, &CandidateScatter::candidateClicked, this, [this](int row) {
-        optimize_->SelectShownRow(row);
+        optimize_->selectShownRow(row);
         leaveCandidateChart();
     });
 
@@ -216,7 +216,7 @@ void MainWindow::buildHiddenScreens() {
 
 void MainWindow::showViewer() {
     showScreen(Screen::Viewer);
-    viewer_->RelayoutMemos();
+    viewer_->relayoutMemos();
 }
 
 // "打开" of the pile list: the pile onto the main screen, which changes it from now on.
@@ -257,7 +257,7 @@ ChecksScreen* MainWindow::checksScreen() {
 void MainWindow::showChecks() {
     RunGuarded(
         [this] {
-            checksScreen()->ShowPile(RequestOf(main_->state()));
+            checksScreen()->showPile(RequestOf(main_->state()));
             showScreen(Screen::Checks);
         },
         [this](const QString& error) { main_->showStatus(error, kRed); });
@@ -272,7 +272,7 @@ PileListScreen* MainWindow::pileListScreen() {
 void MainWindow::showCurves() {
     RunGuarded(
         [this] {
-            chartScreen()->ShowPile(RequestOf(main_->state()));
+            chartScreen()->showPile(RequestOf(main_->state()));
             showScreen(Screen::Chart);
         },
         [this](const QString& error) { main_->showStatus(error, kRed); });
@@ -282,10 +282,10 @@ void MainWindow::showCurves() {
 void MainWindow::showCandidateChart() {
     RunGuarded(
         [this] {
-            candidateScatter()->ShowCandidates(optimize_->shownList(), optimize_->shownRaWindow());
+            candidateScatter()->showCandidates(optimize_->shownList(), optimize_->shownRaWindow());
             showScreen(Screen::CandidateChart);
         },
-        [this](const QString& error) { optimize_->ShowStatus(error, kRed); });
+        [this](const QString& error) { optimize_->showStatus(error, kRed); });
 }
 
 // Back to the list. The hidden chart then lets go of it (once the click that may have brought
@@ -295,7 +295,7 @@ void MainWindow::leaveCandidateChart() {
     QMetaObject::invokeMethod(
         scatter_,
         [this] {
-            if (currentScreen() != Screen::CandidateChart) scatter_->ShowCandidates(nullptr);
+            if (currentScreen() != Screen::CandidateChart) scatter_->showCandidates(nullptr);
         },
         Qt::QueuedConnection);
 }
@@ -416,7 +416,7 @@ void MainWindow::showAboutBox() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run, a save, a sort or a filter of the optimization screen ends with the window.
-    if (optimize_) optimize_->StopWorkForClose();
+    if (optimize_) optimize_->stopWorkForClose();
     if (about_) about_->hide();
     QWidget::closeEvent(event);
 }

@@ -216,18 +216,18 @@ const QString kCsvStoppedText = QStringLiteral("导出已停止，原文件未�
 
 // ---- the ranges grid ---------------------------------------------------------------------
 
-const QStringList& RangeGrid::Headers() {
+const QStringList& RangeGrid::headers() {
     static const QStringList headers = {"优化项", "最小值", "最大值", "步进值", "说  明"};
     return headers;
 }
 
-bool RangeGrid::IsEditableCell(int row, int column) {
+bool RangeGrid::isEditableCell(int row, int column) {
     if (row >= 0 && row < kRangeRows) return column >= 1 && column <= 3;
     return row == kRaWindowRow && (column == 1 || column == 2);
 }
 
 RangeGrid::RangeGrid(QWidget* parent) : QTableWidget(kRangeGridRows, kRangeGridColumns, parent) {
-    setHorizontalHeaderLabels(Headers());
+    setHorizontalHeaderLabels(headers());
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(24);
@@ -262,14 +262,14 @@ void RangeGrid::setCellText(int row, int column, const QString& text) {
 // The rule for the new cell is set before the view acts on the change, so that the editor
 // opens at once on a range cell and never on another.
 void RangeGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    setEditTriggers(current.isValid() && IsEditableCell(current.row(), current.column())
+    setEditTriggers(current.isValid() && isEditableCell(current.row(), current.column())
                         ? kRangeEditTriggers
                         : QAbstractItemView::NoEditTriggers);
     QTableWidget::currentChanged(current, previous);
 }
 
 bool RangeGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    if (!index.isValid() || !IsEditableCell(index.row(), index.column())) return false;
+    if (!index.isValid() || !isEditableCell(index.row(), index.column())) return false;
     const bool started = QTableWidget::edit(index, trigger, event);
     if (started) editing_ = index;
     return started;
@@ -287,7 +287,7 @@ void RangeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 }
 
 QModelIndex RangeGrid::tabCell(const QModelIndex& from, bool next) const {
-    return TabCell(this, from, next, [](int row, int column) { return IsEditableCell(row, column); });
+    return TabCell(this, from, next, [](int row, int column) { return isEditableCell(row, column); });
 }
 
 QModelIndex RangeGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
@@ -339,7 +339,7 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     full_->setObjectName(names::kFullRows);
     filtered_ = new CandidateTableModel(this);
     filtered_->setObjectName(names::kFilteredRows);
-    const auto shown = [this] { FinishedIfDone(); };
+    const auto shown = [this] { finishedIfDone(); };
     fullShown_ = new ShownRows(full_, shown, this);
     filteredShown_ = new ShownRows(filtered_, shown, this);
     fullTable = CandidateList(this, names::kFullTable, fullShown_);
@@ -366,10 +366,10 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     chartButton->setEnabled(false);
 
     job_ = new BackgroundJob(this);
-    connect(job_, &BackgroundJob::progress, this, &OptimizeScreen::ShowProgress);
+    connect(job_, &BackgroundJob::progress, this, &OptimizeScreen::showProgress);
 
-    ConnectHandlers();
-    Render();
+    connectHandlers();
+    render();
 }
 
 // No handler may run while the controls are being destroyed (closing an open cell editor,
@@ -381,27 +381,27 @@ OptimizeScreen::~OptimizeScreen() {
 }
 
 template <typename Handler>
-void OptimizeScreen::Guarded(Handler&& handler) {
-    RunGuarded(handler, [this](const QString& error) { ShowStatus(error, kRed); });
+void OptimizeScreen::guarded(Handler&& handler) {
+    RunGuarded(handler, [this](const QString& error) { showStatus(error, kRed); });
 }
 
-void OptimizeScreen::ConnectHandlers() {
+void OptimizeScreen::connectHandlers() {
     auto click = [this](QPushButton* button, void (OptimizeScreen::*handler)()) {
         connect(button, &QPushButton::clicked, this,
-                [this, handler] { Guarded([&] { (this->*handler)(); }); });
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
     click(computeButton, &OptimizeScreen::onComputeClicked);
     click(filterButton, &OptimizeScreen::onFilterClicked);
     click(expandButton, &OptimizeScreen::onExpandClicked);
     click(csvButton, &OptimizeScreen::onCsvClicked);
     connect(rangeGrid, &RangeGrid::editingDone, this,
-            [this](int row, int column) { Guarded([&] { onRangeEdited(row, column); }); });
+            [this](int row, int column) { guarded([&] { onRangeEdited(row, column); }); });
     auto list = [this](QTableView* view, void (OptimizeScreen::*headerClick)(int),
                        void (OptimizeScreen::*cellDblClick)(const QModelIndex&)) {
         connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                [this, headerClick](int column) { Guarded([&] { (this->*headerClick)(column); }); });
+                [this, headerClick](int column) { guarded([&] { (this->*headerClick)(column); }); });
         connect(view, &QTableView::doubleClicked, this, [this, cellDblClick](const QModelIndex& index) {
-            Guarded([&] { (this->*cellDblClick)(index); });
+            guarded([&] { (this->*cellDblClick)(index); });
         });
     };
     list(fullTable, &OptimizeScreen::onFullHeaderClicked, &OptimizeScreen::onFullRowDoubleClicked);
@@ -411,9 +411,9 @@ void OptimizeScreen::ConnectHandlers() {
     connect(rangeGrid, &RangeGrid::editingDone, this, &OptimizeScreen::inputsCommitted);
     connect(chartButton, &QPushButton::clicked, this, &OptimizeScreen::chartRequested);
     for (CandidateTableModel* model : {full_, filtered_}) {
-        connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::Render);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::Render);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::Render);
+        connect(model, &QAbstractItemModel::modelReset, this, &OptimizeScreen::render);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &OptimizeScreen::render);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &OptimizeScreen::render);
     }
     // A range cell's text, once committed, is the state's.
     connect(rangeGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* cell) {
@@ -440,11 +440,11 @@ const OptimizeState& OptimizeScreen::state() const {
     return workspace_.optimizeState();
 }
 
-void OptimizeScreen::Render() {
+void OptimizeScreen::render() {
     const OptimizeView view = RenderOptimizeScreen(state(), shownList()->rowCount());
     for (int row = 0; row < kRangeGridRows; ++row)
         for (int column = 1; column <= 3; ++column)
-            if (RangeGrid::IsEditableCell(row, column)) {
+            if (RangeGrid::isEditableCell(row, column)) {
                 const QString text = RangeCell(state(), row, column);
                 if (rangeGrid->cellText(row, column) != text) rangeGrid->setCellText(row, column, text);
             }
@@ -481,7 +481,7 @@ std::optional<RaWindow> OptimizeScreen::shownRaWindow() const {
     return reading.window;
 }
 
-void OptimizeScreen::SelectShownRow(int row) {
+void OptimizeScreen::selectShownRow(int row) {
     QTableView* view = shownView();
     if (row < 0 || row >= view->model()->rowCount()) return;
     view->selectRow(row);  // the current cell moves to the row, in the column it was in
@@ -501,22 +501,22 @@ QString OptimizeScreen::raMaxText() const {
 }
 
 void OptimizeScreen::restore(const RangeTexts& ranges, const QString& raMin, const QString& raMax) {
-    StopWork();                                 // a run of the ranges being replaced ends first
+    stopWork();                                 // a run of the ranges being replaced ends first
     rangeGrid->setCurrentIndex(QModelIndex());  // an open editor ends before the texts change
     state() = RestoredOptimizeState(state(), ranges, raMin, raMax);
     full_->clear();
     filtered_->clear();
-    Render();
+    render();
 }
 
-void OptimizeScreen::ShowStatus(const QString& text, Argb colour) {
+void OptimizeScreen::showStatus(const QString& text, Argb colour) {
     ormolan::ShowStatus(state(), text, colour);
-    Render();
+    render();
 }
 
 // ---- background work ---------------------------------------------------------------------
 
-void OptimizeScreen::StartJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
+void OptimizeScreen::startJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
                               std::function<void(JobControl&)> work, std::function<void(bool)> finish) {
     if (working()) return;
     progressText_ = std::move(progressText);
@@ -524,17 +524,17 @@ void OptimizeScreen::StartJob(qint64 total, std::function<QString(qint64, qint64
     BeginWork(state());
     job_->start(total, std::move(work),
                 [this, finish = std::move(finish)](bool stopped, std::exception_ptr error) {
-                    EndJob(stopped, error, finish);
+                    endJob(stopped, error, finish);
                 });
 }
 
-void OptimizeScreen::ShowProgress(qint64 done, qint64 total) {
+void OptimizeScreen::showProgress(qint64 done, qint64 total) {
     if (!state().working || !progressText_) return;
     ShowWorkProgress(state(), progressText_(done, total), done, total);
-    Render();
+    render();
 }
 
-void OptimizeScreen::StopWork() {
+void OptimizeScreen::stopWork() {
     if (!job_) return;
     if (closing_)
         job_->stopWithin(std::chrono::milliseconds(20));
@@ -542,9 +542,9 @@ void OptimizeScreen::StopWork() {
         job_->stop();
 }
 
-void OptimizeScreen::StopWorkForClose() {
+void OptimizeScreen::stopWorkForClose() {
     closing_ = true;
-    StopWork();
+    stopWork();
 }
 
 bool OptimizeScreen::working() const {
@@ -553,38 +553,38 @@ bool OptimizeScreen::working() const {
 
 // The work has ended (or was stopped): the controls come back as they were, then the work's
 // outcome is shown.
-void OptimizeScreen::EndJob(bool stopped, const std::exception_ptr& error,
+void OptimizeScreen::endJob(bool stopped, const std::exception_ptr& error,
                             const std::function<void(bool)>& finish) {
     progressText_ = nullptr;
     EndWork(state());
-    Render();
-    Guarded([&] {
+    render();
+    guarded([&] {
         if (error) std::rethrow_exception(error);
         finish(stopped);
     });
-    Render();
+    render();
     finishPending_ = true;
-    FinishedIfDone();
+    finishedIfDone();
 }
 
 bool OptimizeScreen::busy() const {
     return working() || fullShown_->revealing() || filteredShown_->revealing();
 }
 
-void OptimizeScreen::FinishedIfDone() {
+void OptimizeScreen::finishedIfDone() {
     if (!finishPending_ || busy()) return;
     finishPending_ = false;
     emit workFinished();
 }
 
-void OptimizeScreen::ShowStopNotice(const QString& text) {
+void OptimizeScreen::showStopNotice(const QString& text) {
     ormolan::ShowStopNotice(state(), text);
-    Render();
+    render();
 }
 
 void OptimizeScreen::hideEvent(QHideEvent* event) {
     // Leaving the screen (not a minimised window) ends the work.
-    if (!event->spontaneous()) StopWork();
+    if (!event->spontaneous()) stopWork();
     QWidget::hideEvent(event);
 }
 
@@ -592,22 +592,22 @@ void OptimizeScreen::hideEvent(QHideEvent* event) {
 
 void OptimizeScreen::onComputeClicked() {
     if (working()) {  // "停止"
-        StopWork();
+        stopWork();
         return;
     }
     DiscardRows(*job_, *full_);
     DiscardRows(*job_, *filtered_);
     BeginEnumeration(state());
-    Render();
+    render();
 
     const RangesReading reading = ReadOptimizationRanges(state().ranges);
     if (!reading.ok()) {
-        ShowStatus(reading.error, kRed);
+        showStatus(reading.error, kRed);
         return;
     }
     const qint64 count = CountCandidates(*reading.ranges);
     if (count > kMaxCandidates) {
-        ShowStatus(TooManyCandidatesMessage(count), kRed);
+        showStatus(TooManyCandidatesMessage(count), kRed);
         return;
     }
 
@@ -621,7 +621,7 @@ void OptimizeScreen::onComputeClicked() {
     // outcome once the run has ended.
     auto result = std::make_shared<EnumerationResult>();
     const int workers = workers_;
-    StartJob(
+    startJob(
         count, EnumerationProgressText,
         [result, ranges = *reading.ranges, settings, workers](JobControl& control) {
             *result = EnumerateCandidatesInParallel(ranges, settings, &control, workers);
@@ -636,14 +636,14 @@ void OptimizeScreen::onComputeClicked() {
             }
             const EnumerationOutcome outcome =
                 FinishEnumeration(*result, *full_, *filtered_, workspace_.sortState());
-            if (result->previousRequest) PutOntoMainScreen(*result->previousRequest);
-            if (result->lastRequest) PutOntoMainScreen(*result->lastRequest);
+            if (result->previousRequest) putOntoMainScreen(*result->previousRequest);
+            if (result->lastRequest) putOntoMainScreen(*result->lastRequest);
             ApplyEnumerationOutcome(state(), outcome);
-            Render();
+            render();
         });
 }
 
-void OptimizeScreen::PutOntoMainScreen(const CapacityRequest& request) {
+void OptimizeScreen::putOntoMainScreen(const CapacityRequest& request) {
     CandidatePile pile;
     pile.section = request.section;
     pile.sizeText1 = request.sizeText1;
@@ -668,40 +668,40 @@ void OptimizeScreen::onFilterClicked() {
         const CandidateRowsView rows = full_->rows();
         const CandidateListFormat format = full_->format();
         const int workers = workers_;
-        StartJob(
+        startJob(
             qint64(rows.size()), FilterProgressText,
             [kept, rows, format, window = *reading.window, workers](JobControl& control) {
                 *kept = RowsInRaWindow(rows, format, window, &control, workers);
             },
             [this, kept](bool stopped) {
                 if (stopped || !*kept) {
-                    ShowStopNotice(kFilterStoppedText);
+                    showStopNotice(kFilterStoppedText);
                     return;
                 }
                 DiscardRows(*job_, *filtered_);
-                ShowFilterOutcome(
+                showFilterOutcome(
                     FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState()));
             });
         return;
     }
-    ShowFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState()));
+    showFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState()));
 }
 
-void OptimizeScreen::ShowFilterOutcome(const ListActionOutcome& out) {
+void OptimizeScreen::showFilterOutcome(const ListActionOutcome& out) {
     ApplyListOutcome(state(), out);
-    Render();
+    render();
 }
 
 void OptimizeScreen::onFullHeaderClicked(int column) {
-    SortList(fullTable, full_, column);
+    sortList(fullTable, full_, column);
 }
 
 void OptimizeScreen::onFilteredHeaderClicked(int column) {
-    SortList(filteredTable, filtered_, column);
+    sortList(filteredTable, filtered_, column);
 }
 
 // `column` is the logical index, the column's place at creation, wherever it is shown now.
-void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int column) {
+void OptimizeScreen::sortList(QTableView* view, CandidateTableModel* list, int column) {
     if (working()) return;
     if (list->rowCount() > kBackgroundRows && (column == 2 || column == 4)) {
         // The list's new order (or its order reversed) is made on the workers; no row moves,
@@ -711,7 +711,7 @@ void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int c
         const CandidateRowsView rows = list->rows();
         const CandidateListFormat format = list->format();
         const int workers = workers_;
-        StartJob(
+        startJob(
             qint64(rows.size()), SortProgressText,
             [order, rows, format, column, workers, newOrder](JobControl& control) {
                 if (!newOrder) {
@@ -724,37 +724,37 @@ void OptimizeScreen::SortList(QTableView* view, CandidateTableModel* list, int c
             },
             [this, view, list, column, order](bool stopped) {
                 if (stopped || order->size() != list->rows().size()) {
-                    ShowStopNotice(kSortStoppedText);
+                    showStopNotice(kSortStoppedText);
                     return;
                 }
-                ShowSortOutcome(view, column, ApplyListOrder(*list, column, workspace_.sortState(), *order));
+                showSortOutcome(view, column, ApplyListOrder(*list, column, workspace_.sortState(), *order));
                 job_->discard(std::move(*order));
             });
         return;
     }
-    ShowSortOutcome(view, column, SortCandidateList(*list, column, workspace_.sortState()));
+    showSortOutcome(view, column, SortCandidateList(*list, column, workspace_.sortState()));
 }
 
-void OptimizeScreen::ShowSortOutcome(QTableView* view, int column, const ListActionOutcome& out) {
+void OptimizeScreen::showSortOutcome(QTableView* view, int column, const ListActionOutcome& out) {
     ApplyListOutcome(state(), out);
-    Render();
+    render();
     if (out.selectFirstRow) view->setCurrentIndex(view->model()->index(0, column));
 }
 
 void OptimizeScreen::onExpandClicked() {
     ToggleExpanded(state());
-    Render();
+    render();
 }
 
 void OptimizeScreen::onRangeEdited(int row, int column) {
     EndRangeEdit(state(), row, column);
-    Render();
+    render();
 }
 
 // ---- save --------------------------------------------------------------------------------
 
-void OptimizeScreen::SaveVisibleList() {
-    Guarded([this] {
+void OptimizeScreen::saveVisibleList() {
+    guarded([this] {
         if (working()) return;
         const std::optional<CandidateFileKind> kind =
             CandidateListToSave(state().shown == CandidateListShown::Full, full_->rowCount(),
@@ -773,7 +773,7 @@ void OptimizeScreen::SaveVisibleList() {
         const CandidateListFormat format = list.format();
         auto result = std::make_shared<CandidateSaveResult>();
         const int workers = workers_;
-        StartJob(
+        startJob(
             qint64(rows.size()), SaveProgressText,
             [result, path, rows, format, kind = *kind, footer, workers](JobControl& control) {
                 *result = SaveCandidateFile(path, rows, format, kind, footer, &control, workers);
@@ -781,14 +781,14 @@ void OptimizeScreen::SaveVisibleList() {
             [this, result](bool) {
                 switch (result->end) {
                     case CandidateSaveResult::End::Stopped:
-                        ShowStopNotice(kSaveStoppedText);
+                        showStopNotice(kSaveStoppedText);
                         return;
                     case CandidateSaveResult::End::Failed:
                         ShowMessage(this, result->error);
                         return;
                     case CandidateSaveResult::End::Saved:
                         MarkListSaved(state());
-                        Render();
+                        render();
                         return;
                 }
             });
@@ -807,7 +807,7 @@ void OptimizeScreen::onCsvClicked() {
     if (path.isEmpty()) return;
     const auto show = [this, path](const WriteResult& written) {
         if (written.ok())
-            ShowStatus(u"已导出："_s + QFileInfo(path).fileName(), kBlack);
+            showStatus(u"已导出："_s + QFileInfo(path).fileName(), kBlack);
         else
             ShowMessage(this, written.error);
     };
@@ -816,14 +816,14 @@ void OptimizeScreen::onCsvClicked() {
         return;
     }
     auto written = std::make_shared<WriteResult>();
-    StartJob(
+    startJob(
         list.rowCount(), CsvProgressText,
         [written, path, &list](JobControl& control) {
             *written = WriteCandidateListCsv(path, list, TextEncoding::Utf8, control);
         },
         [written, show, this](bool stopped) {
             if (stopped && !written->ok())
-                ShowStopNotice(kCsvStoppedText);
+                showStopNotice(kCsvStoppedText);
             else
                 show(*written);
         });
@@ -832,15 +832,15 @@ void OptimizeScreen::onCsvClicked() {
 // ---- transfer ----------------------------------------------------------------------------
 
 void OptimizeScreen::onFullRowDoubleClicked(const QModelIndex& index) {
-    if (index.isValid()) TransferRow(*full_, index.row());
+    if (index.isValid()) transferRow(*full_, index.row());
 }
 
 void OptimizeScreen::onFilteredRowDoubleClicked(const QModelIndex& index) {
-    if (index.isValid()) TransferRow(*filtered_, index.row());
+    if (index.isValid()) transferRow(*filtered_, index.row());
 }
 
 // The row's pile goes to the main screen, which computes nothing until "计算" is pressed.
-void OptimizeScreen::TransferRow(const CandidateTableModel& list, int row) {
+void OptimizeScreen::transferRow(const CandidateTableModel& list, int row) {
     if (row < 0 || row >= list.rowCount()) return;
     const CandidateTransfer transfer = TransferOf(list.row(row), list.format());
     CandidatePile pile;

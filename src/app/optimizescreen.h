@@ -39,10 +39,10 @@ class RangeGrid : public QTableWidget {
     Q_OBJECT
   public:
     static constexpr int kNoteColumn = 4;
-    static const QStringList& Headers();
+    static const QStringList& headers();
     // Rows 0 to 7 in the columns minimum, maximum and step; row 9 (the Ra window) in the
     // columns minimum and maximum.
-    static bool IsEditableCell(int row, int column);
+    static bool isEditableCell(int row, int column);
 
     explicit RangeGrid(QWidget* parent = nullptr);
 
@@ -81,12 +81,12 @@ class OptimizeScreen : public QWidget {
     ~OptimizeScreen() override;
 
     // The status line lb_YHxingxi.
-    void ShowStatus(const QString& text, Argb colour);
+    void showStatus(const QString& text, Argb colour);
 
     // The table writer of "存盘": writes the visible list, when it has rows, into its file in
     // the documents folder in the background and disables "存盘". A failure is shown in a
     // message box and leaves "存盘" enabled; a stopped save leaves the previous file whole.
-    void SaveVisibleList();
+    void saveVisibleList();
 
     // The inputs of a project: the minimum, maximum and step texts of rows 0..7 of the ranges
     // grid, and the Ra window of the filter (row 9).
@@ -106,10 +106,10 @@ class OptimizeScreen : public QWidget {
     bool busy() const;
     // Ends the background work, if any, as the user's stop does, and waits for it (a few
     // milliseconds). Leaving the screen and closing the window call it.
-    void StopWork();
+    void stopWork();
     // The window closes: the work is asked to stop, but a step it cannot leave (a saved file
     // being put in place) is not waited for here; the window's end waits for it.
-    void StopWorkForClose();
+    void stopWorkForClose();
     // The number of workers of the background work (ORMOLAN_THREADS or every core).
     void setWorkerCount(int workers) { workers_ = workers; }
     // The run, save, sort, filter or export going on in the background (tests hold it at a
@@ -127,7 +127,7 @@ class OptimizeScreen : public QWidget {
     // The window "筛选 Ra(kN)" as its cells hold it now, when it bounds Ra at all.
     std::optional<RaWindow> shownRaWindow() const;
     // Selects a row of the shown list and scrolls it into view.
-    void SelectShownRow(int row);
+    void selectShownRow(int row);
 
     QLabel* title = nullptr;
     RangeGrid* rangeGrid = nullptr;
@@ -163,17 +163,17 @@ class OptimizeScreen : public QWidget {
     // Runs `work` on a thread of its own (it may use workers_ threads) with the controls that
     // change the ranges or the lists disabled; `finish` runs on this thread once it has
     // ended, after the controls are back, told whether the user stopped it.
-    void StartJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
+    void startJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
                   std::function<void(JobControl&)> work, std::function<void(bool stopped)> finish);
 
-    void ConnectHandlers();
+    void connectHandlers();
     // The screen's state (the workspace keeps it) and the controls showing it.
     OptimizeState& state();
     const OptimizeState& state() const;
-    void Render();
+    void render();
     QTableView* shownView() const;
     template <typename Handler>
-    void Guarded(Handler&& handler);
+    void guarded(Handler&& handler);
 
     void onComputeClicked();
     void onFilterClicked();
@@ -184,20 +184,20 @@ class OptimizeScreen : public QWidget {
     void onFullRowDoubleClicked(const QModelIndex& index);
     void onFilteredRowDoubleClicked(const QModelIndex& index);
 
-    void SortList(QTableView* view, CandidateTableModel* list, int column);
-    void ShowSortOutcome(QTableView* view, int column, const ListActionOutcome& out);
-    void ShowFilterOutcome(const ListActionOutcome& out);
-    void TransferRow(const CandidateTableModel& list, int row);
+    void sortList(QTableView* view, CandidateTableModel* list, int column);
+    void showSortOutcome(QTableView* view, int column, const ListActionOutcome& out);
+    void showFilterOutcome(const ListActionOutcome& out);
+    void transferRow(const CandidateTableModel& list, int row);
     // The last or the refused candidate onto the main screen, then its compute.
-    void PutOntoMainScreen(const CapacityRequest& request);
+    void putOntoMainScreen(const CapacityRequest& request);
 
-    void EndJob(bool stopped, const std::exception_ptr& error, const std::function<void(bool)>& finish);
-    void FinishedIfDone();
+    void endJob(bool stopped, const std::exception_ptr& error, const std::function<void(bool)>& finish);
+    void finishedIfDone();
     // A job runs in the background.
     bool working() const;
-    void ShowProgress(qint64 done, qint64 total);
+    void showProgress(qint64 done, qint64 total);
     // A save, a sort or a filter the user stopped says so until the next action.
-    void ShowStopNotice(const QString& text);
+    void showStopNotice(const QString& text);
     void onCsvClicked();
 
     Workspace& workspace_;

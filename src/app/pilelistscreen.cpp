@@ -108,22 +108,22 @@ PileListScreen::PileListScreen(Workspace& workspace, QWidget* parent)
     connect(exitButton, &QPushButton::clicked, this, &PileListScreen::exitRequested);
     AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});
     connect(booksButton, &QPushButton::clicked, this, &PileListScreen::booksRequested);
-    connect(openButton, &QPushButton::clicked, this, [this] { Guarded([this] { Open(); }); });
-    connect(pileTable, &QTableView::doubleClicked, this, [this] { Guarded([this] { Open(); }); });
-    connect(renameButton, &QPushButton::clicked, this, [this] { Guarded([this] { Rename(); }); });
-    connect(copyButton, &QPushButton::clicked, this, [this] { Guarded([this] { Copy(); }); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { Guarded([this] { Delete(); }); });
-    connect(upButton, &QPushButton::clicked, this, [this] { Guarded([this] { Move(-1); }); });
-    connect(downButton, &QPushButton::clicked, this, [this] { Guarded([this] { Move(1); }); });
-    connect(importButton, &QPushButton::clicked, this, [this] { Guarded([this] { Import(); }); });
+    connect(openButton, &QPushButton::clicked, this, [this] { guarded([this] { open(); }); });
+    connect(pileTable, &QTableView::doubleClicked, this, [this] { guarded([this] { open(); }); });
+    connect(renameButton, &QPushButton::clicked, this, [this] { guarded([this] { rename(); }); });
+    connect(copyButton, &QPushButton::clicked, this, [this] { guarded([this] { copy(); }); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deletePiles(); }); });
+    connect(upButton, &QPushButton::clicked, this, [this] { guarded([this] { move(-1); }); });
+    connect(downButton, &QPushButton::clicked, this, [this] { guarded([this] { move(1); }); });
+    connect(importButton, &QPushButton::clicked, this, [this] { guarded([this] { import(); }); });
     connect(newButton, &QPushButton::clicked, this, [this] { workspace_.setEditedPile(-1); });
     connect(pileTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &PileListScreen::ShowEnabled);
+            &PileListScreen::showEnabled);
 
-    connect(&workspace_, &Workspace::pileListChanged, this, &PileListScreen::ShowList);
-    connect(&workspace_, &Workspace::booksReplaced, this, &PileListScreen::ShowList);
-    connect(&workspace_, &Workspace::editedPileChanged, this, &PileListScreen::ShowList);
-    ShowList();
+    connect(&workspace_, &Workspace::pileListChanged, this, &PileListScreen::showList);
+    connect(&workspace_, &Workspace::booksReplaced, this, &PileListScreen::showList);
+    connect(&workspace_, &Workspace::editedPileChanged, this, &PileListScreen::showList);
+    showList();
 }
 
 QVariant PileListScreen::ShownModel::data(const QModelIndex& index, int role) const {
@@ -136,12 +136,12 @@ QVariant PileListScreen::ShownModel::data(const QModelIndex& index, int role) co
 }
 
 template <typename Handler>
-void PileListScreen::Guarded(Handler&& handler) {
+void PileListScreen::guarded(Handler&& handler) {
     RunGuarded(handler, [this](const QString& error) { ShowMessage(this, error); });
 }
 
 // The list shown anew, the piles that were selected still selected where they are now.
-void PileListScreen::ShowList() {
+void PileListScreen::showList() {
     std::vector<quint64> selected;
     for (const qsizetype row : selectedPiles()) selected.push_back(model_.list().at(row).id);
     model_.showList(workspace_.piles(), workspace_.editedPile());
@@ -149,10 +149,10 @@ void PileListScreen::ShowList() {
     for (const quint64 id : selected)
         if (const qsizetype row = model_.list().indexOf(id); row >= 0) rows.push_back(row);
     selectPiles(rows);
-    ShowEnabled();
+    showEnabled();
 }
 
-void PileListScreen::ShowEnabled() {
+void PileListScreen::showEnabled() {
     const std::vector<qsizetype> selected = selectedPiles();
     const bool one = selected.size() == 1;
     const qsizetype count = model_.list().size();
@@ -181,16 +181,16 @@ void PileListScreen::selectPiles(const std::vector<qsizetype>& rows) {
     if (!rows.empty())
         pileTable->selectionModel()->setCurrentIndex(model_.index(int(rows.front()), 0),
                                                      QItemSelectionModel::NoUpdate);
-    ShowEnabled();
+    showEnabled();
 }
 
-void PileListScreen::Open() {
+void PileListScreen::open() {
     const std::vector<qsizetype> selected = selectedPiles();
     if (selected.size() != 1) return;
     emit openRequested(selected.front());
 }
 
-void PileListScreen::Rename() {
+void PileListScreen::rename() {
     const std::vector<qsizetype> selected = selectedPiles();
     if (selected.size() != 1) return;
     const qsizetype row = selected.front();
@@ -200,14 +200,14 @@ void PileListScreen::Rename() {
     if (!fault.isEmpty()) ShowMessage(this, fault)->setObjectName(objectnames::piles::kRenameMessage);
 }
 
-void PileListScreen::Copy() {
+void PileListScreen::copy() {
     const std::vector<qsizetype> selected = selectedPiles();
     if (selected.size() != 1) return;
     workspace_.copyPile(selected.front());
     selectPiles({selected.front() + 1});
 }
 
-void PileListScreen::Delete() {
+void PileListScreen::deletePiles() {
     const std::vector<qsizetype> selected = selectedPiles();
     if (selected.empty()) return;
     QStringList names;
@@ -216,7 +216,7 @@ void PileListScreen::Delete() {
     workspace_.removePiles(selected);
 }
 
-void PileListScreen::Move(int step) {
+void PileListScreen::move(int step) {
     const std::vector<qsizetype> selected = selectedPiles();
     if (selected.size() != 1) return;
     const qsizetype to = selected.front() + step;
@@ -225,7 +225,7 @@ void PileListScreen::Move(int step) {
     selectPiles({to});
 }
 
-void PileListScreen::Import() {
+void PileListScreen::import() {
     const QString path = chooseImportFile();
     if (path.isEmpty()) return;
     const PileImport import = ReadPileImport(path, workspace_.piles());

@@ -51,16 +51,16 @@ class PileListScreen : public QWidget {
     void booksRequested();                // "查看计算书"
 
   private:
-    void ShowList();
-    void ShowEnabled();
-    void Open();
-    void Rename();
-    void Copy();
-    void Delete();
-    void Move(int step);
-    void Import();
+    void showList();
+    void showEnabled();
+    void open();
+    void rename();
+    void copy();
+    void deletePiles();
+    void move(int step);
+    void import();
     template <typename Handler>
-    void Guarded(Handler&& handler);
+    void guarded(Handler&& handler);
 
     Workspace& workspace_;
     // The list with the pile being changed in bold.

@@ -87,8 +87,8 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
         action(names::kSaveAction, u"保存"_s, QKeySequence(Qt::CTRL | Qt::Key_S), &ProjectController::save);
     saveAs_ = action(names::kSaveAsAction, u"另存为…"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                      &ProjectController::saveAs);
-    connect(menu_, &QMenu::aboutToShow, this, &ProjectController::FillMenu);
-    FillMenu();
+    connect(menu_, &QMenu::aboutToShow, this, &ProjectController::fillMenu);
+    fillMenu();
 
     Workspace& workspace = window.workspace();
     connect(&workspace, &Workspace::pileAdded, this, &ProjectController::noteChange);
@@ -102,7 +102,7 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::booksReplaced, this, [this] {
         journalDocument_.piles.clear();
-        SyncPiles();
+        syncPiles();
     });
     applying_ = true;
     workspace.setProjectInfo(RememberedProjectInfo());
@@ -112,13 +112,13 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
 ProjectController::~ProjectController() = default;
 
 template <typename Handler>
-bool ProjectController::Guarded(Handler&& handler) {
+bool ProjectController::guarded(Handler&& handler) {
     bool done = false;
     RunGuarded([&] { done = handler(); }, [this](const QString& error) { ShowMessage(&window_, error); });
     return done;
 }
 
-void ProjectController::FillMenu() {
+void ProjectController::fillMenu() {
     menu_->clear();
     menu_->addAction(new_);
     menu_->addAction(open_);
@@ -169,11 +169,11 @@ ProjectDocument ProjectController::document() const {
     return document;
 }
 
-void ProjectController::UpdateTitle() {
+void ProjectController::updateTitle() {
     window_.setWindowTitle(ProjectWindowTitle(path_, modified_));
 }
 
-void ProjectController::SyncPiles() {
+void ProjectController::syncPiles() {
     // The books change at their end only (replaced books start the list anew): the journal's
     // copy of the piles follows without copying the rest again.
     const std::vector<BookPileEntry>& entries = window_.workspace().pileEntries();
@@ -183,14 +183,14 @@ void ProjectController::SyncPiles() {
 }
 
 void ProjectController::noteChange() {
-    SyncPiles();
+    syncPiles();
     if (applying_) return;
     modified_ = true;
-    UpdateTitle();
-    Record();
+    updateTitle();
+    record();
 }
 
-bool ProjectController::Record() {
+bool ProjectController::record() {
     if (!recording_) return false;
     if (!modified_) {
         if (journal_) journal_->Discard();
@@ -199,7 +199,7 @@ bool ProjectController::Record() {
     if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
     // Everything but the piles is small: taken afresh.
     ProjectDocument& d = journalDocument_;
-    SyncPiles();
+    syncPiles();
     const MainScreenState& screen = window_.mainScreen()->state();
     d.screen.request = RequestOf(screen);
     d.screen.expanded = screen.expanded;
@@ -236,14 +236,14 @@ QString ProjectController::recoveryPath() const {
     return journal_ ? journal_->path() : QString();
 }
 
-void ProjectController::SetClean(const QString& path) {
+void ProjectController::setClean(const QString& path) {
     path_ = path;
     modified_ = false;
-    UpdateTitle();
+    updateTitle();
     if (journal_) journal_->Discard();
 }
 
-bool ProjectController::AskToSave() {
+bool ProjectController::askToSave() {
     if (!modified_) return true;
     const QString name = path_.isEmpty() ? u"当前项目"_s : u"“"_s + QFileInfo(path_).fileName() + u"”"_s;
     QMessageBox box(QMessageBox::Question, window_.windowTitle(), name + u"有未保存的修改，是否保存？"_s,
@@ -264,7 +264,7 @@ bool ProjectController::AskToSave() {
     }
 }
 
-void ProjectController::Apply(const ProjectDocument& document, const RebuiltBooks& books) {
+void ProjectController::apply(const ProjectDocument& document, const RebuiltBooks& books) {
     applying_ = true;
     Workspace& workspace = window_.workspace();
     window_.showScreen(MainWindow::Screen::Main);
@@ -296,66 +296,66 @@ void ProjectController::Apply(const ProjectDocument& document, const RebuiltBook
 }
 
 bool ProjectController::newProject() {
-    return Guarded([&] {
-        if (!AskToSave()) return false;
+    return guarded([&] {
+        if (!askToSave()) return false;
         ProjectDocument start;
         start.screen.request = RequestOf(StartState());
         start.info = RememberedProjectInfo();
         RebuiltBooks books;
-        Apply(start, books);
-        SetClean(QString());
+        apply(start, books);
+        setClean(QString());
         return true;
     });
 }
 
 bool ProjectController::open() {
-    return Guarded([&] {
-        if (!AskToSave()) return false;
+    return guarded([&] {
+        if (!askToSave()) return false;
         const QString folder = path_.isEmpty() ? DocumentsFolderPath() : QFileInfo(path_).absolutePath();
         const QString path = chooseOpenFile(folder);
         if (path.isEmpty()) return false;
-        return OpenPath(path);
+        return openPath(path);
     });
 }
 
 bool ProjectController::openFile(const QString& path) {
-    return Guarded([&] { return AskToSave() && OpenPath(path); });
+    return guarded([&] { return askToSave() && openPath(path); });
 }
 
-bool ProjectController::OpenPath(const QString& path) {
+bool ProjectController::openPath(const QString& path) {
     const ProjectReading reading = ReadProjectFile(path);
     if (!reading.ok()) {
         ShowMessage(&window_, reading.error);
         return false;
     }
-    Apply(*reading.document, reading.books);
+    apply(*reading.document, reading.books);
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    SetClean(absolute);
+    setClean(absolute);
     AddRecentProject(*ProgramSettings(), absolute);
     return true;
 }
 
-bool ProjectController::WriteTo(const QString& path) {
+bool ProjectController::writeTo(const QString& path) {
     const WriteResult written = WriteProjectFile(path, document());
     if (!written.ok()) {
         ShowMessage(&window_, written.error);
         return false;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    SetClean(absolute);
+    setClean(absolute);
     AddRecentProject(*ProgramSettings(), absolute);
     return true;
 }
 
 bool ProjectController::save() {
-    return Guarded([&] {
+    return guarded([&] {
         if (path_.isEmpty()) return saveAs();
-        return WriteTo(path_);
+        return writeTo(path_);
     });
 }
 
 bool ProjectController::saveAs() {
-    return Guarded([&] {
+    return guarded([&] {
         const QString suggested =
             path_.isEmpty() ? QDir(DocumentsFolderPath()).filePath(u"工程一.ormolan"_s) : path_;
         QString path = chooseSaveFile(suggested);
@@ -363,12 +363,12 @@ bool ProjectController::saveAs() {
         if (!path.endsWith(QString::fromUtf16(kProjectSuffix), Qt::CaseInsensitive) &&
             QFileInfo(path).suffix().isEmpty())
             path += QString::fromUtf16(kProjectSuffix);
-        return WriteTo(path);
+        return writeTo(path);
     });
 }
 
 bool ProjectController::editProjectInfo() {
-    return Guarded([&] {
+    return guarded([&] {
         // The project's own information (an opened file's), remembered for the next project.
         ProjectInfoDialog dialog(window_.workspace().projectInfo(), &window_);
         if (dialog.exec() != QDialog::Accepted) return false;
@@ -385,30 +385,30 @@ void ProjectController::startRecovery(const QString& folder) {
     recording_ = true;
     left_ = FindLeftRecoveries(folder);
     if (!left_.empty()) window_.mainScreen()->showStatus(QString::fromUtf16(kLeftRecoveryNotice), kBlack);
-    if (modified_) Record();
+    if (modified_) record();
 }
 
 bool ProjectController::recover() {
-    return Guarded([&] {
+    return guarded([&] {
         if (left_.empty()) return false;
-        if (!AskToSave()) return false;
+        if (!askToSave()) return false;
         const LeftRecovery left = left_.front();
         left_.erase(left_.begin());
         const RecoveryReading reading = ReadRecoveryFile(left.path);
         if (!reading.project.ok()) {
             // The left work stays where it is, for a later program or by hand; this run does
             // not offer it again.
-            WithdrawLeftNotice();
+            withdrawLeftNotice();
             ShowMessage(&window_, u"无法恢复上次未保存的工作："_s + reading.project.error +
                                       u"\n恢复文件保留在原处。"_s);
             return false;
         }
-        Apply(*reading.project.document, reading.project.books);
+        apply(*reading.project.document, reading.project.books);
         path_ = reading.projectPath;
         modified_ = true;  // the recovered work is still unsaved
-        UpdateTitle();
+        updateTitle();
         // The left file goes only once this run's journal holds its work.
-        if (Record()) RemoveRecoveryFile(left.path);
+        if (record()) RemoveRecoveryFile(left.path);
         window_.mainScreen()->showStatus(QString::fromUtf16(kRecoveredNotice), kBlack);
         if (!reading.project.leftOut.isEmpty())
             ShowMessage(&window_, u"已恢复上次未保存的工作，但以下内容未能恢复（已清空）：\n"_s +
@@ -417,7 +417,7 @@ bool ProjectController::recover() {
     });
 }
 
-void ProjectController::WithdrawLeftNotice() {
+void ProjectController::withdrawLeftNotice() {
     MainScreenState state = window_.mainScreen()->state();
     if (!left_.empty() || !state.statusShown || state.statusText != QString::fromUtf16(kLeftRecoveryNotice))
         return;

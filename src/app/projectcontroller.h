@@ -78,21 +78,21 @@ class ProjectController : public QObject {
     QMenu* menu() const { return menu_; }
 
   private:
-    void FillMenu();
+    void fillMenu();
     // Unsaved changes: asks whether to save them first; false when the user cancelled (or the
     // save did not happen).
-    bool AskToSave();
-    bool WriteTo(const QString& path);
-    bool OpenPath(const QString& path);  // without asking
-    void Apply(const ProjectDocument& document, const RebuiltBooks& books);
-    void SetClean(const QString& path);
-    void UpdateTitle();
+    bool askToSave();
+    bool writeTo(const QString& path);
+    bool openPath(const QString& path);  // without asking
+    void apply(const ProjectDocument& document, const RebuiltBooks& books);
+    void setClean(const QString& path);
+    void updateTitle();
     // True when the journal now holds the state.
-    bool Record();
-    void WithdrawLeftNotice();
-    void SyncPiles();
+    bool record();
+    void withdrawLeftNotice();
+    void syncPiles();
     template <typename Handler>
-    bool Guarded(Handler&& handler);
+    bool guarded(Handler&& handler);
 
     MainWindow& window_;
     QPushButton* button_ = nullptr;

@@ -107,14 +107,14 @@ ReportDialog::ReportDialog(const QStringList& pileNames, const QString& folder, 
     buttons->addWidget(cancelButton);
     layout->addLayout(buttons);
 
-    connect(allPilesButton, &QRadioButton::toggled, this, &ReportDialog::ShowChoice);
-    connect(pdfButton, &QRadioButton::toggled, this, &ReportDialog::FormatChanged);
-    connect(pileList, &QListWidget::itemChanged, this, &ReportDialog::ShowChoice);
-    connect(browseButton, &QPushButton::clicked, this, &ReportDialog::Browse);
-    connect(writeButton, &QPushButton::clicked, this, &ReportDialog::TryAccept);
+    connect(allPilesButton, &QRadioButton::toggled, this, &ReportDialog::showChoice);
+    connect(pdfButton, &QRadioButton::toggled, this, &ReportDialog::formatChanged);
+    connect(pileList, &QListWidget::itemChanged, this, &ReportDialog::showChoice);
+    connect(browseButton, &QPushButton::clicked, this, &ReportDialog::browse);
+    connect(writeButton, &QPushButton::clicked, this, &ReportDialog::tryAccept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(fileEdit, &QLineEdit::textChanged, this, &ReportDialog::ShowChoice);
-    ShowChoice();
+    connect(fileEdit, &QLineEdit::textChanged, this, &ReportDialog::showChoice);
+    showChoice();
 }
 
 std::vector<int> ReportDialog::chosenPiles() const {
@@ -132,16 +132,16 @@ QString ReportDialog::path() const {
     return fileEdit->text().trimmed();
 }
 
-void ReportDialog::ShowChoice() {
+void ReportDialog::showChoice() {
     pileList->setEnabled(pickedPilesButton->isChecked());
     writeButton->setEnabled(!chosenPiles().empty() && !path().isEmpty());
 }
 
-void ReportDialog::FormatChanged() {
+void ReportDialog::formatChanged() {
     fileEdit->setText(Suffixed(path(), format()));
 }
 
-void ReportDialog::Browse() {
+void ReportDialog::browse() {
     const bool pdf = format() == ReportFormat::Pdf;
     QFileDialog dialog(this, u"计算书"_s, path(), pdf ? u"PDF 文件 (*.pdf)"_s : u"Word 文件 (*.docx)"_s);
     dialog.setObjectName(names::kFileDialog);
@@ -152,7 +152,7 @@ void ReportDialog::Browse() {
     fileEdit->setText(Suffixed(dialog.selectedFiles().constFirst(), format()));
 }
 
-void ReportDialog::TryAccept() {
+void ReportDialog::tryAccept() {
     // The file's suffix says the format; a name without one gets the chosen format's.
     const std::optional<ReportFormat> bySuffix = report::ReportFormatFor(path());
     if (!bySuffix)

@@ -40,10 +40,10 @@ class ReportDialog : public QDialog {
     QPushButton* cancelButton = nullptr;
 
   private:
-    void ShowChoice();
-    void FormatChanged();
-    void Browse();
-    void TryAccept();
+    void showChoice();
+    void formatChanged();
+    void browse();
+    void tryAccept();
 };
 
 // "计算书": asks with dlg_Report and writes the report of the chosen piles of the books;

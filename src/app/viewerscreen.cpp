@@ -264,47 +264,47 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     reportButton =
         Place<QPushButton>(this, objectnames::viewer::kReportButton, u"计算书"_s, 324, 768, 52, 30);
     reportButton->setToolTip(u"生成计算书（PDF 或 Word）"_s);
-    ShowReportsEnabled();
+    showReportsEnabled();
     ShowLines(tableBookMemo, books_.table);
     ShowLines(textBookMemo, books_.text);
 
-    connect(&workspace_, &Workspace::booksReplaced, this, &ViewerScreen::ShowReplacedBooks);
+    connect(&workspace_, &Workspace::booksReplaced, this, &ViewerScreen::showReplacedBooks);
     connect(exitButton, &QPushButton::clicked, this, &ViewerScreen::exitRequested);
     AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});
-    connect(pageButton, &QPushButton::clicked, this, [this] { Guarded([this] { onPageClicked(); }); });
-    connect(removeButton, &QPushButton::clicked, this, [this] { Guarded([this] { onRemoveClicked(); }); });
+    connect(pageButton, &QPushButton::clicked, this, [this] { guarded([this] { onPageClicked(); }); });
+    connect(removeButton, &QPushButton::clicked, this, [this] { guarded([this] { onRemoveClicked(); }); });
     connect(fontSizeSlider, &QSlider::valueChanged, this,
-            [this](int size) { Guarded([this, size] { onFontSizeChanged(size); }); });
-    connect(csvButton, &QPushButton::clicked, this, [this] { Guarded([this] { onCsvClicked(); }); });
+            [this](int size) { guarded([this, size] { onFontSizeChanged(size); }); });
+    connect(csvButton, &QPushButton::clicked, this, [this] { guarded([this] { onCsvClicked(); }); });
     connect(projectInfoButton, &QPushButton::clicked, this,
-            [this] { Guarded([this] { onProjectInfoClicked(); }); });
-    connect(pdfButton, &QPushButton::clicked, this, [this] { Guarded([this] { onPdfClicked(); }); });
-    connect(printButton, &QPushButton::clicked, this, [this] { Guarded([this] { onPrintClicked(); }); });
+            [this] { guarded([this] { onProjectInfoClicked(); }); });
+    connect(pdfButton, &QPushButton::clicked, this, [this] { guarded([this] { onPdfClicked(); }); });
+    connect(printButton, &QPushButton::clicked, this, [this] { guarded([this] { onPrintClicked(); }); });
     connect(reportButton, &QPushButton::clicked, this,
-            [this] { Guarded([this] { RunReportDialog(this, workspace_); }); });
+            [this] { guarded([this] { RunReportDialog(this, workspace_); }); });
     // However a pile enters or leaves the books, the reports follow.
-    connect(&workspace_, &Workspace::pileAdded, this, [this] { ShowReportsEnabled(); });
-    connect(&workspace_, &Workspace::pileRemoved, this, [this] { ShowReportsEnabled(); });
-    connect(&workspace_, &Workspace::booksReplaced, this, [this] { ShowReportsEnabled(); });
-    connect(&workspace_, &Workspace::booksEdited, this, &ViewerScreen::ShowEditedBooks);
+    connect(&workspace_, &Workspace::pileAdded, this, [this] { showReportsEnabled(); });
+    connect(&workspace_, &Workspace::pileRemoved, this, [this] { showReportsEnabled(); });
+    connect(&workspace_, &Workspace::booksReplaced, this, [this] { showReportsEnabled(); });
+    connect(&workspace_, &Workspace::booksEdited, this, &ViewerScreen::showEditedBooks);
 }
 
-void ViewerScreen::ShowEditedBooks(const BooksEdit& edit) {
+void ViewerScreen::showEditedBooks(const BooksEdit& edit) {
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
     ToFirstLine(tableBookMemo);
     ToFirstLine(textBookMemo);
     saveButton->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
     removeButton->setEnabled(state_.PileCount > 0);
-    ShowReportsEnabled();
+    showReportsEnabled();
 }
 
 template <typename Handler>
-void ViewerScreen::Guarded(Handler&& handler) {
+void ViewerScreen::guarded(Handler&& handler) {
     RunGuarded(handler, [this](const QString& error) { ShowMessage(this, error); });
 }
 
-void ViewerScreen::ShowAddedPile(const BooksEdit& edit) {
+void ViewerScreen::showAddedPile(const BooksEdit& edit) {
     if (!edit.added) return;
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
@@ -316,7 +316,7 @@ void ViewerScreen::ShowAddedPile(const BooksEdit& edit) {
     removeButton->setEnabled(true);
 }
 
-void ViewerScreen::ShowReplacedBooks() {
+void ViewerScreen::showReplacedBooks() {
     if (page_ == Page::TableBook) onPageClicked();  // the text book first, as at start-up
     ShowLines(tableBookMemo, books_.table);
     ShowLines(textBookMemo, books_.text);
@@ -326,7 +326,7 @@ void ViewerScreen::ShowReplacedBooks() {
     removeButton->setEnabled(state_.PileCount > 0);
 }
 
-void ViewerScreen::RelayoutMemos() {
+void ViewerScreen::relayoutMemos() {
     for (QPlainTextEdit* memo : {tableBookMemo, textBookMemo}) {
         SetFontSize(memo, fontSize_ + 2);
         SetFontSize(memo, fontSize_);
@@ -371,7 +371,7 @@ void ViewerScreen::onFontSizeChanged(int size) {
     SetFontSize(textBookMemo, size);
 }
 
-void ViewerScreen::ShowReportsEnabled() {
+void ViewerScreen::showReportsEnabled() {
     const bool piles = state_.PileCount > 0;
     for (QPushButton* button : {csvButton, pdfButton, printButton, reportButton}) button->setEnabled(piles);
 }

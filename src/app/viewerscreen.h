@@ -38,16 +38,16 @@ class ViewerScreen : public QWidget {
 
     // A pile entered the books (PileCount is its number): both memos follow, back at their
     // first line unless it is the first pile; saving and removal become possible.
-    void ShowAddedPile(const BooksEdit& edit);
+    void showAddedPile(const BooksEdit& edit);
     // Other books took the place of the shown ones (a project opened, 新建): both memos show
     // them from their first line, the text book first; saving and removal follow the books.
-    void ShowReplacedBooks();
+    void showReplacedBooks();
     // The books changed elsewhere than at the last pile (the pile list, an undo): both memos
     // follow the edit, back at their first line; saving and removal follow the books.
-    void ShowEditedBooks(const BooksEdit& edit);
+    void showEditedBooks(const BooksEdit& edit);
     // On opening: each memo's font one step of 2 larger and back, so that it lays its text out
     // again at the same size.
-    void RelayoutMemos();
+    void relayoutMemos();
 
     QLabel* title = nullptr;
     QPushButton* pageButton = nullptr;
@@ -79,9 +79,9 @@ class ViewerScreen : public QWidget {
     void onPdfClicked();
     void onPrintClicked();
     // The reports need a pile in the books.
-    void ShowReportsEnabled();
+    void showReportsEnabled();
     template <typename Handler>
-    void Guarded(Handler&& handler);
+    void guarded(Handler&& handler);
 
     Workspace& workspace_;
     AppState& state_;

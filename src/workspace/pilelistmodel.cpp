@@ -15,7 +15,7 @@ void PileListModel::showList(const PileList& list, qsizetype edited) {
     endResetModel();
 }
 
-QString PileListModel::CellText(const ListedPile& pile, int column) {
+QString PileListModel::cellText(const ListedPile& pile, int column) {
     const PileRecord& r = pile.record;
     const int precision = static_cast<int>(r.precision);
     switch (column) {
@@ -50,7 +50,7 @@ int PileListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant PileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= list_.size()) return {};
-    if (role == Qt::DisplayRole) return CellText(list_.at(index.row()), index.column());
+    if (role == Qt::DisplayRole) return cellText(list_.at(index.row()), index.column());
     if (role == Qt::TextAlignmentRole)
         return index.column() >= Hr && index.column() <= Ra ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                             : int(Qt::AlignCenter);

@@ -24,7 +24,7 @@ class PileListModel : public QAbstractTableModel {
     const PileList& list() const { return list_; }
 
     // The text of a cell.
-    static QString CellText(const ListedPile& pile, int column);
+    static QString cellText(const ListedPile& pile, int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

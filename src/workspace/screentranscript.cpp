@@ -47,27 +47,27 @@ class Transcript {
   public:
     Transcript(const CapacityRequest& request, CapacityOutcome& out) : request_(request), out_(out) {}
 
-    void ShowStatus(const QString& text, Argb colour) {
+    void showStatus(const QString& text, Argb colour) {
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::ShowStatus;
         s.colour = colour;
         s.text = text;
     }
-    void EmptyStatus() { out_.writes.emplace_back().kind = ScreenWrite::Kind::EmptyStatus; }
-    void InputColour(ScreenInput input, Argb colour) {
+    void emptyStatus() { out_.writes.emplace_back().kind = ScreenWrite::Kind::EmptyStatus; }
+    void inputColour(ScreenInput input, Argb colour) {
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::InputColour;
         s.input = input;
         s.colour = colour;
     }
-    void SizeTexts(const QString& first, const QString& second) {
+    void sizeTexts(const QString& first, const QString& second) {
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::SizeTexts;
         s.text = first;
         s.text2 = second;
     }
     // Empties the results of every layer's row: the rows then hold the layer inputs alone.
-    void EmptyResultCells() {
+    void emptyResultCells() {
         const std::vector<LayerTexts>& layers = request_.layers;
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::EmptyResultCells;
@@ -76,7 +76,7 @@ class Transcript {
         for (std::size_t r = 0; r < layers.size(); ++r)
             for (std::size_t c = 0; c < layers[r].size(); ++c) out_.rows[r][c] = layers[r][c];
     }
-    void Cell(int row, LayerColumn column, QString text) {
+    void cell(int row, LayerColumn column, QString text) {
         out_.rows[std::size_t(row)][ColumnSlot(column)] = text;
         ScreenWrite& s = out_.writes.emplace_back();
         s.kind = ScreenWrite::Kind::Cell;
@@ -85,14 +85,14 @@ class Transcript {
         s.text = std::move(text);
     }
     // A number's general text; returns the text written (shared, not copied).
-    QString Number(int row, LayerColumn column, double value) {
-        Cell(row, column, FormatGeneral(value));
+    QString number(int row, LayerColumn column, double value) {
+        cell(row, column, FormatGeneral(value));
         return out_.writes.back().text;
     }
     // A number equal to one already written shares that text: the general text depends on
     // the value alone.
-    void Number(int row, LayerColumn column, double value, double written, const QString& writtenText) {
-        Cell(row, column, value == written ? writtenText : FormatGeneral(value));
+    void number(int row, LayerColumn column, double value, double written, const QString& writtenText) {
+        cell(row, column, value == written ? writtenText : FormatGeneral(value));
     }
 
   private:
@@ -135,21 +135,21 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
 
     // The section: each check that passes empties the status and shows its input in black.
     if (stoppedAt(DesignField::Size1, 0)) return out;
-    log.EmptyStatus();
-    log.InputColour(ScreenInput::Diameter, kBlack);
+    log.emptyStatus();
+    log.inputColour(ScreenInput::Diameter, kBlack);
     if (stoppedAt(DesignField::Size2, 0)) return out;
     // A round pile makes no second check but its straight-length input is cleared too.
-    log.EmptyStatus();
-    log.InputColour(ScreenInput::StraightLength, kBlack);
+    log.emptyStatus();
+    log.inputColour(ScreenInput::StraightLength, kBlack);
     if (result.sidesExchanged) {
         SizeTexts shown = ShownSizeTexts(request, result);
         out.sizeText1 = std::move(shown.first);
         out.sizeText2 = std::move(shown.second);
-        log.SizeTexts(out.sizeText1, out.sizeText2);
+        log.sizeTexts(out.sizeText1, out.sizeText2);
     }
 
     // The socket lengths and the coefficient are read before any layer.
-    log.EmptyResultCells();
+    log.emptyResultCells();
     if (refusal && (refusal->field == DesignField::SocketLength || stoppedAt(DesignField::EndCoefficient, 0)))
         return out;
 
@@ -159,37 +159,37 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
         if (refusal && refusal->layer == number && IsLayerReading(refusal->field)) return out;
         const LayerResult& layer = result.layers[std::size_t(i)];
         if (!interpolating) {
-            log.Number(i, LayerColumn::UsedQpr, layer.usedQpr);
-            log.Number(i, LayerColumn::UsedQsir, layer.usedQsir);
-            log.Cell(i, LayerColumn::HardnessClass, u"-"_s);
+            log.number(i, LayerColumn::UsedQpr, layer.usedQpr);
+            log.number(i, LayerColumn::UsedQsir, layer.usedQsir);
+            log.cell(i, LayerColumn::HardnessClass, u"-"_s);
         } else {
-            if (layer.rule->qpr.source == AutomaticSource::StrengthTop) log.ShowStatus(kHardRockNotice, kRed);
-            log.Cell(i, LayerColumn::Remark, LayerRemark(layer));
-            log.Cell(i, LayerColumn::HardnessClass, HardnessClassText(*layer.hardness));
+            if (layer.rule->qpr.source == AutomaticSource::StrengthTop) log.showStatus(kHardRockNotice, kRed);
+            log.cell(i, LayerColumn::Remark, LayerRemark(layer));
+            log.cell(i, LayerColumn::HardnessClass, HardnessClassText(*layer.hardness));
             if (request.coefficientOn) {
                 if (stoppedAt(DesignField::EndCoefficient, number)) return out;
                 if (!result.endCoefficientAdvised) {
-                    log.ShowStatus(kCoefficientHint, kMagenta);
+                    log.showStatus(kCoefficientHint, kMagenta);
                 } else {
-                    log.EmptyStatus();
+                    log.emptyStatus();
                 }
-                log.InputColour(ScreenInput::Coefficient, kBlack);
+                log.inputColour(ScreenInput::Coefficient, kBlack);
             }
             if (stoppedAt(DesignField::EndResistance, number)) return out;
-            const QString qprText = log.Number(i, LayerColumn::InterpolatedQpr, layer.interpolatedQpr);
-            const QString qsirText = log.Number(i, LayerColumn::InterpolatedQsir, layer.interpolatedQsir);
-            log.Number(i, LayerColumn::UsedQpr, layer.usedQpr, layer.interpolatedQpr, qprText);
-            log.Number(i, LayerColumn::UsedQsir, layer.usedQsir, layer.interpolatedQsir, qsirText);
+            const QString qprText = log.number(i, LayerColumn::InterpolatedQpr, layer.interpolatedQpr);
+            const QString qsirText = log.number(i, LayerColumn::InterpolatedQsir, layer.interpolatedQsir);
+            log.number(i, LayerColumn::UsedQpr, layer.usedQpr, layer.interpolatedQpr, qprText);
+            log.number(i, LayerColumn::UsedQsir, layer.usedQsir, layer.interpolatedQsir, qsirText);
         }
         if (stoppedAt(DesignField::LayerTotals, number)) return out;
-        log.Cell(i, LayerColumn::Qu, QString());
-        log.Cell(i, LayerColumn::Qrk, QString());
-        const QString runningText = log.Number(i, LayerColumn::RunningQsr, layer.runningQsr);
-        log.Number(i, LayerColumn::Qsir, layer.qsir, layer.runningQsr, runningText);
+        log.cell(i, LayerColumn::Qu, QString());
+        log.cell(i, LayerColumn::Qrk, QString());
+        const QString runningText = log.number(i, LayerColumn::RunningQsr, layer.runningQsr);
+        log.number(i, LayerColumn::Qsir, layer.qsir, layer.runningQsr, runningText);
         if (i == n - 1) {
             // The socket's own Qu: with the soil counted the pile's Qu adds Qss to it.
-            log.Number(i, LayerColumn::Qu, result.checks.soilCounted ? result.checks.qrk : result.qu);
-            log.Number(i, LayerColumn::Qrk, result.qpr);
+            log.number(i, LayerColumn::Qu, result.checks.soilCounted ? result.checks.qrk : result.qu);
+            log.number(i, LayerColumn::Qrk, result.qpr);
         }
     }
     if (refusal) return out;
@@ -197,8 +197,8 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
     for (int i = 0; i < n; ++i) {
         GeneralAndFixedTexts texts =
             FormatGeneralAndFixed(result.layers[std::size_t(i)].sideShare, 7, 2, '%');
-        log.Cell(i, LayerColumn::SideShare, std::move(texts.fixed));
-        log.Cell(i, LayerColumn::SideShareBar, std::move(texts.general));
+        log.cell(i, LayerColumn::SideShare, std::move(texts.fixed));
+        log.cell(i, LayerColumn::SideShareBar, std::move(texts.general));
     }
     out.resultColour = StandingColour(result.standing);
     out.texts = ResultTextsFor(request.precision, result.qu, result.ra, result.endShare);
@@ -214,7 +214,7 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
             break;
         }
         const QString soil = SoilStatusText(result.checks.qss);
-        log.ShowStatus(shown.isEmpty() ? soil : shown + u"；"_s + soil, shown.isEmpty() ? kBlack : colour);
+        log.showStatus(shown.isEmpty() ? soil : shown + u"；"_s + soil, shown.isEmpty() ? kBlack : colour);
     }
     return out;
 }

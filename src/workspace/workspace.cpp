@@ -18,7 +18,7 @@ BookEdit BookEditBetween(const QStringList& before, const QStringList& after) {
 Workspace::Workspace(QObject* parent) : QObject(parent) {}
 
 // The unsaved books as the records hold them (a save, or a test, writes them there).
-void Workspace::Sync() {
+void Workspace::sync() {
     list_.unsaved = appState_.UnsavedBooks;
 }
 
@@ -27,7 +27,7 @@ void Workspace::clear() {
     optimize_ = OptimizeStartState();
 }
 
-PileListChange Workspace::Take(PileList next, QString what) {
+PileListChange Workspace::take(PileList next, QString what) {
     PileListChange change;
     change.edit.added = true;
     change.what = std::move(what);
@@ -79,49 +79,49 @@ PileListChange Workspace::Take(PileList next, QString what) {
     return change;
 }
 
-void Workspace::Edited(PileList next, QString what, bool restoring) {
-    const PileListChange change = Take(std::move(next), std::move(what));
+void Workspace::edited(PileList next, QString what, bool restoring) {
+    const PileListChange change = take(std::move(next), std::move(what));
     emit booksEdited(change.edit);
     emit pileListChanged(change, restoring);
-    EndEditIfGone();
+    endEditIfGone();
 }
 
 // A pile that is being changed and leaves the list is changed no more.
-void Workspace::EndEditIfGone() {
+void Workspace::endEditIfGone() {
     if (editedId_ == 0 || list_.indexOf(editedId_) >= 0) return;
     editedId_ = 0;
     emit editedPileChanged();
 }
 
-PileRef Workspace::NewPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
+PileRef Workspace::newPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
                            const QString& timeText) {
     return MakePile(nextId_++, name, {request, timeText}, record);
 }
 
 BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,
                              const QString& timeText) {
-    Sync();
+    sync();
     const QString name = DefaultPileName(list_);
     PileRecord record = pile;
     record.pileNumber = int(list_.size()) + 1;
     const PileListChange change =
-        Take(AppendedPiles(list_, {NewPile(name, request, record, timeText)}, timeText), u"计算 "_s + name);
+        take(AppendedPiles(list_, {newPile(name, request, record, timeText)}, timeText), u"计算 "_s + name);
     emit pileAdded(change.edit);
     emit pileListChanged(change, false);
     return change.edit;
 }
 
 RemoveOutcome Workspace::removeLastPile() {
-    Sync();
+    sync();
     const QString name = list_.empty() ? QString() : list_.piles.back()->name;
-    const PileListChange change = Take(RemovedLastPile(list_), u"删除 "_s + name);
+    const PileListChange change = take(RemovedLastPile(list_), u"删除 "_s + name);
     RemoveOutcome outcome;
     outcome.booksEmptied = list_.empty();
     outcome.table = change.edit.table;
     outcome.text = change.edit.text;
     emit pileRemoved(outcome);
     emit pileListChanged(change, false);
-    EndEditIfGone();
+    endEditIfGone();
     return outcome;
 }
 
@@ -147,62 +147,62 @@ void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPile
 void Workspace::replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
                             const QString& timeText) {
     if (index < 0 || index >= list_.size()) return;
-    Sync();
+    sync();
     const ListedPile& old = list_.at(index);
     PileRecord record = pile;
     record.pileNumber = int(index) + 1;
-    Edited(ReplacedPile(list_, index, MakePile(old.id, old.name, {request, timeText}, record)),
+    edited(ReplacedPile(list_, index, MakePile(old.id, old.name, {request, timeText}, record)),
            u"修改 "_s + old.name);
 }
 
 void Workspace::removePiles(std::vector<qsizetype> indices) {
-    Sync();
+    sync();
     indices.erase(std::remove_if(indices.begin(), indices.end(),
                                  [this](qsizetype i) { return i < 0 || i >= list_.size(); }),
                   indices.end());
     if (indices.empty()) return;
-    Edited(RemovedPiles(list_, indices), u"删除 "_s + QString::number(indices.size()) + u" 根桩"_s);
+    edited(RemovedPiles(list_, indices), u"删除 "_s + QString::number(indices.size()) + u" 根桩"_s);
 }
 
 QString Workspace::renamePile(qsizetype index, const QString& name) {
-    Sync();
+    sync();
     if (index < 0 || index >= list_.size()) return {};
     if (QString fault = PileNameFault(list_, name, index); !fault.isEmpty()) return fault;
     if (list_.at(index).name == name) return {};
     const QString old = list_.at(index).name;
-    Edited(RenamedPileAt(list_, index, name), u"重命名 "_s + old);
+    edited(RenamedPileAt(list_, index, name), u"重命名 "_s + old);
     return {};
 }
 
 void Workspace::movePile(qsizetype from, qsizetype to) {
-    Sync();
+    sync();
     if (from < 0 || from >= list_.size() || to < 0 || to >= list_.size() || from == to) return;
-    Edited(MovedPile(list_, from, to), u"移动 "_s + list_.at(from).name);
+    edited(MovedPile(list_, from, to), u"移动 "_s + list_.at(from).name);
 }
 
 void Workspace::copyPile(qsizetype index) {
-    Sync();
+    sync();
     if (index < 0 || index >= list_.size()) return;
     const ListedPile& pile = list_.at(index);
     const QString name = DefaultPileName(list_);
-    Edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile.record)),
+    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile.record)),
            u"复制 "_s + pile.name);
 }
 
 void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& timeText) {
-    Sync();
+    sync();
     if (piles.empty()) return;
     std::vector<PileRef> made;
     made.reserve(piles.size());
     for (const NamedPile& pile : piles)
-        made.push_back(NewPile(pile.name, pile.request, pile.record, timeText));
-    Edited(AppendedPiles(list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
+        made.push_back(newPile(pile.name, pile.request, pile.record, timeText));
+    edited(AppendedPiles(list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
 }
 
 void Workspace::restorePiles(const PileList& list) {
     PileList next = list;
     next.unsaved = next.empty() ? BookSet() : Book::Text | Book::Table;
-    Edited(std::move(next), {}, true);
+    edited(std::move(next), {}, true);
 }
 
 void Workspace::setEditedPile(qsizetype index) {

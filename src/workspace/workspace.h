@@ -123,12 +123,12 @@ class Workspace : public QObject {
     void projectInfoChanged();
 
   private:
-    void Sync();
-    void EndEditIfGone();
+    void sync();
+    void endEditIfGone();
     // Takes the list and the books made from it; returns the change.
-    PileListChange Take(PileList next, QString what);
-    void Edited(PileList next, QString what, bool restoring = false);
-    PileRef NewPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
+    PileListChange take(PileList next, QString what);
+    void edited(PileList next, QString what, bool restoring = false);
+    PileRef newPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
                     const QString& timeText);
 
     AppState appState_;

@@ -162,7 +162,7 @@ TEST_F(Keyboard, TabGoesThroughTheViewerAndTheOptimizationScreen) {
     QStringList expected{"Grid2_Youhuajieguo", "cbt_zhangkai", "cbt_YHcompute", "cbt_YHfanhui"};
     for (int row = 0; row < 10; ++row)
         for (int column = 0; column < 5; ++column)
-            if (RangeGrid::IsEditableCell(row, column))
+            if (RangeGrid::isEditableCell(row, column))
                 expected << QStringLiteral("Grid1_Youhuaxuanxiang[%1,%2]").arg(row).arg(column);
     ASSERT_EQ(expected.size(), 4 + 26);
     EXPECT_EQ(Cycle(objectnames::optimize::kFullTable, Qt::Key_Tab), expected);

@@ -88,7 +88,7 @@ TEST_F(LongTexts, TheStatusLineShowsALongMessageWithItsHint) {
     EXPECT_EQ(HintOver(status), message);
     EXPECT_EQ(status->geometry(), QRect(10, 770, 360, 25));  // nothing else moves
 
-    Screen().ShowStatus("运行中止，主界面可查看中止位置、原因", kRed);
+    Screen().showStatus("运行中止，主界面可查看中止位置、原因", kRed);
     EXPECT_EQ(status->shownText(), "运行中止，主界面可查看中止位置、原因");
     EXPECT_EQ(HintOver(status), "");
 }

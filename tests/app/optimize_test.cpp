@@ -517,7 +517,7 @@ TEST_F(OptimizeSave, FilteredListIsWrittenInGbkWithCrLfAndNumberedFromOne) {
 
 TEST_F(OptimizeSave, FullListIsWrittenInItsPresentOrder) {
     Enumerate();
-    Screen().SaveVisibleList();
+    Screen().saveVisibleList();
     WaitForWork();
     const QByteArray bytes = Read(PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt"));
     ASSERT_TRUE(bytes.endsWith("\r\n"));
@@ -552,7 +552,7 @@ TEST_F(OptimizeSave, FullListIsWrittenInItsPresentOrder) {
     ClickHeader(Full(), 4);
     EXPECT_TRUE(Screen().saveButton->isEnabled());
     ClickHeader(Full(), 4);
-    Screen().SaveVisibleList();
+    Screen().saveVisibleList();
     WaitForWork();
     lines = Read(PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt")).split('\n');
     EXPECT_EQ(lines[148], Gbk(first).chopped(2).replace("ZH-001", "ZH-144") + '\r');
@@ -562,7 +562,7 @@ TEST_F(OptimizeSave, AFailedWriteIsShownAndKeepsTheButton) {
     Enumerate();
     const QString path = PathOf("嵌岩桩优化计算原始结果(依据JGJT72-2017)_表格.txt");
     ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should go
-    Screen().SaveVisibleList();
+    Screen().saveVisibleList();
     WaitForWork();
     auto* box = Screen().findChild<QMessageBox*>();
     ASSERT_NE(box, nullptr);

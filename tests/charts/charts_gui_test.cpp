@@ -63,7 +63,7 @@ class ChartScreenTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(documents_.valid());
         ASSERT_TRUE(DocumentsFolder().ok());
-        screen_.ShowPile(KnownPile());
+        screen_.showPile(KnownPile());
         screen_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen_));
     }
@@ -118,10 +118,10 @@ TEST_F(ChartScreenTest, ARefusedPointIsAGap) {
     CapacityRequest pile = KnownPile();
     pile.layers = {LayerTexts{"1", "2", "", "", "", "", "3000", "300"},
                    LayerTexts{"1", "1", "", "", "", "", "0", "800"}};
-    screen_.ShowPile(pile);  // at the bottom layer's 0 the first layer still carries it: no gap
+    screen_.showPile(pile);  // at the bottom layer's 0 the first layer still carries it: no gap
     EXPECT_EQ(screen_.chartView->chart()->series().size(), 5);
     pile.layers = {LayerTexts{"1", "1", "", "", "", "", "0", "800"}};
-    screen_.ShowPile(pile);
+    screen_.showPile(pile);
     QChart* chart = screen_.chartView->chart();
     ASSERT_EQ(chart->series().size(), 5);  // hr = 0 has no capacity: one run per quantity after it
     EXPECT_EQ(qobject_cast<QXYSeries*>(chart->series().front())->at(0).x(), 0.03);
@@ -194,7 +194,7 @@ TEST(CandidateScatter, AClickOnAPointReportsItsRowAndTheWindowIsABand) {
     CandidateTableModel list;
     list.setRows(SomeCandidates(), {});
     CandidateScatter scatter;
-    scatter.ShowCandidates(&list, RaWindow{4000, 7000});
+    scatter.showCandidates(&list, RaWindow{4000, 7000});
     scatter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
     QChart* chart = scatter.chartView->chart();
@@ -207,7 +207,7 @@ TEST(CandidateScatter, AClickOnAPointReportsItsRowAndTheWindowIsABand) {
 
     QSignalSpy clicked(&scatter, &CandidateScatter::candidateClicked);
     for (const int row : {0, 7, 13, 19}) {
-        const std::optional<QPoint> at = scatter.PointOfRow(row);
+        const std::optional<QPoint> at = scatter.pointOfRow(row);
         ASSERT_TRUE(at) << row;
         QTest::mouseClick(scatter.chartView->viewport(), Qt::LeftButton, {}, *at + QPoint(2, -2));
         ASSERT_EQ(clicked.count(), 1) << row;
@@ -218,7 +218,7 @@ TEST(CandidateScatter, AClickOnAPointReportsItsRowAndTheWindowIsABand) {
     EXPECT_EQ(clicked.count(), 0);
 
     // The list reversed: the same place is now the other row.
-    const QPoint first = *scatter.PointOfRow(0);
+    const QPoint first = *scatter.pointOfRow(0);
     list.reverseRows();
     QTest::mouseClick(scatter.chartView->viewport(), Qt::LeftButton, {}, first);
     ASSERT_EQ(clicked.count(), 1);
@@ -234,7 +234,7 @@ TEST(CandidateScatter, ExportsTheCandidatesAsCsv) {
     rows[1].ra = 2513.2741228718346;
     list.setRows(rows, {ResultPrecision::Units, 3});  // named "ZH-001", "ZH-002" in the list
     CandidateScatter scatter;
-    scatter.ShowCandidates(&list);
+    scatter.showCandidates(&list);
     EXPECT_EQ(Names(scatter.chartView->chart()), QStringList{"圆桩"});  // no window, no band
     const QString path = documents.home() + "/Documents/candidates.csv";
     AnswerFileDialog(path);
@@ -270,11 +270,11 @@ TEST(ChartPictures, PicturesOfEveryChart) {
     pile.layers = {LayerTexts{"1", "2", "", "", "", "8", "", ""},
                    LayerTexts{"2", "1.5", "", "", "", "40", "", ""}};
     ChartScreen screen;
-    screen.ShowPile(pile);
+    screen.showPile(pile);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     save(&screen, "chart-socket.png");
-    screen.ShowChart(ChartScreen::Chart::Size);
+    screen.showChart(ChartScreen::Chart::Size);
     save(&screen, "chart-size.png");
 
     std::vector<CandidateRow> rows;
@@ -293,7 +293,7 @@ TEST(ChartPictures, PicturesOfEveryChart) {
     CandidateTableModel list;
     list.setRows(rows, {});
     CandidateScatter scatter;
-    scatter.ShowCandidates(&list, RaWindow{3000, 6000});
+    scatter.showCandidates(&list, RaWindow{3000, 6000});
     scatter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
     save(&scatter, "candidate-scatter.png");
@@ -318,11 +318,11 @@ TEST(CandidateScatter, NearbyPointsMergeWhetherShownOrNot) {
         for (const auto& drawn : scatter.drawn()) points += drawn.rows.size();
         return points;
     };
-    scatter.ShowCandidates(&list);
+    scatter.showCandidates(&list);
     const std::size_t hidden = drawnPoints();
     scatter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
-    scatter.ShowCandidates(&list);
+    scatter.showCandidates(&list);
     EXPECT_EQ(drawnPoints(), hidden);
     // About 280 x 480 pixels of plot in cells of 5 (56 x 96 cells, the data on part of them): far
     // fewer than the 40,000 candidates, more than the 1,600 of a coarse 40 x 40 grid.
