@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #if defined(__linux__)
@@ -47,12 +48,18 @@ struct BackgroundJob::Thread {
     }
 };
 
-BackgroundJob::BackgroundJob(QObject* parent) : QObject(parent), thread_(std::make_unique<Thread>()) {
+BackgroundJob::BackgroundJob(QObject* parent, bool ownThread)
+    : QObject(parent), thread_(std::make_unique<Thread>()) {
     connect(this, &BackgroundJob::workEnded, this, &BackgroundJob::onWorkEnded, Qt::QueuedConnection);
     timer_ = new QTimer(this);
     timer_->setInterval(kProgressInterval);
     connect(timer_, &QTimer::timeout, this, &BackgroundJob::showProgress);
-    thread_->thread = std::thread([t = thread_.get()] { t->Loop(); });
+    if (!ownThread) return;
+    try {
+        thread_->thread = std::thread([t = thread_.get()] { t->Loop(); });
+    } catch (const std::system_error&) {
+        // No thread could be had: post() runs each task where it is posted.
+    }
 }
 
 BackgroundJob::~BackgroundJob() {
@@ -62,10 +69,14 @@ BackgroundJob::~BackgroundJob() {
         thread_->quit = true;
     }
     thread_->changed.notify_all();
-    thread_->thread.join();
+    if (thread_->thread.joinable()) thread_->thread.join();
 }
 
 void BackgroundJob::post(std::function<void()> task) {
+    if (!thread_->thread.joinable()) {
+        task();
+        return;
+    }
     {
         const std::lock_guard lock(thread_->mutex);
         thread_->tasks.push_back(std::move(task));

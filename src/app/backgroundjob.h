@@ -30,8 +30,10 @@ class BackgroundJob : public QObject {
     // The outcome, on the GUI thread: whether the work was asked to stop, and what it threw.
     using Finish = std::function<void(bool stopped, std::exception_ptr error)>;
 
-    // The thread starts here and serves every job and every disposal until the end.
-    explicit BackgroundJob(QObject* parent = nullptr);
+    // The thread starts here and serves every job and every disposal until the end. Where the
+    // system cannot start it (or `ownThread` is false), the work runs on the calling thread at
+    // start() and its outcome still follows queued: slower to show, the same result.
+    explicit BackgroundJob(QObject* parent = nullptr, bool ownThread = true);
     // Asks a running work to stop and waits for the thread; nothing more is delivered.
     ~BackgroundJob() override;
 

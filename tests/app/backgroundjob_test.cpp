@@ -96,6 +96,34 @@ TEST(BackgroundJob, WorkRunsOnOneThreadAndItsOutcomeComesQueuedToTheCaller) {
     EXPECT_EQ(workThreads[0], workThreads[1]);  // started once, reused
 }
 
+TEST(BackgroundJob, WithoutAThreadOfItsOwnTheWorkRunsOnTheCallerWithTheSameOutcome) {
+    BackgroundJob job(nullptr, false);
+    std::thread::id workThread;
+    int delivered = 0;
+    bool stoppedSeen = true;
+    ASSERT_TRUE(job.start(
+        7,
+        [&](JobControl& control) {
+            workThread = std::this_thread::get_id();
+            control.add(7);
+        },
+        [&](bool stopped, std::exception_ptr error) {
+            stoppedSeen = stopped;
+            EXPECT_FALSE(error);
+            ++delivered;
+        }));
+    EXPECT_EQ(workThread, std::this_thread::get_id());
+    EXPECT_EQ(delivered, 0);  // delivered queued, as with a thread
+    ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
+    EXPECT_EQ(delivered, 1);
+    EXPECT_FALSE(stoppedSeen);
+    // A discarded value ends at once, where it is handed over.
+    auto value = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = value;
+    job.discard(std::move(value));
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(BackgroundJob, StopDeliversAtOnceAndNothingLater) {
     BackgroundJob job;
     Gate gate;
