@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include "bench_piles.h"
 #include "project/projectfile.h"
 #include "project/recovery.h"
 
@@ -21,20 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-CapacityRequest PileRequest(int i, int layers) {
-    CapacityRequest r;
-    r.section = static_cast<SectionType>(i % 3);
-    r.sizeText1 = QString::number(1000 + 100 * (i % 10));
-    r.sizeText2 = u"800"_s;
-    r.mode = static_cast<ResistanceMode>(i % 4);
-    r.basis = static_cast<InterpolationBasis>(i % 3);
-    r.precision = static_cast<ResultPrecision>(i % 5);
-    r.coefficientText = u"1.0"_s;
-    for (int k = 0; k < layers; ++k)
-        r.layers.push_back({QString::number(k + 1), u"1.5"_s, u"中风化"_s, u"较完整"_s, u"0.6"_s,
-                            QString::number(30 + k), u"9000"_s, u"800"_s});
-    return r;
-}
+using bench::PileRequest;
 
 ProjectDocument Project(int piles, int layers) {
     ProjectDocument d;
