@@ -101,12 +101,6 @@ namespace {
 
 constexpr Argb kTitleBlue = 0xFF0000FFu;
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* button = Place<QPushButton>(parent, name, x, y, w, h);
-    button->setText(text);
-    return button;
-}
-
 // One series per run of computed points, so that a refused point leaves a visible gap; only
 // the first run appears in the legend.
 template <typename Point, typename Value>
@@ -174,10 +168,10 @@ ChartScreen::ChartScreen(QWidget* parent) : QWidget(parent) {
     markerLabel = Place<QLabel>(this, names::kMarkerLabel, 10, 694, 360, 30);
     markerLabel->setFont(ChartFont(13));
     markerLabel->setAlignment(Qt::AlignCenter);
-    exitButton = Button(this, names::kExitButton, u"返回"_s, 20, 732, 100, 33);
-    switchButton = Button(this, names::kSwitchButton, u"桩径曲线"_s, 140, 732, 100, 33);
+    exitButton = Place<QPushButton>(this, names::kExitButton, u"返回"_s, 20, 732, 100, 33);
+    switchButton = Place<QPushButton>(this, names::kSwitchButton, u"桩径曲线"_s, 140, 732, 100, 33);
     switchButton->setToolTip(u"切换嵌岩深度曲线与桩径曲线"_s);
-    exportButton = Button(this, names::kExportButton, u"导出"_s, 260, 732, 100, 33);
+    exportButton = Place<QPushButton>(this, names::kExportButton, u"导出"_s, 260, 732, 100, 33);
     exportButton->setToolTip(u"导出为 PNG、SVG 图片或 CSV 数据"_s);
     for (QPushButton* b : {exitButton, switchButton, exportButton}) b->setFont(ChartFont(14));
 

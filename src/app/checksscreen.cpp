@@ -21,18 +21,6 @@ namespace {
 constexpr Argb kTitleBlue = 0xFF0000FFu;
 constexpr int kRowHeight = 22;
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* label = Place<QLabel>(parent, name, x, y, w, h);
-    label->setText(text);
-    return label;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const QString& title, int x, int y, int w, int h) {
-    auto* group = Place<QGroupBox>(parent, name, x, y, w, h);
-    group->setTitle(title);
-    return group;
-}
-
 QLineEdit* Field(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* edit = Place<QLineEdit>(parent, name, x, y, w, h);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -133,14 +121,14 @@ ChecksScreen::ChecksScreen(QWidget* parent) : QWidget(parent) {
 
 void ChecksScreen::build() {
     QWidget* s = this;
-    title = Label(s, names::kTitle, u"土层与验算"_s, 80, 10, 210, 33);
+    title = Place<QLabel>(s, names::kTitle, u"土层与验算"_s, 80, 10, 210, 33);
     SetPixelSize(title, 24);
     SetTextColour(title, kTitleBlue);
     title->setAlignment(Qt::AlignCenter);
 
     // The soil above the rock.
     QGroupBox* g = soilGroup =
-        Group(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 48, 370, 196);
+        PlaceGroup(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 48, 370, 196);
     soilSwitch = Place<QCheckBox>(g, names::kSoilSwitch, u"计入土层侧阻力"_s, 8, 24, 160, 24);
     soilSwitch->setToolTip(u"Qss = μs·∑qsis·li，μs 取桩身周长"_s);
     soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 136);
@@ -160,22 +148,24 @@ void ChecksScreen::build() {
     soilGrid->setTabKeyNavigation(false);
 
     // The load.
-    g = loadGroup = Group(s, names::kLoadGroup, u"荷载验算（"_s + kLoadSource + u"）"_s, 5, 248, 370, 92);
-    Label(g, names::kNkLabel, u"轴心竖向力 Nk(kN)"_s, 8, 24, 250, 28);
+    g = loadGroup =
+        PlaceGroup(s, names::kLoadGroup, u"荷载验算（"_s + kLoadSource + u"）"_s, 5, 248, 370, 92);
+    Place<QLabel>(g, names::kNkLabel, u"轴心竖向力 Nk(kN)"_s, 8, 24, 250, 28);
     nkEdit = Field(g, names::kNkEdit, 272, 24, 89, 28);
-    Label(g, names::kNkMaxLabel, u"偏心荷载下最大竖向力 Nk,max(kN)"_s, 8, 56, 260, 28);
+    Place<QLabel>(g, names::kNkMaxLabel, u"偏心荷载下最大竖向力 Nk,max(kN)"_s, 8, 56, 260, 28);
     nkMaxEdit = Field(g, names::kNkMaxEdit, 272, 56, 89, 28);
 
     // The pile body.
-    g = bodyGroup = Group(s, names::kBodyGroup, u"桩身承载力（"_s + kBodySource + u"）"_s, 5, 344, 370, 216);
-    Label(g, names::kNLabel, u"轴心压力设计值 N(kN)"_s, 8, 24, 250, 28);
+    g = bodyGroup =
+        PlaceGroup(s, names::kBodyGroup, u"桩身承载力（"_s + kBodySource + u"）"_s, 5, 344, 370, 216);
+    Place<QLabel>(g, names::kNLabel, u"轴心压力设计值 N(kN)"_s, 8, 24, 250, 28);
     nEdit = Field(g, names::kNEdit, 272, 24, 89, 28);
-    Label(g, names::kConcreteLabel, u"混凝土强度等级"_s, 8, 54, 250, 28);
+    Place<QLabel>(g, names::kConcreteLabel, u"混凝土强度等级"_s, 8, 54, 250, 28);
     concreteList = Place<QComboBox>(g, names::kConcreteList, 272, 54, 89, 28);
     concreteList->addItems(ConcreteItems());
-    fcLabel = Label(g, names::kFcLabel, QString(), 8, 82, 354, 16);
+    fcLabel = Place<QLabel>(g, names::kFcLabel, QString(), 8, 82, 354, 16);
     SetPixelSize(fcLabel, 11);
-    Label(g, names::kPsiCLabel, u"ψc"_s, 8, 100, 30, 28)
+    Place<QLabel>(g, names::kPsiCLabel, u"ψc"_s, 8, 100, 30, 28)
         ->setToolTip(u"成桩工艺系数（"_s + kPsiCSource + u"）"_s);
     psiCList = Place<QComboBox>(g, names::kPsiCList, 40, 100, 254, 28);
     psiCList->addItems(PsiCItems());
@@ -185,19 +175,19 @@ void ChecksScreen::build() {
     psiCEdit->setToolTip(u"泥浆护壁和套管护壁非挤土灌注桩、部分挤土灌注桩、挤土灌注桩：0.7～0.8"_s);
     spiralSwitch = Place<WrapCheckBox>(g, names::kSpiralSwitch, 8, 130, 354, 34);
     spiralSwitch->setText(u"桩顶以下5d范围螺旋式箍筋间距不大于100mm"_s);
-    Label(g, names::kAsLabel, u"As'(mm²)"_s, 24, 166, 70, 28)->setToolTip(u"纵向主筋截面面积"_s);
+    Place<QLabel>(g, names::kAsLabel, u"As'(mm²)"_s, 24, 166, 70, 28)->setToolTip(u"纵向主筋截面面积"_s);
     asEdit = Field(g, names::kAsEdit, 96, 166, 84, 28);
-    Label(g, names::kSteelLabel, u"钢筋牌号"_s, 200, 166, 70, 28);
+    Place<QLabel>(g, names::kSteelLabel, u"钢筋牌号"_s, 200, 166, 70, 28);
     steelList = Place<QComboBox>(g, names::kSteelList, 272, 166, 89, 28);
     steelList->addItems(SteelItems());
-    fyLabel = Label(g, names::kFyLabel, QString(), 8, 196, 354, 16);
+    fyLabel = Place<QLabel>(g, names::kFyLabel, QString(), 8, 196, 354, 16);
     SetPixelSize(fyLabel, 11);
 
     // The results.
-    g = resultGroup = Group(s, names::kResultGroup, u"验算结果"_s, 5, 564, 370, 164);
+    g = resultGroup = PlaceGroup(s, names::kResultGroup, u"验算结果"_s, 5, 564, 370, 164);
     const auto pair = [g](const char* label, const QString& text, const char* field, int column, int y) {
         const int x = column == 0 ? 8 : 188;
-        Label(g, label, text, x, y, 88, 24);
+        Place<QLabel>(g, label, text, x, y, 88, 24);
         return ResultField(g, field, x + 88, y, column == 0 ? 86 : 85, 24);
     };
     qssField = pair(names::kQssLabel, u"Qss(kN)"_s, names::kQssField, 0, 22);
@@ -208,14 +198,14 @@ void ChecksScreen::build() {
     nkRatioField = pair(names::kNkRatioLabel, u"Nk/Ra"_s, names::kNkRatioField, 0, 74);
     nkMaxRatioField = pair(names::kNkMaxRatioLabel, u"Nk,max/1.2Ra"_s, names::kNkMaxRatioField, 1, 74);
     nRatioField = pair(names::kNRatioLabel, u"N/桩身承载力"_s, names::kNRatioField, 0, 100);
-    bodyFormulaLabel = Label(g, names::kBodyFormulaLabel, QString(), 8, 126, 354, 16);
+    bodyFormulaLabel = Place<QLabel>(g, names::kBodyFormulaLabel, QString(), 8, 126, 354, 16);
     SetPixelSize(bodyFormulaLabel, 11);
-    governingLabel = Label(g, names::kGoverningLabel, QString(), 8, 144, 354, 16);
+    governingLabel = Place<QLabel>(g, names::kGoverningLabel, QString(), 8, 144, 354, 16);
 
     exitButton = Place<QPushButton>(s, names::kExitButton, u"返回"_s, 40, 732, 100, 33);
-    hintLine = Label(s, names::kHintLine, QString(), 10, 766, 360, 16);
+    hintLine = Place<QLabel>(s, names::kHintLine, QString(), 10, 766, 360, 16);
     SetTextColour(hintLine, kMagenta);
-    statusLine = Label(s, names::kStatusLine, QString(), 10, 782, 360, 16);
+    statusLine = Place<QLabel>(s, names::kStatusLine, QString(), 10, 782, 360, 16);
     SetTextColour(statusLine, kRed);
 }
 

@@ -26,24 +26,6 @@ constexpr Argb kBlueViolet = 0xFF8A2BE2u;
 const QString kExpand = QStringLiteral("展开");
 const QString kCollapse = QStringLiteral("折叠");
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* label = Place<QLabel>(parent, name, x, y, w, h);
-    label->setText(text);
-    return label;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* button = Place<QPushButton>(parent, name, x, y, w, h);
-    button->setText(text);
-    return button;
-}
-
-QGroupBox* Group(QWidget* parent, const char* name, const QString& title, int x, int y, int w, int h) {
-    auto* group = Place<QGroupBox>(parent, name, x, y, w, h);
-    group->setTitle(title);
-    return group;
-}
-
 template <typename Enum>
 Enum ItemIndex(int index, int last) {
     return static_cast<Enum>(std::clamp(index, 0, last));
@@ -74,31 +56,31 @@ MainScreen::~MainScreen() {
 
 void MainScreen::build() {
     QWidget* s = this;
-    c_.title = Label(s, names::kTitle, "Ormolan", 80, 10, 210, 33);
+    c_.title = Place<QLabel>(s, names::kTitle, "Ormolan", 80, 10, 210, 33);
     SetPixelSize(c_.title, 24);
     SetTextColour(c_.title, kBlueViolet);
     c_.title->setAlignment(Qt::AlignCenter);
-    c_.aboutButton = Button(s, names::kAboutButton, "©", 336, 6, 21, 21);
+    c_.aboutButton = Place<QPushButton>(s, names::kAboutButton, "©", 336, 6, 21, 21);
     c_.aboutButton->setToolTip("版权信息");
 
     // The pile section.
-    QGroupBox* g = c_.sectionGroup = Group(s, names::kSectionGroup, "基桩参数", 5, 56, 370, 145);
-    c_.sectionLabel = Label(g, names::kSectionLabel, "桩身截面类型", 8, 32, 200, 32);
+    QGroupBox* g = c_.sectionGroup = PlaceGroup(s, names::kSectionGroup, "基桩参数", 5, 56, 370, 145);
+    c_.sectionLabel = Place<QLabel>(g, names::kSectionLabel, "桩身截面类型", 8, 32, 200, 32);
     c_.sectionList = Place<QComboBox>(g, names::kSectionList, 272, 32, 89, 32);
     c_.sectionList->addItems(SectionItems());
-    c_.diameterLabel = Label(g, names::kDiameterLabel, QString(), 8, 67, 200, 32);
+    c_.diameterLabel = Place<QLabel>(g, names::kDiameterLabel, QString(), 8, 67, 200, 32);
     c_.diameterEdit = Place<ComboEdit>(g, names::kDiameterEdit, 272, 67, 89, 32);
     c_.diameterEdit->addItems(DiameterItems());
     c_.diameterEdit->selectItem(0);
-    c_.straightLabel = Label(g, names::kStraightLabel, QString(), 8, 102, 200, 32);
+    c_.straightLabel = Place<QLabel>(g, names::kStraightLabel, QString(), 8, 102, 200, 32);
     c_.straightEdit = Place<ComboEdit>(g, names::kStraightEdit, 272, 102, 89, 32);
 
     // The rock layers.
-    g = c_.rockGroup = Group(s, names::kRockGroup, "基岩参数", 5, 204, 370, 334);
-    c_.layerCountLabel = Label(g, names::kLayerCountLabel, "嵌岩段岩层数", 8, 32, 130, 32);
+    g = c_.rockGroup = PlaceGroup(s, names::kRockGroup, "基岩参数", 5, 204, 370, 334);
+    c_.layerCountLabel = Place<QLabel>(g, names::kLayerCountLabel, "嵌岩段岩层数", 8, 32, 130, 32);
     c_.layerCountList = Place<QComboBox>(g, names::kLayerCountList, 122, 32, 240, 32);
     for (int n = 1; n <= kMaxLayers; ++n) c_.layerCountList->addItem(QString::number(n));
-    c_.modeLabel = Label(g, names::kModeLabel, "侧阻端阻取值", 8, 68, 130, 32);
+    c_.modeLabel = Place<QLabel>(g, names::kModeLabel, "侧阻端阻取值", 8, 68, 130, 32);
     c_.modeList = Place<QComboBox>(g, names::kModeList, 122, 68, 240, 32);
     c_.modeList->addItems(ModeItems());
     c_.basisLabel = Place<ClickLabel>(g, names::kBasisLabel, 8, 104, 130, 32);
@@ -110,15 +92,16 @@ void MainScreen::build() {
     c_.basisList->setToolTip("双击此标签可选择插值依据");
     c_.coefficientSwitch = Place<WrapCheckBox>(g, names::kCoefficientSwitch, 8, 142, 281, 40);
     c_.coefficientSwitch->setText("残渣厚度小于50mm的钻孔、冲孔灌注桩和无残渣挖孔桩");
-    c_.expandButton = Button(g, names::kExpandButton, kExpand, 320, 166, 40, 32);
-    c_.coefficientLabel = Label(g, names::kCoefficientLabel, "极限端阻力值调整系数", 32, 184, 169, 20);
+    c_.expandButton = Place<QPushButton>(g, names::kExpandButton, kExpand, 320, 166, 40, 32);
+    c_.coefficientLabel =
+        Place<QLabel>(g, names::kCoefficientLabel, "极限端阻力值调整系数", 32, 184, 169, 20);
     c_.coefficientEdit = Place<ComboEdit>(g, names::kCoefficientEdit, 210, 172, 70, 32);
     c_.coefficientEdit->addItems({"1.0", "1.1", "1.2"});
     c_.coefficientEdit->selectItem(1);
     c_.layerGrid = Place<LayerGrid>(g, names::kLayerGrid, 8, 208, 354, 120);
 
     // The results.
-    g = c_.resultGroup = Group(s, names::kResultGroup, "计算结果", 5, 542, 370, 184);
+    g = c_.resultGroup = PlaceGroup(s, names::kResultGroup, "计算结果", 5, 542, 370, 184);
     auto resultEdit = [g](const char* name, int y) {
         auto* edit = Place<QLineEdit>(g, name, 272, y, 89, 32);
         edit->setReadOnly(true);
@@ -126,38 +109,39 @@ void MainScreen::build() {
         SetPixelSize(edit, 18);
         return edit;
     };
-    c_.quLabel = Label(g, names::kQuLabel, "单桩竖向极限承载力值 Qu(kN)", 8, 32, 260, 33);
+    c_.quLabel = Place<QLabel>(g, names::kQuLabel, "单桩竖向极限承载力值 Qu(kN)", 8, 32, 260, 33);
     c_.quField = resultEdit(names::kQuField, 32);
-    c_.raLabel = Label(g, names::kRaLabel, "单桩竖向承载力特征值 Ra(kN)", 8, 67, 260, 33);
+    c_.raLabel = Place<QLabel>(g, names::kRaLabel, "单桩竖向承载力特征值 Ra(kN)", 8, 67, 260, 33);
     c_.raField = resultEdit(names::kRaField, 67);
-    c_.endShareLabel = Label(g, names::kEndShareLabel, "其中桩端端阻力所占百分比为", 8, 102, 260, 33);
+    c_.endShareLabel = Place<QLabel>(g, names::kEndShareLabel, "其中桩端端阻力所占百分比为", 8, 102, 260, 33);
     c_.endShareField = resultEdit(names::kEndShareField, 102);
-    c_.standardLabel =
-        Label(g, names::kStandardLabel, "《高层建筑岩土工程勘察标准》(JGJ/T72-2017)", 8, 134, 360, 31);
+    c_.standardLabel = Place<QLabel>(g, names::kStandardLabel, "《高层建筑岩土工程勘察标准》(JGJ/T72-2017)",
+                                     8, 134, 360, 31);
     c_.standardLabel->setAlignment(Qt::AlignCenter);
-    c_.articleLabel = Label(g, names::kArticleLabel, "估算单桩竖向承载力依据：第8.3.12条", 8, 154, 360, 31);
+    c_.articleLabel =
+        Place<QLabel>(g, names::kArticleLabel, "估算单桩竖向承载力依据：第8.3.12条", 8, 154, 360, 31);
     c_.articleLabel->setAlignment(Qt::AlignCenter);
-    c_.precisionButton = Button(g, names::kPrecisionButton, "≈", 340, 10, 21, 21);
+    c_.precisionButton = Place<QPushButton>(g, names::kPrecisionButton, "≈", 340, 10, 21, 21);
     c_.precisionButton->setToolTip("调整精度");
     c_.precisionChooser = Place<QComboBox>(g, names::kPrecisionChooser, 250, 0, 90, 32);
     c_.precisionChooser->addItems(PrecisionItems());
-    c_.checksButton = Button(g, names::kChecksButton, "验算", 190, 6, 52, 24);
+    c_.checksButton = Place<QPushButton>(g, names::kChecksButton, "验算", 190, 6, 52, 24);
     c_.checksButton->setToolTip("土层与验算");
 
     // Bottom rows.
-    c_.computeButton = Button(s, names::kComputeButton, "计算", 40, 732, 100, 33);
-    c_.viewButton = Button(s, names::kViewButton, "结果", 40, 732, 100, 33);
-    c_.optimizeButton = Button(s, names::kOptimizeButton, "★", 172, 738, 20, 20);
+    c_.computeButton = Place<QPushButton>(s, names::kComputeButton, "计算", 40, 732, 100, 33);
+    c_.viewButton = Place<QPushButton>(s, names::kViewButton, "结果", 40, 732, 100, 33);
+    c_.optimizeButton = Place<QPushButton>(s, names::kOptimizeButton, "★", 172, 738, 20, 20);
     SetPixelSize(c_.optimizeButton, 14);
     SetTextColour(c_.optimizeButton, kRed);
     c_.optimizeButton->setToolTip("筛选优化");
-    c_.exitButton = Button(s, names::kExitButton, "退出", 224, 732, 100, 33);
-    c_.chartButton = Button(s, names::kChartButton, "曲线", 332, 732, 40, 33);
+    c_.exitButton = Place<QPushButton>(s, names::kExitButton, "退出", 224, 732, 100, 33);
+    c_.chartButton = Place<QPushButton>(s, names::kChartButton, "曲线", 332, 732, 40, 33);
     c_.chartButton->setToolTip("承载力曲线");
     // The title row, between the title's label (80..290) and "©".
-    c_.pileListButton = Button(s, names::kPileListButton, "桩表", 294, 6, 38, 21);
+    c_.pileListButton = Place<QPushButton>(s, names::kPileListButton, "桩表", 294, 6, 38, 21);
     c_.pileListButton->setToolTip("桩表：打开、修改、删除和导入桩");
-    c_.logo = Label(s, names::kLogo, QString(), 0, 768, 380, 32);
+    c_.logo = Place<QLabel>(s, names::kLogo, QString(), 0, 768, 380, 32);
     c_.logo->setPixmap(LogoBanner(QSize(380, 32)));
     // A message too long for the line is elided in the middle, the whole of it in the hint.
     c_.statusLine = Place<ElideLabel>(s, names::kStatusLine, 10, 768, 360, 33);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QModelIndex>
@@ -48,6 +49,14 @@ T* Place(QWidget* parent, const char* name, const QString& text, int x, int y, i
     auto* widget = Place<T>(parent, name, x, y, w, h);
     widget->setText(text);
     return widget;
+}
+
+// A group box with its title.
+inline QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QString& title, int x, int y, int w,
+                             int h) {
+    auto* group = Place<QGroupBox>(parent, name, x, y, w, h);
+    group->setTitle(title);
+    return group;
 }
 
 // Font size in pixels, the rest of the font kept.
