@@ -17,7 +17,7 @@
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

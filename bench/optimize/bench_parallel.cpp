@@ -21,8 +21,8 @@
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
+#include "screen/screentranscript.h"
 #include "work/workers.h"
-#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "screen/screentranscript.h"
 #include "workspace/mainscreenstate.h"
-#include "workspace/screentranscript.h"
 #include "workspace/workspace.h"
 
 using namespace ormolan;

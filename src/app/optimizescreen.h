@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-#include "calc/capacity.h"
 #include "optimize/ranges.h"
-#include "workspace/colours.h"
+#include "screen/capacityrequest.h"
+#include "screen/colours.h"
 
 class QLabel;
 class QProgressBar;

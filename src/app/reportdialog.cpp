@@ -18,10 +18,10 @@
 
 #include "backgroundjob.h"
 #include "book/bookfile.h"
-#include "calc/designtexts.h"
 #include "messagebox.h"
 #include "objectnames.h"
 #include "report/calcreport.h"
+#include "screen/designtexts.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {

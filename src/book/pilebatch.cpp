@@ -8,9 +8,9 @@
 #include "book/appstate.h"
 #include "book/books.h"
 #include "calc/numbertext.h"
+#include "screen/inputrules.h"
+#include "screen/screentranscript.h"
 #include "work/workers.h"
-#include "workspace/inputrules.h"
-#include "workspace/screentranscript.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

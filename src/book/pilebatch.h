@@ -15,8 +15,8 @@
 
 #include "book/csv.h"
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
-#include "calc/resulttexts.h"
+#include "screen/capacityrequest.h"
+#include "screen/resulttexts.h"
 
 namespace ormolan {
 

@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan {
 

@@ -2,7 +2,7 @@
 
 #include "calc/numbertext.h"
 #include "calc/terms.h"
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 namespace ormolan {
 

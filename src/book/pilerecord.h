@@ -6,10 +6,10 @@
 #include <array>
 #include <vector>
 
-#include "calc/capacity.h"
 #include "calc/checks.h"
 #include "calc/evaluate.h"
-#include "calc/layercolumn.h"
+#include "screen/capacityrequest.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calc/design.h"
-#include "calc/layercolumn.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 

@@ -4,10 +4,10 @@
 #include <QGuiApplication>
 #include <QSet>
 
-#include "calc/designtexts.h"
 #include "cli.h"
 #include "report/calcreport.h"
 #include "report/reportfile.h"
+#include "screen/designtexts.h"
 
 namespace ormolan::cli {
 using namespace Qt::Literals::StringLiterals;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "book/appstate.h"
-#include "calc/capacity.h"
 #include "calc/numbertext.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan {
 

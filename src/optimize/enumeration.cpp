@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "calc/inputcheck.h"
-#include "calc/layercolumn.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

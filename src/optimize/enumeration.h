@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "book/appstate.h"
-#include "calc/capacity.h"
 #include "calc/design.h"
 #include "calc/evaluate.h"
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
+#include "screen/capacityrequest.h"
+#include "screen/colours.h"
 #include "work/workers.h"
-#include "workspace/colours.h"
 
 namespace ormolan {
 

@@ -18,9 +18,9 @@
 #include "book/pileentry.h"
 #include "book/pilerecord.h"
 #include "book/projectinfo.h"
-#include "calc/capacity.h"
 #include "optimize/ranges.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/screentranscript.h"
 
 namespace ormolan {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "book/textcolumns.h"
-#include "calc/capacity.h"
 #include "calc/checks.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "ormolan/version.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;

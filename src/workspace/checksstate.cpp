@@ -1,7 +1,7 @@
 #include "checksstate.h"
 
-#include "calc/designtexts.h"
 #include "calc/numbertext.h"
+#include "screen/designtexts.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

@@ -10,9 +10,9 @@
 #include <QtGlobal>
 
 #include "book/appstate.h"
-#include "calc/capacity.h"
 #include "optimize/ranges.h"
-#include "workspace/colours.h"
+#include "screen/capacityrequest.h"
+#include "screen/colours.h"
 
 namespace ormolan {
 

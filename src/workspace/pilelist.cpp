@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "book/books.h"
+#include "screen/screentranscript.h"
 #include "work/workers.h"
-#include "workspace/screentranscript.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

@@ -14,7 +14,7 @@
 #include "book/pileentry.h"
 #include "book/pilename.h"
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan {
 

@@ -12,8 +12,8 @@
 #include "book/appstate.h"
 #include "book/books.h"
 #include "book/projectinfo.h"
-#include "calc/capacity.h"
 #include "optimizestate.h"
+#include "screen/capacityrequest.h"
 #include "workspace/pilelist.h"
 
 namespace ormolan {

@@ -6,7 +6,7 @@
 #include "app_fixture.h"
 #include "book/csv.h"
 #include "book/pilebatch.h"
-#include "workspace/inputrules.h"
+#include "screen/inputrules.h"
 
 namespace ormolan {
 namespace {

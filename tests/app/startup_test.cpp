@@ -16,8 +16,8 @@
 #include "optimizescreen.h"
 #include "project/recovery.h"
 #include "projectcontroller.h"
+#include "screen/inputrules.h"
 #include "viewerscreen.h"
-#include "workspace/inputrules.h"
 
 namespace ormolan {
 namespace {

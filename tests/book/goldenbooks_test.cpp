@@ -12,7 +12,7 @@
 #include "book/bookfile.h"
 #include "book/books.h"
 #include "book/pilerecord.h"
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

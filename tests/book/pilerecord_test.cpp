@@ -7,8 +7,8 @@
 #include <QStringEncoder>
 
 #include "book/books.h"
-#include "calc/capacity.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "calc/designtexts.h"
 #include "calc/evaluate.h"
 #include "calc/inputcheck.h"
 #include "calc/numbertext.h"
+#include "screen/designtexts.h"
 
 using namespace ormolan;
 

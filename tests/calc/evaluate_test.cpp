@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/designtexts.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "calc_fixture.h"
+#include "screen/designtexts.h"
 
 using namespace ormolan;
 using namespace ormolan::testing;

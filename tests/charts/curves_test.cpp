@@ -1,4 +1,4 @@
-#include "calc/curves.h"
+#include "screen/curves.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 

@@ -22,15 +22,15 @@
 #include "book/csv.h"
 #include "book/pilebatch.h"
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
 #include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
 #include "project/projectfile.h"
+#include "screen/capacityrequest.h"
+#include "screen/inputrules.h"
 #include "work/workers.h"
-#include "workspace/inputrules.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

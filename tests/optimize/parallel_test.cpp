@@ -12,8 +12,8 @@
 #include "optimize/listactions.h"
 #include "optimize/scattercsv.h"
 #include "qstringprint.h"
+#include "screen/screentranscript.h"
 #include "work/workers.h"
-#include "workspace/screentranscript.h"
 
 namespace ormolan {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "book/books.h"
-#include "calc/capacity.h"
 #include "project/projectfile.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan::testing {
 

@@ -11,9 +11,9 @@
 #include "book/appstate.h"
 #include "book/books.h"
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
 #include "report/bookdocument.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/screentranscript.h"
 
 // Texts in test failures as text.
 inline void PrintTo(const QString& text, std::ostream* out) {

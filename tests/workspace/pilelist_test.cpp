@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "book/books.h"
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 #include "workspace/mainscreenstate.h"
 #include "workspace/workspace.h"
 

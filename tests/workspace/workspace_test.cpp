@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 #include "workspace/mainscreenstate.h"
 
 using namespace ormolan;

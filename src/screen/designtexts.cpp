@@ -1,8 +1,8 @@
 #include "designtexts.h"
 
 #include "calc/inputcheck.h"
-#include "calc/layercolumn.h"
 #include "calc/terms.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 

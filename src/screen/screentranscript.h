@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "calc/capacity.h"
-#include "calc/designtexts.h"
 #include "calc/evaluate.h"
-#include "calc/resulttexts.h"
-#include "workspace/colours.h"
+#include "screen/capacityrequest.h"
+#include "screen/colours.h"
+#include "screen/designtexts.h"
+#include "screen/resulttexts.h"
 
 namespace ormolan {
 

@@ -1,8 +1,8 @@
 #include "screentranscript.h"
 
-#include "calc/layercolumn.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "calc/capacity.h"
 #include "calc/design.h"
 #include "calc/evaluate.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan {
 
