@@ -329,10 +329,6 @@ bool ChecksResult::allSatisfied() const {
     return true;
 }
 
-QString SoilStatusText(double qss) {
-    return u"已计入土层侧阻力Qss = "_s + FormatFixed(qss, 15, 2) + u" kN"_s;
-}
-
 QString RatioText(double ratio) {
     return FormatFixed(ratio, 15, 2);
 }

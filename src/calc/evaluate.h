@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "calc/design.h"
-#include "screen/layercolumn.h"
 
 namespace ormolan {
 
@@ -201,11 +200,6 @@ struct Refusal {
     QString message;  // as the user sees it, e.g. "第2层岩石嵌岩深度<0"
 };
 
-// The input column of the layer grid a layer field of a refusal is typed in (SocketLength,
-// Weathering, Integrity, IntegrityIndex, Frk, SpecifiedQpr, SpecifiedQsir); nothing for the
-// other fields.
-std::optional<LayerColumn> LayerColumnOf(DesignField field);
-
 // A refused evaluation keeps what was found before the refusal in `result` (the ordered
 // sides, the layers evaluated so far), as a screen that shows the steps one by one shows
 // them.
@@ -216,8 +210,8 @@ struct Evaluation {
 };
 
 Evaluation Evaluate(const PileDesign& design);
-// The same, with the refusal of the reading stage (designtexts.h): the evaluation stops with
-// it where it would read that field, unless an earlier check refuses first.
+// The same, with the refusal of the reading stage (screen/designtexts.h): the evaluation
+// stops with it where it would read that field, unless an earlier check refuses first.
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal);
 
 }  // namespace ormolan

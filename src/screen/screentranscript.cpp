@@ -23,6 +23,10 @@ ScreenInput ScreenInputOf(const Refusal& refusal) {
     }
 }
 
+QString SoilStatusText(double qss) {
+    return u"已计入土层侧阻力Qss = "_s + FormatFixed(qss, 15, 2) + u" kN"_s;
+}
+
 Argb StandingColour(Standing standing) {
     switch (standing) {
         case Standing::Within:

@@ -57,6 +57,9 @@ ScreenInput ScreenInputOf(const Refusal& refusal);
 extern const QString kHardRockNotice;   // "坚硬岩按较硬岩上限取值", red
 extern const QString kCoefficientHint;  // "提示：极限端阻力调整系数规范建议1.1~1.2", magenta
 
+// The status line of a compute that counted the soil: "已计入土层侧阻力Qss = 2199.11 kN".
+QString SoilStatusText(double qss);
+
 // The colour of a result's standing: green, magenta, red.
 Argb StandingColour(Standing standing);
 

@@ -8,6 +8,7 @@
 #include "calc/inputcheck.h"
 #include "calc/numbertext.h"
 #include "screen/designtexts.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 
