@@ -185,15 +185,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CandidateTableModel full, filtered;
     SortState state;
     const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, state);
-    Check(!outcome.message.isEmpty());
+    Check(outcome.end == result.end && outcome.rows == std::size_t(accepted));
     Check(full.rowCount() == accepted);
     for (int r = 0; r < full.rowCount(); ++r)
         for (int c = 0; c < kCandidateColumns; ++c) Check(!Bad(full.text(r, c)));
 
     // Sorts by d and by Ra in the order the input's bits choose, then the filter.
     for (int step = 0; step < 4; ++step) CheckSort(full, (sortSteps >> step) & 1 ? 4 : 2, state);
-    AppState app;
-    const ListActionOutcome filter = FilterCandidateList(full, raMin, raMax, filtered, state, app);
+    const ListActionOutcome filter = FilterCandidateList(full, raMin, raMax, filtered, state);
     if (const RaWindowReading window = ReadRaWindow(raMin, raMax); window.ok()) {
         std::vector<quint32> kept;
         for (int r = 0; r < full.rowCount(); ++r) {
@@ -202,9 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 kept.push_back(full.rows()[std::size_t(r)].number);
         }
         Check(Numbers(filtered) == kept);
-        Check(filter.colour != kRed);
+        Check(filter.event == ListEvent::Filtered && filter.count == kept.size());
     } else {
-        Check(filter.colour == kRed && filter.message == window.error);
+        Check(filter.event == ListEvent::RaWindowRefused && filter.error == window.error);
     }
     for (int step = 4; step < 8; ++step) CheckSort(filtered, (sortSteps >> step) & 1 ? 4 : 2, state);
     if (full.rowCount() > 0) CheckFile(full, CandidateFileKind::AllCandidates);

@@ -27,6 +27,7 @@
 #include "saveflow.h"
 #include "viewerscreen.h"
 #include "widgets.h"
+#include "workspace/optimizestate.h"
 #include "workspace/pileundo.h"
 
 namespace ormolan {

@@ -185,32 +185,12 @@ QString AskCsvPath(QWidget* parent, const QString& suggested) {
     return dialog.selectedFiles().front();
 }
 
-// The status line while a list is saved, sorted or filtered.
-QString SaveProgressText(qint64 done, qint64 total) {
-    return u"已存盘 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
-}
-QString SortProgressText(qint64 done, qint64 total) {
-    return u"正在排序 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
-}
-QString CsvProgressText(qint64 done, qint64 total) {
-    return u"已导出 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
-}
-QString FilterProgressText(qint64 done, qint64 total) {
-    return u"已筛选 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
-}
-
-// The status line after a list action the user stopped.
-const QString kSaveStoppedText = QStringLiteral("存盘已停止，原文件未改动");
-const QString kSortStoppedText = QStringLiteral("排序已停止");
-
 // A list's rows and the order they are read in are given back on the job's thread.
 void DiscardRows(BackgroundJob& job, CandidateTableModel& list) {
     std::vector<quint32> order;
     job.discard(list.takeRows(&order));
     job.discard(std::move(order));
 }
-const QString kFilterStoppedText = QStringLiteral("筛选已停止");
-const QString kCsvStoppedText = QStringLiteral("导出已停止，原文件未改动");
 
 }  // namespace
 
@@ -516,10 +496,10 @@ void OptimizeScreen::showStatus(const QString& text, Argb colour) {
 
 // ---- background work ---------------------------------------------------------------------
 
-void OptimizeScreen::startJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
-                              std::function<void(JobControl&)> work, std::function<void(bool)> finish) {
+void OptimizeScreen::startJob(qint64 total, OptimizeWork kind, std::function<void(JobControl&)> work,
+                              std::function<void(bool)> finish) {
     if (working()) return;
-    progressText_ = std::move(progressText);
+    work_ = kind;
     // What would change the ranges or the lists waits; "计算" becomes the stop button.
     BeginWork(state());
     job_->start(total, std::move(work),
@@ -529,8 +509,8 @@ void OptimizeScreen::startJob(qint64 total, std::function<QString(qint64, qint64
 }
 
 void OptimizeScreen::showProgress(qint64 done, qint64 total) {
-    if (!state().working || !progressText_) return;
-    ShowWorkProgress(state(), progressText_(done, total), done, total);
+    if (!state().working || !work_) return;
+    ShowWorkProgress(state(), WorkProgressText(*work_, done, total), done, total);
     render();
 }
 
@@ -555,7 +535,7 @@ bool OptimizeScreen::working() const {
 // outcome is shown.
 void OptimizeScreen::endJob(bool stopped, const std::exception_ptr& error,
                             const std::function<void(bool)>& finish) {
-    progressText_ = nullptr;
+    work_.reset();
     EndWork(state());
     render();
     guarded([&] {
@@ -622,7 +602,7 @@ void OptimizeScreen::onComputeClicked() {
     auto result = std::make_shared<EnumerationResult>();
     const int workers = workers_;
     startJob(
-        count, EnumerationProgressText,
+        count, OptimizeWork::Enumeration,
         [result, ranges = *reading.ranges, settings, workers](JobControl& control) {
             *result = EnumerateCandidatesInParallel(ranges, settings, &control, workers);
             result->rows.shrink_to_fit();  // here rather than in the list
@@ -669,13 +649,13 @@ void OptimizeScreen::onFilterClicked() {
         const CandidateListFormat format = full_->format();
         const int workers = workers_;
         startJob(
-            qint64(rows.size()), FilterProgressText,
+            qint64(rows.size()), OptimizeWork::Filter,
             [kept, rows, format, window = *reading.window, workers](JobControl& control) {
                 *kept = RowsInRaWindow(rows, format, window, &control, workers);
             },
             [this, kept](bool stopped) {
                 if (stopped || !*kept) {
-                    showStopNotice(kFilterStoppedText);
+                    showStopNotice(WorkStoppedText(OptimizeWork::Filter));
                     return;
                 }
                 DiscardRows(*job_, *filtered_);
@@ -712,7 +692,7 @@ void OptimizeScreen::sortList(QTableView* view, CandidateTableModel* list, int c
         const CandidateListFormat format = list->format();
         const int workers = workers_;
         startJob(
-            qint64(rows.size()), SortProgressText,
+            qint64(rows.size()), OptimizeWork::Sort,
             [order, rows, format, column, workers, newOrder](JobControl& control) {
                 if (!newOrder) {
                     *order = ReversedListOrder(rows, workers);
@@ -724,7 +704,7 @@ void OptimizeScreen::sortList(QTableView* view, CandidateTableModel* list, int c
             },
             [this, view, list, column, order](bool stopped) {
                 if (stopped || order->size() != list->rows().size()) {
-                    showStopNotice(kSortStoppedText);
+                    showStopNotice(WorkStoppedText(OptimizeWork::Sort));
                     return;
                 }
                 showSortOutcome(view, column, ApplyListOrder(*list, column, workspace_.sortState(), *order));
@@ -738,7 +718,9 @@ void OptimizeScreen::sortList(QTableView* view, CandidateTableModel* list, int c
 void OptimizeScreen::showSortOutcome(QTableView* view, int column, const ListActionOutcome& out) {
     ApplyListOutcome(state(), out);
     render();
-    if (out.selectFirstRow) view->setCurrentIndex(view->model()->index(0, column));
+    // A click on a list of rows makes the clicked column's first cell the current one.
+    if (out.event == ListEvent::Sorted || out.event == ListEvent::NotSortable)
+        view->setCurrentIndex(view->model()->index(0, column));
 }
 
 void OptimizeScreen::onExpandClicked() {
@@ -774,14 +756,14 @@ void OptimizeScreen::saveVisibleList() {
         auto result = std::make_shared<CandidateSaveResult>();
         const int workers = workers_;
         startJob(
-            qint64(rows.size()), SaveProgressText,
+            qint64(rows.size()), OptimizeWork::Save,
             [result, path, rows, format, kind = *kind, footer, workers](JobControl& control) {
                 *result = SaveCandidateFile(path, rows, format, kind, footer, &control, workers);
             },
             [this, result](bool) {
                 switch (result->end) {
                     case CandidateSaveResult::End::Stopped:
-                        showStopNotice(kSaveStoppedText);
+                        showStopNotice(WorkStoppedText(OptimizeWork::Save));
                         return;
                     case CandidateSaveResult::End::Failed:
                         ShowMessage(this, result->error);
@@ -807,7 +789,7 @@ void OptimizeScreen::onCsvClicked() {
     if (path.isEmpty()) return;
     const auto show = [this, path](const WriteResult& written) {
         if (written.ok())
-            showStatus(u"已导出："_s + QFileInfo(path).fileName(), kBlack);
+            showStatus(CsvExportedText(QFileInfo(path).fileName()), kBlack);
         else
             ShowMessage(this, written.error);
     };
@@ -817,13 +799,13 @@ void OptimizeScreen::onCsvClicked() {
     }
     auto written = std::make_shared<WriteResult>();
     startJob(
-        list.rowCount(), CsvProgressText,
+        list.rowCount(), OptimizeWork::Csv,
         [written, path, &list](JobControl& control) {
             *written = WriteCandidateListCsv(path, list, TextEncoding::Utf8, control);
         },
         [written, show, this](bool stopped) {
             if (stopped && !written->ok())
-                showStopNotice(kCsvStoppedText);
+                showStopNotice(WorkStoppedText(OptimizeWork::Csv));
             else
                 show(*written);
         });

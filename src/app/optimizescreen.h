@@ -31,6 +31,7 @@ struct ListActionOutcome;
 class MainScreen;
 class Workspace;
 struct OptimizeState;
+enum class OptimizeWork : quint8;
 
 // The ranges grid Grid1_Youhuaxuanxiang: ten rows of option, minimum, maximum, step and note.
 // Only the range cells can be edited; the editor opens as soon as such a cell becomes the
@@ -163,8 +164,8 @@ class OptimizeScreen : public QWidget {
     // Runs `work` on a thread of its own (it may use workers_ threads) with the controls that
     // change the ranges or the lists disabled; `finish` runs on this thread once it has
     // ended, after the controls are back, told whether the user stopped it.
-    void startJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
-                  std::function<void(JobControl&)> work, std::function<void(bool stopped)> finish);
+    void startJob(qint64 total, OptimizeWork kind, std::function<void(JobControl&)> work,
+                  std::function<void(bool stopped)> finish);
 
     void connectHandlers();
     // The screen's state (the workspace keeps it) and the controls showing it.
@@ -203,7 +204,7 @@ class OptimizeScreen : public QWidget {
     Workspace& workspace_;
     MainScreen& main_;
     BackgroundJob* job_ = nullptr;
-    std::function<QString(qint64, qint64)> progressText_;
+    std::optional<OptimizeWork> work_;  // the work running, for its progress text
     bool closing_ = false;
     bool finishPending_ = false;  // workFinished follows once the lists show every row
     ShownRows* fullShown_ = nullptr;

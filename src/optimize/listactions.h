@@ -10,7 +10,6 @@
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
 #include "screen/capacityrequest.h"
-#include "screen/colours.h"
 #include "work/workers.h"
 
 namespace ormolan {
@@ -23,15 +22,22 @@ namespace ormolan {
 // order), on `workers` threads.
 std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers = 1);
 
-// What a list action says on the status line and what it leaves possible. An unset
-// permission leaves it as it was.
+// What a list action did; the optimization state says it in words and colour and enables
+// the buttons by it (workspace/optimizestate.h).
+enum class ListEvent : quint8 {
+    None,             // a stopped sort: nothing changed
+    NothingToSort,    // fewer than two rows
+    NotSortable,      // a column other than d (2) and Ra (4)
+    Sorted,           // `column` now in `order`
+    RaWindowRefused,  // the Ra window's texts are refused: `error`
+    Filtered,         // `count` rows kept in the filtered list, which is shown
+};
 struct ListActionOutcome {
-    QString message;
-    Argb colour = kBlack;
-    std::optional<bool> saveAllowed;    // the shown list can be saved (again)
-    std::optional<bool> filterAllowed;  // the filter can run again before the Ra window is edited
-    bool selectFirstRow = false;        // the cell of the sorted column in the first row is the current one
-    bool showFilteredList = false;      // the filtered list is shown in place of the full one
+    ListEvent event = ListEvent::None;
+    int column = 0;                         // Sorted: 2 or 4
+    SortOrder order = SortOrder::Unsorted;  // Sorted: Ascending or Descending
+    std::size_t count = 0;                  // Filtered
+    QString error;                          // RaWindowRefused: ReadRaWindow's message
 };
 
 // A click on the header of `column` (its index at creation) of `list`.
@@ -65,12 +71,6 @@ ListActionOutcome ApplyListOrder(CandidateTableModel& list, int column, SortStat
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
                                       const QString& maxText, CandidateTableModel& filtered,
                                       SortState& state);
-// The same for a caller that still passes the program-wide record, which a filter no longer
-// changes.
-ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
-                                      const QString& maxText, CandidateTableModel& filtered, SortState& state,
-                                      AppState& app);
-
 // The long part of a filter, for a background thread: the rows whose shown Ra lies in
 // `window` (ReadRaWindow of the two cells, read first on the GUI thread), in order, read on
 // `workers` threads with `control` (may be null) counting the rows read; nullopt when

@@ -733,7 +733,7 @@ std::vector<QStringList> ScreenCandidates(const RangeTexts& ranges, const Capaci
     FinishEnumeration(result, full, filtered, sort);
     const bool filter = !raMin.isEmpty();
     if (filter) {
-        EXPECT_TRUE(FilterCandidateList(full, raMin, raMax, filtered, sort).showFilteredList);
+        EXPECT_EQ(FilterCandidateList(full, raMin, raMax, filtered, sort).event, ListEvent::Filtered);
     }
     const CandidateTableModel& list = filter ? filtered : full;
     std::vector<QStringList> rows{

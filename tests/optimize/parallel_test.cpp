@@ -93,10 +93,9 @@ void ExpectSameRun(const Finished& one, const Finished& many) {
     }
     EXPECT_EQ(RequestTexts(many.result.lastRequest), RequestTexts(one.result.lastRequest));
     EXPECT_EQ(RequestTexts(many.result.previousRequest), RequestTexts(one.result.previousRequest));
-    EXPECT_EQ(many.outcome.message, one.outcome.message);
-    EXPECT_EQ(many.outcome.colour, one.outcome.colour);
-    EXPECT_EQ(many.outcome.disableCompute, one.outcome.disableCompute);
-    EXPECT_EQ(many.outcome.enableFilterAndSave, one.outcome.enableFilterAndSave);
+    EXPECT_EQ(many.outcome.end, one.outcome.end);
+    EXPECT_EQ(many.outcome.rows, one.outcome.rows);
+    EXPECT_EQ(many.outcome.candidateCount, one.outcome.candidateCount);
     EXPECT_EQ(many.rowCount, one.rowCount);
     EXPECT_EQ(many.lastRow, one.lastRow);
     EXPECT_EQ(many.state.dOrder, one.state.dOrder);
@@ -303,20 +302,19 @@ TEST(ParallelEnumerationTest, StopDuringARun) {
         SortState state{SortOrder::Ascending, SortOrder::Unsorted};
         full.setSortHeaders(state);
         const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, state);
-        EXPECT_EQ(outcome.message, u"计算已停止"_s);
-        EXPECT_EQ(outcome.colour, kBlack);
-        EXPECT_FALSE(outcome.disableCompute);
-        EXPECT_FALSE(outcome.enableFilterAndSave);
+        EXPECT_EQ(outcome.end, EnumerationResult::End::Cancelled);
+        EXPECT_EQ(outcome.rows, 0u);
         EXPECT_EQ(full.rowCount(), 0);
         EXPECT_EQ(state.dOrder, SortOrder::Ascending);
         EXPECT_EQ(full.headerText(2), u"d|a(mm)▲"_s);
     }
 }
 
-TEST(ParallelEnumerationTest, ProgressText) {
-    EXPECT_EQ(EnumerationProgressText(1234567, 5000000), u"已计算 1,234,567 / 5,000,000"_s);
-    EXPECT_EQ(EnumerationProgressText(0, 144), u"已计算 0 / 144"_s);
-    EXPECT_EQ(EnumerationProgressText(999, 1000), u"已计算 999 / 1,000"_s);
+TEST(ParallelEnumerationTest, GroupedCount) {
+    EXPECT_EQ(GroupedCount(1234567), u"1,234,567"_s);
+    EXPECT_EQ(GroupedCount(144), u"144"_s);
+    EXPECT_EQ(GroupedCount(1000), u"1,000"_s);
+    EXPECT_EQ(GroupedCount(-1234), u"-1,234"_s);
 }
 
 std::vector<CandidateRow> Copy(CandidateRowsView rows) {
@@ -422,8 +420,7 @@ TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     SortState state;
     const std::vector<quint32> before = Numbers(list.rows());
     const ListActionOutcome out = SortCandidateList(list, 4, state, order);
-    EXPECT_EQ(out.message, QString());
-    EXPECT_EQ(out.saveAllowed, std::nullopt);
+    EXPECT_EQ(out.event, ListEvent::None);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(Numbers(list.rows()), before);
     EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
@@ -456,9 +453,10 @@ TEST(ParallelListTest, OrderMadeOnTheWorkersAsTheSortOnTheGuiThread) {
         const ListActionOutcome expected = SortCandidateList(byList, column, stateByList, places);
         std::vector<quint32> order = ListOrderOf(byOrder.rows(), places, 3);
         const ListActionOutcome out = ApplyListOrder(byOrder, column, stateByOrder, order);
-        EXPECT_EQ(out.message, expected.message);
-        EXPECT_EQ(out.message, column == 2 ? u"d升序排列完成"_s : u"Ra升序排列完成"_s);
-        EXPECT_EQ(out.saveAllowed, true);
+        EXPECT_EQ(out.event, expected.event);
+        EXPECT_EQ(out.event, ListEvent::Sorted);
+        EXPECT_EQ(out.order, SortOrder::Ascending);
+        EXPECT_EQ(out.column, column);
         EXPECT_NE(Numbers(byOrder.rows()), before);
         EXPECT_EQ(order.size(), first ? 0u : before.size());      // the previous order
         EXPECT_EQ(Numbers(byOrder.rows().storedRows()), before);  // no row moved
@@ -467,8 +465,8 @@ TEST(ParallelListTest, OrderMadeOnTheWorkersAsTheSortOnTheGuiThread) {
         const ListActionOutcome reversedByList = SortCandidateList(byList, column, stateByList, places);
         order = ReversedListOrder(byOrder.rows(), 3);
         const ListActionOutcome reversed = ApplyListOrder(byOrder, column, stateByOrder, order);
-        EXPECT_EQ(reversed.message, column == 2 ? u"d降序排列完成"_s : u"Ra降序排列完成"_s);
-        EXPECT_EQ(reversed.message, reversedByList.message);
+        EXPECT_EQ(reversed.order, SortOrder::Descending);
+        EXPECT_EQ(reversed.order, reversedByList.order);
         EXPECT_EQ(order.size(), before.size());
         same();
         first = false;
@@ -489,7 +487,7 @@ TEST(ParallelListTest, OrderMadeOnTheWorkersAsTheSortOnTheGuiThread) {
     std::vector<quint32> none;
     SortState state;
     const std::vector<quint32> shown = Numbers(byOrder.rows());
-    EXPECT_EQ(ApplyListOrder(byOrder, 4, state, none).message, QString());
+    EXPECT_EQ(ApplyListOrder(byOrder, 4, state, none).event, ListEvent::None);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(Numbers(byOrder.rows()), shown);
 }
