@@ -120,29 +120,29 @@ void Apply(QStringList& mirror, const BookEdit& edit) {
 }
 
 void CheckBooks(const std::vector<CapacityRequest>& requests) {
-    AppState state;
-    QStringList table, text, tableMirror, textMirror;
+    CalculationBookLines state;
+    QStringList &table = state.table, &text = state.text;
+    QStringList tableMirror, textMirror;
     for (const CapacityRequest& request : requests) {
         const CapacityOutcome outcome = ComputeCapacity(request);
         if (!outcome.ok()) continue;
         PileRecord pile = MakePileRecord(request, outcome.result, GridRows(request, outcome));
-        const BooksEdit edit = AddPileToBooks(state, table, text, pile, u"计算时间：2026/1/2"_s);
+        const BooksEdit edit = AddPileToBooks(state, pile, u"计算时间：2026/1/2"_s);
         Check(edit.added);
         Apply(tableMirror, edit.table);
         Apply(textMirror, edit.text);
         Check(table == tableMirror && text == textMirror);
-        Check(state.UnsavedBooks == 3);
-        pile.pileNumber = state.PileCount;  // the number the books gave it
+        pile.pileNumber = state.pileCount;  // the number the books gave it
         const QStringList entry = PileBookEntry(pile);
         Check(text.size() > entry.size() && text.mid(text.size() - 1 - entry.size(), entry.size()) == entry);
     }
-    while (state.PileCount > 0) {
-        const int piles = state.PileCount;
-        const RemoveOutcome removed = RemoveLastPile(state, table, text);
+    while (state.pileCount > 0) {
+        const int piles = state.pileCount;
+        const RemoveOutcome removed = RemoveLastPile(state);
         Check(removed.booksEmptied == (piles < 2));
         Check(removed.booksEmptied ? table.isEmpty() && text.isEmpty() : !table.isEmpty());
         if (removed.booksEmptied) break;
-        Check(state.PileCount == piles - 1);
+        Check(state.pileCount == piles - 1);
     }
 }
 

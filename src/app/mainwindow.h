@@ -33,8 +33,6 @@ class MainWindow : public QWidget {
     ~MainWindow() override;
 
     Workspace& workspace() { return workspace_; }
-    AppState& appState() { return workspace_.appState(); }
-    SortState& sortState() { return workspace_.sortState(); }
     const CalculationBooks& books() const { return workspace_.books(); }
 
     MainScreen* mainScreen() const { return main_; }

@@ -614,8 +614,7 @@ void OptimizeScreen::onComputeClicked() {
                 result->end = EnumerationResult::End::Cancelled;
                 ApplyStoppedEnumeration(state());
             }
-            const EnumerationOutcome outcome =
-                FinishEnumeration(*result, *full_, *filtered_, workspace_.sortState());
+            const EnumerationOutcome outcome = FinishEnumeration(*result, *full_, *filtered_, state().sort);
             if (result->previousRequest) putOntoMainScreen(*result->previousRequest);
             if (result->lastRequest) putOntoMainScreen(*result->lastRequest);
             ApplyEnumerationOutcome(state(), outcome);
@@ -659,12 +658,11 @@ void OptimizeScreen::onFilterClicked() {
                     return;
                 }
                 DiscardRows(*job_, *filtered_);
-                showFilterOutcome(
-                    FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState()));
+                showFilterOutcome(FinishFilter(*full_, std::move(**kept), *filtered_, state().sort));
             });
         return;
     }
-    showFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState()));
+    showFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, state().sort));
 }
 
 void OptimizeScreen::showFilterOutcome(const ListActionOutcome& out) {
@@ -686,7 +684,7 @@ void OptimizeScreen::sortList(QTableView* view, CandidateTableModel* list, int c
     if (list->rowCount() > kBackgroundRows && (column == 2 || column == 4)) {
         // The list's new order (or its order reversed) is made on the workers; no row moves,
         // and the list only swaps the order in.
-        const bool newOrder = SortNeedsOrder(*list, column, workspace_.sortState());
+        const bool newOrder = SortNeedsOrder(*list, column, state().sort);
         auto order = std::make_shared<std::vector<quint32>>();
         const CandidateRowsView rows = list->rows();
         const CandidateListFormat format = list->format();
@@ -707,12 +705,12 @@ void OptimizeScreen::sortList(QTableView* view, CandidateTableModel* list, int c
                     showStopNotice(WorkStoppedText(OptimizeWork::Sort));
                     return;
                 }
-                showSortOutcome(view, column, ApplyListOrder(*list, column, workspace_.sortState(), *order));
+                showSortOutcome(view, column, ApplyListOrder(*list, column, state().sort, *order));
                 job_->discard(std::move(*order));
             });
         return;
     }
-    showSortOutcome(view, column, SortCandidateList(*list, column, workspace_.sortState()));
+    showSortOutcome(view, column, SortCandidateList(*list, column, state().sort));
 }
 
 void OptimizeScreen::showSortOutcome(QTableView* view, int column, const ListActionOutcome& out) {

@@ -155,7 +155,7 @@ ProjectDocument ProjectController::document() const {
     Workspace& workspace = window_.workspace();
     document.piles = workspace.pileEntries();
     document.footerTime = workspace.footerTime();
-    document.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    document.unsavedBooks = workspace.unsavedBooks().toInt();
     document.editingPile = int(workspace.editedPile() + 1);
     const OptimizeScreen* optimize = window_.optimizeScreen();
     document.optimization.ranges = optimize->rangeTexts();
@@ -207,7 +207,7 @@ bool ProjectController::record() {
     d.screen.otherFields = others_.screen.otherFields;
     const Workspace& workspace = window_.workspace();
     d.footerTime = workspace.footerTime();
-    d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    d.unsavedBooks = workspace.unsavedBooks().toInt();
     d.editingPile = int(workspace.editedPile() + 1);
     const OptimizeScreen* optimize = window_.optimizeScreen();
     d.optimization.ranges = optimize->rangeTexts();
@@ -268,15 +268,14 @@ void ProjectController::apply(const ProjectDocument& document, const RebuiltBook
     applying_ = true;
     Workspace& workspace = window_.workspace();
     window_.showScreen(MainWindow::Screen::Main);
-    workspace.sortState() = SortState{};
+    workspace.optimizeState().sort = SortState{};
     MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
     screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job
     window_.mainScreen()->restore(screen);
     window_.checksScreen()->restore(document.screen.request.checks);
-    workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
-                           books.state.PileCount, books.state.UnsavedBooks);
+    workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime, books.unsaved);
     // The books can be seen at once, as after a compute; the pile being changed is changed on.
-    if (books.state.PileCount > 0) window_.mainScreen()->showResultsEntered();
+    if (books.pileCount > 0) window_.mainScreen()->showResultsEntered();
     if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {
         workspace.setEditedPile(document.editingPile - 1);
         window_.mainScreen()->showStatus(PileEditNotice(workspace.piles().at(document.editingPile - 1).name),

@@ -219,7 +219,7 @@ void ToFirstLine(QPlainTextEdit* memo) {
 }
 
 ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), state_(workspace.appState()), books_(workspace.books()) {
+    : QWidget(parent), workspace_(workspace), books_(workspace.books()) {
     setObjectName(objectnames::viewer::kScreen);
     title = Place<QLabel>(this, objectnames::viewer::kTitle, 80, 10, 210, 33);
     title->setText("计算结果");
@@ -238,11 +238,11 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     exitButton->setText("返回");
     saveButton = Place<QPushButton>(this, objectnames::viewer::kSaveButton, 224, 732, 100, 33);
     saveButton->setText("保存");
-    saveButton->setEnabled(state_.UnsavedBooks.testFlag(Book::Text));  // the text book is shown first
+    saveButton->setEnabled(workspace_.unsavedBooks().testFlag(Book::Text));  // the text book is shown first
     removeButton = Place<QPushButton>(this, objectnames::viewer::kRemoveButton, 350, 730, 16, 16);
     removeButton->setText("x");
     removeButton->setToolTip("删除最末数据");
-    removeButton->setEnabled(state_.PileCount > 0);
+    removeButton->setEnabled(workspace_.pileCount() > 0);
     fontSizeSlider = Place<QSlider>(this, objectnames::viewer::kFontSizeSlider, 40, 768, 281, 32);
     fontSizeSlider->setOrientation(Qt::Horizontal);
     fontSizeSlider->setRange(4, 24);
@@ -294,8 +294,9 @@ void ViewerScreen::showEditedBooks(const BooksEdit& edit) {
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
     ToFirstLine(tableBookMemo);
     ToFirstLine(textBookMemo);
-    saveButton->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
-    removeButton->setEnabled(state_.PileCount > 0);
+    saveButton->setEnabled(
+        workspace_.unsavedBooks().testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
+    removeButton->setEnabled(workspace_.pileCount() > 0);
     showReportsEnabled();
 }
 
@@ -308,7 +309,7 @@ void ViewerScreen::showAddedPile(const BooksEdit& edit) {
     if (!edit.added) return;
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
-    if (state_.PileCount != 1) {
+    if (workspace_.pileCount() != 1) {
         ToFirstLine(tableBookMemo);
         ToFirstLine(textBookMemo);
     }
@@ -322,8 +323,9 @@ void ViewerScreen::showReplacedBooks() {
     ShowLines(textBookMemo, books_.text);
     ToFirstLine(tableBookMemo);
     ToFirstLine(textBookMemo);
-    saveButton->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
-    removeButton->setEnabled(state_.PileCount > 0);
+    saveButton->setEnabled(
+        workspace_.unsavedBooks().testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
+    removeButton->setEnabled(workspace_.pileCount() > 0);
 }
 
 void ViewerScreen::relayoutMemos() {
@@ -341,8 +343,8 @@ void ViewerScreen::onPageClicked() {
     shown->show();
     hidden->hide();
     // A set with members beyond the two books is not one this program makes: left as it is.
-    if ((state_.UnsavedBooks.toInt() & ~(Book::Text | Book::Table).toInt()) == 0)
-        saveButton->setEnabled(state_.UnsavedBooks.testFlag(book));
+    if ((workspace_.unsavedBooks().toInt() & ~(Book::Text | Book::Table).toInt()) == 0)
+        saveButton->setEnabled(workspace_.unsavedBooks().testFlag(book));
     page_ = toTable ? Page::TableBook : Page::TextBook;
     pageButton->setText(toTable ? u"2"_s : u"1"_s);
 }
@@ -372,7 +374,7 @@ void ViewerScreen::onFontSizeChanged(int size) {
 }
 
 void ViewerScreen::showReportsEnabled() {
-    const bool piles = state_.PileCount > 0;
+    const bool piles = workspace_.pileCount() > 0;
     for (QPushButton* button : {csvButton, pdfButton, printButton, reportButton}) button->setEnabled(piles);
 }
 
@@ -401,11 +403,11 @@ void ViewerScreen::onProjectInfoClicked() {
 }
 
 void ViewerScreen::onPdfClicked() {
-    RunPdfExport(this, {books_.table, books_.text, state_.PileCount}, workspace_.projectInfo());
+    RunPdfExport(this, {books_.table, books_.text, workspace_.pileCount()}, workspace_.projectInfo());
 }
 
 void ViewerScreen::onPrintClicked() {
-    RunPrint(this, {books_.table, books_.text, state_.PileCount}, workspace_.projectInfo());
+    RunPrint(this, {books_.table, books_.text, workspace_.pileCount()}, workspace_.projectInfo());
 }
 
 }  // namespace ormolan

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "book/appstate.h"
 #include "book/books.h"
+#include "book/bookset.h"
 #include "workspace/workspace.h"
 
 class QLabel;
@@ -84,7 +84,6 @@ class ViewerScreen : public QWidget {
     void guarded(Handler&& handler);
 
     Workspace& workspace_;
-    AppState& state_;
     const CalculationBooks& books_;
     Page page_ = Page::TextBook;
     int fontSize_ = 14;  // of both memos, as tcb_meoFontSize sets it

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <thread>
 
-#include "book/appstate.h"
 #include "book/books.h"
 #include "calc/numbertext.h"
 #include "screen/inputrules.h"
@@ -462,11 +461,8 @@ QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool 
 
 CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const QString& timeText) {
     CalculationBookLines books;
-    AppState state;
     for (const PileResult& result : results)
-        if (result.computed && result.record)
-            AddPileToBooks(state, books.table, books.text, *result.record, timeText);
-    books.pileCount = state.PileCount;
+        if (result.computed && result.record) AddPileToBooks(books, *result.record, timeText);
     return books;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "book/books.h"
 #include "book/csv.h"
 #include "book/pilerecord.h"
 #include "screen/capacityrequest.h"
@@ -83,11 +84,6 @@ QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool 
 
 // The two books the window keeps after computing the piles in this order and naming them by
 // the pile column (the refused ones add nothing), every footer carrying `timeText`.
-struct CalculationBookLines {
-    QStringList table;
-    QStringList text;
-    int pileCount = 0;
-};
 CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const QString& timeText);
 
 // The table book as CSV rows for a spreadsheet: a header of its column names, then one row

@@ -48,7 +48,7 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
             input.checkColumns = input.checkColumns || !piles[i].request.checks.isDefault();
         }
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
-                                           reading.books.state.PileCount};
+                                           reading.books.pileCount};
         input.info = reading.document->info;
         return input;
     }

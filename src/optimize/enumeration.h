@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "book/appstate.h"
 #include "calc/design.h"
 #include "calc/evaluate.h"
 #include "optimize/candidates.h"

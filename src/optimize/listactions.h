@@ -6,7 +6,6 @@
 #include <span>
 #include <vector>
 
-#include "book/appstate.h"
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
 #include "screen/capacityrequest.h"

@@ -662,17 +662,17 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
 }
 
 void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
-                   const AppState& state) {
+                   BookSet unsaved) {
     document.piles.push_back({request, timeText});
     document.footerTime = timeText;
-    document.unsavedBooks = state.UnsavedBooks.toInt();
+    document.unsavedBooks = unsaved.toInt();
 }
 
-void NoteLastPileRemoved(ProjectDocument& document, const AppState& state) {
+void NoteLastPileRemoved(ProjectDocument& document, BookSet unsaved) {
     // The footers keep their time while a pile is left; an emptied book has none.
     if (!document.piles.empty()) document.piles.pop_back();
     if (document.piles.empty()) document.footerTime.clear();
-    document.unsavedBooks = state.UnsavedBooks.toInt();
+    document.unsavedBooks = unsaved.toInt();
 }
 
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome) {
@@ -687,16 +687,14 @@ constexpr qint64 kRebuildBlockPiles = 16;
 // The book lines of the piles [begin, end), numbered from begin + 1: the table rows then
 // the table footer, the reports then the time line; or the first pile that stopped.
 struct RebuiltBlock {
-    QStringList table;
-    QStringList text;
+    CalculationBookLines books;
     qsizetype failedPile = -1;
     QString failure;
 };
 
 RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 end) {
     RebuiltBlock block;
-    AppState state;
-    state.PileCount = int(begin);
+    block.books.pileCount = int(begin);
     const std::size_t count = document.piles.size();
     for (std::size_t i = std::size_t(begin); i < std::size_t(end); ++i) {
         const BookPileEntry& pile = document.piles[i];
@@ -710,7 +708,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
         PileRecord record = BookPileRecord(pile.request, outcome);
         record.name = pile.name;
-        AddPileToBooks(state, block.table, block.text, std::move(record), time);
+        AddPileToBooks(block.books, std::move(record), time);
     }
     return block;
 }
@@ -736,20 +734,21 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document) {
     }
     // A block's footer (4 table lines, 1 time line) is the next block's to replace.
     qsizetype tableLines = 0, textLines = 0;
-    for (const RebuiltBlock& block : blocks) tableLines += block.table.size(), textLines += block.text.size();
+    for (const RebuiltBlock& block : blocks)
+        tableLines += block.books.table.size(), textLines += block.books.text.size();
     out.table.reserve(tableLines);
     out.text.reserve(textLines);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        RebuiltBlock& block = blocks[k];
+        CalculationBookLines& books = blocks[k].books;
         if (k + 1 < blocks.size()) {
-            block.table.resize(block.table.size() - kTableBookFooterLines);
-            block.text.removeLast();
+            books.table.resize(books.table.size() - kTableBookFooterLines);
+            books.text.removeLast();
         }
-        out.table.append(std::move(block.table));
-        out.text.append(std::move(block.text));
+        out.table.append(std::move(books.table));
+        out.text.append(std::move(books.text));
     }
-    out.state.PileCount = int(count);
-    out.state.UnsavedBooks = count == 0 ? BookSet() : BookSet::fromInt(document.unsavedBooks);
+    out.pileCount = int(count);
+    out.unsaved = count == 0 ? BookSet() : BookSet::fromInt(document.unsavedBooks);
     return out;
 }
 

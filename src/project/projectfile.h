@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "book/appstate.h"
 #include "book/bookfile.h"
+#include "book/bookset.h"
 #include "book/pileentry.h"
 #include "book/pilerecord.h"
 #include "book/projectinfo.h"
@@ -69,7 +69,7 @@ struct ProjectDocument {
     // The time text of both books' footers. It is the last added pile's time, also after
     // piles were removed (the footers keep their time then).
     QString footerTime;
-    int unsavedBooks = 0;  // AppState::UnsavedBooks of the books
+    int unsavedBooks = 0;  // the unsaved books (BookSet) of the pile list
     int editingPile = 0;   // the pile the main screen is changing ("正在修改"), from 1; 0 none
     OptimizationInputs optimization;
     ProjectInfo info;
@@ -89,11 +89,11 @@ bool SameRequest(const CapacityRequest& a, const CapacityRequest& b);
 int ProjectVersionOf(const ProjectDocument& document);
 
 // Keep the document's books in step with the window's: after AddPileToBooks added the pile
-// computed from `request` with `timeText`, and after RemoveLastPile. `state` is the books'
-// state after the change.
+// computed from `request` with `timeText`, and after RemoveLastPile. `unsaved` is the books'
+// after the change.
 void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
-                   const AppState& state);
-void NoteLastPileRemoved(ProjectDocument& document, const AppState& state);
+                   BookSet unsaved);
+void NoteLastPileRemoved(ProjectDocument& document, BookSet unsaved);
 
 // The book record of a successful compute of `request`, with the grid rows the outcome
 // leaves (as the main screen's grid holds them).
@@ -102,7 +102,8 @@ PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome&
 // Both books and their state rebuilt from the document's piles, or the reason they cannot
 // be (a pile whose request no longer computes).
 struct RebuiltBooks {
-    AppState state;  // PileCount and UnsavedBooks
+    int pileCount = 0;
+    BookSet unsaved;  // the document's unsaved books (none when it has no piles)
     QStringList table;
     QStringList text;
     QString error;

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "book/appstate.h"
+#include "optimize/candidates.h"
 #include "optimize/ranges.h"
 #include "screen/capacityrequest.h"
 #include "screen/colours.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "book/appstate.h"
+#include "book/bookset.h"
 #include "book/pileentry.h"
 #include "book/pilename.h"
 #include "book/pilerecord.h"

@@ -17,13 +17,7 @@ BookEdit BookEditBetween(const QStringList& before, const QStringList& after) {
 
 Workspace::Workspace(QObject* parent) : QObject(parent) {}
 
-// The unsaved books as the records hold them (a save, or a test, writes them there).
-void Workspace::sync() {
-    list_.unsaved = appState_.UnsavedBooks;
-}
-
 void Workspace::clear() {
-    appState_ = AppState{};
     optimize_ = OptimizeStartState();
 }
 
@@ -73,8 +67,6 @@ PileListChange Workspace::take(PileList next, QString what) {
     }
     change.before = std::move(list_);
     list_ = std::move(next);
-    appState_.PileCount = int(list_.size());
-    appState_.UnsavedBooks = list_.unsaved;
     change.after = list_;
     return change;
 }
@@ -100,7 +92,6 @@ PileRef Workspace::newPile(const QString& name, const CapacityRequest& request, 
 
 BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,
                              const QString& timeText) {
-    sync();
     const QString name = DefaultPileName(list_);
     PileRecord record = pile;
     record.pileNumber = int(list_.size()) + 1;
@@ -112,7 +103,6 @@ BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& p
 }
 
 RemoveOutcome Workspace::removeLastPile() {
-    sync();
     const QString name = list_.empty() ? QString() : list_.piles.back()->name;
     const PileListChange change = take(RemovedLastPile(list_), u"删除 "_s + name);
     RemoveOutcome outcome;
@@ -126,8 +116,7 @@ RemoveOutcome Workspace::removeLastPile() {
 }
 
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
-                             const QString& footerTime, int pileCount, BookSet unsaved,
-                             const QStringList& names) {
+                             const QString& footerTime, BookSet unsaved, const QStringList& names) {
     list_ = PileListOf(entries, names, footerTime, unsaved, books, nextId_);
     nextId_ += quint64(entries.size());
     entries_.clear();
@@ -136,8 +125,6 @@ void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPile
         if (list_.at(i).name != NumberedPileName(i)) entry.name = list_.at(i).name;
     }
     books_ = books;
-    appState_.PileCount = pileCount;
-    appState_.UnsavedBooks = unsaved;
     const bool wasEditing = editedId_ != 0;
     editedId_ = 0;
     emit booksReplaced();
@@ -147,7 +134,6 @@ void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPile
 void Workspace::replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
                             const QString& timeText) {
     if (index < 0 || index >= list_.size()) return;
-    sync();
     const ListedPile& old = list_.at(index);
     PileRecord record = pile;
     record.pileNumber = int(index) + 1;
@@ -156,7 +142,6 @@ void Workspace::replacePile(qsizetype index, const CapacityRequest& request, con
 }
 
 void Workspace::removePiles(std::vector<qsizetype> indices) {
-    sync();
     indices.erase(std::remove_if(indices.begin(), indices.end(),
                                  [this](qsizetype i) { return i < 0 || i >= list_.size(); }),
                   indices.end());
@@ -165,7 +150,6 @@ void Workspace::removePiles(std::vector<qsizetype> indices) {
 }
 
 QString Workspace::renamePile(qsizetype index, const QString& name) {
-    sync();
     if (index < 0 || index >= list_.size()) return {};
     if (QString fault = PileNameFault(list_, name, index); !fault.isEmpty()) return fault;
     if (list_.at(index).name == name) return {};
@@ -175,13 +159,11 @@ QString Workspace::renamePile(qsizetype index, const QString& name) {
 }
 
 void Workspace::movePile(qsizetype from, qsizetype to) {
-    sync();
     if (from < 0 || from >= list_.size() || to < 0 || to >= list_.size() || from == to) return;
     edited(MovedPile(list_, from, to), u"移动 "_s + list_.at(from).name);
 }
 
 void Workspace::copyPile(qsizetype index) {
-    sync();
     if (index < 0 || index >= list_.size()) return;
     const ListedPile& pile = list_.at(index);
     const QString name = DefaultPileName(list_);
@@ -190,7 +172,6 @@ void Workspace::copyPile(qsizetype index) {
 }
 
 void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& timeText) {
-    sync();
     if (piles.empty()) return;
     std::vector<PileRef> made;
     made.reserve(piles.size());
@@ -213,13 +194,11 @@ void Workspace::setEditedPile(qsizetype index) {
 }
 
 void Workspace::markTextBookSaved() {
-    appState_.UnsavedBooks.setFlag(Book::Text, false);
-    list_.unsaved = appState_.UnsavedBooks;
+    list_.unsaved.setFlag(Book::Text, false);
 }
 
 void Workspace::markTableBookSaved() {
-    appState_.UnsavedBooks.setFlag(Book::Table, false);
-    list_.unsaved = appState_.UnsavedBooks;
+    list_.unsaved.setFlag(Book::Table, false);
 }
 
 }  // namespace ormolan

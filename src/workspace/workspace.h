@@ -1,15 +1,14 @@
 #pragma once
 // The Workspace: what lives for the program's run beside the screens. It owns the pile list
-// and the calculation books made from it, the pile count, which books are unsaved, the sort
-// state of the candidate lists, which pile the main screen is changing,
-// and tells the screens when the piles change and when an input of the main screen was
-// committed. Qt Core only.
+// (which holds the piles and which books are unsaved) and the calculation books made from
+// it, the optimization screen's state (the sort state of the candidate lists among it), which
+// pile the main screen is changing, and tells the screens when the piles change and when an
+// input of the main screen was committed. Qt Core only.
 
 #include <QObject>
 #include <QStringList>
 #include <vector>
 
-#include "book/appstate.h"
 #include "book/books.h"
 #include "book/projectinfo.h"
 #include "optimizestate.h"
@@ -36,16 +35,15 @@ class Workspace : public QObject {
   public:
     explicit Workspace(QObject* parent = nullptr);
 
-    // The program-wide records (PileCount, UnsavedBooks; the sort orders).
-    AppState& appState() { return appState_; }
-    const AppState& appState() const { return appState_; }
-    SortState& sortState() { return optimize_.sort; }
     // The optimization screen's state, the sort orders of its lists among it.
     OptimizeState& optimizeState() { return optimize_; }
     const OptimizeState& optimizeState() const { return optimize_; }
     const CalculationBooks& books() const { return books_; }
 
-    int pileCount() const { return appState_.PileCount; }
+    // The piles in the books (the number of the last pile) and the books changed since they
+    // were last saved: the pile list's.
+    int pileCount() const { return int(list_.size()); }
+    BookSet unsavedBooks() const { return list_.unsaved; }
 
     // Start-up: no piles, nothing unsaved, the optimization screen as at start (its lists
     // unsorted).
@@ -67,8 +65,7 @@ class Workspace : public QObject {
     // `names`, "ZH" and the number where none is given) and their records; the sort state
     // stays, no pile is being changed. Emits booksReplaced.
     void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
-                      const QString& footerTime, int pileCount, BookSet unsaved,
-                      const QStringList& names = {});
+                      const QString& footerTime, BookSet unsaved, const QStringList& names = {});
 
     // The changes of the pile list screen and of a compute that changes a pile. Each emits
     // pilesChanged; a refused one changes nothing and says why.
@@ -123,7 +120,6 @@ class Workspace : public QObject {
     void projectInfoChanged();
 
   private:
-    void sync();
     void endEditIfGone();
     // Takes the list and the books made from it; returns the change.
     PileListChange take(PileList next, QString what);
@@ -131,7 +127,6 @@ class Workspace : public QObject {
     PileRef newPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
                     const QString& timeText);
 
-    AppState appState_;
     OptimizeState optimize_ = OptimizeStartState();
     PileList list_;
     std::vector<BookPileEntry> entries_;  // the entries of list_'s piles

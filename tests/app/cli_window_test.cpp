@@ -107,7 +107,7 @@ TEST_F(CommandLineAndWindow, SamePilesSameTextsAndBooks) {
         return lines;
     };
     const CalculationBookLines books = BooksOfPiles(results, u"计算时间：2026/12/22 09:05:07"_qs);
-    EXPECT_EQ(books.pileCount, window().appState().PileCount);
+    EXPECT_EQ(books.pileCount, window().workspace().pileCount());
     EXPECT_EQ(withoutTimes(books.table), withoutTimes(window().books().table));
     EXPECT_EQ(withoutTimes(books.text), withoutTimes(window().books().text));
 }

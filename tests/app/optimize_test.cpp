@@ -210,8 +210,8 @@ TEST_F(Optimize, DefaultEnumerationListsEveryCandidateInOrder) {
     EXPECT_EQ(InfoColour(), kBlack);
     for (int c = 0; c < kCandidateColumns; ++c) EXPECT_EQ(Full()->isColumnHidden(c), c >= 5) << c;
     EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
-    EXPECT_EQ(window().appState().PileCount, 0);  // the candidates' computes entered no book
-    EXPECT_EQ(window().appState().PileCount, 0);
+    EXPECT_EQ(window().workspace().pileCount(), 0);  // the candidates' computes entered no book
+    EXPECT_EQ(window().workspace().pileCount(), 0);
 
     // The main screen holds the last candidate and its results, "计算" still offered.
     EXPECT_EQ(Index("cbb_jmlx"), 2);
@@ -406,7 +406,7 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
     EXPECT_EQ(Info(), "d升序排列完成");
     EXPECT_EQ(Header(Full(), 2), "d|a(mm)▲");
     EXPECT_EQ(Row(Full(), 0), firstAscending);
-    EXPECT_EQ(window().sortState().dOrder, SortOrder::Ascending);
+    EXPECT_EQ(window().workspace().optimizeState().sort.dOrder, SortOrder::Ascending);
 
     // Ra sorts afresh and takes the arrow; column 4 is found by its place at creation even
     // after it was dragged to the front.
@@ -418,8 +418,8 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
     EXPECT_EQ(Header(Full(), 4), "Ra(kN)▲");
     EXPECT_TRUE(std::ranges::is_sorted(column(4)));
     EXPECT_EQ(Row(Full(), 0)[4], "9425");
-    EXPECT_EQ(window().sortState().dOrder, SortOrder::Unsorted);
-    EXPECT_EQ(window().sortState().raOrder, SortOrder::Ascending);
+    EXPECT_EQ(window().workspace().optimizeState().sort.dOrder, SortOrder::Unsorted);
+    EXPECT_EQ(window().workspace().optimizeState().sort.raOrder, SortOrder::Ascending);
 
     const QStringList before = Row(Full(), 0);
     for (int c : {0, 1, 3}) {
@@ -591,7 +591,7 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
     EXPECT_EQ(Cell(0, 5), "35.00");
     EXPECT_EQ(Text("edt_ra"), "");
     EXPECT_EQ(Text("edt_Quk"), "");
-    EXPECT_EQ(window().appState().PileCount, 0);
+    EXPECT_EQ(window().workspace().pileCount(), 0);
 
     // From the filtered list: a round pile, its second size "0".
     Click("cbt_YouHua");

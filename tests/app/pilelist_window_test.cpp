@@ -178,7 +178,7 @@ TEST_F(PileListWindow, DeletedPilesComeBackWithCtrlZAndMovesAndCopiesFollow) {
     EXPECT_EQ(Column(PileListModel::Name), QStringList({"ZH1", "ZH2", "ZH3"}));
     EXPECT_EQ(window().books().table, three.table);
     EXPECT_EQ(window().books().text, three.text);
-    EXPECT_EQ(window().appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(window().workspace().unsavedBooks(), Book::Text | Book::Table);
     ExpectViewerShowsTheBooks();
     EXPECT_TRUE(window().windowTitle().startsWith(u"Ormolan"_s));
     Redo();

@@ -257,7 +257,7 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
     EXPECT_EQ(GbkFileBytes(fresh->books().table), table);
     EXPECT_EQ(GbkFileBytes(fresh->books().text), text);
     EXPECT_EQ(fresh->workspace().pileCount(), window().workspace().pileCount());
-    EXPECT_EQ(fresh->appState().UnsavedBooks, window().appState().UnsavedBooks);
+    EXPECT_EQ(fresh->workspace().unsavedBooks(), window().workspace().unsavedBooks());
     EXPECT_EQ(OptimizationSnapshot(*fresh), OptimizationSnapshot(window()));
     EXPECT_EQ(fresh->windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     EXPECT_FALSE(fresh->project().modified());

@@ -159,7 +159,7 @@ class ViewerReports : public MainWindowTest {
         Click("cbt_View");
     }
     ReportBooks Books() {
-        return {window().books().table, window().books().text, window().appState().PileCount};
+        return {window().books().table, window().books().text, window().workspace().pileCount()};
     }
 
     TemporaryDocuments documents_;

@@ -108,14 +108,14 @@ TEST_F(ReportWindow, ButtonSitsClearOfTheOthersAndNeedsAPile) {
     Type("cbe_dd", "1100");
     Click("cbt_compute");
     ASSERT_TRUE(button->isEnabled());
-    window().workspace().replaceBooks({}, {}, {}, 0, {});
+    window().workspace().replaceBooks({}, {}, {}, {});
     EXPECT_FALSE(button->isEnabled());
     Type("cbe_dd", "1200");
     Click("cbt_compute");
     const CalculationBooks books = window().books();
     const std::vector<BookPileEntry> piles = window().workspace().pileEntries();
-    window().workspace().replaceBooks({}, {}, {}, 0, {});
-    window().workspace().replaceBooks(books, piles, {}, 1, {});
+    window().workspace().replaceBooks({}, {}, {}, {});
+    window().workspace().replaceBooks(books, piles, {}, {});
     EXPECT_TRUE(button->isEnabled());
 }
 

@@ -78,11 +78,11 @@ QStringList ReportNames(const QStringList& text) {
 
 TEST(PileList, ComputesAndRemovalsOfTheLastPileGiveTheBooksOfTheBookFunctions) {
     Workspace workspace;
-    AppState state;
-    QStringList table, text;
+    CalculationBookLines state;
+    QStringList &table = state.table, &text = state.text;
     int i = 0;
     for (const CapacityRequest& request : VariedRequests()) {
-        AddPileToBooks(state, table, text, RecordOf(request), Time(i));
+        AddPileToBooks(state, RecordOf(request), Time(i));
         const BooksEdit edit = workspace.addPile(request, RecordOf(request), Time(i++));
         EXPECT_TRUE(edit.added);
         EXPECT_EQ(workspace.books().table, table);
@@ -93,7 +93,7 @@ TEST(PileList, ComputesAndRemovalsOfTheLastPileGiveTheBooksOfTheBookFunctions) {
     EXPECT_EQ(Names(workspace.piles()), QStringList({"ZH1", "ZH2", "ZH3", "ZH4"}));
     EXPECT_EQ(workspace.pileCount(), 4);
     for (int k = 0; k < 3; ++k) {
-        RemoveLastPile(state, table, text);
+        RemoveLastPile(state);
         const RemoveOutcome outcome = workspace.removeLastPile();
         EXPECT_FALSE(outcome.booksEmptied);
         EXPECT_EQ(workspace.books().table, table);
@@ -101,7 +101,7 @@ TEST(PileList, ComputesAndRemovalsOfTheLastPileGiveTheBooksOfTheBookFunctions) {
     }
     // The next compute takes the freed number again, as the books number it.
     const CapacityRequest request = VariedRequests()[2];
-    AddPileToBooks(state, table, text, RecordOf(request), Time(7));
+    AddPileToBooks(state, RecordOf(request), Time(7));
     workspace.addPile(request, RecordOf(request), Time(7));
     EXPECT_EQ(workspace.books().table, table);
     EXPECT_EQ(workspace.books().text, text);
@@ -223,19 +223,19 @@ TEST(PileList, RemovingAllLeavesNothingUnsavedAndRestoringMarksTheBooks) {
     const PileList full = workspace.piles();
     const CalculationBooks books = workspace.books();
     workspace.renamePile(0, u"A"_s);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.unsavedBooks(), Book::Text | Book::Table);
 
     workspace.removePiles({0, 1, 2, 3});
     EXPECT_TRUE(workspace.books().table.isEmpty());
     EXPECT_TRUE(workspace.books().text.isEmpty());
-    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet());
     EXPECT_EQ(workspace.footerTime(), QString());
 
     // Going back to a list gives its books again; they differ from the saved files.
     workspace.restorePiles(full);
     EXPECT_EQ(workspace.books().table, books.table);
     EXPECT_EQ(workspace.books().text, books.text);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.unsavedBooks(), Book::Text | Book::Table);
     EXPECT_EQ(workspace.pileCount(), 4);
 }
 
@@ -244,7 +244,7 @@ TEST(PileList, TheRemovedLastPileKeepsTheUnsavedBooksWhileAPileIsLeft) {
     AddVaried(workspace);
     workspace.markTableBookSaved();
     workspace.removeLastPile();
-    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet(Book::Text));
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet(Book::Text));
 }
 
 TEST(PileList, TheChangedPileIsFollowedThroughMovesAndGoesWithItsPile) {

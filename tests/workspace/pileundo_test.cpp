@@ -47,14 +47,14 @@ TEST(PileHistory, EveryChangeIsUndoneAndRedoneWithItsBooks) {
         EXPECT_EQ(workspace.books().text, books[i - 1].text) << i;
     }
     EXPECT_EQ(workspace.pileCount(), 0);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet());
     for (std::size_t i = 1; i < books.size(); ++i) {
         history.redo();
         EXPECT_EQ(workspace.books().table, books[i].table) << i;
         EXPECT_EQ(workspace.books().text, books[i].text) << i;
     }
     EXPECT_EQ(workspace.pileCount(), 1);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.unsavedBooks(), Book::Text | Book::Table);
     EXPECT_EQ(history.stack().count(), 8);  // going back and forth adds no step
 }
 
@@ -66,7 +66,7 @@ TEST(PileHistory, AnUndoneStepMarksTheSavedBooksUnsaved) {
     workspace.markTextBookSaved();
     workspace.markTableBookSaved();
     history.undo();
-    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.unsavedBooks(), Book::Text | Book::Table);
     EXPECT_EQ(workspace.pileCount(), 1);
 }
 
@@ -74,7 +74,7 @@ TEST(PileHistory, AnotherProjectStartsTheHistoryAnew) {
     Workspace workspace;
     PileHistory history(workspace);
     Compute(workspace, u"1.0"_s, u"计算时间：1"_s);
-    workspace.replaceBooks({}, {}, {}, 0, {});
+    workspace.replaceBooks({}, {}, {}, {});
     EXPECT_EQ(history.stack().count(), 0);
     EXPECT_FALSE(history.stack().canUndo());
 }
