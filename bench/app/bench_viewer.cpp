@@ -36,7 +36,7 @@ struct Scene {
     // The pile of the main screen entering the books again.
     void AddPile() {
         window.workspace().addPile(
-            request, ormolan::MakePileRecord(request, outcome.result, window.mainScreen()->state().rows),
+            request, ormolan::ComputedPileOf(request, outcome, window.mainScreen()->state().rows),
             ormolan::BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
     }
     bool Consistent() {

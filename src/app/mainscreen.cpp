@@ -292,14 +292,14 @@ ComputeRun MainScreen::compute(BookEntry entry) {
             std::vector<GridRowTexts> rows(
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));
             const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-            const PileRecord record = MakePileRecord(run.request, run.outcome.result, rows);
+            ComputedPile pile = ComputedPileOf(run.request, run.outcome, rows);
             // A pile opened from the list is changed in place.
             if (const qsizetype edited = workspace_.editedPile(); edited >= 0) {
-                workspace_.replacePile(edited, run.request, record, time);
+                workspace_.replacePile(edited, run.request, std::move(pile), time);
                 if (state_.statusText.isEmpty())
                     ShowStatus(state_, PileEditNotice(workspace_.piles().at(edited).name), kBlack);
             } else {
-                workspace_.addPile(run.request, record, time);
+                workspace_.addPile(run.request, std::move(pile), time);
             }
             ShowResultsEntered(state_);
         },

@@ -264,7 +264,7 @@ bool ProjectController::askToSave() {
     }
 }
 
-void ProjectController::apply(const ProjectDocument& document, const RebuiltBooks& books) {
+void ProjectController::apply(const ProjectDocument& document, RebuiltBooks books) {
     applying_ = true;
     Workspace& workspace = window_.workspace();
     window_.showScreen(MainWindow::Screen::Main);
@@ -273,7 +273,8 @@ void ProjectController::apply(const ProjectDocument& document, const RebuiltBook
     screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job
     window_.mainScreen()->restore(screen);
     window_.checksScreen()->restore(document.screen.request.checks);
-    workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime, books.unsaved);
+    workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime, books.unsaved, {},
+                           std::move(books.piles));
     // The books can be seen at once, as after a compute; the pile being changed is changed on.
     if (books.pileCount > 0) window_.mainScreen()->showResultsEntered();
     if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {
@@ -300,8 +301,7 @@ bool ProjectController::newProject() {
         ProjectDocument start;
         start.screen.request = RequestOf(StartState());
         start.info = RememberedProjectInfo();
-        RebuiltBooks books;
-        apply(start, books);
+        apply(start, RebuiltBooks{});
         setClean(QString());
         return true;
     });
@@ -322,12 +322,12 @@ bool ProjectController::openFile(const QString& path) {
 }
 
 bool ProjectController::openPath(const QString& path) {
-    const ProjectReading reading = ReadProjectFile(path);
+    ProjectReading reading = ReadProjectFile(path);
     if (!reading.ok()) {
         ShowMessage(&window_, reading.error);
         return false;
     }
-    apply(*reading.document, reading.books);
+    apply(*reading.document, std::move(reading.books));
     const QString absolute = QFileInfo(path).absoluteFilePath();
     setClean(absolute);
     AddRecentProject(*ProgramSettings(), absolute);
@@ -393,7 +393,7 @@ bool ProjectController::recover() {
         if (!askToSave()) return false;
         const LeftRecovery left = left_.front();
         left_.erase(left_.begin());
-        const RecoveryReading reading = ReadRecoveryFile(left.path);
+        RecoveryReading reading = ReadRecoveryFile(left.path);
         if (!reading.project.ok()) {
             // The left work stays where it is, for a later program or by hand; this run does
             // not offer it again.
@@ -402,7 +402,7 @@ bool ProjectController::recover() {
                                       u"\n恢复文件保留在原处。"_s);
             return false;
         }
-        apply(*reading.project.document, reading.project.books);
+        apply(*reading.project.document, std::move(reading.project.books));
         path_ = reading.projectPath;
         modified_ = true;  // the recovered work is still unsaved
         updateTitle();

@@ -84,7 +84,7 @@ class ProjectController : public QObject {
     bool askToSave();
     bool writeTo(const QString& path);
     bool openPath(const QString& path);  // without asking
-    void apply(const ProjectDocument& document, const RebuiltBooks& books);
+    void apply(const ProjectDocument& document, RebuiltBooks books);
     void setClean(const QString& path);
     void updateTitle();
     // True when the journal now holds the state.

@@ -21,7 +21,6 @@
 #include "messagebox.h"
 #include "objectnames.h"
 #include "report/calcreport.h"
-#include "screen/designtexts.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -163,24 +162,16 @@ void ReportDialog::tryAccept() {
 }
 
 QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
-    const std::vector<BookPileEntry>& entries = workspace.pileEntries();
+    const PileList& list = workspace.piles();
     QStringList pileNames;
-    for (const PileRef& pile : workspace.piles().piles) pileNames << pile->name;  // as the books name them
+    for (const PileRef& pile : list.piles) pileNames << pile->name;  // as the books name them
     const FolderResult documents = DocumentsFolder();
     ReportDialog dialog(pileNames, documents.ok() ? documents.path : QDir::homePath(), parent);
     if (dialog.exec() != QDialog::Accepted) return {};
+    // The piles as the list holds them, computed when they entered it.
     std::vector<report::ReportPile> piles;
-    for (const int i : dialog.chosenPiles()) {
-        const DesignReading reading = ReadPileDesign(entries[size_t(i)].request);
-        const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
-        if (!evaluation.ok()) {  // a pile of the books computed once already: not expected
-            ShowMessage(parent, u"无法生成计算书："_s + pileNames[i] + u" 计算失败（"_s +
-                                    evaluation.refusal->message + u"）"_s)
-                ->setObjectName(names::kMessage);
-            return {};
-        }
-        piles.push_back({pileNames[i], reading.design, evaluation.result});
-    }
+    for (const int i : dialog.chosenPiles())
+        piles.push_back(report::ReportPileOf(list.at(i).name, list.at(i)));
     const QString path = dialog.path();
     const report::ReportFormat format = dialog.format();
     const report::Document document =

@@ -396,7 +396,7 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
     return out;
 }
 
-PileResult ComputePile(const PileInput& pile, bool keepRecord) {
+PileResult ComputePile(const PileInput& pile, bool keepPile) {
     PileResult out;
     if (!pile.error.isEmpty()) {
         out.message = pile.error;
@@ -409,9 +409,9 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
     out.checks = ChecksOf(outcome.result);
-    if (keepRecord) {
-        out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
-        out.record->name = pile.name;  // the books print the pile's own name
+    if (keepPile) {
+        out.pile = ComputedPileOf(pile.request, outcome);
+        out.pile->record.name = pile.name;  // the books print the pile's own name
     }
     return out;
 }
@@ -426,7 +426,7 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
     RunInBlocks(n, kBlock, options.threads > 0 ? options.threads : WorkerCount(),
                 [&](qint64 begin, qint64 end) {
                     for (qint64 i = begin; i < end; ++i)
-                        results[size_t(i)] = ComputePile(piles[size_t(i)], options.keepRecords);
+                        results[size_t(i)] = ComputePile(piles[size_t(i)], options.keepPiles);
                     const qint64 total = done.fetch_add(end - begin) + (end - begin);
                     // The calling thread works too, and reports between its blocks.
                     if (options.progress && std::this_thread::get_id() == caller)
@@ -462,7 +462,7 @@ QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool 
 CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const QString& timeText) {
     CalculationBookLines books;
     for (const PileResult& result : results)
-        if (result.computed && result.record) AddPileToBooks(books, *result.record, timeText);
+        if (result.computed && result.pile) AddPileToBooks(books, result.pile->record, timeText);
     return books;
 }
 

@@ -59,16 +59,16 @@ struct PileResult {
     ResultTexts texts;  // Qu, Ra and the end share as the main screen shows them; empty when refused
     int beyondStandardCount = 0;
     QString message;                   // the status line, or the refusal
-    std::optional<PileRecord> record;  // with keepRecord, when computed
     ChecksResult checks;               // when computed
+    std::optional<ComputedPile> pile;  // with keepPile, when computed: its record named by the pile
 };
 
 // Computes one pile with ComputeCapacity, as "计算" does.
-PileResult ComputePile(const PileInput& pile, bool keepRecord);
+PileResult ComputePile(const PileInput& pile, bool keepPile);
 
 struct PileBatchOptions {
-    bool keepRecords = false;  // for the books
-    int threads = 0;           // 0: WorkerCount() (ORMOLAN_THREADS, else one per core)
+    bool keepPiles = false;  // for the books, the pile list and the report
+    int threads = 0;         // 0: WorkerCount() (ORMOLAN_THREADS, else one per core)
     // Called now and then on the calling thread with the number of piles done.
     std::function<void(qsizetype done)> progress;
 };

@@ -47,4 +47,18 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     return pile;
 }
 
+ComputedPile ComputedPileOf(const CapacityRequest& request, const CapacityOutcome& outcome,
+                            const std::vector<GridRowTexts>& gridRows) {
+    ComputedPile pile;
+    pile.design = outcome.design;
+    pile.result = outcome.result;
+    pile.checks = ChecksOf(outcome.result);
+    pile.record = MakePileRecord(request, outcome.result, gridRows);
+    return pile;
+}
+
+ComputedPile ComputedPileOf(const CapacityRequest& request, const CapacityOutcome& outcome) {
+    return ComputedPileOf(request, outcome, outcome.rows);
+}
+
 }  // namespace ormolan

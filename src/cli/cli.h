@@ -59,10 +59,12 @@ int RunReport(const Options& options);
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv);
 
 // The piles of a compute input (a pile list or a project file, named as compute names them)
-// and, for a project, its project information; nothing after printing why it cannot be read.
+// and, for a project, its project information and its piles as its reading computed them
+// (one per pile); nothing after printing why it cannot be read.
 struct PileSource {
     std::vector<PileInput> piles;
     ProjectInfo info;
+    std::vector<ComputedPile> computed;
 };
 std::optional<PileSource> ReadPiles(const Options& options);
 

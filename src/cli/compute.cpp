@@ -23,6 +23,7 @@ struct ComputeInput {
     bool checkColumns = false;  // the results carry the columns of the checks
     std::optional<CalculationBookLines> books;
     ProjectInfo info;
+    std::vector<ComputedPile> computed;  // a project's piles as its reading computed them
 };
 
 std::optional<ComputeInput> ReadComputeInput(const Options& o) {
@@ -50,6 +51,7 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
                                            reading.books.pileCount};
         input.info = reading.document->info;
+        input.computed = std::move(reading.books.piles);
         return input;
     }
     // What is not recognised: the list itself (the header), then each pile refused.
@@ -77,9 +79,9 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
 
 // Every pile computed on the workers, the count shown on stderr while they run when it is a
 // terminal ("已计算 12,345 / 100,000 根桩").
-std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool keepRecords, int threads) {
+std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool keepPiles, int threads) {
     PileBatchOptions batch;
-    batch.keepRecords = keepRecords;
+    batch.keepPiles = keepPiles;
     batch.threads = Workers(threads);
     const qsizetype total = qsizetype(piles.size());
     if (StderrIsTerminal() && total > 0)
@@ -116,7 +118,7 @@ ProjectDocument ProjectOfPiles(const std::vector<PileInput>& piles, const std::v
 std::optional<PileSource> ReadPiles(const Options& o) {
     std::optional<ComputeInput> input = ReadComputeInput(o);
     if (!input) return std::nullopt;
-    return PileSource{std::move(input->piles), std::move(input->info)};
+    return PileSource{std::move(input->piles), std::move(input->info), std::move(input->computed)};
 }
 
 int RunCompute(const Options& o) {

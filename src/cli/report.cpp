@@ -7,7 +7,6 @@
 #include "cli.h"
 #include "report/calcreport.h"
 #include "report/reportfile.h"
-#include "screen/designtexts.h"
 
 namespace ormolan::cli {
 using namespace Qt::Literals::StringLiterals;
@@ -74,23 +73,38 @@ int RunReport(const Options& o) {
         }
     }
 
+    // Each pile computed once: a project's as its reading computed them, a pile list's on the
+    // workers.
+    std::vector<PileInput> chosen;
+    std::vector<const ComputedPile*> known;
+    const bool computed = source->computed.size() == source->piles.size();
+    for (std::size_t i = 0; i < source->piles.size(); ++i) {
+        if (o.piles && !wanted.contains(source->piles[i].name)) continue;
+        chosen.push_back(source->piles[i]);
+        known.push_back(computed ? &source->computed[i] : nullptr);
+    }
+    std::vector<PileResult> results;
+    if (!computed) {
+        PileBatchOptions batch;
+        batch.keepPiles = true;
+        batch.threads = Workers(o.threads);
+        results = ComputePileBatch(chosen, batch);
+    }
     std::vector<report::ReportPile> piles;
     int refused = 0;
-    for (const PileInput& pile : source->piles) {
-        if (o.piles && !wanted.contains(pile.name)) continue;
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        const PileInput& pile = chosen[k];
         if (!pile.error.isEmpty()) {
             ++refused;
             Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, pile.error));
             continue;
         }
-        const DesignReading reading = ReadPileDesign(pile.request);
-        const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
-        if (!evaluation.ok()) {
+        if (!known[k] && !results[k].computed) {
             ++refused;
-            Error(Located(o.input, pile.line, evaluation.refusal->message));
+            Error(Located(o.input, pile.line, results[k].message));
             continue;
         }
-        piles.push_back({pile.name, reading.design, evaluation.result});
+        piles.push_back(report::ReportPileOf(pile.name, known[k] ? *known[k] : *results[k].pile));
     }
     if (piles.empty()) {
         Error(u"没有算出的桩，计算书未写出"_s);

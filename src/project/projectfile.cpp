@@ -688,6 +688,7 @@ constexpr qint64 kRebuildBlockPiles = 16;
 // the table footer, the reports then the time line; or the first pile that stopped.
 struct RebuiltBlock {
     CalculationBookLines books;
+    std::vector<ComputedPile> piles;
     qsizetype failedPile = -1;
     QString failure;
 };
@@ -706,9 +707,9 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
         }
         // Every footer but the last is replaced by the next pile's.
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
-        PileRecord record = BookPileRecord(pile.request, outcome);
-        record.name = pile.name;
-        AddPileToBooks(block.books, std::move(record), time);
+        ComputedPile& computed = block.piles.emplace_back(ComputedPileOf(pile.request, outcome));
+        computed.record.name = pile.name;
+        AddPileToBooks(block.books, computed.record, time);
     }
     return block;
 }
@@ -747,6 +748,9 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document) {
         out.table.append(std::move(books.table));
         out.text.append(std::move(books.text));
     }
+    out.piles.reserve(std::size_t(count));
+    for (RebuiltBlock& block : blocks)
+        std::move(block.piles.begin(), block.piles.end(), std::back_inserter(out.piles));
     out.pileCount = int(count);
     out.unsaved = count == 0 ? BookSet() : BookSet::fromInt(document.unsavedBooks);
     return out;

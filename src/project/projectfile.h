@@ -106,6 +106,7 @@ struct RebuiltBooks {
     BookSet unsaved;  // the document's unsaved books (none when it has no piles)
     QStringList table;
     QStringList text;
+    std::vector<ComputedPile> piles;  // each pile as its compute left it, in book order
     QString error;
     bool ok() const { return error.isEmpty(); }
 };

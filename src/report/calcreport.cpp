@@ -651,6 +651,10 @@ QString Fixed4(double value) {
     return FormatFixed(value, 15, 4);
 }
 
+ReportPile ReportPileOf(const QString& name, const ComputedPile& pile) {
+    return {name, pile.design, pile.result};
+}
+
 Document BuildCalculationReport(const ProjectInfo& info, const std::vector<ReportPile>& piles,
                                 const QString& program) {
     Document document;

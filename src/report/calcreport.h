@@ -10,6 +10,7 @@
 #include <QString>
 #include <vector>
 
+#include "book/pilerecord.h"
 #include "book/projectinfo.h"
 #include "calc/design.h"
 #include "calc/evaluate.h"
@@ -23,6 +24,9 @@ struct ReportPile {
     PileDesign design;
     CapacityResult result;
 };
+// The report's pile of a computed one (of the pile list, a project or a pile list file): its
+// design and result as the compute left them, nothing read or evaluated again.
+ReportPile ReportPileOf(const QString& name, const ComputedPile& pile);
 
 inline constexpr char16_t kReportTitle[] = u"嵌岩桩计算书";
 

@@ -224,7 +224,10 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
 }
 
 CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
-    return ScreenTranscriptOf(request, EvaluateTexts(request));
+    DesignReading reading = ReadPileDesign(request);
+    CapacityOutcome outcome = ScreenTranscriptOf(request, Evaluate(reading.design, reading.refusal));
+    outcome.design = std::move(reading.design);
+    return outcome;
 }
 
 QString StatusTextAfter(const CapacityOutcome& outcome) {

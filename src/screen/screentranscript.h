@@ -67,6 +67,7 @@ struct CapacityOutcome {
     std::vector<ScreenWrite> writes;   // everything written before the end, in order
     std::optional<CapacityStop> stop;  // set when a check failed
     std::optional<Refusal> refusal;    // the same, as the evaluation gave it
+    PileDesign design;                 // ComputeCapacity: the design read from the request
     CapacityResult result;             // valid when the run succeeded (partial when it stopped)
     QString sizeText1, sizeText2;      // the size inputs' texts after the calculation
     // Valid when the run succeeded:

@@ -27,7 +27,7 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list) {
         return out;
     }
     PileBatchOptions options;
-    options.keepRecords = true;
+    options.keepPiles = true;
     const std::vector<PileResult> results = ComputePileBatch(reading.piles, options);
     QSet<QString> taken;
     for (const PileRef& pile : list.piles) taken.insert(pile->name);
@@ -49,7 +49,7 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list) {
             continue;
         }
         taken.insert(pile.name);
-        out.piles.push_back({pile.name, pile.request, *result.record});
+        out.piles.push_back({pile.name, pile.request, *result.pile});
     }
     return out;
 }

@@ -44,12 +44,12 @@ QString DefaultPileName(const PileList& list, qsizetype extra) {
     }
 }
 
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecord record) {
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile computed) {
     auto pile = std::make_shared<ListedPile>();
+    static_cast<ComputedPile&>(*pile) = std::move(computed);
     pile->id = id;
     pile->name = name;
     pile->entry = std::move(entry);
-    pile->record = std::move(record);
     pile->record.name = name;
     pile->tableRow = TableBookRow(pile->record);
     pile->report = PileBookEntry(pile->record);
@@ -57,7 +57,7 @@ PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecor
 }
 
 PileRef RenamedPile(const ListedPile& pile, const QString& name) {
-    return MakePile(pile.id, name, pile.entry, pile.record);
+    return MakePile(pile.id, name, pile.entry, pile);
 }
 
 PileList AppendedPiles(const PileList& list, const std::vector<PileRef>& piles, const QString& footerTime) {
@@ -136,7 +136,7 @@ CalculationBooks BooksOf(const PileList& list) {
 
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId) {
+                    quint64 firstId, std::vector<ComputedPile> computed) {
     PileList list;
     list.footerTime = footerTime;
     list.unsaved = unsaved;
@@ -153,16 +153,18 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
             const BookPileEntry& entry = entries[std::size_t(i)];
             const QString given = i < names.size() ? names[qsizetype(i)] : entry.name;
             const QString name = given.isEmpty() ? NumberedPileName(qsizetype(i)) : given;
-            const CapacityOutcome outcome = ComputeCapacity(entry.request);
-            PileRecord record = MakePileRecord(entry.request, outcome.result, outcome.rows);
-            record.pileNumber = int(i + 1);
-            record.name = name;
             auto pile = std::make_shared<ListedPile>();
+            ComputedPile& made = *pile;
+            if (computed.size() == entries.size())
+                made = std::move(computed[std::size_t(i)]);
+            else
+                made = ComputedPileOf(entry.request, ComputeCapacity(entry.request));
+            pile->record.pileNumber = int(i + 1);
+            pile->record.name = name;
             pile->id = firstId + quint64(i);
             pile->name = name;
             pile->entry = entry;
             pile->entry.name.clear();  // the list's name is the pile's
-            pile->record = std::move(record);
             const qsizetype first = split ? starts[std::size_t(i)] : 0;
             const qsizetype last = !split          ? 0
                                    : i + 1 < count ? starts[std::size_t(i + 1)]

@@ -1,9 +1,9 @@
 #pragma once
-// The project's piles in book order: each a name, the inputs it was computed from and its
-// result as the books print it. A list is a value: every operation below returns the list
-// after it and leaves the one it was given as it was, so a change can be undone by going back
-// to the list before it. The piles themselves are shared between the lists and never changed.
-// The calculation books are made from a list (BooksOf). Qt Core only.
+// The project's piles in book order: each a name, the inputs it was computed from, its
+// design, its result and checks, and its record as the books print it. A list is a value: every operation
+// below returns the list after it and leaves the one it was given as it was, so a change can be undone by
+// going back to the list before it. The piles themselves are shared between the lists and never changed. The
+// calculation books are made from a list (BooksOf). Qt Core only.
 
 #include <QString>
 #include <QStringList>
@@ -24,11 +24,11 @@ struct CalculationBooks {
     QStringList text;
 };
 
-struct ListedPile {
+// A computed pile (its design, result, checks and record, named) in the list.
+struct ListedPile : ComputedPile {
     quint64 id = 0;  // who the pile is, kept when it is changed in place or renamed
     QString name;
     BookPileEntry entry;
-    PileRecord record;   // its result, named
     QString tableRow;    // its row of the table book
     QStringList report;  // its report in the text book, without the time line
 };
@@ -55,7 +55,7 @@ QString PileNameFault(const PileList& list, const QString& name, qsizetype self 
 QString DefaultPileName(const PileList& list, qsizetype extra = 0);
 
 // A pile ready for the books: its record named, its lines formatted.
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecord record);
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile pile);
 // The same pile under another name.
 PileRef RenamedPile(const ListedPile& pile, const QString& name);
 
@@ -80,12 +80,13 @@ PileList CopiedPile(const PileList& list, qsizetype index, PileRef copy);
 // row per pile and its footer, and the text book's reports and the time line.
 CalculationBooks BooksOf(const PileList& list);
 
-// The list of a project's piles: each entry computed again on the workers for its record,
-// named by `names`, else by the entries' names (an empty name: "ZH" and its number), the ids from `firstId`
-// on. The rows and reports are taken from `books` where they are the books of these piles (as the project's
-// reading rebuilt them), else formatted.
+// The list of a project's piles: each entry's computed pile as the project's reading made it
+// (`computed`, one per entry), else each entry computed again on the workers; named by
+// `names`, else by the entries' names (an empty name: "ZH" and its number), the ids from
+// `firstId` on. The rows and reports are taken from `books` where they are the books of these
+// piles (as the project's reading rebuilt them), else formatted.
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId);
+                    quint64 firstId, std::vector<ComputedPile> computed = {});
 
 }  // namespace ormolan

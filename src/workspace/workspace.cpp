@@ -85,18 +85,17 @@ void Workspace::endEditIfGone() {
     emit editedPileChanged();
 }
 
-PileRef Workspace::newPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
+PileRef Workspace::newPile(const QString& name, const CapacityRequest& request, ComputedPile pile,
                            const QString& timeText) {
-    return MakePile(nextId_++, name, {request, timeText}, record);
+    return MakePile(nextId_++, name, {request, timeText}, std::move(pile));
 }
 
-BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,
-                             const QString& timeText) {
+BooksEdit Workspace::addPile(const CapacityRequest& request, ComputedPile pile, const QString& timeText) {
     const QString name = DefaultPileName(list_);
-    PileRecord record = pile;
-    record.pileNumber = int(list_.size()) + 1;
+    pile.record.pileNumber = int(list_.size()) + 1;
     const PileListChange change =
-        take(AppendedPiles(list_, {newPile(name, request, record, timeText)}, timeText), u"计算 "_s + name);
+        take(AppendedPiles(list_, {newPile(name, request, std::move(pile), timeText)}, timeText),
+             u"计算 "_s + name);
     emit pileAdded(change.edit);
     emit pileListChanged(change, false);
     return change.edit;
@@ -116,8 +115,9 @@ RemoveOutcome Workspace::removeLastPile() {
 }
 
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
-                             const QString& footerTime, BookSet unsaved, const QStringList& names) {
-    list_ = PileListOf(entries, names, footerTime, unsaved, books, nextId_);
+                             const QString& footerTime, BookSet unsaved, const QStringList& names,
+                             std::vector<ComputedPile> computed) {
+    list_ = PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed));
     nextId_ += quint64(entries.size());
     entries_.clear();
     for (qsizetype i = 0; i < list_.size(); ++i) {
@@ -131,14 +131,14 @@ void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPile
     if (wasEditing) emit editedPileChanged();
 }
 
-void Workspace::replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
+void Workspace::replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
                             const QString& timeText) {
     if (index < 0 || index >= list_.size()) return;
     const ListedPile& old = list_.at(index);
-    PileRecord record = pile;
-    record.pileNumber = int(index) + 1;
-    edited(ReplacedPile(list_, index, MakePile(old.id, old.name, {request, timeText}, record)),
-           u"修改 "_s + old.name);
+    pile.record.pileNumber = int(index) + 1;
+    const QString name = old.name;
+    edited(ReplacedPile(list_, index, MakePile(old.id, name, {request, timeText}, std::move(pile))),
+           u"修改 "_s + name);
 }
 
 void Workspace::removePiles(std::vector<qsizetype> indices) {
@@ -167,16 +167,14 @@ void Workspace::copyPile(qsizetype index) {
     if (index < 0 || index >= list_.size()) return;
     const ListedPile& pile = list_.at(index);
     const QString name = DefaultPileName(list_);
-    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile.record)),
-           u"复制 "_s + pile.name);
+    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile)), u"复制 "_s + pile.name);
 }
 
 void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& timeText) {
     if (piles.empty()) return;
     std::vector<PileRef> made;
     made.reserve(piles.size());
-    for (const NamedPile& pile : piles)
-        made.push_back(newPile(pile.name, pile.request, pile.record, timeText));
+    for (const NamedPile& pile : piles) made.push_back(newPile(pile.name, pile.request, pile.pile, timeText));
     edited(AppendedPiles(list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
 }
 

@@ -54,7 +54,7 @@ class Workspace : public QObject {
 
     // A successful compute of `request` from the main screen: the pile enters both books,
     // named "ZH" and its number (or the next number no pile has). Emits pileAdded.
-    BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText);
+    BooksEdit addPile(const CapacityRequest& request, ComputedPile pile, const QString& timeText);
     // "删除": the last pile leaves both books. Emits pileRemoved.
     RemoveOutcome removeLastPile();
     // The piles of the books in book order, and the time text of both footers (the last added
@@ -62,15 +62,17 @@ class Workspace : public QObject {
     const std::vector<BookPileEntry>& pileEntries() const { return entries_; }
     const QString& footerTime() const { return list_.footerTime; }
     // A whole other set of books (a project opened, 新建): the books, their piles (named by
-    // `names`, "ZH" and the number where none is given) and their records; the sort state
-    // stays, no pile is being changed. Emits booksReplaced.
+    // `names`, "ZH" and the number where none is given) and the piles computed from them (as
+    // the project's reading made them; computed again when not given); the sort state stays,
+    // no pile is being changed. Emits booksReplaced.
     void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
-                      const QString& footerTime, BookSet unsaved, const QStringList& names = {});
+                      const QString& footerTime, BookSet unsaved, const QStringList& names = {},
+                      std::vector<ComputedPile> computed = {});
 
     // The changes of the pile list screen and of a compute that changes a pile. Each emits
     // pilesChanged; a refused one changes nothing and says why.
     // A successful compute of the pile at `index` (its name and place kept).
-    void replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
+    void replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
                      const QString& timeText);
     void removePiles(std::vector<qsizetype> indices);
     QString renamePile(qsizetype index, const QString& name);
@@ -80,7 +82,7 @@ class Workspace : public QObject {
     struct NamedPile {
         QString name;
         CapacityRequest request;
-        PileRecord record;
+        ComputedPile pile;
     };
     void appendPiles(const std::vector<NamedPile>& piles, const QString& timeText);
     // Undo and redo: the list as it was. The books are unsaved unless they are empty.
@@ -124,7 +126,7 @@ class Workspace : public QObject {
     // Takes the list and the books made from it; returns the change.
     PileListChange take(PileList next, QString what);
     void edited(PileList next, QString what, bool restoring = false);
-    PileRef newPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
+    PileRef newPile(const QString& name, const CapacityRequest& request, ComputedPile pile,
                     const QString& timeText);
 
     OptimizeState optimize_ = OptimizeStartState();

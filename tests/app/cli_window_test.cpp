@@ -86,7 +86,7 @@ TEST_F(CommandLineAndWindow, SamePilesSameTextsAndBooks) {
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
     ASSERT_EQ(list.piles.size(), 3u);
     PileBatchOptions options;
-    options.keepRecords = true;
+    options.keepPiles = true;
     const std::vector<PileResult> results = ComputePileBatch(list.piles, options);
     for (size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE(i);

@@ -121,6 +121,14 @@ TEST(ProjectFile, RoundTripKeepsEveryTextAndRebuildsBothBooksByteForByte) {
         EXPECT_EQ(reading.books.text, books.text);
         EXPECT_EQ(reading.books.pileCount, 3);
         EXPECT_EQ(reading.books.unsaved, 3);
+        // Each pile as its compute left it, for the pile list and the report.
+        ASSERT_EQ(reading.books.piles.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const CapacityOutcome outcome = ComputeCapacity(document.piles[i].request);
+            EXPECT_EQ(reading.books.piles[i].result.ra, outcome.result.ra);
+            EXPECT_EQ(reading.books.piles[i].design.size1, outcome.design.size1);
+            EXPECT_EQ(reading.books.piles[i].record.qu, outcome.result.qu);
+        }
     }
 }
 

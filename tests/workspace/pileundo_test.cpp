@@ -18,7 +18,7 @@ void Compute(Workspace& workspace, const QString& socket, const QString& time) {
     SetCell(s, 0, LayerColumn::SocketLength, socket);
     const ComputeRun run = ormolan::Compute(s);
     ASSERT_TRUE(run.outcome.ok());
-    workspace.addPile(run.request, MakePileRecord(run.request, run.outcome.result, s.rows), time);
+    workspace.addPile(run.request, ComputedPileOf(run.request, run.outcome, s.rows), time);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 BooksEdit AddStartPile(Workspace& workspace, const QString& time = "计算时间：") {
     MainScreenState s = StartState();
     const ComputeRun run = Compute(s);
-    return workspace.addPile(run.request, MakePileRecord(run.request, run.outcome.result, s.rows), time);
+    return workspace.addPile(run.request, ComputedPileOf(run.request, run.outcome, s.rows), time);
 }
 
 }  // namespace
