@@ -22,6 +22,7 @@ class OptimizeScreen;
 class PileHistory;
 class PileListScreen;
 class ProjectController;
+class LongWork;
 class SaveFlow;
 
 class MainWindow : public QWidget {
@@ -58,6 +59,9 @@ class MainWindow : public QWidget {
 
     // The project file, the "文件" menu and the recovery journal.
     ProjectController& project() { return *project_; }
+    // The window's long work (the report, the books' PDF, an import, a project opened or
+    // saved): one at a time, the window painting meanwhile.
+    LongWork& longWork() { return *longWork_; }
 
     // Shows one of the screens and hides the others.
     void showScreen(Screen screen);
@@ -107,6 +111,7 @@ class MainWindow : public QWidget {
     PileHistory* pileHistory_ = nullptr;
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;
+    LongWork* longWork_ = nullptr;
     bool hiddenScreensPosted_ = false;
     bool startFocusGiven_ = false;
     Screen current_ = Screen::Main;  // the screen shown

@@ -496,16 +496,18 @@ void OptimizeScreen::showStatus(const QString& text, Argb colour) {
 
 // ---- background work ---------------------------------------------------------------------
 
-void OptimizeScreen::startJob(qint64 total, OptimizeWork kind, std::function<void(JobControl&)> work,
-                              std::function<void(bool)> finish) {
+template <class Work, class Finish>
+void OptimizeScreen::startJob(qint64 total, OptimizeWork kind, Work work, Finish finish) {
     if (working()) return;
     work_ = kind;
     // What would change the ranges or the lists waits; "计算" becomes the stop button.
     BeginWork(state());
-    job_->start(total, std::move(work),
-                [this, finish = std::move(finish)](bool stopped, std::exception_ptr error) {
-                    endJob(stopped, error, finish);
-                });
+    job_->start(
+        this, total, std::move(work),
+        [this, finish = std::move(finish)](auto result, bool stopped) mutable {
+            endJob([&] { finish(std::move(result), stopped); });
+        },
+        [this](std::exception_ptr error) { endJob([&] { std::rethrow_exception(error); }); });
 }
 
 void OptimizeScreen::showProgress(qint64 done, qint64 total) {
@@ -533,15 +535,11 @@ bool OptimizeScreen::working() const {
 
 // The work has ended (or was stopped): the controls come back as they were, then the work's
 // outcome is shown.
-void OptimizeScreen::endJob(bool stopped, const std::exception_ptr& error,
-                            const std::function<void(bool)>& finish) {
+void OptimizeScreen::endJob(const std::function<void()>& show) {
     work_.reset();
     EndWork(state());
     render();
-    guarded([&] {
-        if (error) std::rethrow_exception(error);
-        finish(stopped);
-    });
+    guarded(show);
     render();
     finishPending_ = true;
     finishedIfDone();
@@ -599,24 +597,25 @@ void OptimizeScreen::onComputeClicked() {
 
     // The candidates are evaluated on the workers; the lists and the main screen take the
     // outcome once the run has ended.
-    auto result = std::make_shared<EnumerationResult>();
     const int workers = workers_;
     startJob(
         count, OptimizeWork::Enumeration,
-        [result, ranges = *reading.ranges, settings, workers](JobControl& control) {
-            *result = EnumerateCandidatesInParallel(ranges, settings, &control, workers);
-            result->rows.shrink_to_fit();  // here rather than in the list
+        [ranges = *reading.ranges, settings, workers](JobControl& control) {
+            EnumerationResult result = EnumerateCandidatesInParallel(ranges, settings, &control, workers);
+            result.rows.shrink_to_fit();  // here rather than in the list
+            return result;
         },
-        [this, result](bool stopped) {
+        [this](EnumerationResult result, bool stopped) {
             if (stopped) {
                 // Nothing of a stopped run is listed, and the lists are empty.
-                *result = EnumerationResult{};
-                result->end = EnumerationResult::End::Cancelled;
+                job_->discard(std::move(result.rows));
+                result = EnumerationResult{};
+                result.end = EnumerationResult::End::Cancelled;
                 ApplyStoppedEnumeration(state());
             }
-            const EnumerationOutcome outcome = FinishEnumeration(*result, *full_, *filtered_, state().sort);
-            if (result->previousRequest) putOntoMainScreen(*result->previousRequest);
-            if (result->lastRequest) putOntoMainScreen(*result->lastRequest);
+            const EnumerationOutcome outcome = FinishEnumeration(result, *full_, *filtered_, state().sort);
+            if (result.previousRequest) putOntoMainScreen(*result.previousRequest);
+            if (result.lastRequest) putOntoMainScreen(*result.lastRequest);
             ApplyEnumerationOutcome(state(), outcome);
             render();
         });
@@ -643,22 +642,22 @@ void OptimizeScreen::onFilterClicked() {
     const QString maxText = state().raMax;
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (reading.ok() && full_->rowCount() > kBackgroundRows) {
-        auto kept = std::make_shared<std::optional<std::vector<CandidateRow>>>();
         const CandidateRowsView rows = full_->rows();
         const CandidateListFormat format = full_->format();
         const int workers = workers_;
         startJob(
             qint64(rows.size()), OptimizeWork::Filter,
-            [kept, rows, format, window = *reading.window, workers](JobControl& control) {
-                *kept = RowsInRaWindow(rows, format, window, &control, workers);
+            [rows, format, window = *reading.window, workers](JobControl& control) {
+                return RowsInRaWindow(rows, format, window, &control, workers);
             },
-            [this, kept](bool stopped) {
-                if (stopped || !*kept) {
+            [this](std::optional<std::vector<CandidateRow>> kept, bool stopped) {
+                if (stopped || !kept) {
+                    if (kept) job_->discard(std::move(*kept));
                     showStopNotice(WorkStoppedText(OptimizeWork::Filter));
                     return;
                 }
                 DiscardRows(*job_, *filtered_);
-                showFilterOutcome(FinishFilter(*full_, std::move(**kept), *filtered_, state().sort));
+                showFilterOutcome(FinishFilter(*full_, std::move(*kept), *filtered_, state().sort));
             });
         return;
     }
@@ -685,28 +684,29 @@ void OptimizeScreen::sortList(QTableView* view, CandidateTableModel* list, int c
         // The list's new order (or its order reversed) is made on the workers; no row moves,
         // and the list only swaps the order in.
         const bool newOrder = SortNeedsOrder(*list, column, state().sort);
-        auto order = std::make_shared<std::vector<quint32>>();
         const CandidateRowsView rows = list->rows();
         const CandidateListFormat format = list->format();
         const int workers = workers_;
         startJob(
             qint64(rows.size()), OptimizeWork::Sort,
-            [order, rows, format, column, workers, newOrder](JobControl& control) {
+            [rows, format, column, workers, newOrder](JobControl& control) {
                 if (!newOrder) {
-                    *order = ReversedListOrder(rows, workers);
+                    std::vector<quint32> reversed = ReversedListOrder(rows, workers);
                     control.add(qint64(rows.size()));
-                    return;
+                    return reversed;
                 }
                 std::vector<quint32> places = CandidateSortOrder(rows, format, column, &control, workers);
-                if (!control.stopRequested()) *order = ListOrderOf(rows, std::move(places), workers);
+                if (control.stopRequested()) return std::vector<quint32>();
+                return ListOrderOf(rows, std::move(places), workers);
             },
-            [this, view, list, column, order](bool stopped) {
-                if (stopped || order->size() != list->rows().size()) {
+            [this, view, list, column](std::vector<quint32> order, bool stopped) {
+                if (stopped || order.size() != list->rows().size()) {
+                    job_->discard(std::move(order));
                     showStopNotice(WorkStoppedText(OptimizeWork::Sort));
                     return;
                 }
-                showSortOutcome(view, column, ApplyListOrder(*list, column, state().sort, *order));
-                job_->discard(std::move(*order));
+                showSortOutcome(view, column, ApplyListOrder(*list, column, state().sort, order));
+                job_->discard(std::move(order));  // the previous order, given back off this thread
             });
         return;
     }
@@ -751,20 +751,19 @@ void OptimizeScreen::saveVisibleList() {
         const QString path = FilePathIn(folder.path, CandidateFileName(*kind));
         const CandidateRowsView rows = list.rows();
         const CandidateListFormat format = list.format();
-        auto result = std::make_shared<CandidateSaveResult>();
         const int workers = workers_;
         startJob(
             qint64(rows.size()), OptimizeWork::Save,
-            [result, path, rows, format, kind = *kind, footer, workers](JobControl& control) {
-                *result = SaveCandidateFile(path, rows, format, kind, footer, &control, workers);
+            [path, rows, format, kind = *kind, footer, workers](JobControl& control) {
+                return SaveCandidateFile(path, rows, format, kind, footer, &control, workers);
             },
-            [this, result](bool) {
-                switch (result->end) {
+            [this](const CandidateSaveResult& result, bool) {
+                switch (result.end) {
                     case CandidateSaveResult::End::Stopped:
                         showStopNotice(WorkStoppedText(OptimizeWork::Save));
                         return;
                     case CandidateSaveResult::End::Failed:
-                        ShowMessage(this, result->error);
+                        ShowMessage(this, result.error);
                         return;
                     case CandidateSaveResult::End::Saved:
                         MarkListSaved(state());
@@ -795,17 +794,16 @@ void OptimizeScreen::onCsvClicked() {
         show(WriteCandidateListCsv(path, list));
         return;
     }
-    auto written = std::make_shared<WriteResult>();
     startJob(
         list.rowCount(), OptimizeWork::Csv,
-        [written, path, &list](JobControl& control) {
-            *written = WriteCandidateListCsv(path, list, TextEncoding::Utf8, control);
+        [path, &list](JobControl& control) {
+            return WriteCandidateListCsv(path, list, TextEncoding::Utf8, control);
         },
-        [written, show, this](bool stopped) {
-            if (stopped && !written->ok())
+        [show, this](const WriteResult& written, bool stopped) {
+            if (stopped && !written.ok())
                 showStopNotice(WorkStoppedText(OptimizeWork::Csv));
             else
-                show(*written);
+                show(written);
         });
 }
 

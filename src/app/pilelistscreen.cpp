@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "book/books.h"
+#include "longwork.h"
 #include "messagebox.h"
 #include "objectnames.h"
 #include "widgets.h"
@@ -65,8 +66,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
 
 }  // namespace
 
-PileListScreen::PileListScreen(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), model_(this) {
+PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), work_(work), model_(this) {
     setObjectName(objectnames::piles::kScreen);
     setFixedSize(380, 800);
     askName = [this](const QString& name) { return DefaultAskName(this, name); };
@@ -228,15 +229,30 @@ void PileListScreen::move(int step) {
 void PileListScreen::import() {
     const QString path = chooseImportFile();
     if (path.isEmpty()) return;
-    const PileImport import = ReadPileImport(path, workspace_.piles());
-    const qsizetype before = workspace_.piles().size();
-    if (import.error.isEmpty())
-        workspace_.appendPiles(import.piles, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
-    std::vector<qsizetype> added;
-    for (qsizetype row = before; row < workspace_.piles().size(); ++row) added.push_back(row);
-    if (!added.empty()) selectPiles(added);
-    const QString message = PileImportMessage(path, import);
-    if (!message.isEmpty()) ShowMessage(this, message)->setObjectName(objectnames::piles::kImportMessage);
+    // Read and computed in the background (the names checked against the list as it is now;
+    // nothing changes it meanwhile), entered at once when done.
+    work_.start(
+        this, u"正在导入…"_s, 0, true,
+        [path, list = workspace_.piles()](JobControl& control) {
+            return ReadPileImport(path, list, &control);
+        },
+        [this, path](const PileImport& import, bool) {
+            if (import.stopped) return;
+            const qsizetype before = workspace_.piles().size();
+            if (import.error.isEmpty())
+                workspace_.appendPiles(import.piles,
+                                       BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
+            std::vector<qsizetype> added;
+            for (qsizetype row = before; row < workspace_.piles().size(); ++row) added.push_back(row);
+            if (!added.empty()) selectPiles(added);
+            const QString message = PileImportMessage(path, import);
+            if (!message.isEmpty())
+                ShowMessage(this, message)->setObjectName(objectnames::piles::kImportMessage);
+        },
+        [this, path](std::exception_ptr) {
+            ShowMessage(this, u"无法导入 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s)
+                ->setObjectName(objectnames::piles::kImportMessage);
+        });
 }
 
 }  // namespace ormolan

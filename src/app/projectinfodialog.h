@@ -15,6 +15,8 @@ class QSettings;
 
 namespace ormolan {
 
+class LongWork;
+
 // The eight fields, OK and Cancel. Fields: edt_ProjectName, edt_ProjectNumber,
 // edt_SubitemName, edt_DesignUnit, edt_Designer, edt_Checker, edt_Reviewer, edt_Date; the
 // buttons are in bbx_ProjectInfo.
@@ -47,11 +49,11 @@ std::optional<ProjectInfo> EditProjectInfo(QWidget* parent, QSettings& settings)
 std::optional<ProjectInfo> EditProjectInfo(QWidget* parent);
 
 // "PDF": asks for the file name (dlg_ExportPdf, a QFileDialog opened on
-// 嵌岩桩计算书(依据JGJT72-2017).pdf in the documents folder) and writes the document there; a
-// failure is shown in a message box (msg_ExportPdf). Returns the path written, or empty when
-// the user cancelled or the write failed.
-QString RunPdfExport(QWidget* parent, const ReportBooks& books, const ProjectInfo& info);
-QString RunPdfExport(QWidget* parent, const ReportBooks& books);  // the remembered information
+// 嵌岩桩计算书(依据JGJT72-2017).pdf in the documents folder) and writes the document there as
+// a long work of the window (`work`: its pages counted, stoppable; a stop leaves the file that
+// was there); a failure is shown in a message box (msg_ExportPdf). Returns the path being
+// written, or empty when the user cancelled.
+QString RunPdfExport(QWidget* parent, const ReportBooks& books, const ProjectInfo& info, LongWork& work);
 
 // "打印": the print preview (dlg_PrintPreview) of the same document, printing from there.
 void RunPrint(QWidget* parent, const ReportBooks& books, const ProjectInfo& info);

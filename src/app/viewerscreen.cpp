@@ -218,8 +218,8 @@ void ToFirstLine(QPlainTextEdit* memo) {
     memo->horizontalScrollBar()->setValue(memo->horizontalScrollBar()->minimum());
 }
 
-ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), books_(workspace.books()) {
+ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), work_(work), books_(workspace.books()) {
     setObjectName(objectnames::viewer::kScreen);
     title = Place<QLabel>(this, objectnames::viewer::kTitle, 80, 10, 210, 33);
     title->setText("计算结果");
@@ -281,7 +281,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     connect(pdfButton, &QPushButton::clicked, this, [this] { guarded([this] { onPdfClicked(); }); });
     connect(printButton, &QPushButton::clicked, this, [this] { guarded([this] { onPrintClicked(); }); });
     connect(reportButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { RunReportDialog(this, workspace_); }); });
+            [this] { guarded([this] { RunReportDialog(this, workspace_, work_); }); });
     // However a pile enters or leaves the books, the reports follow.
     connect(&workspace_, &Workspace::pileAdded, this, [this] { showReportsEnabled(); });
     connect(&workspace_, &Workspace::pileRemoved, this, [this] { showReportsEnabled(); });
@@ -403,7 +403,7 @@ void ViewerScreen::onProjectInfoClicked() {
 }
 
 void ViewerScreen::onPdfClicked() {
-    RunPdfExport(this, {books_.table, books_.text, workspace_.pileCount()}, workspace_.projectInfo());
+    RunPdfExport(this, {books_.table, books_.text, workspace_.pileCount()}, workspace_.projectInfo(), work_);
 }
 
 void ViewerScreen::onPrintClicked() {

@@ -17,6 +17,8 @@ class QSlider;
 
 namespace ormolan {
 
+class LongWork;
+
 // Shows `lines` in a memo, replacing what it held.
 void ShowLines(QPlainTextEdit* memo, const QStringList& lines);
 // Follows an edit of the end of `book` (the book after the edit): removes the memo's last
@@ -32,7 +34,8 @@ class ViewerScreen : public QWidget {
     // Which book the viewer shows: the text book (page "1") or the table book (page "2").
     enum class Page { TextBook, TableBook };
 
-    explicit ViewerScreen(Workspace& workspace, QWidget* parent = nullptr);
+    // `work` runs the report and the PDF of the books.
+    ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent = nullptr);
 
     Page page() const { return page_; }
 
@@ -84,6 +87,7 @@ class ViewerScreen : public QWidget {
     void guarded(Handler&& handler);
 
     Workspace& workspace_;
+    LongWork& work_;
     const CalculationBooks& books_;
     Page page_ = Page::TextBook;
     int fontSize_ = 14;  // of both memos, as tcb_meoFontSize sets it

@@ -420,19 +420,22 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
                                          const PileBatchOptions& options) {
     const qint64 n = qint64(piles.size());
     std::vector<PileResult> results(piles.size());
+    if (options.control) options.control->start(n);
     constexpr qint64 kBlock = 512;
     std::atomic<qint64> done{0};
     const std::thread::id caller = std::this_thread::get_id();
-    RunInBlocks(n, kBlock, options.threads > 0 ? options.threads : WorkerCount(),
-                [&](qint64 begin, qint64 end) {
-                    for (qint64 i = begin; i < end; ++i)
-                        results[size_t(i)] = ComputePile(piles[size_t(i)], options.keepPiles);
-                    const qint64 total = done.fetch_add(end - begin) + (end - begin);
-                    // The calling thread works too, and reports between its blocks.
-                    if (options.progress && std::this_thread::get_id() == caller)
-                        options.progress(qsizetype(total));
-                    return true;
-                });
+    RunInBlocks(
+        n, kBlock, options.threads > 0 ? options.threads : WorkerCount(),
+        [&](qint64 begin, qint64 end) {
+            for (qint64 i = begin; i < end; ++i)
+                results[size_t(i)] = ComputePile(piles[size_t(i)], options.keepPiles);
+            const qint64 total = done.fetch_add(end - begin) + (end - begin);
+            if (options.control) options.control->add(end - begin);
+            // The calling thread works too, and reports between its blocks.
+            if (options.progress && std::this_thread::get_id() == caller) options.progress(qsizetype(total));
+            return true;
+        },
+        options.control);
     if (options.progress) options.progress(qsizetype(n));
     return results;
 }

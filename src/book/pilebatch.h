@@ -18,6 +18,7 @@
 #include "book/pilerecord.h"
 #include "screen/capacityrequest.h"
 #include "screen/resulttexts.h"
+#include "work/workers.h"
 
 namespace ormolan {
 
@@ -71,6 +72,9 @@ struct PileBatchOptions {
     int threads = 0;         // 0: WorkerCount() (ORMOLAN_THREADS, else one per core)
     // Called now and then on the calling thread with the number of piles done.
     std::function<void(qsizetype done)> progress;
+    // Counts the piles computed (its total set to theirs); asked to stop, no further block of
+    // piles begins and the piles not computed stay unset (computed false, no message).
+    JobControl* control = nullptr;
 };
 
 // Every pile computed independently, the results in the order of the piles.

@@ -53,12 +53,13 @@ bool ReportFontInstalled() {
 class Renderer {
   public:
     Renderer(QPagedPaintDevice& device, const ReportBooks& books, const ProjectInfo& info,
-             LandscapePages landscape)
+             LandscapePages landscape, JobControl* control)
         : device_(device),
           books_(books),
           info_(info),
           dpi_(device.logicalDpiY()),
-          rotated_(landscape == LandscapePages::RotatedOnPortrait) {}
+          rotated_(landscape == LandscapePages::RotatedOnPortrait),
+          control_(control) {}
 
     RenderResult Run() {
         if (!ReportFontInstalled())
@@ -78,7 +79,12 @@ class Renderer {
         if (!painter.begin(&device_)) return {u"无法开始绘制页面"_s, 0};
         painter_ = &painter;
         const int total = int(pages.size());
+        if (control_) control_->start(total);
         for (int n = 0; n < total; ++n) {
+            if (control_ && n > 0) {
+                control_->add(1);
+                if (control_->stopRequested()) return {u"已停止"_s, n};
+            }
             const ReportPage& page = pages[size_t(n)];
             const bool turned = rotated_ && page.kind == ReportPageKind::Table;
             if (n > 0) {
@@ -302,6 +308,7 @@ class Renderer {
     const ProjectInfo& info_;
     const int dpi_;
     const bool rotated_;
+    JobControl* control_;
     QPainter* painter_ = nullptr;
     QFont marginFont_, textFont_, tableFont_;
     // Whether a character's glyph is as wide as its display columns, at fitsPixelSize_.
@@ -359,11 +366,12 @@ std::vector<ReportPage> PlanReportPages(const ReportBooks& books, int textLines,
 }
 
 RenderResult RenderBooks(QPagedPaintDevice& device, const ReportBooks& books, const ProjectInfo& info,
-                         LandscapePages landscape) {
-    return Renderer(device, books, info, landscape).Run();
+                         LandscapePages landscape, JobControl* control) {
+    return Renderer(device, books, info, landscape, control).Run();
 }
 
-WriteResult WriteBooksPdf(const QString& path, const ReportBooks& books, const ProjectInfo& info) {
+WriteResult WriteBooksPdf(const QString& path, const ReportBooks& books, const ProjectInfo& info,
+                          JobControl* control) {
     if (const QString problem = TargetProblem(path); !problem.isEmpty()) return {SaveError(path, problem)};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -372,7 +380,8 @@ WriteResult WriteBooksPdf(const QString& path, const ReportBooks& books, const P
         writer.setResolution(1200);
         writer.setCreator(ProgramAndVersion());
         writer.setTitle(kDocumentTitle.toString());
-        const RenderResult rendered = RenderBooks(writer, books, info);
+        const RenderResult rendered =
+            RenderBooks(writer, books, info, LandscapePages::OwnOrientation, control);
         if (!rendered.ok()) return {SaveError(path, rendered.error)};
     }
     buffer.close();

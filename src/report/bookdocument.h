@@ -15,6 +15,7 @@
 
 #include "book/bookfile.h"
 #include "book/projectinfo.h"
+#include "work/workers.h"
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -59,14 +60,17 @@ struct RenderResult {
 enum class LandscapePages { OwnOrientation, RotatedOnPortrait };
 
 // Draws the whole document onto `device`, which must not be painted on yet; the device's
-// page size and orientation are set page by page.
+// page size and orientation are set page by page. `control` (may be null) counts the pages
+// drawn; asked to stop, the drawing ends after the page it is on ("已停止").
 RenderResult RenderBooks(QPagedPaintDevice& device, const ReportBooks& books, const ProjectInfo& info,
-                         LandscapePages landscape = LandscapePages::OwnOrientation);
+                         LandscapePages landscape = LandscapePages::OwnOrientation,
+                         JobControl* control = nullptr);
 
 // Writes the document as a PDF file at `path`, replacing it only once the whole document is
-// written: on any failure no file (and no part of one) is left at `path`, and the error names
-// the file and the reason.
-WriteResult WriteBooksPdf(const QString& path, const ReportBooks& books, const ProjectInfo& info);
+// written: on any failure (or a stop through `control`) no file (and no part of one) is left
+// at `path` and the one there stays, and the error names the file and the reason.
+WriteResult WriteBooksPdf(const QString& path, const ReportBooks& books, const ProjectInfo& info,
+                          JobControl* control = nullptr);
 
 // Prints the document on `printer`, the same pages as the PDF.
 RenderResult PrintBooks(QPrinter& printer, const ReportBooks& books, const ProjectInfo& info);

@@ -14,7 +14,7 @@ QString LineText(int line) {
     return u"第 "_s + QString::number(line) + u" 行"_s;
 }
 
-PileImport ImportOf(const CsvReading& csv, const PileList& list) {
+PileImport ImportOf(const CsvReading& csv, const PileList& list, JobControl* control) {
     PileImport out;
     if (!csv.ok()) {
         out.error = (csv.errorLine > 0 ? LineText(csv.errorLine) + u"："_s : QString()) + csv.error;
@@ -28,7 +28,12 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list) {
     }
     PileBatchOptions options;
     options.keepPiles = true;
+    options.control = control;
     const std::vector<PileResult> results = ComputePileBatch(reading.piles, options);
+    if (control && control->stopRequested()) {
+        out.stopped = true;
+        return out;
+    }
     QSet<QString> taken;
     for (const PileRef& pile : list.piles) taken.insert(pile->name);
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -56,12 +61,12 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list) {
 
 }  // namespace
 
-PileImport ReadPileImport(const QString& path, const PileList& list) {
-    return ImportOf(ReadCsvFile(path), list);
+PileImport ReadPileImport(const QString& path, const PileList& list, JobControl* control) {
+    return ImportOf(ReadCsvFile(path), list, control);
 }
 
 PileImport PileImportOf(const QByteArray& bytes, const PileList& list) {
-    return ImportOf(ParseCsv(bytes), list);
+    return ImportOf(ParseCsv(bytes), list, nullptr);
 }
 
 QString PileImportMessage(const QString& path, const PileImport& import) {

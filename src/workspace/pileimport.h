@@ -6,19 +6,22 @@
 #include <QStringList>
 #include <vector>
 
+#include "work/workers.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
 
 struct PileImport {
+    bool stopped = false;                     // asked to stop: nothing imported, nothing said
     std::vector<Workspace::NamedPile> piles;  // the computed piles, in file order
     QStringList refusals;  // "第 5 行 P03：frk 列的“x”不是数值", one per refused pile
     QString error;         // the whole file refused: nothing is imported
 };
 
 // Reads and computes the piles of the file; a pile whose name breaks the naming rules or is
-// taken (by a pile of `list` or an earlier one of the file) is refused.
-PileImport ReadPileImport(const QString& path, const PileList& list);
+// taken (by a pile of `list` or an earlier one of the file) is refused. `control` (may be
+// null) counts the piles computed and can stop the import.
+PileImport ReadPileImport(const QString& path, const PileList& list, JobControl* control = nullptr);
 // The same for a file's bytes.
 PileImport PileImportOf(const QByteArray& bytes, const PileList& list);
 

@@ -24,6 +24,7 @@
 #include <set>
 
 #include "layergrid.h"
+#include "longwork.h"
 #include "mainwindow.h"
 #include "objectnames.h"
 #include "widgets.h"
@@ -110,6 +111,11 @@ class MainWindowTest : public ::testing::Test {
     void TearDown() override { window_.reset(); }
 
     MainWindow& window() { return *window_; }
+    // The window's long work (a report, the books' PDF, an import, a project) has ended and its
+    // result is shown: the event loop runs until then.
+    bool WaitForLongWork() {
+        return QTest::qWaitFor([&] { return !window_->longWork().busy(); }, 60000);
+    }
 
     template <typename T = QWidget>
     T* Find(const char* name) {

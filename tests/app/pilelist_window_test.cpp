@@ -232,6 +232,7 @@ TEST_F(PileListWindow, AnImportedListAddsItsComputedPilesAndNamesTheRefusedLine)
     file.close();
     ToList();
     Click("cbt_PileImport");
+    ASSERT_TRUE(WaitForLongWork());  // read and computed in the background
     ASSERT_NE(Message("msg_ImportPiles"), nullptr);
     EXPECT_EQ(
         Message("msg_ImportPiles")->text(),
@@ -243,6 +244,10 @@ TEST_F(PileListWindow, AnImportedListAddsItsComputedPilesAndNamesTheRefusedLine)
     EXPECT_EQ(TableNames(), QStringList({"ZH1", "P1", "P3"}));
     EXPECT_EQ(List()->selectedPiles(), std::vector<qsizetype>({1, 2}));
     Message("msg_ImportPiles")->close();
+    // The offscreen platform activates no window when the message goes; a desktop gives the
+    // window back its activation, and the window's shortcuts with it.
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     Undo();  // the whole import is one step
     EXPECT_EQ(TableNames(), QStringList({"ZH1"}));
 }

@@ -281,6 +281,7 @@ TEST_F(ViewerReports, PdfHoldsTheBooksAndTheProjectName) {
     QString dialogName, offered;
     AcceptFileDialog(&dialogName, &offered);
     Click("cbt_ExportPdf");
+    ASSERT_TRUE(WaitForLongWork());  // written in the background
     const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s;
     EXPECT_EQ(dialogName, u"dlg_ExportPdf"_s);
     EXPECT_EQ(offered, pdf);

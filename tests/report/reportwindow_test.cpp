@@ -83,6 +83,7 @@ class ReportWindow : public MainWindowTest {
         });
         Click("cbt_Report");
         EXPECT_TRUE(shown);
+        EXPECT_TRUE(WaitForLongWork());  // the report is written in the background
     }
     TemporaryDocuments documents_;
 };
