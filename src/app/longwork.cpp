@@ -100,12 +100,16 @@ void LongWork::release() {
 }
 
 void LongWork::end() {
-    release();  // also when the result went undelivered
+    // Also when the result went undelivered; not when what it showed started the next work
+    // (an open after the save it waited for).
+    if (!job_->busy()) release();
     emit finished();
 }
 
 void LongWork::showProgress(qint64 done, qint64 total) {
-    if (total > 0) bar_->setValue(int(std::min(done, total) * 1000 / total));
+    if (total <= 0) return;
+    if (bar_->maximum() == 0) bar_->setRange(0, 1000);  // the work has found how much there is
+    bar_->setValue(int(std::min(done, total) * 1000 / total));
 }
 
 void LongWork::stopForClose(std::chrono::milliseconds wait) {

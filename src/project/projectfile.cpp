@@ -716,17 +716,26 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
 
 }  // namespace
 
-RebuiltBooks RebuildBooks(const ProjectDocument& document) {
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) {
     RebuiltBooks out;
     const qint64 count = qint64(document.piles.size());
+    if (control) control->start(count);
     std::vector<RebuiltBlock> blocks(std::size_t(BlockCount(count, kRebuildBlockPiles)));
     // Blocks begin in file order and none begins after one has stopped, so every pile before
     // a stopped one is rebuilt and the first stopped pile in the file is the one named.
-    RunInBlocks(count, kRebuildBlockPiles, WorkerCount(), [&](qint64 begin, qint64 end) {
-        RebuiltBlock& block = blocks[std::size_t(begin / kRebuildBlockPiles)];
-        block = RebuildBlock(document, begin, end);
-        return block.failedPile < 0;
-    });
+    RunInBlocks(
+        count, kRebuildBlockPiles, WorkerCount(),
+        [&](qint64 begin, qint64 end) {
+            RebuiltBlock& block = blocks[std::size_t(begin / kRebuildBlockPiles)];
+            block = RebuildBlock(document, begin, end);
+            if (control) control->add(end - begin);
+            return block.failedPile < 0;
+        },
+        control);
+    if (control && control->stopRequested()) {
+        out.error = u"已停止"_s;
+        return out;
+    }
     for (const RebuiltBlock& block : blocks) {
         if (block.failedPile >= 0) {
             out.error = PilePlace(block.failedPile) + u"无法重新计算："_s + block.failure;
@@ -844,7 +853,7 @@ ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults
     return reading;
 }
 
-ProjectReading ParseProjectFile(const QByteArray& bytes) {
+ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
     ProjectReading reading;
     // A byte-order mark, as some editors write one, is no part of the text.
     const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
@@ -864,7 +873,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes) {
     }
     reading = ProjectFromJson(json.object());
     if (reading.ok()) {
-        reading.books = RebuildBooks(*reading.document);
+        reading.books = RebuildBooks(*reading.document, control);
         if (!reading.books.ok()) {
             reading.error = reading.books.error;
             reading.document.reset();
@@ -873,7 +882,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes) {
     return reading;
 }
 
-ProjectReading ReadProjectFile(const QString& path) {
+ProjectReading ReadProjectFile(const QString& path, JobControl* control) {
     const auto failed = [&](const QString& reason) {
         ProjectReading reading;
         reading.error = u"无法打开文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
@@ -891,7 +900,7 @@ ProjectReading ReadProjectFile(const QString& path) {
     const QByteArray bytes = file.read(kMaxProjectFileBytes + 1);
     if (bytes.size() > kMaxProjectFileBytes) return failed(tooLarge);
     if (file.error() != QFileDevice::NoError) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
-    ProjectReading reading = ParseProjectFile(bytes);
+    ProjectReading reading = ParseProjectFile(bytes, control);
     if (!reading.ok()) return failed(reading.error);
     return reading;
 }

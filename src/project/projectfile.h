@@ -21,6 +21,7 @@
 #include "optimize/ranges.h"
 #include "screen/capacityrequest.h"
 #include "screen/screentranscript.h"
+#include "work/workers.h"
 
 namespace ormolan {
 
@@ -110,7 +111,9 @@ struct RebuiltBooks {
     QString error;
     bool ok() const { return error.isEmpty(); }
 };
-RebuiltBooks RebuildBooks(const ProjectDocument& document);
+// `control` (may be null) counts the piles rebuilt (its total set to theirs); asked to stop,
+// no further block begins and the books are refused ("已停止").
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control = nullptr);
 
 // The file's text: UTF-8 (every character as itself, only the quote, the backslash, control
 // characters and unpaired surrogates escaped), "format" and "version" first, the fields in
@@ -159,11 +162,12 @@ enum class InputTextFaults { Refuse, LeaveOut };
 ProjectReading ProjectFromJson(const QJsonObject& object, InputTextFaults faults = InputTextFaults::Refuse);
 // Parses and validates bytes and rebuilds the books from them: nothing is half read. The
 // message names what is wrong ("第 3 根桩缺少字段 precision").
-ProjectReading ParseProjectFile(const QByteArray& bytes);
+ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control = nullptr);
 
 // Reads the file at `path` whole (refused above kMaxProjectFileBytes before reading) and
 // parses it. The message names the file: "无法打开文件 /path/工程一.ormolan：" + the reason.
-ProjectReading ReadProjectFile(const QString& path);
+// `control` (may be null) counts the piles rebuilt and can stop the reading.
+ProjectReading ReadProjectFile(const QString& path, JobControl* control = nullptr);
 // Writes the document through the safe save: the old file stays whole on any failure.
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document);
 

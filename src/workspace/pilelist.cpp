@@ -117,6 +117,19 @@ PileList CopiedPile(const PileList& list, qsizetype index, PileRef copy) {
     return out;
 }
 
+BookPileEntry PileEntryOf(const PileList& list, qsizetype index) {
+    BookPileEntry entry = list.at(index).entry;
+    if (list.at(index).name != NumberedPileName(index)) entry.name = list.at(index).name;
+    return entry;
+}
+
+std::vector<BookPileEntry> PileEntriesOf(const PileList& list) {
+    std::vector<BookPileEntry> entries;
+    entries.reserve(std::size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) entries.push_back(PileEntryOf(list, i));
+    return entries;
+}
+
 CalculationBooks BooksOf(const PileList& list) {
     CalculationBooks books;
     if (list.empty()) return books;

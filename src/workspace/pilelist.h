@@ -76,6 +76,11 @@ PileList MovedPile(const PileList& list, qsizetype from, qsizetype to);
 // `copy` inserted right after the pile at `index`.
 PileList CopiedPile(const PileList& list, qsizetype index, PileRef copy);
 
+// The entry of the pile at `index` as the project file keeps it: its name kept where it is
+// not the pile's number; and the entries of every pile of the list, in order.
+BookPileEntry PileEntryOf(const PileList& list, qsizetype index);
+std::vector<BookPileEntry> PileEntriesOf(const PileList& list);
+
 // The books that show the list: empty for an empty list; else the table book's heading, one
 // row per pile and its footer, and the text book's reports and the time line.
 CalculationBooks BooksOf(const PileList& list);

@@ -60,11 +60,8 @@ PileListChange Workspace::take(PileList next, QString what) {
     }
     // The entries follow from the first pile that is not the same one.
     entries_.resize(same);
-    for (std::size_t i = same; i < next.piles.size(); ++i) {
-        BookPileEntry& entry = entries_.emplace_back(next.piles[i]->entry);
-        // A name is kept where it is not the pile's number.
-        if (next.piles[i]->name != NumberedPileName(qsizetype(i))) entry.name = next.piles[i]->name;
-    }
+    for (std::size_t i = same; i < next.piles.size(); ++i)
+        entries_.push_back(PileEntryOf(next, qsizetype(i)));
     change.before = std::move(list_);
     list_ = std::move(next);
     change.after = list_;
@@ -117,13 +114,16 @@ RemoveOutcome Workspace::removeLastPile() {
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                              const QString& footerTime, BookSet unsaved, const QStringList& names,
                              std::vector<ComputedPile> computed) {
-    list_ = PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed));
-    nextId_ += quint64(entries.size());
-    entries_.clear();
-    for (qsizetype i = 0; i < list_.size(); ++i) {
-        BookPileEntry& entry = entries_.emplace_back(list_.at(i).entry);
-        if (list_.at(i).name != NumberedPileName(i)) entry.name = list_.at(i).name;
-    }
+    PileList list = PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed));
+    std::vector<BookPileEntry> named = PileEntriesOf(list);
+    replacePiles(std::move(list), std::move(named), books);
+}
+
+void Workspace::replacePiles(PileList list, std::vector<BookPileEntry> entries,
+                             const CalculationBooks& books) {
+    for (const PileRef& pile : list.piles) nextId_ = std::max(nextId_, pile->id + 1);
+    list_ = std::move(list);
+    entries_ = std::move(entries);
     books_ = books;
     const bool wasEditing = editedId_ != 0;
     editedId_ = 0;

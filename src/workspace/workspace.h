@@ -69,6 +69,12 @@ class Workspace : public QObject {
                       const QString& footerTime, BookSet unsaved, const QStringList& names = {},
                       std::vector<ComputedPile> computed = {});
 
+    // The same with the list made already (off the GUI thread: PileListOf with ids from
+    // nextPileId(), and PileEntriesOf of it) and the books it shows.
+    void replacePiles(PileList list, std::vector<BookPileEntry> entries, const CalculationBooks& books);
+    // The id the next pile would be given.
+    quint64 nextPileId() const { return nextId_; }
+
     // The changes of the pile list screen and of a compute that changes a pile. Each emits
     // pilesChanged; a refused one changes nothing and says why.
     // A successful compute of the pile at `index` (its name and place kept).

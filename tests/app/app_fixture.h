@@ -113,9 +113,12 @@ class MainWindowTest : public ::testing::Test {
     MainWindow& window() { return *window_; }
     // The window's long work (a report, the books' PDF, an import, a project) has ended and its
     // result is shown: the event loop runs until then.
-    bool WaitForLongWork() {
-        return QTest::qWaitFor([&] { return !window_->longWork().busy(); }, 60000);
+    bool WaitForLongWork() { return Finished(*window_, true); }
+    // An action that started the window's long work (or was carried out at once) has ended.
+    static bool Finished(MainWindow& w, bool started) {
+        return started && QTest::qWaitFor([&] { return !w.longWork().busy(); }, 60000);
     }
+    bool Finished(bool started) { return Finished(*window_, started); }
 
     template <typename T = QWidget>
     T* Find(const char* name) {

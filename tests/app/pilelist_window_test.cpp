@@ -265,7 +265,7 @@ TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
     Click("cbt_PileOpen");  // ZH3, now second
     EXPECT_EQ(Status(), u"正在修改 ZH3"_s);
     nextFile_ = FilePath(u"工程一.ormolan"_s);
-    ASSERT_TRUE(window().project().saveAs());
+    ASSERT_TRUE(Finished(window().project().saveAs()));
     const QByteArray saved = FileBytes(nextFile_);
     EXPECT_TRUE(saved.contains("\"version\": 2"));
 
@@ -273,7 +273,7 @@ TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
     fresh->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fresh->findChild<QWidget*>(u"JieGuo_DocLayer"_s) != nullptr; }));
-    ASSERT_TRUE(fresh->project().openFile(nextFile_));
+    ASSERT_TRUE(Finished(*fresh, fresh->project().openFile(nextFile_)));
     EXPECT_EQ(fresh->books().table, window().books().table);
     EXPECT_EQ(fresh->books().text, window().books().text);
     EXPECT_EQ(fresh->workspace().piles().at(2).name, u"P2"_s);
@@ -286,7 +286,7 @@ TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
     EXPECT_EQ(fresh->viewerScreen()->textBookMemo->toPlainText(), window().books().text.join(u'\n'));
     // Saved again unchanged, the file is the same to the byte.
     fresh->project().chooseSaveFile = [this](const QString&) { return FilePath(u"工程二.ormolan"_s); };
-    ASSERT_TRUE(fresh->project().saveAs());
+    ASSERT_TRUE(Finished(*fresh, fresh->project().saveAs()));
     EXPECT_EQ(FileBytes(FilePath(u"工程二.ormolan"_s)), saved);
 }
 
@@ -381,7 +381,7 @@ TEST_F(PileListWindow, TheCommandLinesProjectOpensWithItsBooks) {
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitCode(), 1) << cli.readAllStandardError().toStdString();  // P02 and P04 refused
 
-    ASSERT_TRUE(window().project().openFile(FilePath(u"piles.ormolan"_s)));
+    ASSERT_TRUE(Finished(window().project().openFile(FilePath(u"piles.ormolan"_s))));
     ToList();
     EXPECT_EQ(Column(PileListModel::Name), QStringList({"P01", "P03", "P05"}));
     EXPECT_EQ(TableNames(), QStringList({"P01", "P03", "P05"}));
