@@ -1,6 +1,7 @@
 #include "backgroundjob.h"
 
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <condition_variable>
@@ -40,8 +41,14 @@ struct BackgroundJob::Thread {
     std::deque<std::function<void()>> tasks;
     bool quit = false;
     std::thread thread;
+    QThread* qthread = nullptr;  // the thread as Qt knows it, set as the loop starts
 
     void Loop() {
+        {
+            const std::lock_guard lock(mutex);
+            qthread = QThread::currentThread();
+        }
+        changed.notify_all();
         for (;;) {
             std::function<void()> task;
             {
@@ -65,9 +72,15 @@ BackgroundJob::BackgroundJob(QObject* parent, bool ownThread)
     if (!ownThread) return;
     try {
         thread_->thread = std::thread([t = thread_.get()] { t->Loop(); });
+        std::unique_lock lock(thread_->mutex);
+        thread_->changed.wait(lock, [&] { return thread_->qthread != nullptr; });
     } catch (const std::system_error&) {
         // No thread could be had: post() runs each task where it is posted.
     }
+}
+
+QThread* BackgroundJob::workThread() const {
+    return thread_->qthread ? thread_->qthread : thread();
 }
 
 BackgroundJob::~BackgroundJob() {

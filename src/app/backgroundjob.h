@@ -22,6 +22,7 @@
 
 #include "work/workers.h"
 
+class QThread;
 class QTimer;
 
 namespace ormolan {
@@ -102,6 +103,10 @@ class BackgroundJob : public QObject {
             held.reset();
         });
     }
+
+    // The thread the work and the disposals run on, as Qt knows it (this object's own thread
+    // where it has none): a QObject handed to discard() is moved there first.
+    QThread* workThread() const;
 
     // For tests: called on the job's thread at both points of every job; it may block there
     // until the test lets it go (it must let go once the control is asked to stop).

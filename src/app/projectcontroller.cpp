@@ -101,10 +101,7 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
-    connect(&workspace, &Workspace::booksReplaced, this, [this] {
-        journalDocument_.piles.clear();
-        syncPiles();
-    });
+    connect(&workspace, &Workspace::booksReplaced, this, [this] { journalDocument_.piles.clear(); });
     applying_ = true;
     workspace.setProjectInfo(RememberedProjectInfo());
     applying_ = false;
@@ -189,7 +186,7 @@ void ProjectController::syncPiles() {
 }
 
 void ProjectController::noteChange() {
-    syncPiles();
+    // The journal's copy of the piles follows when the journal next records (record()).
     if (applying_) return;
     modified_ = true;
     updateTitle();
@@ -282,7 +279,10 @@ void ProjectController::apply(const ProjectDocument& document, ProjectPiles pile
     window_.mainScreen()->restore(screen);
     window_.checksScreen()->restore(document.screen.request.checks);
     const bool anyPile = !piles.list.empty();
-    workspace.replacePiles(std::move(piles.list), std::move(piles.entries), piles.books);
+    // What the project had is given back on the job's thread: freeing a long list and its
+    // books takes a while.
+    window_.longWork().job().discard(
+        workspace.replacePiles(std::move(piles.list), std::move(piles.entries), std::move(piles.books)));
     // The books can be seen at once, as after a compute; the pile being changed is changed on.
     if (anyPile) window_.mainScreen()->showResultsEntered();
     if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -14,8 +15,10 @@
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <exception>
 
+#include "backgroundjob.h"
 #include "book/bookfile.h"
 #include "book/pilebatch.h"
 #include "messagebox.h"
@@ -48,13 +51,58 @@ class BookMemo : public QPlainTextEdit {
 
     using QPlainTextEdit::QPlainTextEdit;
 
+    // A book long enough to be kept in blocks of lines.
+    static bool Grouped(const QStringList& book) { return book.size() >= kGroupFrom && !HasSeparators(book); }
+    // The document a memo shows a long `book` in, made on any thread (then handed to
+    // `thread`) as showBook makes it: the book's lines in blocks of kGroupLines, each block's
+    // line count set from the book.
+    static std::unique_ptr<QTextDocument> DocumentOf(const QStringList& book, const QFont& font,
+                                                     QThread* thread) {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
+        doc->setUndoRedoEnabled(false);
+        doc->setDefaultFont(font);
+        QString text;
+        text.reserve(Characters(book, 0));
+        AppendGrouped(text, book, 0);
+        doc->setPlainText(text);
+        SetLineCounts(doc.get(), 0, book.size());
+        doc->moveToThread(thread);
+        return doc;
+    }
+    // Shows a document DocumentOf made of `book`; the one shown before is handed to `discard`.
+    void adoptDocument(std::unique_ptr<QTextDocument> doc, const QStringList& book,
+                       const std::function<void(QTextDocument*)>& discard) {
+        QTextDocument* old = document();
+        old->setParent(nullptr);  // not deleted by setDocument: handed on
+        doc->setParent(this);
+        setDocument(doc.release());
+        grouped_ = true;
+        lines_ = book.size();
+        SetLineCounts(0);
+        discard(old);
+    }
+    // Shows an empty document at once; the one shown before is handed to `discard`.
+    void showEmpty(const std::function<void(QTextDocument*)>& discard) {
+        QTextDocument* old = document();
+        old->setParent(nullptr);
+        auto* doc = new QTextDocument(this);
+        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+        doc->setUndoRedoEnabled(false);
+        doc->setDefaultFont(font());
+        setDocument(doc);
+        grouped_ = false;
+        lines_ = 0;
+        discard(old);
+    }
+
     // The lines the memo holds.
     qsizetype lineCount() const {
         if (grouped_) return lines_;
         return document()->isEmpty() ? 0 : document()->blockCount();
     }
     void showBook(const QStringList& book) {
-        grouped_ = book.size() >= kGroupFrom && !HasSeparators(book);
+        grouped_ = Grouped(book);
         if (!grouped_) {
             setPlainText(book.join(u'\n'));
             return;
@@ -137,13 +185,15 @@ class BookMemo : public QPlainTextEdit {
         return int(position);
     }
     void SetLineCounts(int fromBlock) {
-        QTextDocument* doc = document();
+        SetLineCounts(document(), fromBlock, lines_);
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
+    static void SetLineCounts(QTextDocument* doc, int fromBlock, qsizetype lines) {
         for (QTextBlock block = doc->findBlockByNumber(fromBlock); block.isValid(); block = block.next()) {
             const qsizetype first = qsizetype(block.blockNumber()) * kGroupLines;
-            block.setLineCount(int(std::min(kGroupLines, lines_ - first)));
+            block.setLineCount(int(std::min(kGroupLines, lines - first)));
         }
-        QAbstractTextDocumentLayout* layout = doc->documentLayout();
-        emit layout->documentSizeChanged(layout->documentSize());
     }
 
     bool grouped_ = false;
@@ -265,6 +315,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent
         Place<QPushButton>(this, objectnames::viewer::kReportButton, u"计算书"_s, 324, 768, 52, 30);
     reportButton->setToolTip(u"生成计算书（PDF 或 Word）"_s);
     showReportsEnabled();
+    prepare_ = new BackgroundJob(this);
     ShowLines(tableBookMemo, books_.table);
     ShowLines(textBookMemo, books_.text);
 
@@ -290,6 +341,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent
 }
 
 void ViewerScreen::showEditedBooks(const BooksEdit& edit) {
+    ++booksShown_;  // documents still being made are of books shown before
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
     ToFirstLine(tableBookMemo);
@@ -307,6 +359,7 @@ void ViewerScreen::guarded(Handler&& handler) {
 
 void ViewerScreen::showAddedPile(const BooksEdit& edit) {
     if (!edit.added) return;
+    ++booksShown_;
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
     if (workspace_.pileCount() != 1) {
@@ -319,10 +372,66 @@ void ViewerScreen::showAddedPile(const BooksEdit& edit) {
 
 void ViewerScreen::showReplacedBooks() {
     if (page_ == Page::TableBook) onPageClicked();  // the text book first, as at start-up
-    ShowLines(tableBookMemo, books_.table);
-    ShowLines(textBookMemo, books_.text);
-    ToFirstLine(tableBookMemo);
-    ToFirstLine(textBookMemo);
+    const quint64 shown = ++booksShown_;
+    prepare_->stop();  // documents of books shown before are of no use
+    BookMemo* table = AsBookMemo(tableBookMemo);
+    BookMemo* text = AsBookMemo(textBookMemo);
+    if (!table || !text || (!BookMemo::Grouped(books_.table) && !BookMemo::Grouped(books_.text))) {
+        ShowLines(tableBookMemo, books_.table);
+        ShowLines(textBookMemo, books_.text);
+        ToFirstLine(tableBookMemo);
+        ToFirstLine(textBookMemo);
+        showButtonsOfTheBooks();
+        return;
+    }
+    // A long book: laying out its text takes a few hundred milliseconds. The memos are empty
+    // at once and show the books once their documents are made on the viewer's thread; a
+    // change of the books meanwhile is shown instead.
+    // The old documents end on the viewer's thread: freeing a long book takes a while.
+    const auto discard = [this](QTextDocument* old) {
+        old->moveToThread(prepare_->workThread());
+        prepare_->discard(std::unique_ptr<QTextDocument>(old));
+    };
+    table->showEmpty(discard);
+    text->showEmpty(discard);
+    showButtonsOfTheBooks();
+    struct Documents {
+        std::unique_ptr<QTextDocument> table, text;
+    };
+    prepare_->start(
+        this, 0,
+        [tableLines = books_.table, textLines = books_.text, tableFont = tableBookMemo->font(),
+         textFont = textBookMemo->font(), gui = thread()](JobControl&) {
+            Documents made;
+            if (BookMemo::Grouped(tableLines)) made.table = BookMemo::DocumentOf(tableLines, tableFont, gui);
+            if (BookMemo::Grouped(textLines)) made.text = BookMemo::DocumentOf(textLines, textFont, gui);
+            return made;
+        },
+        [this, shown, table, text, discard](Documents made, bool stopped) {
+            if (stopped || shown != booksShown_) return;
+            if (made.table)
+                table->adoptDocument(std::move(made.table), books_.table, discard);
+            else
+                ShowLines(tableBookMemo, books_.table);
+            if (made.text)
+                text->adoptDocument(std::move(made.text), books_.text, discard);
+            else
+                ShowLines(textBookMemo, books_.text);
+            ToFirstLine(tableBookMemo);
+            ToFirstLine(textBookMemo);
+        },
+        [this, shown](std::exception_ptr) {
+            if (shown != booksShown_) return;
+            ShowLines(tableBookMemo, books_.table);
+            ShowLines(textBookMemo, books_.text);
+        });
+}
+
+bool ViewerScreen::preparingBooks() const {
+    return prepare_->busy();
+}
+
+void ViewerScreen::showButtonsOfTheBooks() {
     saveButton->setEnabled(
         workspace_.unsavedBooks().testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
     removeButton->setEnabled(workspace_.pileCount() > 0);
@@ -350,6 +459,7 @@ void ViewerScreen::onPageClicked() {
 }
 
 void ViewerScreen::onRemoveClicked() {
+    ++booksShown_;  // documents still being made are of books shown before
     const qsizetype tableBefore = books_.table.size();
     const qsizetype textBefore = books_.text.size();
     const RemoveOutcome outcome = workspace_.removeLastPile();

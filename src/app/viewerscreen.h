@@ -17,6 +17,7 @@ class QSlider;
 
 namespace ormolan {
 
+class BackgroundJob;
 class LongWork;
 
 // Shows `lines` in a memo, replacing what it held.
@@ -44,7 +45,10 @@ class ViewerScreen : public QWidget {
     void showAddedPile(const BooksEdit& edit);
     // Other books took the place of the shown ones (a project opened, 新建): both memos show
     // them from their first line, the text book first; saving and removal follow the books.
+    // The memos' documents of long books are made on a thread of the viewer's own, the memos
+    // empty meanwhile (preparingBooks()); short ones are shown at once.
     void showReplacedBooks();
+    bool preparingBooks() const;
     // The books changed elsewhere than at the last pile (the pile list, an undo): both memos
     // follow the edit, back at their first line; saving and removal follow the books.
     void showEditedBooks(const BooksEdit& edit);
@@ -83,6 +87,7 @@ class ViewerScreen : public QWidget {
     void onPrintClicked();
     // The reports need a pile in the books.
     void showReportsEnabled();
+    void showButtonsOfTheBooks();
     template <typename Handler>
     void guarded(Handler&& handler);
 
@@ -90,7 +95,9 @@ class ViewerScreen : public QWidget {
     LongWork& work_;
     const CalculationBooks& books_;
     Page page_ = Page::TextBook;
-    int fontSize_ = 14;  // of both memos, as tcb_meoFontSize sets it
+    BackgroundJob* prepare_ = nullptr;  // the memos' documents of long books
+    quint64 booksShown_ = 0;            // counts the books the memos were given
+    int fontSize_ = 14;                 // of both memos, as tcb_meoFontSize sets it
 };
 
 }  // namespace ormolan

@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -119,16 +120,16 @@ void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPile
     replacePiles(std::move(list), std::move(named), books);
 }
 
-void Workspace::replacePiles(PileList list, std::vector<BookPileEntry> entries,
-                             const CalculationBooks& books) {
+Workspace::Replaced Workspace::replacePiles(PileList list, std::vector<BookPileEntry> entries,
+                                            CalculationBooks books) {
     for (const PileRef& pile : list.piles) nextId_ = std::max(nextId_, pile->id + 1);
-    list_ = std::move(list);
-    entries_ = std::move(entries);
-    books_ = books;
+    Replaced replaced{std::exchange(list_, std::move(list)), std::exchange(books_, std::move(books)),
+                      std::exchange(entries_, std::move(entries))};
     const bool wasEditing = editedId_ != 0;
     editedId_ = 0;
     emit booksReplaced();
     if (wasEditing) emit editedPileChanged();
+    return replaced;
 }
 
 void Workspace::replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,

@@ -70,8 +70,14 @@ class Workspace : public QObject {
                       std::vector<ComputedPile> computed = {});
 
     // The same with the list made already (off the GUI thread: PileListOf with ids from
-    // nextPileId(), and PileEntriesOf of it) and the books it shows.
-    void replacePiles(PileList list, std::vector<BookPileEntry> entries, const CalculationBooks& books);
+    // nextPileId(), and PileEntriesOf of it) and the books it shows. Returns what was
+    // replaced, for the caller to free where it likes.
+    struct Replaced {
+        PileList list;
+        CalculationBooks books;
+        std::vector<BookPileEntry> entries;
+    };
+    Replaced replacePiles(PileList list, std::vector<BookPileEntry> entries, CalculationBooks books);
     // The id the next pile would be given.
     quint64 nextPileId() const { return nextId_; }
 
