@@ -609,61 +609,6 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
 
 // ---- work in the background ----------------------------------------------------------------
 
-// Holds the screen's background work at one point, on the work's thread, until the test
-// opens the gate or the work is asked to stop; so a stop always comes while the work is
-// known to be there, whatever the load of the machine.
-class WorkGate {
-  public:
-    WorkGate(BackgroundJob& job, JobPoint point) : job_(job), point_(point) {
-        job.gate = [this](JobControl& control, JobPoint at) {
-            std::unique_lock lock(mutex_);
-            if (at != point_) return;
-            reached_ = true;
-            const int held = moves_;
-            while (!open_ && moves_ == held && !control.stopRequested())
-                changed_.wait_for(lock, std::chrono::milliseconds(1));
-        };
-    }
-    // Lets the work go on from where it is held and holds it again at `point`.
-    void holdNext(JobPoint point) {
-        {
-            const std::lock_guard lock(mutex_);
-            point_ = point;
-            reached_ = false;
-            ++moves_;
-        }
-        changed_.notify_all();
-    }
-    ~WorkGate() {
-        open();
-        if (!job_.busy()) job_.gate = nullptr;
-    }
-    // The work has come to the gate.
-    bool reached() {
-        const std::lock_guard lock(mutex_);
-        return reached_;
-    }
-    // Waits, the window going on, until the work has come to the gate.
-    [[nodiscard]] bool waitForWork() {
-        return QTest::qWaitFor([&] { return reached(); }, 60000);
-    }
-    void open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-
-  private:
-    BackgroundJob& job_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    JobPoint point_;
-    int moves_ = 0;
-    bool reached_ = false, open_ = false;
-};
-
 class OptimizeWork : public OptimizeSave {
   protected:
     // Round piles only: d 1000..1399 by 1, 1.0d..10.0d, 35..134 MPa: 400,000 candidates on two

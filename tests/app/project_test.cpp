@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -328,6 +329,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 QByteArray Json(const QJsonObject& object) {
     return QJsonDocument(object).toJson();
+}
+
+// Opening and saving run on the window's long work. Held before the file is read, the window
+// waits (what is typed is dropped) and still shows what it had; "停止" leaves it so. Held
+// after the file is written, the save is not done until the window has taken it in.
+TEST_F(ProjectTest, TheWindowWaitsForAFileBeingReadOrWrittenAndAStoppedOpenChangesNothing) {
+    Click("cbt_compute");
+    SaveAs(u"工程一.ormolan"_s);
+    ASSERT_TRUE(Project().newProject());
+    LongWork& work = window().longWork();
+    {
+        WorkGate gate(work.job(), JobPoint::Begin);
+        ASSERT_TRUE(Project().openFile(FilePath(u"工程一.ormolan"_s)));
+        ASSERT_TRUE(gate.waitForWork());
+        Type("cbe_dd", "1300");  // dropped
+        EXPECT_EQ(Text("cbe_dd"), "1000");
+        EXPECT_EQ(window().windowTitle(), kTitle);
+        EXPECT_EQ(window().workspace().pileCount(), 0);
+        QDialog* progress = work.progressDialog();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }));
+        EXPECT_EQ(progress->findChild<QLabel*>()->text(), u"正在打开项目…"_s);
+        QTest::mouseClick(progress->findChild<QPushButton*>(u"cbt_StopWork"_s), Qt::LeftButton);
+        EXPECT_FALSE(work.busy());
+    }
+    EXPECT_EQ(window().windowTitle(), kTitle);
+    EXPECT_EQ(window().workspace().pileCount(), 0);
+    EXPECT_EQ(Messages(), QStringList());
+    ASSERT_TRUE(Done(Project().openFile(FilePath(u"工程一.ormolan"_s))));
+    EXPECT_EQ(window().workspace().pileCount(), 1);
+
+    Type("cbe_dd", "1300");
+    {
+        WorkGate gate(work.job(), JobPoint::End);
+        ASSERT_TRUE(Project().save());
+        ASSERT_TRUE(gate.waitForWork());  // the file is written
+        EXPECT_TRUE(Project().modified());
+        QDialog* progress = work.progressDialog();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }));
+        EXPECT_EQ(progress->findChild<QLabel*>()->text(), u"正在保存项目…"_s);
+        EXPECT_FALSE(
+            progress->findChild<QPushButton*>(u"cbt_StopWork"_s)->isVisible());  // a save goes to its end
+        gate.open();
+        ASSERT_TRUE(Done(true));
+    }
+    EXPECT_FALSE(Project().modified());
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
 }
 
 // A bad file changes nothing: one message names the file and the fault.
