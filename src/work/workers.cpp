@@ -167,6 +167,18 @@ void LimitPoolThreadsForTesting(int limit) {
     WorkerPool::instance().limitForTesting(limit);
 }
 
+void AdviseHugePages(void* from, void* to) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(from) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(kHuge - 1);
+    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
 void PrefaultForWriting(void* from, void* to) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));

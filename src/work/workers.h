@@ -113,6 +113,10 @@ class ProgressWatcher {
 // what they hold: room allocated (a vector's reserved capacity) and filled later by one
 // thread at a time is faulted in beforehand by many. Does nothing where the system cannot.
 void PrefaultForWriting(void* from, void* to);
+// Asks the system to back the 2 MB stretches wholly inside [from, to) (room not yet touched,
+// hundreds of megabytes) with large pages: one fault a stretch in place of 512, which on
+// these machines costs more than the rows written into them. Does nothing where it cannot.
+void AdviseHugePages(void* from, void* to);
 
 // Number of blocks of `blockSize` in [0, count).
 inline qint64 BlockCount(qint64 count, qint64 blockSize) {
