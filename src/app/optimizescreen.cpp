@@ -811,15 +811,19 @@ void OptimizeScreen::onCsvClicked() {
         else
             ShowMessage(this, written.error);
     };
+    // The rows made on the workers, as the command line writes its CSV.
+    const CandidateRowsView rows = list.rows();
+    const CandidateListFormat format = list.format();
+    const int workers = workers_;
     if (list.rowCount() <= kBackgroundRows) {
-        show(WriteCandidateListCsv(path, list));
+        show(WriteCandidateCsv(path, rows, format, TextEncoding::Utf8, nullptr, workers));
         return;
     }
     auto written = std::make_shared<WriteResult>();
     startJob(
         list.rowCount(), CsvProgressText,
-        [written, path, &list](JobControl& control) {
-            *written = WriteCandidateListCsv(path, list, TextEncoding::Utf8, control);
+        [written, path, rows, format, workers](JobControl& control) {
+            *written = WriteCandidateCsv(path, rows, format, TextEncoding::Utf8, &control, workers);
         },
         [written, show, this](bool stopped) {
             if (stopped && !written->ok())
