@@ -224,10 +224,10 @@ WriteResult WriteCsvRowsInParallel(const QString& path, qsizetype count, TextEnc
                                    const std::function<bool(qsizetype)>& goOn) {
     if (encoding == TextEncoding::Gbk && !QStringEncoder("GBK").isValid())
         return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
-    // Each block's bytes are made on a worker; a batch of blocks is made at once and then
-    // handed to the writer block by block (no copy), so at most a batch is held at once.
+    // Each block's bytes are made on a worker; a batch of blocks (two a worker) is made at
+    // once and then handed to the writer block by block (no copy), so at most a batch is held.
     constexpr qsizetype kRowsABlock = 4096;
-    const qsizetype batchRows = kRowsABlock * qsizetype(std::max(1, workers)) * 4;
+    const qsizetype batchRows = kRowsABlock * qsizetype(std::max(1, workers)) * 2;
     struct Block {
         QByteArray bytes;
         QString error;

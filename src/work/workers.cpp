@@ -7,6 +7,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>  // mallopt, malloc_trim
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -165,6 +168,18 @@ int PoolThreadCount() {
 
 void LimitPoolThreadsForTesting(int limit) {
     WorkerPool::instance().limitForTesting(limit);
+}
+
+void ReturnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+void ReleaseFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void AdviseHugePages(void* from, void* to) {

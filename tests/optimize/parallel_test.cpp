@@ -361,12 +361,12 @@ TEST(ParallelListTest, SortAndFilterAsOnOneThread) {
         EXPECT_EQ(one, ExchangeSortOrder(keys));
     }
     const RaWindow window{30000, 90000};
-    const std::vector<CandidateRow> one = *RowsInRaWindow(list.rows(), list.format(), window, nullptr, 1);
+    const std::vector<quint32> places = *PlacesInRaWindow(list.rows(), list.format(), window, nullptr, 1);
+    const CandidateRowsView one(list.rows().storedRows(), places);
     ASSERT_GT(one.size(), 1000u);
     ASSERT_LT(one.size(), std::size_t(list.rowCount()));
     for (int workers : {2, 3, 8})
-        EXPECT_EQ(Numbers(*RowsInRaWindow(list.rows(), list.format(), window, nullptr, workers)),
-                  Numbers(one));
+        EXPECT_EQ(*PlacesInRaWindow(list.rows(), list.format(), window, nullptr, workers), places);
     for (const CandidateRow& row : one) {
         const double ra = ParseNumberText(CandidateCellText(row, 4, list.format()));
         ASSERT_TRUE(ra >= 30000 && ra <= 90000) << ra;
@@ -417,7 +417,7 @@ TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     control.requestStop();
     const std::vector<quint32> order = CandidateSortOrder(list.rows(), list.format(), 4, &control, 3);
     EXPECT_TRUE(order.empty());
-    EXPECT_FALSE(RowsInRaWindow(list.rows(), list.format(), RaWindow{}, &control, 3).has_value());
+    EXPECT_FALSE(PlacesInRaWindow(list.rows(), list.format(), RaWindow{}, &control, 3).has_value());
 
     SortState state;
     const std::vector<quint32> before = Numbers(list.rows());
@@ -475,8 +475,10 @@ TEST(ParallelListTest, OrderMadeOnTheWorkersAsTheSortOnTheGuiThread) {
     }
     // What reads the list reads it in its order: the filter, the saved lines, the scatter's CSV.
     const RaWindow window{30000, 90000};
-    EXPECT_EQ(Numbers(*RowsInRaWindow(byOrder.rows(), byOrder.format(), window, nullptr, 3)),
-              Numbers(*RowsInRaWindow(byList.rows(), byList.format(), window, nullptr, 1)));
+    EXPECT_EQ(Numbers(CandidateRowsView(byOrder.rows().storedRows(),
+                                        *PlacesInRaWindow(byOrder.rows(), byOrder.format(), window, nullptr, 3))),
+              Numbers(CandidateRowsView(byList.rows().storedRows(),
+                                        *PlacesInRaWindow(byList.rows(), byList.format(), window, nullptr, 1))));
     QByteArray saved, expectedSaved;
     AppendCandidateFileRows(saved, byOrder.rows().subview(100, 5000), byOrder.format(), 100,
                             byOrder.rowCount());
