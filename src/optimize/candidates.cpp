@@ -216,7 +216,8 @@ void CandidateTableModel::permuteRows(const std::vector<quint32>& order) {
         *rows_ = std::move(moved);
     } else {
         std::vector<quint32> places(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) places[i] = order_.empty() ? order[i] : order_[order[i]];
+        for (std::size_t i = 0; i < order.size(); ++i)
+            places[i] = order_.empty() ? order[i] : order_[order[i]];
         order_ = std::move(places);
     }
     endResetModel();

@@ -77,7 +77,8 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
 // the two cells, read first on the GUI thread), in the list's order, read on `workers` threads
 // with `control` (may be null) counting the rows read; nullopt when stopped. FinishFilter then
 // does the rest of FilterCandidateList on the GUI thread, `full` unchanged meanwhile.
-std::optional<std::vector<quint32>> PlacesInRaWindow(CandidateRowsView rows, const CandidateListFormat& format,
+std::optional<std::vector<quint32>> PlacesInRaWindow(CandidateRowsView rows,
+                                                     const CandidateListFormat& format,
                                                      const RaWindow& window, JobControl* control = nullptr,
                                                      int workers = WorkerCount());
 ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<quint32> places,
