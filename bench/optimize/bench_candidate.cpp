@@ -1,6 +1,6 @@
 // One candidate on one core: the enumeration on one worker (each candidate's design made,
 // evaluated, its row made with its numbers as the list's texts read back) against the bare
-// arithmetic of the same formulas on the same values, each the median of three runs.
+// arithmetic of the same formulas on the same values, each the median of five runs.
 //   bench_candidate [candidates in thousands, 1000 by default]
 
 #include <QString>
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::vector<double> program, bare;
     double checksum = 0, bareChecksum = 0;
     std::size_t rows = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         auto start = Clock::now();
         const EnumerationResult result = EnumerateCandidatesInParallel(ranges, screen, nullptr, 1);
         program.push_back(Seconds(start) / count * 1e9);
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         bareChecksum = ra.back();
     }
     const double candidate = Median(program), arithmetic = Median(bare);
-    std::printf("%s candidates, one core, median of three runs\n", qPrintable(GroupedCount(qint64(count))));
+    std::printf("%s candidates, one core, median of five runs\n", qPrintable(GroupedCount(qint64(count))));
     std::printf("%-52s %9.2f ns\n", "one candidate (design, evaluation, row)", candidate);
     std::printf("%-52s %9.2f ns\n", "the bare arithmetic of its formulas", arithmetic);
     std::printf("ratio %.1f (target at most 20)\n", candidate / arithmetic);
