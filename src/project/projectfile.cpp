@@ -16,6 +16,7 @@
 #include "book/books.h"
 #include "book/pilename.h"
 #include "project/projectfields.h"
+#include "project/projectsettings.h"
 #include "work/workers.h"
 
 namespace ormolan {
@@ -919,6 +920,48 @@ WriteResult WriteProjectFile(const QString& path, const ProjectDocument& documen
         return refused(u"项目文件将大于 "_s + QString::fromUtf16(kMaxProjectFileText) +
                        u"，本程序无法再打开它"_s);
     return WriteFileSafely(path, bytes);
+}
+
+ProjectInfoReading ProjectInfoFromJson(const QByteArray& bytes, const ProjectInfo& base) {
+    ProjectInfoReading reading;
+    reading.info = base;
+    QJsonParseError parse;
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
+    const QJsonDocument json = QJsonDocument::fromJson(text, &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        reading.error = ParseFailure(text, parse);
+        return reading;
+    }
+    if (!json.isObject()) {
+        reading.error = u"应为一个 JSON 对象，如 {\"projectName\": \"…\"}"_s;
+        return reading;
+    }
+    const QJsonObject object = json.object();
+    QStringList keys;
+    for (const ProjectInfoField& f : ProjectInfoFields()) keys << QString(f.key);
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto field = std::find_if(ProjectInfoFields().begin(), ProjectInfoFields().end(),
+                                        [&](const ProjectInfoField& f) { return it.key() == f.key; });
+        if (field == ProjectInfoFields().end()) {
+            reading.error =
+                InfoPlace() + u"没有字段 "_s + it.key() + u"（字段有 "_s + keys.join(u"、"_s) + u"）"_s;
+            return reading;
+        }
+        if (!it.value().isString()) {
+            reading.error = WrongType(InfoPlace(), field->key, u"文字");
+            return reading;
+        }
+        const QString value = it.value().toString();
+        if (const QString fault = TextFault(value, field->group == ProjectInfoGroup::Overview);
+            !fault.isEmpty()) {
+            reading.error = FieldFault(InfoPlace(), field->key, fault);
+            return reading;
+        }
+        reading.info.*field->member = value;
+    }
+    reading.info.date = ProjectDateText(reading.info.date);
+    return reading;
 }
 
 }  // namespace ormolan
