@@ -18,7 +18,7 @@ namespace ormolan::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {u"compute"_s,
-         u"  compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan [--info FILE.json]]\n"
+         u"  compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan]\n"
          u"      PILES：CSV 文件，每个岩层一行，列为\n"
          u"      "
          u"pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,qsir\n"
@@ -26,7 +26,7 @@ const std::vector<Command>& Commands() {
          u"      此时 --books 写出项目保存的计算书，与窗口保存的相同。\n"
          u"      RESULTS：pile,Qu,Ra,end_share,beyond,message（每根桩一行）\n"
          u"      计算书和 --project 写出的项目文件中的桩以 pile 列的名称命名（被拒绝的桩不在其中）；\n"
-         u"      该项目文件可在窗口中打开，其项目信息取自输入的项目文件与 --info。\n"_s,
+         u"      该项目文件可在窗口中打开，其项目信息取自输入的项目文件与 --info FILE.json。\n"_s,
          {u"books"_s, u"project"_s, u"info"_s},
          RunCompute},
         {u"optimize"_s,
@@ -39,9 +39,9 @@ const std::vector<Command>& Commands() {
          {u"filter"_s, u"text"_s},
          RunOptimize},
         {u"report"_s,
-         u"  report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME] [--info FILE.json]\n"
+         u"  report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME]\n"
          u"      INPUT：与 compute 相同的桩列表 CSV 或项目文件；写出这些桩（或 --piles 所列的桩）的计算书，\n"
-         u"      格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word。封面等处的项目信息取自项目文件与 --info。\n"_s,
+         u"      格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word。封面等处的项目信息取自项目文件与 --info FILE.json。\n"_s,
          {u"piles"_s, u"info"_s},
          RunReport},
     };
