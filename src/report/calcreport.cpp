@@ -656,6 +656,8 @@ Document BuildCalculationReport(const ProjectInfo& info, const std::vector<Repor
     Document document;
     document.title = QString::fromUtf16(kReportTitle);
     document.footerProgram = program;
+    document.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    document.headerRight = QString::fromUtf16(kReportTitle);
     AddCover(document, info, piles, program);
     for (const ReportPile& pile : piles) AddPile(document, info, pile);
     if (!piles.empty()) AddSummary(document, info, piles);
