@@ -36,11 +36,14 @@ CliRun Cli(const QStringList& args) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-// The pile headings of a Word report, in order.
+// The pile headings of a Word report, in order, and the summary's (the parts' around them
+// left out).
 QStringList PileHeadings(const QString& docx) {
     QStringList out;
     for (const QJsonValue& v : ReadDocx(docx)[u"body"_s].toArray())
-        if (v.toObject()[u"style"_s] == u"Heading 1"_s) out << v.toObject()[u"text"_s].toString();
+        if (v.toObject()[u"style"_s] == u"Heading 1"_s &&
+            v.toObject()[u"text"_s].toString().startsWith(u"基桩"_s))
+            out << v.toObject()[u"text"_s].toString();
     return out;
 }
 
@@ -66,7 +69,8 @@ TEST(ReportCli, PileListAsPdfAndAsWord) {
     const QStringList pages = PdfPages(pdf);
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(Squeezed(pages[0]).contains(u"基桩一览（共"_s));
-    EXPECT_TRUE(Squeezed(pages.back()).contains(u"基桩计算结果汇总"_s));
+    EXPECT_TRUE(Squeezed(pages[pages.size() - 2]).contains(u"基桩计算结果汇总"_s));
+    EXPECT_TRUE(Squeezed(pages.back()).contains(u"结论"_s));
 
     // The Word file of two piles by name, in the list's order; Qu and Ra as compute gives them.
     const QString docx = dir.filePath(u"two.DOCX"_s);
@@ -150,8 +154,9 @@ TEST(ReportCli, ProjectFileWithItsInformation) {
                 signed_ << row.toArray()[0].toString() + row.toArray()[1].toString();
     EXPECT_EQ(signed_,
               QStringList({u"项目名称：滨江花园二期"_s, u"项目编号：GC-2026-017"_s, u"子项名称：3号楼"_s,
-                           u"设计单位：华东建筑设计研究院"_s, u"设 计 人：张工"_s, u"校 对 人：李工"_s,
-                           u"审 核 人：王工"_s, u"日    期：2026-12-25"_s}));
+                           u"图    号："_s, u"设计单位：华东建筑设计研究院"_s, u"勘察报告："_s,
+                           u"报告编号："_s, u"设 计 人：张工"_s, u"校 对 人：李工"_s, u"审 核 人：王工"_s,
+                           u"审 定 人："_s, u"专业负责人："_s, u"日    期：2026-12-25"_s}));
     EXPECT_TRUE(read[u"sections"_s].toArray()[1].toObject()[u"header"_s].toString().startsWith(
         u"项目名称：滨江花园二期\t"_s));
 }
