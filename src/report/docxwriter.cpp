@@ -347,16 +347,16 @@ class DocumentPart {
 
     // An inline picture of `drawing`, `widthMm` × `heightMm` on the page.
     void Picture(const Drawing& drawing, double widthMm, double heightMm) {
-        const QByteArray png = DrawingPng(drawing);
-        if (png.isEmpty()) {
-            failure_ = u"无法生成计算简图"_s;
-            return;
-        }
-        const QByteArray hash = QCryptographicHash::hash(png, QCryptographicHash::Sha1);
-        auto found = imageIds_.find(hash);
+        const QByteArray key = QCryptographicHash::hash(DrawingKey(drawing), QCryptographicHash::Sha1);
+        auto found = imageIds_.find(key);
         if (found == imageIds_.end()) {
+            const QByteArray png = DrawingPng(drawing);
+            if (png.isEmpty()) {
+                failure_ = u"无法生成计算简图"_s;
+                return;
+            }
             images_.push_back({png, u"rIdImage"_s + N(int(images_.size()) + 1)});
-            found = imageIds_.insert(hash, images_.back().id);
+            found = imageIds_.insert(key, images_.back().id);
         }
         const QString cx = N(int(std::lround(widthMm * 36000))), cy = N(int(std::lround(heightMm * 36000)));
         const QString id = N(++pictures_);
@@ -577,7 +577,7 @@ class DocumentPart {
     std::vector<QString> contents_;  // the listed headings' titles
     int listed_ = 0;                 // listed headings written so far
     std::vector<Image> images_;
-    QHash<QByteArray, QString> imageIds_;  // a PNG's hash: its relationship
+    QHash<QByteArray, QString> imageIds_;  // a drawing's key (hashed): the relationship of its picture
     int pictures_ = 0;
     QString failure_;
 };
@@ -975,15 +975,21 @@ class Zip {
     }
 
     // The bytes stay with the container until it is closed.
-    void Add(const char* name, QByteArray bytes) {
+    // `stored`: kept as it is (a picture, compressed already), not deflated again.
+    void Add(const char* name, QByteArray bytes, bool stored = false) {
         if (!ok()) return;
         parts_.push_back(std::move(bytes));
         const QByteArray& held = parts_.back();
         zip_source_t* part = zip_source_buffer(archive_, held.constData(), zip_uint64_t(held.size()), 0);
-        if (!part || zip_file_add(archive_, name, part, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index =
+            part ? zip_file_add(archive_, name, part, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
             if (part) zip_source_free(part);
             failure_ = QString::fromUtf8(zip_strerror(archive_));
+            return;
         }
+        if (stored && zip_set_file_compression(archive_, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
+            failure_ = QString::fromUtf8(zip_strerror(archive_));
     }
 
     // Closes the container and returns its bytes.
@@ -1066,7 +1072,7 @@ DocxResult RenderDocx(const Document& document, const QDateTime& created) {
     zip.Add("word/footer1.xml", FooterPart(document.footerProgram));
     for (size_t i = 0; i < body.images().size(); ++i) {
         const QByteArray name = "word/media/image" + QByteArray::number(qulonglong(i + 1)) + ".png";
-        zip.Add(name.constData(), body.images()[i].png);
+        zip.Add(name.constData(), body.images()[i].png, true);
     }
     DocxResult result;
     result.bytes = zip.Close();

@@ -21,4 +21,8 @@ void PaintDrawing(QPainter& painter, const Drawing& drawing, const QRectF& targe
 // The drawing as a PNG picture of `dpi` dots per inch on white; empty when it cannot be made.
 QByteArray DrawingPng(const Drawing& drawing, int dpi = 300);
 
+// What a drawing shows, as bytes: two drawings that look the same have the same key (their
+// descriptions aside), so that their picture is made and kept once.
+QByteArray DrawingKey(const Drawing& drawing);
+
 }  // namespace ormolan::report
