@@ -530,6 +530,11 @@ TEST_F(ReportParts, Pictures) {
         picture(pdf, first(u"结论"_s, 2), prefix + u"-conclusion"_s);
     };
     pictures(Pdf(), u"calcreport-parts-pdf"_s);
+    // The sketch of ZH6 itself, at 150 dpi: the top right of its first page.
+    const QString page = QString::number(HeadingPage(u"基桩 ZH6"_s));
+    RunTool(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"150"_s, u"-f"_s, page, u"-l"_s, page, u"-x"_s, u"712"_s, u"-y"_s,
+                            u"200"_s, u"-W"_s, u"450"_s, u"-H"_s, u"680"_s, u"-singlefile"_s, Pdf(),
+                            QDir(folder).filePath(u"calcreport-parts-pdf-sketch-detail"_s)});
     if (!HaveLibreOffice())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: no pictures of the Word file";
     const QString lo = ConvertWithLibreOffice(Docx(), dir_->filePath(u"pictures"_s));
