@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
@@ -15,6 +16,7 @@
 #include "calc/numbertext.h"
 #include "report/calcreport.h"
 #include "report/docxwriter.h"
+#include "report/drawing.h"
 #include "report/pdfrenderer.h"
 #include "report_piles.h"
 #include "report_tools.h"
@@ -494,12 +496,38 @@ TEST(PileSketch, LayersToScaleWithTheirLabelsAndLevels) {
     pile.levels = {-1.5};  // not one a boundary: none written
     EXPECT_FALSE(texts(PileDrawing(pile)).contains(u"-1.50"_s));
 
+    // A name too long for the column is cut, its thickness kept.
+    const std::vector<ReportPile> named =
+        report_piles::Piles({Pile("1000", {Layer(1, "1", "", "", "", "25", "", "")},
+                                  {{u"灰黄色粉质黏土夹碎石与圆砾"_s, u"4"_s, u"40"_s}})});
+    ASSERT_EQ(named.size(), 1u);
+    const Drawing cut = PileDrawing(named[0]);
+    EXPECT_EQ(texts(cut).front(), u"灰黄色… l = 4.00 m"_s);
+    // Every text within the drawing, measured in its font.
+    QFont font(QString::fromUtf16(kDrawingFontFamily));
+    font.setPixelSize(600);
+    const QFontMetricsF metrics(font);
+    const auto inside = [&](const Drawing& d) {
+        for (const DrawingItem& item : d.items)
+            if (const auto* t = std::get_if<DrawingText>(&item)) {
+                const double w = metrics.horizontalAdvance(t->text) / 600 * t->points * 25.4 / 72;
+                const double left = t->align == Alignment::Left     ? t->at.x()
+                                    : t->align == Alignment::Centre ? t->at.x() - w / 2
+                                                                    : t->at.x() - w;
+                EXPECT_GE(left, 0) << qPrintable(t->text);
+                EXPECT_LE(left + w, d.widthMm) << qPrintable(t->text);
+            }
+    };
+    inside(cut);
+    inside(drawing);
+
     // Without the soil counted: the rock to scale under a cover of soil, the pile broken off;
     // a pile too wide for the scale is drawn narrower and said so.
     const std::vector<ReportPile> wide =
         report_piles::Piles({Pile("2500", {Layer(1, "0.5", "", "", "", "25", "", "")})});
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_EQ(PileDrawingCaption(wide[0]), u"计算简图（竖向 1:20，桩径示意）"_s);
+    inside(PileDrawing(wide[0]));
     EXPECT_EQ(texts(PileDrawing(wide[0])), QStringList({u"上覆土层（不计侧阻力）"_s, u"岩层1 lr = 0.50 m"_s,
                                                         u"hr = 0.50 m"_s, u"桩端"_s, u"d = 2500 mm"_s}));
 }
@@ -532,8 +560,8 @@ TEST_F(ReportParts, Pictures) {
     pictures(Pdf(), u"calcreport-parts-pdf"_s);
     // The sketch of ZH6 itself, at 150 dpi: the top right of its first page.
     const QString page = QString::number(HeadingPage(u"基桩 ZH6"_s));
-    RunTool(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"150"_s, u"-f"_s, page, u"-l"_s, page, u"-x"_s, u"712"_s, u"-y"_s,
-                            u"200"_s, u"-W"_s, u"450"_s, u"-H"_s, u"680"_s, u"-singlefile"_s, Pdf(),
+    RunTool(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"150"_s, u"-f"_s, page, u"-l"_s, page, u"-x"_s, u"712"_s,
+                            u"-y"_s, u"200"_s, u"-W"_s, u"450"_s, u"-H"_s, u"680"_s, u"-singlefile"_s, Pdf(),
                             QDir(folder).filePath(u"calcreport-parts-pdf-sketch-detail"_s)});
     if (!HaveLibreOffice())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: no pictures of the Word file";
