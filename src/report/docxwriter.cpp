@@ -753,9 +753,10 @@ QByteArray FontTablePart() {
 QByteArray SettingsPart() {
     Part p;
     p.WordRoot("w:settings");
-    p.Val("w:updateFields", u"true"_s);  // the contents filled in when Word opens the file
     p.Val("w:defaultTabStop", u"420"_s);
     p.Val("w:characterSpacingControl", u"compressPunctuation"_s);
+    // The contents filled in when Word opens the file (in the schema's place, before w:compat).
+    p.Val("w:updateFields", u"true"_s);
     p.Start("w:compat");
     p.xml().writeEmptyElement(u"w:compatSetting"_s);
     p.Attr("w:name", u"compatibilityMode"_s);
