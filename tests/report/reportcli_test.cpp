@@ -233,6 +233,16 @@ TEST(ReportCli, InfoFileGivesTheProjectInformation) {
     ASSERT_TRUE(rewritten.ok()) << qPrintable(rewritten.error);
     EXPECT_TRUE(rewritten.document->info == expected);
 
+    // The example of examples/ on the cover.
+    const QString example = dir.filePath(u"example.pdf"_s);
+    EXPECT_EQ(Cli({u"report"_s, kExample, u"-o"_s, example, u"--info"_s,
+                   QStringLiteral(ORMOLAN_EXAMPLES "/info.json")})
+                  .exit,
+              1);
+    const QString cover = Squeezed(PdfPages(example).value(0));
+    EXPECT_TRUE(cover.contains(u"审定人：赵工"_s)) << qPrintable(cover);
+    EXPECT_TRUE(cover.contains(u"报告编号：KC-2026-088"_s));
+
     struct Case {
         QByteArray json;
         QString message;
