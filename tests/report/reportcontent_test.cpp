@@ -581,9 +581,12 @@ TEST_F(ReportContent, Pictures) {
     };
     const auto pictures = [&](const QString& pdf, const QString& prefix) {
         const QStringList pages = PdfPages(pdf);
+        // The first page that holds `text`, the contents (which name every part) left out.
         const auto first = [&](const QString& text) {
             for (qsizetype i = 0; i < pages.size(); ++i)
-                if (Squeezed(pages[i]).contains(Squeezed(text))) return int(i) + 1;
+                if (Squeezed(pages[i]).contains(Squeezed(text)) &&
+                    pages[i].split(u'\n').filter(QRegularExpression(u"^\\s*目录\\s*$"_s)).isEmpty())
+                    return int(i) + 1;
             return 0;
         };
         const int pile = first(u"基桩 ZH10 1 基本参数"_s);
