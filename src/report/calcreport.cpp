@@ -7,8 +7,8 @@
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "ormolan/version.h"
-#include "screen/capacityrequest.h"
 #include "report/reportparts.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;

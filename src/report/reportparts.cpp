@@ -5,10 +5,10 @@
 #include <map>
 
 #include "book/textcolumns.h"
-#include "screen/capacityrequest.h"
 #include "calc/checks.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
