@@ -76,6 +76,7 @@ LongWork::~LongWork() {
     if (holding_) qApp->removeEventFilter(this);
     delete job_;  // stops the work and waits for it; nothing more is delivered
     job_ = nullptr;
+    if (!dialog_->parent()) delete dialog_;  // no window to take it along
 }
 
 void LongWork::begin(const QString& label, qint64 total, bool stoppable) {

@@ -515,8 +515,9 @@ TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
     {
         nextFile_ = FilePath(u"工程一.ormolan"_s);
         ModalAnswer save(QMessageBox::Save);
-        EXPECT_TRUE(Done(Project().newProject()));  // the file written, then the start state
+        EXPECT_TRUE(Project().newProject());
     }
+    Ended();  // the file written, then the start state
     ASSERT_TRUE(QFile::exists(nextFile_));
     std::unique_ptr<MainWindow> start = FreshWindow();
     EXPECT_EQ(MainScreenSnapshot(window()), MainScreenSnapshot(*start));
@@ -570,17 +571,19 @@ TEST_F(ProjectTest, OpenAsksOnceAndABadFileKeepsTheUnsavedWork) {
     nextFile_ = FilePath(u"工程一.ormolan"_s);
     {
         ModalAnswer discard(QMessageBox::Discard);
-        EXPECT_TRUE(Done(Project().open()));
+        EXPECT_TRUE(Project().open());
         EXPECT_EQ(discard.count(), 1);
     }
+    Ended();  // the answer given, the file is read
     EXPECT_EQ(Text("cbe_dd"), "1000");
     Type("cbe_dd", "1300");
     nextFile_ = FilePath(u"没有.ormolan"_s);
     {
         ModalAnswer discard(QMessageBox::Discard);
-        EXPECT_TRUE(Done(Project().open()));  // read in the background, then refused
+        EXPECT_TRUE(Project().open());
         EXPECT_EQ(discard.count(), 1);
     }
+    Ended();  // read in the background, then refused
     EXPECT_EQ(Messages(), QStringList({u"无法打开文件 "_s + nextFile_ + u"：文件不存在"_s}));
     EXPECT_EQ(Text("cbe_dd"), "1300");
     EXPECT_EQ(window().windowTitle(), "工程一.ormolan* — Ormolan (JGJ/T72-2017)");
@@ -814,8 +817,9 @@ TEST_F(ProjectTest, ALargeProjectShowsInTheViewerLineForLine) {
     ASSERT_TRUE(WriteProjectFile(path, document).ok());
     {
         ModalAnswer discard(QMessageBox::Discard);
-        ASSERT_TRUE(Done(Project().openFile(path)));
+        ASSERT_TRUE(Project().openFile(path));
     }
+    Ended();
     window().showScreen(MainWindow::Screen::Viewer);
     ViewerScreen* viewer = window().viewerScreen();
     QPlainTextEdit* memo = viewer->textBookMemo;
