@@ -40,19 +40,19 @@ QString ProgramAndVersion() {
     return kProgram.toString() + u' ' + QStringLiteral(ORMOLAN_VERSION);
 }
 
-QPageLayout LayoutFor(ReportPageKind kind) {
+QPageLayout LayoutFor(BooksPageKind kind) {
     return QPageLayout(QPageSize(QPageSize::A4),
-                       kind == ReportPageKind::Table ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       kind == BooksPageKind::Table ? QPageLayout::Landscape : QPageLayout::Portrait,
                        kMarginsMm, QPageLayout::Millimeter);
 }
 
-bool ReportFontInstalled() {
-    return QFontDatabase::families().contains(QString::fromUtf16(kReportFontFamily));
+bool BooksFontInstalled() {
+    return QFontDatabase::families().contains(QString::fromUtf16(kBooksFontFamily));
 }
 
 class Renderer {
   public:
-    Renderer(QPagedPaintDevice& device, const ReportBooks& books, const ProjectInfo& info,
+    Renderer(QPagedPaintDevice& device, const BooksContent& books, const ProjectInfo& info,
              LandscapePages landscape)
         : device_(device),
           books_(books),
@@ -61,26 +61,26 @@ class Renderer {
           rotated_(landscape == LandscapePages::RotatedOnPortrait) {}
 
     RenderResult Run() {
-        if (!ReportFontInstalled())
+        if (!BooksFontInstalled())
             return {u"缺少字体“文泉驿等宽正黑”(WenQuanYi Zen Hei Mono)，请安装 fonts-wqy-zenhei"_s, 0};
-        const QSizeF portrait = LayoutFor(ReportPageKind::Text).paintRectPixels(dpi_).size();
+        const QSizeF portrait = LayoutFor(BooksPageKind::Text).paintRectPixels(dpi_).size();
         const QSizeF landscape =
-            rotated_ ? portrait.transposed() : LayoutFor(ReportPageKind::Table).paintRectPixels(dpi_).size();
+            rotated_ ? portrait.transposed() : LayoutFor(BooksPageKind::Table).paintRectPixels(dpi_).size();
         marginFont_ = Font(kMarginPoints);
         textFont_ = FittingFont(books_.textBook, kTextPoints, portrait.width());
         tableFont_ = FittingFont(books_.tableBook, kTablePoints, landscape.width());
         const int textLines = LinesPerPage(textFont_, portrait.height());
         const int tableLines = LinesPerPage(tableFont_, landscape.height());
-        const std::vector<ReportPage> pages = PlanReportPages(books_, textLines, tableLines);
+        const std::vector<BooksPage> pages = PlanBooksPages(books_, textLines, tableLines);
 
-        device_.setPageLayout(LayoutFor(ReportPageKind::Title));
+        device_.setPageLayout(LayoutFor(BooksPageKind::Title));
         QPainter painter;
         if (!painter.begin(&device_)) return {u"无法开始绘制页面"_s, 0};
         painter_ = &painter;
         const int total = int(pages.size());
         for (int n = 0; n < total; ++n) {
-            const ReportPage& page = pages[size_t(n)];
-            const bool turned = rotated_ && page.kind == ReportPageKind::Table;
+            const BooksPage& page = pages[size_t(n)];
+            const bool turned = rotated_ && page.kind == BooksPageKind::Table;
             if (n > 0) {
                 if (!rotated_) device_.setPageLayout(LayoutFor(page.kind));
                 if (!device_.newPage()) return {u"无法开始新的一页"_s, n};
@@ -93,13 +93,13 @@ class Renderer {
             }
             DrawMargins(size, page.kind, n + 1, total);
             switch (page.kind) {
-                case ReportPageKind::Title:
+                case BooksPageKind::Title:
                     DrawTitlePage(size);
                     break;
-                case ReportPageKind::Text:
+                case BooksPageKind::Text:
                     DrawLines(textFont_, books_.textBook, page.first, page.count);
                     break;
-                case ReportPageKind::Table: {
+                case BooksPageKind::Table: {
                     const qsizetype heading =
                         std::min<qsizetype>(kTableBookHeadingLines, books_.tableBook.size());
                     const double y = DrawLines(tableFont_, books_.tableBook, 0, heading);
@@ -117,7 +117,7 @@ class Renderer {
     double Pixels(double points) const { return points * dpi_ / 72.0; }
 
     QFont Font(double points) const {
-        QFont font(QString::fromUtf16(kReportFontFamily));
+        QFont font(QString::fromUtf16(kBooksFontFamily));
         font.setPixelSize(std::max(1, int(std::lround(Pixels(points) / 2)) * 2));  // even sizes
         font.setKerning(false);
         font.setHintingPreference(QFont::PreferNoHinting);
@@ -152,7 +152,7 @@ class Renderer {
         return std::max(1, int((BodyBottom(height) - BodyTop()) / LineHeight(font)));
     }
 
-    void DrawMargins(const QSizeF& size, ReportPageKind kind, int number, int total) {
+    void DrawMargins(const QSizeF& size, BooksPageKind kind, int number, int total) {
         QPainter& p = *painter_;
         p.setFont(marginFont_);
         const QFontMetricsF metrics(marginFont_, &device_);
@@ -161,9 +161,9 @@ class Renderer {
         const double gap = LineHeight(marginFont_) * 0.3;
 
         // Header: the project name on the left, the book title on the right, a rule below.
-        const QString title = kind == ReportPageKind::Text    ? kTextBookTitle.toString()
-                              : kind == ReportPageKind::Table ? kTableBookTitle.toString()
-                                                              : kDocumentTitle.toString();
+        const QString title = kind == BooksPageKind::Text    ? kTextBookTitle.toString()
+                              : kind == BooksPageKind::Table ? kTableBookTitle.toString()
+                                                             : kDocumentTitle.toString();
         const double titleWidth = metrics.horizontalAdvance(title);
         const QString name =
             metrics.elidedText(u"项目名称："_s + info_.projectName, Qt::ElideRight,
@@ -298,7 +298,7 @@ class Renderer {
     }
 
     QPagedPaintDevice& device_;
-    const ReportBooks& books_;
+    const BooksContent& books_;
     const ProjectInfo& info_;
     const int dpi_;
     const bool rotated_;
@@ -336,8 +336,8 @@ QString TargetProblem(const QString& path) {
 
 }  // namespace
 
-std::vector<ReportPage> PlanReportPages(const ReportBooks& books, int textLines, int tableLines) {
-    std::vector<ReportPage> pages{{ReportPageKind::Title, 0, 0}};
+std::vector<BooksPage> PlanBooksPages(const BooksContent& books, int textLines, int tableLines) {
+    std::vector<BooksPage> pages{{BooksPageKind::Title, 0, 0}};
     textLines = std::max(1, textLines);
     const QStringList& text = books.textBook;
     std::vector<qsizetype> starts = TextBookPileStarts(text);
@@ -345,25 +345,25 @@ std::vector<ReportPage> PlanReportPages(const ReportBooks& books, int textLines,
     for (size_t i = 0; i < starts.size(); ++i) {
         const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : text.size();
         for (qsizetype at = starts[i]; at < end; at += textLines)
-            pages.push_back({ReportPageKind::Text, at, std::min<qsizetype>(textLines, end - at)});
+            pages.push_back({BooksPageKind::Text, at, std::min<qsizetype>(textLines, end - at)});
     }
     const QStringList& table = books.tableBook;
     if (!table.isEmpty()) {
         const qsizetype heading = std::min<qsizetype>(kTableBookHeadingLines, table.size());
         const qsizetype rows = std::max<qsizetype>(1, tableLines - heading);
-        if (heading == table.size()) pages.push_back({ReportPageKind::Table, heading, 0});
+        if (heading == table.size()) pages.push_back({BooksPageKind::Table, heading, 0});
         for (qsizetype at = heading; at < table.size(); at += rows)
-            pages.push_back({ReportPageKind::Table, at, std::min<qsizetype>(rows, table.size() - at)});
+            pages.push_back({BooksPageKind::Table, at, std::min<qsizetype>(rows, table.size() - at)});
     }
     return pages;
 }
 
-RenderResult RenderBooks(QPagedPaintDevice& device, const ReportBooks& books, const ProjectInfo& info,
+RenderResult RenderBooks(QPagedPaintDevice& device, const BooksContent& books, const ProjectInfo& info,
                          LandscapePages landscape) {
     return Renderer(device, books, info, landscape).Run();
 }
 
-WriteResult WriteBooksPdf(const QString& path, const ReportBooks& books, const ProjectInfo& info) {
+WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const ProjectInfo& info) {
     if (const QString problem = TargetProblem(path); !problem.isEmpty()) return {SaveError(path, problem)};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -379,7 +379,7 @@ WriteResult WriteBooksPdf(const QString& path, const ReportBooks& books, const P
     return WriteFileSafely(path, buffer.data());
 }
 
-RenderResult PrintBooks(QPrinter& printer, const ReportBooks& books, const ProjectInfo& info) {
+RenderResult PrintBooks(QPrinter& printer, const BooksContent& books, const ProjectInfo& info) {
     printer.setFullPage(false);
     printer.setDocName(kDocumentTitle.toString());
     printer.setCreator(ProgramAndVersion());

@@ -21,23 +21,24 @@ class QPrinter;
 
 namespace ormolan {
 
-inline constexpr char16_t kPdfReportFileName[] = u"嵌岩桩计算书(依据JGJT72-2017).pdf";
+// The books' PDF by default: named after the books' text files, apart from the report's.
+inline constexpr char16_t kBooksPdfFileName[] = u"嵌岩桩计算书(依据JGJT72-2017)_书本.pdf";
 // The font of every text of the document (fonts-wqy-zenhei).
-inline constexpr char16_t kReportFontFamily[] = u"WenQuanYi Zen Hei Mono";
+inline constexpr char16_t kBooksFontFamily[] = u"WenQuanYi Zen Hei Mono";
 
 // The books as the program holds them.
-struct ReportBooks {
+struct BooksContent {
     QStringList tableBook;
     QStringList textBook;
     int pileCount = 0;
 };
 
-enum class ReportPageKind { Title, Text, Table };
+enum class BooksPageKind { Title, Text, Table };
 
 // One page of the document: `count` book lines from `first` (for a table page, below the
 // repeated heading).
-struct ReportPage {
-    ReportPageKind kind = ReportPageKind::Title;
+struct BooksPage {
+    BooksPageKind kind = BooksPageKind::Title;
     qsizetype first = 0;
     qsizetype count = 0;
 };
@@ -45,7 +46,7 @@ struct ReportPage {
 // The pages for books whose pages hold `textLines` and `tableLines` lines (the table's
 // heading included): the title page, then every pile of the text book from a new page, then
 // the table book with its heading on every page.
-std::vector<ReportPage> PlanReportPages(const ReportBooks& books, int textLines, int tableLines);
+std::vector<BooksPage> PlanBooksPages(const BooksContent& books, int textLines, int tableLines);
 
 struct RenderResult {
     QString error;  // empty on success; otherwise why nothing could be drawn
@@ -60,15 +61,15 @@ enum class LandscapePages { OwnOrientation, RotatedOnPortrait };
 
 // Draws the whole document onto `device`, which must not be painted on yet; the device's
 // page size and orientation are set page by page.
-RenderResult RenderBooks(QPagedPaintDevice& device, const ReportBooks& books, const ProjectInfo& info,
+RenderResult RenderBooks(QPagedPaintDevice& device, const BooksContent& books, const ProjectInfo& info,
                          LandscapePages landscape = LandscapePages::OwnOrientation);
 
 // Writes the document as a PDF file at `path`, replacing it only once the whole document is
 // written: on any failure no file (and no part of one) is left at `path`, and the error names
 // the file and the reason.
-WriteResult WriteBooksPdf(const QString& path, const ReportBooks& books, const ProjectInfo& info);
+WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const ProjectInfo& info);
 
 // Prints the document on `printer`, the same pages as the PDF.
-RenderResult PrintBooks(QPrinter& printer, const ReportBooks& books, const ProjectInfo& info);
+RenderResult PrintBooks(QPrinter& printer, const BooksContent& books, const ProjectInfo& info);
 
 }  // namespace ormolan

@@ -12,8 +12,9 @@ namespace ormolan::report {
 
 enum class ReportFormat : quint8 { Pdf, Word };
 
-inline constexpr char16_t kReportPdfFileName[] = u"嵌岩桩计算书(依据JGJT72-2017).pdf";
-inline constexpr char16_t kReportWordFileName[] = u"嵌岩桩计算书(依据JGJT72-2017).docx";
+// The report by default, apart from the books' PDF (kBooksPdfFileName).
+inline constexpr char16_t kReportPdfFileName[] = u"嵌岩桩计算书(依据JGJT72-2017)_计算书.pdf";
+inline constexpr char16_t kReportWordFileName[] = u"嵌岩桩计算书(依据JGJT72-2017)_计算书.docx";
 
 // The format of a file name by its suffix (case ignored), or nothing for another suffix.
 std::optional<ReportFormat> ReportFormatFor(const QString& path);
