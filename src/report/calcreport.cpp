@@ -22,10 +22,7 @@ Cell S(QStringView script, Alignment align = Alignment::Centre) {
     return {Script(script), align};
 }
 Paragraph P(QStringView script, int indent = 0) {
-    Paragraph p{Script(script)};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {Script(script), Alignment::Left, Style::Line, indent};
 }
 
 int PrecisionIndex(const ReportPile& pile) {
@@ -236,10 +233,8 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
     cover.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     cover.headerRight = QString::fromUtf16(kReportTitle);
     auto& b = cover.blocks;
-    Paragraph title{{{QString::fromUtf16(kReportTitle), RunStyle::Bold}}, Alignment::Centre, 26, 1.2};
-    b.push_back(Paragraph{{}, Alignment::Left, 0, 2});
-    b.push_back(title);
-    b.push_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, 14, 1.5});
+    b.push_back(Paragraph{{{QString::fromUtf16(kReportTitle)}}, Alignment::Centre, Style::CoverTitle});
+    b.push_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, Style::CoverSubtitle});
     b.push_back(SignBlock{{{u"项目名称"_s, info.projectName},
                            {u"项目编号"_s, info.projectNumber},
                            {u"子项名称"_s, info.subitemName},
@@ -248,17 +243,16 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
                            {u"校 对 人"_s, info.checker},
                            {u"审 核 人"_s, info.reviewer},
                            {u"日    期"_s, info.date}}});
-    b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, 0, 0.3});
-    b.push_back(Paragraph{{{u"采用标准："_s + kStandard.toString()}}, Alignment::Left, 0, 0.3});
+    b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, Style::CoverNote});
+    b.push_back(Paragraph{{{u"采用标准："_s + kStandard.toString()}}, Alignment::Left, Style::CoverNote});
     b.push_back(Paragraph{
         {{u"采用公式：第 8.3.12 条（单桩竖向极限承载力 Qu），第 8.3.9 条（Ra = Qu / K，K = 2.00）"_s}},
         Alignment::Left,
-        0,
-        0.8});
+        Style::CoverNote});
+    b.push_back(Space{0.5});
     b.push_back(Paragraph{{{u"基桩一览（共 "_s + QString::number(piles.size()) + u" 根）"_s, RunStyle::Bold}},
                           Alignment::Left,
-                          0,
-                          0.3});
+                          Style::CoverNote});
     Table table;
     table.widths = {0.12, 0.12, 0.22, 0.12, 0.16, 0.16, 0.10};
     table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), C(u"尺寸 (mm)"_s), S(u"h_r (m)"_s), S(u"Q_u (kN)"_s),
@@ -433,7 +427,7 @@ void AddVerdict(std::vector<Block>& b, const ReportPile& pile) {
     b.push_back(Heading{2, u"4 判定"_s});
     const QStringList reasons = BeyondStandardTexts(pile);
     Paragraph verdict{{{u"判定："_s}, {VerdictText(pile.result), RunStyle::Bold}}};
-    verdict.spaceAfter = 0.25;
+    verdict.style = Style::Line;
     if (pile.result.beyondStandardCount == 0) {
         verdict.runs.push_back({u"。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s});
         b.push_back(verdict);
@@ -449,7 +443,7 @@ void AddVerdict(std::vector<Block>& b, const ReportPile& pile) {
 Paragraph CheckTitle(int number, const QString& title, const QString& source) {
     Paragraph p{{{u"（"_s + QString::number(number) + u"）"_s + title, RunStyle::Bold},
                  {u"　（"_s + source + u"）"_s}}};
-    p.spaceAfter = 0.25;
+    p.style = Style::Line;
     return p;
 }
 
@@ -542,7 +536,7 @@ void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
             const Runs which = Script(u"（"_s + failed.join(u"；"_s) + u"）"_s);
             verdict.runs.insert(verdict.runs.end(), which.begin(), which.end());
         }
-        verdict.spaceAfter = 0.25;
+        verdict.style = Style::Line;
         b.push_back(verdict);
     }
 }
@@ -587,7 +581,7 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
     // Room for a force of nine digits and a share at two decimals at 8 points; the layers get the rest.
     table.widths = {0.045, 0.05,  0.045, 0.045, 0.045, 0.045, 0.055, 0.055, 0.045,
                     0.07,  0.055, 0.07,  0.055, 0.07,  0.07,  0.04,  0.14};
-    table.points = 8;
+    table.style = Style::SummaryTable;
     table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), S(u"d (mm)"_s), S(u"c (mm)"_s), S(u"a (mm)"_s),
                           S(u"b (mm)"_s), S(u"A_p (m^2)"_s), S(u"μ_r (m)"_s), S(u"h_r (m)"_s),
                           S(u"Q_{sr} (kN)"_s), C(u"侧阻比"_s), S(u"Q_{pr} (kN)"_s), C(u"端阻比"_s),

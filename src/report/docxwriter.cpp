@@ -1,14 +1,14 @@
 #include "docxwriter.h"
 
-#include <zip.h>
-
-#include <QHash>
+#include <QIODevice>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <tuple>
 #include <utility>
+
+#include "report/zipstream.h"
+#include "work/workers.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -24,6 +24,9 @@ constexpr auto kFooterType = "http://schemas.openxmlformats.org/officeDocument/2
 int Twips(double mm) {
     return int(std::lround(mm * 1440 / 25.4));
 }
+int PointTwips(double points) {
+    return int(std::lround(points * 20));
+}
 QString N(int value) {
     return QString::number(value);
 }
@@ -33,22 +36,47 @@ QString HalfPoints(double points) {
 
 constexpr int kPortraitWidth = 11906, kPortraitHeight = 16838;  // A4
 
-int TextWidthTwips(Orientation orientation) {
-    const int page = orientation == Orientation::Landscape ? kPortraitHeight : kPortraitWidth;
-    return page - Twips(kMarginLeftMm) - Twips(kMarginRightMm);
+const PageLayoutStyle& ReportPage() {
+    return Styles().of(PageStyle::Report);
 }
 
-// A writer of one XML part with the w: and r: prefixes.
+int TextWidthTwips(Orientation orientation) {
+    const int page = orientation == Orientation::Landscape ? kPortraitHeight : kPortraitWidth;
+    return page - Twips(ReportPage().textLeftMm) - Twips(ReportPage().textRightMm);
+}
+
+// The height of a line of `style`, in twips, as the PDF draws it.
+int LineTwips(Style style) {
+    const TextStyle& s = Styles().of(style);
+    return PointTwips(s.points * s.lineHeight);
+}
+// `lines` lines of the body, in twips.
+int BodyLinesTwips(double lines) {
+    return int(std::lround(lines * LineTwips(Style::Body)));
+}
+
+// A writer of XML with the w: and r: prefixes: a whole part, or a fragment of one (no element
+// is left open between calls, so that raw tags may be put between).
 class Part {
   public:
-    Part() : xml_(&bytes_) {
+    explicit Part(bool document = true) : xml_(&bytes_) {
         xml_.setAutoFormatting(false);
-        xml_.writeStartDocument(u"1.0"_s, true);
+        if (document) xml_.writeStartDocument(u"1.0"_s, true);
     }
     QXmlStreamWriter& xml() { return xml_; }
     QByteArray Finish() {
         xml_.writeEndDocument();
         return std::move(bytes_);
+    }
+    QByteArray Take() {
+        xml_.writeCharacters(QString());
+        return std::move(bytes_);
+    }
+    // Raw tags between elements: the writer's last tag is closed first, then the bytes go out
+    // through the writer's own device.
+    void Raw(const char* text) {
+        xml_.writeCharacters(QString());
+        xml_.device()->write(text);
     }
     void Start(const char* name) { xml_.writeStartElement(QString::fromLatin1(name)); }
     void End() { xml_.writeEndElement(); }
@@ -71,6 +99,7 @@ class Part {
     QXmlStreamWriter xml_;
 };
 
+// A run's own properties beyond its paragraph style's: bold, a size, a script.
 void WriteRunProperties(Part& p, RunStyle style, double points, bool bold) {
     const bool b = bold || style == RunStyle::Bold;
     const bool script = style == RunStyle::Subscript || style == RunStyle::Superscript;
@@ -93,7 +122,7 @@ void WriteText(Part& p, const QString& text) {
     p.End();
 }
 
-void WriteRuns(Part& p, const Runs& runs, double points, bool bold = false) {
+void WriteRuns(Part& p, const Runs& runs, double points = 0, bool bold = false) {
     for (const Run& run : runs) {
         if (run.text.isEmpty()) continue;
         p.Start("w:r");
@@ -112,86 +141,103 @@ QString Jc(Alignment align) {
     return align == Alignment::Centre ? u"center"_s : align == Alignment::Right ? u"right"_s : u"left"_s;
 }
 
-class DocumentPart {
+QString HeaderId(qsizetype flow) {
+    return u"rIdHeader"_s + QString::number(flow + 1);
+}
+
+// The body's XML of one section, written on any thread: its blocks, and its section
+// properties unless the next section continues it. A table the next section continues is
+// left open for it.
+class SectionPart {
   public:
-    DocumentPart(const Document& document, const std::vector<QString>& headerIds)
-        : document_(document), headerIds_(headerIds) {}
+    SectionPart(const Section& section, qsizetype flow, bool nextContinues, bool last)
+        : section_(section), flow_(flow), nextContinues_(nextContinues), last_(last), p_(false) {
+        width_ = TextWidthTwips(section.orientation);
+        const auto* first = section.blocks.empty() ? nullptr : std::get_if<Table>(&section.blocks.front());
+        tableOpen_ = section.continuesPrevious && first && first->continues;
+    }
 
     QByteArray Write() {
-        p_.WordRoot("w:document");
-        p_.Start("w:body");
-        for (size_t s = 0; s < document_.sections.size(); ++s) {
-            const Section& section = document_.sections[s];
-            width_ = TextWidthTwips(section.orientation);
-            for (const Block& block : section.blocks) std::visit([this](const auto& b) { Put(b); }, block);
-            const bool last = s + 1 == document_.sections.size();
-            if (!last) {  // the section ends with the paragraph that carries its properties
+        for (const Block& block : section_.blocks) {
+            if (const auto* table = std::get_if<Table>(&block)) {
+                PutTable(*table);
+                continue;
+            }
+            CloseTable();
+            std::visit([this](const auto& b) { Put(b); }, block);
+        }
+        const bool lastIsTable =
+            !section_.blocks.empty() && std::holds_alternative<Table>(section_.blocks.back());
+        if (!(nextContinues_ && lastIsTable)) CloseTable();
+        if (!nextContinues_) {
+            if (!last_) {  // the section ends with the paragraph that carries its properties
                 p_.Start("w:p");
                 p_.Start("w:pPr");
-                SectionProperties(section, headerIds_[s]);
+                SectionProperties();
                 p_.End();
                 p_.End();
             } else {
-                SectionProperties(section, headerIds_[s]);
+                SectionProperties();
             }
         }
-        if (document_.sections.empty()) SectionProperties(Section{}, {});
-        p_.End();
-        p_.End();
-        return p_.Finish();
+        return p_.Take();
     }
 
   private:
-    void SectionProperties(const Section& section, const QString& headerId) {
+    void SectionProperties() {
+        const PageLayoutStyle& page = ReportPage();
         p_.Start("w:sectPr");
-        if (!headerId.isEmpty()) {
+        if (flow_ >= 0) {
             p_.xml().writeEmptyElement(u"w:headerReference"_s);
             p_.Attr("w:type", u"default"_s);
-            p_.Attr("r:id", headerId);
+            p_.Attr("r:id", HeaderId(flow_));
         }
         p_.xml().writeEmptyElement(u"w:footerReference"_s);
         p_.Attr("w:type", u"default"_s);
-        p_.Attr("r:id", section.orientation == Orientation::Landscape ? u"rIdFooter2"_s : u"rIdFooter1"_s);
+        p_.Attr("r:id", section_.orientation == Orientation::Landscape ? u"rIdFooter2"_s : u"rIdFooter1"_s);
         p_.Val("w:type", u"nextPage"_s);
-        const bool landscape = section.orientation == Orientation::Landscape;
+        const bool landscape = section_.orientation == Orientation::Landscape;
         p_.xml().writeEmptyElement(u"w:pgSz"_s);
         p_.Attr("w:w", N(landscape ? kPortraitHeight : kPortraitWidth));
         p_.Attr("w:h", N(landscape ? kPortraitWidth : kPortraitHeight));
         if (landscape) p_.Attr("w:orient", u"landscape"_s);
         p_.xml().writeEmptyElement(u"w:pgMar"_s);
-        p_.Attr("w:top", N(Twips(kMarginTopMm)));
-        p_.Attr("w:right", N(Twips(kMarginRightMm)));
-        p_.Attr("w:bottom", N(Twips(kMarginBottomMm)));
-        p_.Attr("w:left", N(Twips(kMarginLeftMm)));
-        p_.Attr("w:header", N(Twips(kHeaderDistanceMm)));
-        p_.Attr("w:footer", N(Twips(kFooterDistanceMm)));
+        p_.Attr("w:top", N(Twips(page.bodyTopMm)));
+        p_.Attr("w:right", N(Twips(page.textRightMm)));
+        p_.Attr("w:bottom", N(Twips(page.bodyBottomMm)));
+        p_.Attr("w:left", N(Twips(page.textLeftMm)));
+        p_.Attr("w:header", N(Twips(page.headerTopMm)));
+        p_.Attr("w:footer", N(Twips(page.footerBottomMm)));
         p_.Attr("w:gutter", u"0"_s);
         p_.End();
     }
 
-    void Put(const Heading& heading) {
+    void StyledParagraph(Style style, Alignment align, int indent, const Runs& runs) {
+        const TextStyle& s = Styles().of(style);
         p_.Start("w:p");
         p_.Start("w:pPr");
-        p_.Val("w:pStyle", heading.level == 1 ? u"Heading1"_s : u"Heading2"_s);
+        p_.Val("w:pStyle", QString::fromLatin1(s.wordId));
+        if (indent > 0) {
+            p_.xml().writeEmptyElement(u"w:ind"_s);
+            p_.Attr("w:left", N(PointTwips(indent * s.points)));
+        }
+        if (align != s.align) p_.Val("w:jc", Jc(align));
         p_.End();
-        WriteRuns(p_, {{heading.text, RunStyle::Normal}}, 0);
+        WriteRuns(p_, runs);
         p_.End();
     }
 
-    void Put(const Paragraph& paragraph) {
-        p_.Start("w:p");
-        p_.Start("w:pPr");
-        p_.xml().writeEmptyElement(u"w:spacing"_s);
-        p_.Attr("w:after", N(int(std::lround(paragraph.spaceAfter * kBodyPoints * 20 * 1.45))));
-        if (paragraph.indent > 0) {
-            p_.xml().writeEmptyElement(u"w:ind"_s);
-            p_.Attr("w:left", N(int(std::lround(paragraph.indent * kBodyPoints * 20))));
-        }
-        if (paragraph.align != Alignment::Left) p_.Val("w:jc", Jc(paragraph.align));
-        p_.End();
-        WriteRuns(p_, paragraph.runs, paragraph.points);
-        p_.End();
+    void Put(const Heading& heading) {
+        StyledParagraph(heading.level == 1 ? Style::Heading1 : Style::Heading2,
+                        Styles().of(heading.level == 1 ? Style::Heading1 : Style::Heading2).align, 0,
+                        {{heading.text, RunStyle::Normal}});
     }
+
+    void Put(const Paragraph& paragraph) {
+        StyledParagraph(paragraph.style, paragraph.align, paragraph.indent, paragraph.runs);
+    }
+
+    void Put(const Table& table) { PutTable(table); }
 
     void Put(const PageBreak&) {
         p_.Start("w:p");
@@ -201,6 +247,21 @@ class DocumentPart {
         p_.End();
         p_.End();
     }
+
+    void Put(const Space& space) {
+        p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.xml().writeEmptyElement(u"w:spacing"_s);
+        p_.Attr("w:after", u"0"_s);
+        p_.Attr("w:line", N(std::max(20, int(std::lround(space.lines * LineTwips(space.style))))));
+        p_.Attr("w:lineRule", u"exact"_s);
+        p_.End();
+        p_.End();
+    }
+
+    // The books' own blocks: the books are not written as Word.
+    void Put(const Baseline&) {}
+    void Put(const FixedLines&) {}
 
     void Border(const char* side, const char* kind = "single") {
         p_.xml().writeEmptyElement(QString::fromLatin1(side));
@@ -216,38 +277,53 @@ class DocumentPart {
         p_.Attr("w:type", u"dxa"_s);
     }
 
-    void Put(const Table& table) {
+    void CloseTable() {
+        if (!tableOpen_) return;
+        p_.Raw("</w:tbl>");
+        // Word needs a paragraph between a table and what follows it.
+        p_.Start("w:p");
+        p_.End();
+        tableOpen_ = false;
+    }
+
+    void PutTable(const Table& table) {
         std::vector<int> widths;
         for (const double share : table.widths) widths.push_back(int(std::lround(share * width_)));
-        int total = 0;
-        for (const int w : widths) total += w;
-        const double points = table.points > 0 ? table.points : kTablePoints;
-        p_.Start("w:tbl");
-        p_.Start("w:tblPr");
-        p_.Val("w:tblStyle", u"ReportTable"_s);
-        Width("w:tblW", total);
-        p_.Val("w:jc", u"center"_s);
-        p_.Start("w:tblBorders");
-        for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
-            Border(side);
-        p_.End();
-        p_.Val("w:tblLayout");
-        p_.Attr("w:type", u"fixed"_s);
-        p_.Start("w:tblCellMar");
-        Width("w:left", 57);
-        Width("w:right", 57);
-        p_.End();
-        p_.End();
-        p_.Start("w:tblGrid");
-        for (const int w : widths) {
-            p_.xml().writeEmptyElement(u"w:gridCol"_s);
-            p_.Attr("w:w", N(w));
+        const bool continuing = table.continues && tableOpen_;
+        if (!continuing) {
+            CloseTable();
+            int total = 0;
+            for (const int w : widths) total += w;
+            p_.Raw("<w:tbl>");
+            p_.Start("w:tblPr");
+            p_.Val("w:tblStyle", u"ReportTable"_s);
+            Width("w:tblW", total);
+            p_.Val("w:jc", u"center"_s);
+            p_.Start("w:tblBorders");
+            for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+                Border(side);
+            p_.End();
+            p_.Val("w:tblLayout");
+            p_.Attr("w:type", u"fixed"_s);
+            p_.Start("w:tblCellMar");
+            Width("w:left", PointTwips(Styles().table.cellPaddingPoints));
+            Width("w:right", PointTwips(Styles().table.cellPaddingPoints));
+            p_.End();
+            p_.End();
+            p_.Start("w:tblGrid");
+            for (const int w : widths) {
+                p_.xml().writeEmptyElement(u"w:gridCol"_s);
+                p_.Attr("w:w", N(w));
+            }
+            p_.End();
+            tableOpen_ = true;
         }
-        p_.End();
-        for (size_t r = 0; r < table.rows.size(); ++r) {
+        const QString styleId = QString::fromLatin1(Styles().of(table.style).wordId);
+        for (size_t r = continuing ? size_t(std::max(0, table.headerRows)) : 0; r < table.rows.size(); ++r) {
             const bool header = int(r) < table.headerRows;
             p_.Start("w:tr");
             p_.Start("w:trPr");
+            // A row goes to the next page whole (Word splits one only when it is taller than a page).
             p_.Val("w:cantSplit");
             if (header) p_.Val("w:tblHeader");
             p_.End();
@@ -260,34 +336,40 @@ class DocumentPart {
                 p_.End();
                 p_.Start("w:p");
                 p_.Start("w:pPr");
-                p_.Val("w:pStyle", u"TableText"_s);
+                p_.Val("w:pStyle", styleId);
                 const Alignment align = c < row.size() ? row[c].align : Alignment::Centre;
                 p_.Val("w:jc", Jc(align));
                 p_.End();
-                if (c < row.size()) WriteRuns(p_, row[c].runs, points == kTablePoints ? 0 : points, header);
+                if (c < row.size()) WriteRuns(p_, row[c].runs, 0, header);
                 p_.End();
                 p_.End();
             }
             p_.End();
         }
-        p_.End();
-        // Word needs a paragraph between a table and what follows it.
-        p_.Start("w:p");
-        p_.End();
     }
 
+    // The lines to sign on as a table without borders, placed as the PDF places them: from the
+    // style's left share, a label column as wide as its labels' room, the rule to its right share.
     void Put(const SignBlock& block) {
-        const int label = width_ * 22 / 100, value = width_ * 50 / 100;
-        p_.Start("w:tbl");
+        const SignLineStyle& sign = Styles().of(block.style);
+        const TextStyle& text = Styles().of(sign.text);
+        const int indent = int(std::lround(width_ * sign.left));
+        const int label = PointTwips(sign.labelEms * text.points + sign.labelGapPoints);
+        const int value = int(std::lround(width_ * (sign.right - sign.left))) - label;
+        p_.Raw("<w:tbl>");
         p_.Start("w:tblPr");
         Width("w:tblW", label + value);
-        p_.Val("w:jc", u"center"_s);
+        Width("w:tblInd", indent);
         p_.Start("w:tblBorders");
         for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
             Border(side, "nil");
         p_.End();
         p_.Val("w:tblLayout");
         p_.Attr("w:type", u"fixed"_s);
+        p_.Start("w:tblCellMar");
+        Width("w:left", 0);
+        Width("w:right", 0);
+        p_.End();
         p_.End();
         p_.Start("w:tblGrid");
         for (const int w : {label, value}) {
@@ -295,17 +377,18 @@ class DocumentPart {
             p_.Attr("w:w", N(w));
         }
         p_.End();
+        const QString styleId = QString::fromLatin1(text.wordId);
         for (const SignLine& line : block.lines) {
             p_.Start("w:tr");
             p_.Start("w:trPr");
             p_.xml().writeEmptyElement(u"w:trHeight"_s);
-            p_.Attr("w:val", u"480"_s);
+            p_.Attr("w:val", N(int(std::lround(sign.rowLines * LineTwips(sign.text)))));
             p_.End();
             for (int c = 0; c < 2; ++c) {
                 p_.Start("w:tc");
                 p_.Start("w:tcPr");
                 Width("w:tcW", c == 0 ? label : value);
-                if (c == 1) {
+                if (c == 1 && line.ruled) {
                     p_.Start("w:tcBorders");
                     Border("w:bottom");
                     p_.End();
@@ -314,28 +397,39 @@ class DocumentPart {
                 p_.End();
                 p_.Start("w:p");
                 p_.Start("w:pPr");
-                p_.xml().writeEmptyElement(u"w:spacing"_s);
-                p_.Attr("w:after", u"0"_s);
-                if (c == 0) p_.Val("w:jc", u"right"_s);
+                p_.Val("w:pStyle", styleId);
+                if (c == 1) {
+                    p_.xml().writeEmptyElement(u"w:ind"_s);
+                    p_.Attr("w:left", N(PointTwips(sign.valueInsetPoints)));
+                }
                 p_.End();
-                WriteRuns(p_, {{c == 0 ? line.label + u'：' : line.value, RunStyle::Normal}}, 14);
+                WriteRuns(p_, {{c == 0 ? line.label + u'：' : line.value, RunStyle::Normal}});
                 p_.End();
                 p_.End();
             }
             p_.End();
         }
-        p_.End();
+        p_.Raw("</w:tbl>");
         p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.xml().writeEmptyElement(u"w:spacing"_s);
+        p_.Attr("w:after", N(BodyLinesTwips(sign.spaceAfter)));
+        p_.End();
         p_.End();
     }
 
-    const Document& document_;
-    const std::vector<QString>& headerIds_;
+    const Section& section_;
+    const qsizetype flow_;
+    const bool nextContinues_, last_;
     Part p_;
     int width_ = 0;
+    bool tableOpen_ = false;
 };
 
+// The styles of the sheet as Word's paragraph styles, and the table style.
 QByteArray StylesPart() {
+    const StyleSheet& sheet = Styles();
+    const TextStyle& body = sheet.of(Style::Body);
     Part p;
     p.WordRoot("w:styles");
     p.Start("w:docDefaults");
@@ -347,8 +441,8 @@ QByteArray StylesPart() {
     p.Attr("w:eastAsia", QString::fromUtf16(kDocxEastAsiaFont));
     p.Attr("w:cs", QString::fromUtf16(kDocxLatinFont));
     p.Val("w:kern", u"2"_s);
-    p.Val("w:sz", HalfPoints(kBodyPoints));
-    p.Val("w:szCs", HalfPoints(kBodyPoints));
+    p.Val("w:sz", HalfPoints(body.points));
+    p.Val("w:szCs", HalfPoints(body.points));
     p.xml().writeEmptyElement(u"w:lang"_s);
     p.Attr("w:val", u"en-US"_s);
     p.Attr("w:eastAsia", u"zh-CN"_s);
@@ -358,93 +452,99 @@ QByteArray StylesPart() {
     p.Start("w:pPr");
     p.xml().writeEmptyElement(u"w:spacing"_s);
     p.Attr("w:after", u"0"_s);
-    p.Attr("w:line", u"312"_s);
-    p.Attr("w:lineRule", u"auto"_s);
     p.End();
     p.End();
     p.End();
 
-    const auto style = [&](const char* type, const QString& id, const QString& name, bool isDefault,
-                           const std::function<void()>& pPr, const std::function<void()>& rPr) {
+    const auto paragraphStyle = [&](Style id, const QString& name, const char* borderSide = nullptr) {
+        const TextStyle& s = sheet.of(id);
+        const QString styleId = QString::fromLatin1(s.wordId);
+        const bool normal = id == Style::Body;
+        const bool heading = id == Style::Heading1 || id == Style::Heading2;
         p.Start("w:style");
-        p.Attr("w:type", QString::fromLatin1(type));
-        if (isDefault) p.Attr("w:default", u"1"_s);
-        p.Attr("w:styleId", id);
+        p.Attr("w:type", u"paragraph"_s);
+        if (normal) p.Attr("w:default", u"1"_s);
+        p.Attr("w:styleId", styleId);
         p.Val("w:name", name);
-        if (id != u"Normal"_s && QString::fromLatin1(type) == u"paragraph"_s) {
+        if (!normal) {
             p.Val("w:basedOn", u"Normal"_s);
             p.Val("w:next", u"Normal"_s);
         }
-        if (id.startsWith(u"Heading"_s)) p.Val("w:qFormat");
-        if (pPr) {
-            p.Start("w:pPr");
-            pPr();
+        if (heading) p.Val("w:qFormat");
+        p.Start("w:pPr");
+        if (heading) {
+            p.Val("w:keepNext");
+            p.Val("w:keepLines");
+        }
+        if (borderSide) {
+            p.Start("w:pBdr");
+            p.xml().writeEmptyElement(QString::fromLatin1(borderSide));
+            p.Attr("w:val", u"single"_s);
+            p.Attr("w:sz", u"4"_s);
+            p.Attr("w:space", u"1"_s);
+            p.Attr("w:color", u"000000"_s);
             p.End();
         }
-        if (rPr) {
-            p.Start("w:rPr");
-            rPr();
-            p.End();
+        // The PDF's distances: the line height (at least), the space before and after.
+        p.xml().writeEmptyElement(u"w:spacing"_s);
+        p.Attr("w:before", N(BodyLinesTwips(s.spaceBefore)));
+        p.Attr("w:after", N(BodyLinesTwips(s.spaceAfter)));
+        p.Attr("w:line", N(LineTwips(id)));
+        p.Attr("w:lineRule", u"atLeast"_s);
+        if (s.align != Alignment::Left) p.Val("w:jc", Jc(s.align));
+        if (id == Style::Heading1) p.Val("w:outlineLvl", u"0"_s);
+        if (id == Style::Heading2) p.Val("w:outlineLvl", u"1"_s);
+        p.End();
+        p.Start("w:rPr");
+        if (heading) {
+            p.xml().writeEmptyElement(u"w:rFonts"_s);
+            p.Attr("w:eastAsia", QString::fromUtf16(kDocxEastAsiaFont));
         }
+        if (s.bold) {
+            p.Val("w:b");
+            p.Val("w:bCs");
+        }
+        p.Val("w:sz", HalfPoints(s.points));
+        p.Val("w:szCs", HalfPoints(s.points));
+        p.End();
         p.End();
     };
-    style("paragraph", u"Normal"_s, u"Normal"_s, true, {}, {});
-    const auto heading = [&](int level, double points, bool centre, int before, int after) {
-        style(
-            "paragraph", u"Heading"_s + N(level), u"heading "_s + N(level), false,
-            [&, level, centre, before, after] {
-                p.Val("w:keepNext");
-                p.Val("w:keepLines");
-                p.xml().writeEmptyElement(u"w:spacing"_s);
-                p.Attr("w:before", N(before));
-                p.Attr("w:after", N(after));
-                if (centre) p.Val("w:jc", u"center"_s);
-                p.Val("w:outlineLvl", N(level - 1));
-            },
-            [&, points] {
-                p.xml().writeEmptyElement(u"w:rFonts"_s);
-                p.Attr("w:eastAsia", QString::fromUtf16(kDocxEastAsiaFont));
-                p.Val("w:b");
-                p.Val("w:bCs");
-                p.Val("w:sz", HalfPoints(points));
-                p.Val("w:szCs", HalfPoints(points));
-            });
-    };
-    heading(1, kHeading1Points, true, 120, 240);
-    heading(2, kHeading2Points, false, 200, 100);
-    style(
-        "paragraph", u"TableText"_s, u"Table Text"_s, false,
-        [&] {
-            p.xml().writeEmptyElement(u"w:spacing"_s);
-            p.Attr("w:before", u"20"_s);
-            p.Attr("w:after", u"20"_s);
-            p.Attr("w:line", u"240"_s);
-            p.Attr("w:lineRule", u"auto"_s);
-        },
-        [&] {
-            p.Val("w:sz", HalfPoints(kTablePoints));
-            p.Val("w:szCs", HalfPoints(kTablePoints));
-        });
-    const auto margin = [&](const QString& id, const QString& name, const char* borderSide) {
-        style(
-            "paragraph", id, name, false,
-            [&, borderSide] {
-                p.Start("w:pBdr");
-                p.xml().writeEmptyElement(QString::fromLatin1(borderSide));
-                p.Attr("w:val", u"single"_s);
-                p.Attr("w:sz", u"4"_s);
-                p.Attr("w:space", u"1"_s);
-                p.Attr("w:color", u"000000"_s);
-                p.End();
-            },
-            [&] {
-                p.Val("w:sz", HalfPoints(kMarginPoints));
-                p.Val("w:szCs", HalfPoints(kMarginPoints));
-            });
-    };
-    margin(u"Header"_s, u"header"_s, "w:bottom");
-    margin(u"Footer"_s, u"footer"_s, "w:top");
-    style("table", u"ReportTable"_s, u"Report Table"_s, false, {}, {});
+    paragraphStyle(Style::Body, u"Normal"_s);
+    paragraphStyle(Style::Line, u"Calculation Line"_s);
+    paragraphStyle(Style::Heading1, u"heading 1"_s);
+    paragraphStyle(Style::Heading2, u"heading 2"_s);
+    paragraphStyle(Style::CoverTitle, u"Cover Title"_s);
+    paragraphStyle(Style::CoverSubtitle, u"Cover Subtitle"_s);
+    paragraphStyle(Style::CoverNote, u"Cover Note"_s);
+    paragraphStyle(Style::Table, u"Table Text"_s);
+    paragraphStyle(Style::SummaryTable, u"Summary Table Text"_s);
+    paragraphStyle(Style::Sign, u"Sign Text"_s);
+    paragraphStyle(Style::Margin, u"header"_s, "w:bottom");
+    // The footer: the margin style with its rule above.
+    p.Start("w:style");
+    p.Attr("w:type", u"paragraph"_s);
+    p.Attr("w:styleId", u"Footer"_s);
+    p.Val("w:name", u"footer"_s);
+    p.Val("w:basedOn", u"Normal"_s);
+    p.Start("w:pPr");
+    p.Start("w:pBdr");
+    p.xml().writeEmptyElement(u"w:top"_s);
+    p.Attr("w:val", u"single"_s);
+    p.Attr("w:sz", u"4"_s);
+    p.Attr("w:space", u"1"_s);
+    p.Attr("w:color", u"000000"_s);
+    p.End();
+    p.End();
+    p.Start("w:rPr");
+    p.Val("w:sz", HalfPoints(sheet.of(Style::Margin).points));
+    p.Val("w:szCs", HalfPoints(sheet.of(Style::Margin).points));
+    p.End();
+    p.End();
+    p.Start("w:style");
+    p.Attr("w:type", u"table"_s);
+    p.Attr("w:styleId", u"ReportTable"_s);
+    p.Val("w:name", u"Report Table"_s);
+    p.End();
     p.End();
     return p.Finish();
 }
@@ -491,7 +591,7 @@ QByteArray HeaderPart(const QString& left, const QString& right, Orientation ori
     p.WordRoot("w:hdr");
     p.Start("w:p");
     p.Start("w:pPr");
-    p.Val("w:pStyle", u"Header"_s);
+    p.Val("w:pStyle", QString::fromLatin1(Styles().of(Style::Margin).wordId));
     p.Start("w:tabs");
     p.xml().writeEmptyElement(u"w:tab"_s);
     p.Attr("w:val", u"right"_s);
@@ -590,7 +690,7 @@ QByteArray RelationshipsPart(const std::vector<Relationship>& relationships) {
     return p.Finish();
 }
 
-QByteArray CorePart(const Document& document, const QDateTime& created) {
+QByteArray CorePart(const DocumentSource& document, const QDateTime& created) {
     Part p;
     QXmlStreamWriter& x = p.xml();
     x.writeStartElement(u"cp:coreProperties"_s);
@@ -611,7 +711,7 @@ QByteArray CorePart(const Document& document, const QDateTime& created) {
     return p.Finish();
 }
 
-QByteArray AppPart(const Document& document) {
+QByteArray AppPart(const DocumentSource& document) {
     Part p;
     QXmlStreamWriter& x = p.xml();
     x.writeStartElement(u"Properties"_s);
@@ -621,144 +721,178 @@ QByteArray AppPart(const Document& document) {
     return p.Finish();
 }
 
-// A zip container in memory, made by libzip.
-class Zip {
+// The Word file of a document source, made on the workers a window of sections at a time and
+// handed out in order.
+class DocxStream {
   public:
-    Zip() {
-        zip_error_init(&error_);
-        source_ = zip_source_buffer_create(nullptr, 0, 0, &error_);
-        if (source_) archive_ = zip_open_from_source(source_, ZIP_TRUNCATE, &error_);
-        if (source_ && !archive_) {
-            zip_source_free(source_);
-            source_ = nullptr;
-        }
-        if (source_) zip_source_keep(source_);
-    }
-    ~Zip() {
-        if (archive_) zip_discard(archive_);
-        if (source_) zip_source_free(source_);
-        zip_error_fini(&error_);
-    }
-    Zip(const Zip&) = delete;
-    Zip& operator=(const Zip&) = delete;
-
-    bool ok() const { return (archive_ != nullptr || closed_) && failure_.isEmpty(); }
-    QString failure() const {
-        return failure_.isEmpty() ? QString::fromUtf8(zip_error_strerror(const_cast<zip_error_t*>(&error_)))
-                                  : failure_;
+    DocxStream(const DocumentSource& source, const QDateTime& created, JobControl* control)
+        : source_(source), created_(created), control_(control), zip_(created), flows_(FlowStarts(source)) {
+        headers_.resize(flows_.size());
+        if (control_) control_->start(source.sectionCount);
     }
 
-    // The bytes stay with the container until it is closed.
-    void Add(const char* name, QByteArray bytes) {
-        if (!ok()) return;
-        parts_.push_back(std::move(bytes));
-        const QByteArray& held = parts_.back();
-        zip_source_t* part = zip_source_buffer(archive_, held.constData(), zip_uint64_t(held.size()), 0);
-        if (!part || zip_file_add(archive_, name, part, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            if (part) zip_source_free(part);
-            failure_ = QString::fromUtf8(zip_strerror(archive_));
+    // Appends the next bytes to `block`; false once the file is whole or on a failure.
+    bool next(QByteArray& block, QString& error) {
+        if (control_ && control_->stopRequested()) {
+            error = u"已停止"_s;
+            return false;
         }
-    }
-
-    // Closes the container and returns its bytes.
-    QByteArray Close() {
-        if (!ok() || closed_) return {};
-        if (zip_close(archive_) < 0) {
-            failure_ = QString::fromUtf8(zip_strerror(archive_));
-            return {};
+        switch (stage_) {
+            case Stage::Start: {
+                zip_.addEntry("[Content_Types].xml", ContentTypesPart(int(flows_.size())), block);
+                zip_.addEntry(
+                    "_rels/.rels",
+                    RelationshipsPart({
+                        {u"rId1"_s,
+                         u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"_s,
+                         u"word/document.xml"_s},
+                        {u"rId2"_s,
+                         u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"_s,
+                         u"docProps/core.xml"_s},
+                        {u"rId3"_s,
+                         u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties"_s,
+                         u"docProps/app.xml"_s},
+                    }),
+                    block);
+                zip_.addEntry("docProps/core.xml", CorePart(source_, created_), block);
+                zip_.addEntry("docProps/app.xml", AppPart(source_), block);
+                zip_.beginEntry("word/document.xml", block);
+                zip_.addPiece(Deflate("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                      "<w:document xmlns:w=\"" +
+                                      QByteArray(kW) + "\" xmlns:r=\"" + QByteArray(kR) + "\"><w:body>"),
+                              block);
+                stage_ = Stage::Body;
+                return true;
+            }
+            case Stage::Body:
+                if (next_ < source_.sectionCount) {
+                    Window(block);
+                    return true;
+                }
+                if (source_.sectionCount == 0) {
+                    Part p(false);
+                    p.Start("w:sectPr");
+                    p.End();
+                    zip_.addPiece(Deflate(p.Take()), block);
+                }
+                zip_.addPiece(Deflate("</w:body></w:document>"), block);
+                zip_.endEntry(block);
+                stage_ = Stage::Parts;
+                return true;
+            case Stage::Parts:
+                Parts(block);
+                if (!zip_.finish(block)) {
+                    error = zip_.error();
+                    return false;
+                }
+                stage_ = Stage::Done;
+                return false;
+            case Stage::Done:
+                return false;
         }
-        archive_ = nullptr;
-        closed_ = true;
-        QByteArray out;
-        if (zip_source_open(source_) < 0) {
-            failure_ = u"无法读取压缩包"_s;
-            return {};
-        }
-        zip_source_seek(source_, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(source_);
-        zip_source_seek(source_, 0, SEEK_SET);
-        out.resize(qsizetype(std::max<zip_int64_t>(0, size)));
-        const zip_int64_t read = zip_source_read(source_, out.data(), zip_uint64_t(out.size()));
-        zip_source_close(source_);
-        if (read != size) {
-            failure_ = u"无法读取压缩包"_s;
-            return {};
-        }
-        return out;
+        return false;
     }
 
   private:
-    zip_error_t error_;
-    zip_source_t* source_ = nullptr;
-    zip_t* archive_ = nullptr;
-    std::vector<QByteArray> parts_;
-    QString failure_;
-    bool closed_ = false;
+    enum class Stage { Start, Body, Parts, Done };
+    static constexpr qsizetype kPieceSections =
+        8;  // sections a piece: the same pieces on any number of threads
+    static constexpr qsizetype kWindowPieces = 64;
+
+    qsizetype FlowOf(qsizetype section) const {
+        return qsizetype(std::upper_bound(flows_.begin(), flows_.end(), section) - flows_.begin()) - 1;
+    }
+    bool Continues(qsizetype section) const {
+        return section < source_.sectionCount && FlowOf(section) == FlowOf(section - 1);
+    }
+
+    void Window(QByteArray& block) {
+        const qsizetype begin = next_;
+        const qsizetype end = std::min(source_.sectionCount, begin + kPieceSections * kWindowPieces);
+        std::vector<DeflatedPiece> pieces(size_t(BlockCount(end - begin, kPieceSections)));
+        RunInBlocks(
+            end - begin, kPieceSections, WorkerCount(),
+            [&](qint64 from, qint64 to) {
+                QByteArray xml;
+                for (qsizetype i = begin + from; i < begin + to; ++i) {
+                    const std::shared_ptr<const Section> section = source_.section(i);
+                    const qsizetype flow = FlowOf(i);
+                    if (flows_[size_t(flow)] == i)
+                        headers_[size_t(flow)] = {section->headerLeft, section->headerRight,
+                                                  section->orientation};
+                    xml +=
+                        SectionPart(*section, flow, Continues(i + 1), i + 1 == source_.sectionCount).Write();
+                }
+                pieces[size_t(from / kPieceSections)] = Deflate(xml);
+                if (control_) control_->add(to - from);
+                return true;
+            },
+            control_);
+        for (const DeflatedPiece& piece : pieces) zip_.addPiece(piece, block);
+        next_ = end;
+    }
+
+    void Parts(QByteArray& block) {
+        std::vector<Relationship> relationships{
+            {u"rIdStyles"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"_s,
+             u"styles.xml"_s},
+            {u"rIdSettings"_s,
+             u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings"_s,
+             u"settings.xml"_s},
+            {u"rIdFonts"_s,
+             u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable"_s,
+             u"fontTable.xml"_s},
+            {u"rIdFooter1"_s, QString::fromLatin1(kFooterType), u"footer1.xml"_s},
+            {u"rIdFooter2"_s, QString::fromLatin1(kFooterType), u"footer2.xml"_s},
+        };
+        for (size_t h = 0; h < headers_.size(); ++h)
+            relationships.push_back({HeaderId(qsizetype(h)), QString::fromLatin1(kHeaderType),
+                                     u"header"_s + N(int(h + 1)) + u".xml"_s});
+        zip_.addEntry("word/_rels/document.xml.rels", RelationshipsPart(relationships), block);
+        zip_.addEntry("word/styles.xml", StylesPart(), block);
+        zip_.addEntry("word/settings.xml", SettingsPart(), block);
+        zip_.addEntry("word/fontTable.xml", FontTablePart(), block);
+        zip_.addEntry("word/footer1.xml", FooterPart(source_.footerProgram, Orientation::Portrait), block);
+        zip_.addEntry("word/footer2.xml", FooterPart(source_.footerProgram, Orientation::Landscape), block);
+        for (size_t h = 0; h < headers_.size(); ++h) {
+            const Header& header = headers_[h];
+            zip_.addEntry("word/header" + QByteArray::number(qulonglong(h + 1)) + ".xml",
+                          HeaderPart(header.left, header.right, header.orientation), block);
+        }
+    }
+
+    struct Header {
+        QString left, right;
+        Orientation orientation = Orientation::Portrait;
+    };
+
+    const DocumentSource& source_;
+    const QDateTime created_;
+    JobControl* control_;
+    ZipStream zip_;
+    const std::vector<qsizetype> flows_;
+    std::vector<Header> headers_;
+    Stage stage_ = Stage::Start;
+    qsizetype next_ = 0;
 };
 
 }  // namespace
 
-DocxResult RenderDocx(const Document& document, const QDateTime& created) {
-    // One header part for each different header; the footer is the same on every page.
-    std::map<std::tuple<QString, QString, int>, int> headerNumbers;
-    std::vector<std::tuple<QString, QString, Orientation>> headers;
-    std::vector<QString> headerIds;
-    for (const Section& section : document.sections) {
-        const auto key = std::make_tuple(section.headerLeft, section.headerRight, int(section.orientation));
-        auto found = headerNumbers.find(key);
-        if (found == headerNumbers.end()) {
-            headers.emplace_back(section.headerLeft, section.headerRight, section.orientation);
-            found = headerNumbers.emplace(key, int(headers.size())).first;
-        }
-        headerIds.push_back(u"rIdHeader"_s + N(found->second));
-    }
-    std::vector<Relationship> documentRelationships{
-        {u"rIdStyles"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"_s,
-         u"styles.xml"_s},
-        {u"rIdSettings"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings"_s,
-         u"settings.xml"_s},
-        {u"rIdFonts"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable"_s,
-         u"fontTable.xml"_s},
-        {u"rIdFooter1"_s, QString::fromLatin1(kFooterType), u"footer1.xml"_s},
-        {u"rIdFooter2"_s, QString::fromLatin1(kFooterType), u"footer2.xml"_s},
-    };
-    for (size_t h = 1; h <= headers.size(); ++h)
-        documentRelationships.push_back({u"rIdHeader"_s + N(int(h)), QString::fromLatin1(kHeaderType),
-                                         u"header"_s + N(int(h)) + u".xml"_s});
+FillBlock DocxWriting(const DocumentSource& source, const QDateTime& created, JobControl* control) {
+    auto stream = std::make_shared<DocxStream>(source, created, control);
+    return [stream](QByteArray& block, QString& error) { return stream->next(block, error); };
+}
 
-    Zip zip;
-    zip.Add("[Content_Types].xml", ContentTypesPart(int(headers.size())));
-    zip.Add("_rels/.rels",
-            RelationshipsPart({
-                {u"rId1"_s,
-                 u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"_s,
-                 u"word/document.xml"_s},
-                {u"rId2"_s,
-                 u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"_s,
-                 u"docProps/core.xml"_s},
-                {u"rId3"_s,
-                 u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties"_s,
-                 u"docProps/app.xml"_s},
-            }));
-    zip.Add("docProps/core.xml", CorePart(document, created));
-    zip.Add("docProps/app.xml", AppPart(document));
-    zip.Add("word/document.xml", DocumentPart(document, headerIds).Write());
-    zip.Add("word/_rels/document.xml.rels", RelationshipsPart(documentRelationships));
-    zip.Add("word/styles.xml", StylesPart());
-    zip.Add("word/settings.xml", SettingsPart());
-    zip.Add("word/fontTable.xml", FontTablePart());
-    zip.Add("word/footer1.xml", FooterPart(document.footerProgram, Orientation::Portrait));
-    zip.Add("word/footer2.xml", FooterPart(document.footerProgram, Orientation::Landscape));
-    for (size_t h = 0; h < headers.size(); ++h) {
-        const auto& [left, right, orientation] = headers[h];
-        const QByteArray name = "word/header" + QByteArray::number(qulonglong(h + 1)) + ".xml";
-        zip.Add(name.constData(), HeaderPart(left, right, orientation));
-    }
+DocxResult RenderDocx(const Document& document, const QDateTime& created) {
+    const DocumentSource source = SourceOf(document);
+    DocxStream stream(source, created, nullptr);
     DocxResult result;
-    result.bytes = zip.Close();
-    if (!zip.ok()) {
+    QString error;
+    while (stream.next(result.bytes, error)) {
+    }
+    if (!error.isEmpty()) {
         result.bytes.clear();
-        result.error = u"无法生成 Word 文件："_s + zip.failure();
+        result.error = u"无法生成 Word 文件："_s + error;
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "report/docxwriter.h"
+#include "report/pagerenderer.h"
 #include "report/pdfrenderer.h"
 
 namespace ormolan::report {
@@ -17,18 +18,20 @@ std::optional<ReportFormat> ReportFormatFor(const QString& path) {
 }
 
 WriteResult WriteReport(const QString& path, const Document& document, ReportFormat format) {
+    return WriteReport(path, SourceOf(document), format);
+}
+
+WriteResult WriteReport(const QString& path, const DocumentSource& source, ReportFormat format,
+                        JobControl* control) {
     const auto failed = [&](const QString& reason) {
         return WriteResult{u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
     };
     if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return failed(refusal);
     if (format == ReportFormat::Pdf) {
-        const PdfResult pdf = RenderPdf(document);
-        if (!pdf.ok()) return failed(pdf.error);
-        return WriteFileSafely(path, pdf.bytes);
+        if (const QString missing = MissingFontProblem(); !missing.isEmpty()) return failed(missing);
+        return WriteFileSafely(path, PdfWriting(source, QDateTime::currentDateTimeUtc(), control));
     }
-    const DocxResult docx = RenderDocx(document);
-    if (!docx.ok()) return failed(docx.error);
-    return WriteFileSafely(path, docx.bytes);
+    return WriteFileSafely(path, DocxWriting(source, QDateTime::currentDateTimeUtc(), control));
 }
 
 }  // namespace ormolan::report

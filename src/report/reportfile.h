@@ -8,6 +8,10 @@
 #include "book/bookfile.h"
 #include "report/document.h"
 
+namespace ormolan {
+class JobControl;
+}
+
 namespace ormolan::report {
 
 enum class ReportFormat : quint8 { Pdf, Word };
@@ -22,5 +26,10 @@ std::optional<ReportFormat> ReportFormatFor(const QString& path);
 // Writes `document` at `path` in `format`; the file is replaced only when it is whole, and an
 // error names the file and the reason in Chinese.
 WriteResult WriteReport(const QString& path, const Document& document, ReportFormat format);
+// The same for a document made section by section: the file is written as the sections are
+// laid out on the workers, so that memory stays bounded whatever their number. `control` (may
+// be null) counts the work done and can stop it: the previous file then stays as it was.
+WriteResult WriteReport(const QString& path, const DocumentSource& source, ReportFormat format,
+                        JobControl* control = nullptr);
 
 }  // namespace ormolan::report

@@ -61,7 +61,9 @@ QString DocumentText(const Document& document) {
             if (const auto* h = std::get_if<Heading>(&block)) {
                 lines << QString(h->level, u'#') + u' ' + h->text;
             } else if (const auto* p = std::get_if<Paragraph>(&block)) {
-                lines << Marked(p->runs);
+                // A paragraph bold by its style reads as bold runs do.
+                const QString text = Marked(p->runs);
+                lines << (Styles().of(p->style).bold ? u"**"_s + text + u"**"_s : text);
             } else if (const auto* t = std::get_if<Table>(&block)) {
                 for (const TableRow& row : t->rows) {
                     QStringList cells;
@@ -70,7 +72,7 @@ QString DocumentText(const Document& document) {
                 }
             } else if (const auto* s = std::get_if<SignBlock>(&block)) {
                 for (const SignLine& line : s->lines) lines << line.label + u"："_s + line.value;
-            } else {
+            } else if (std::holds_alternative<PageBreak>(block)) {
                 lines << u"--- page ---"_s;
             }
         }

@@ -208,7 +208,7 @@ TEST(ReportWord, ReadBackByPythonDocx) {
         EXPECT_EQ(section[u"orientation"_s].toString(), landscape ? u"landscape"_s : u"portrait"_s);
         EXPECT_EQ(section[u"width_mm"_s].toDouble(), landscape ? 297.0 : 210.0);
         EXPECT_EQ(section[u"height_mm"_s].toDouble(), landscape ? 210.0 : 297.0);
-        EXPECT_EQ(section[u"left_mm"_s].toDouble(), kMarginLeftMm);
+        EXPECT_EQ(section[u"left_mm"_s].toDouble(), Styles().of(PageStyle::Report).textLeftMm);
         EXPECT_EQ(section[u"header"_s].toString(), u"项目名称：滨江花园\t"_s + QString::fromUtf8(rights[s]));
         EXPECT_TRUE(section[u"footer"_s].toString().startsWith(u"Ormolan 9.8.7\t第 "_s));
         EXPECT_EQ(section[u"footerFields"_s].toArray(), QJsonArray({u"PAGE"_s, u"NUMPAGES"_s}));
