@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,6 +10,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -75,11 +77,44 @@ struct MarginGeometry {
 
 namespace {
 
+// A font of one thread with its metrics and its glyphs' advances, read from the font itself
+// (the font engine's own, without the font database's lock that every shaping takes).
 struct FontMeasure {
     QFont font;
     QFontMetricsF metrics;
-    explicit FontMeasure(const FontKey& key) : font(MakeFont(key)), metrics(font) {}
+    QRawFont raw;
+    QHash<char16_t, double> advances;
+    explicit FontMeasure(const FontKey& key)
+        : font(MakeFont(key)), metrics(font), raw(QRawFont::fromFont(font)) {}
+    double advance(char16_t c) {
+        auto found = advances.constFind(c);
+        if (found != advances.constEnd()) return *found;
+        const QChar ch(c);
+        quint32 glyph = 0;
+        int count = 1;
+        double width = 0;
+        if (raw.glyphIndexesForChars(&ch, 1, &glyph, &count) && count == 1) {
+            QPointF advance;
+            if (raw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::SeparateAdvances))
+                width = advance.x();
+        }
+        return *advances.insert(c, width);
+    }
 };
+
+// Whether the advances of `text`'s characters add up to its shaped width: characters of the
+// basic plane that take part in no shaping (no surrogate, mark, joiner, control or break).
+bool IsSimpleText(QStringView text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= 0x20 && u < 0x0590) ||  // Latin, Greek, Cyrillic, ...
+                           (u >= 0x2000 && u < 0xd800 && !(u >= 0x200b && u <= 0x200f) &&
+                            !(u >= 0x2028 && u <= 0x202e) && !(u >= 0x2060 && u <= 0x206f)) ||
+                           (u >= 0xf900 && u < 0xfff0 && u != 0xfeff);  // CJK compatibility, full width
+        if (!plain || c.isMark()) return false;
+    }
+    return true;
+}
 
 class Fonts {
   public:
@@ -253,6 +288,25 @@ class PageLayout::Impl {
         if (text.isEmpty()) {
             lines.emplace_back();
             return lines;
+        }
+        // A text that simply fits: its width is the sum of its glyphs' advances, one line.
+        if (IsSimpleText(text)) {
+            Line line;
+            double x = 0;
+            for (const Span& span : spans) {
+                FontMeasure& measure = fonts_.at(span.font);
+                line.pieces.push_back({x, span.rise, span.font, text.mid(span.start, span.end - span.start)});
+                for (qsizetype i = span.start; i < span.end; ++i) x += measure.advance(text.at(i).unicode());
+            }
+            if (x <= width) {
+                // Blanks at the line's end take no room.
+                double trailing = 0;
+                for (qsizetype i = text.size(); i > 0 && text.at(i - 1) == u' '; --i)
+                    trailing += fonts_.at(spans.back().font).advance(u' ');
+                line.width = x - trailing;
+                lines.push_back(std::move(line));
+                return lines;
+            }
         }
         QTextLayout layout(text, fonts_.at(normal).font);
         QTextOption option;
@@ -675,6 +729,33 @@ const QFont& PagePainter::font(const FontKey& key) {
     return fonts_.back().second;
 }
 
+const QRawFont& PagePainter::rawFont(const FontKey& key) {
+    for (const auto& [k, f] : rawFonts_)
+        if (k == key) return f;
+    rawFonts_.emplace_back(key, QRawFont::fromFont(font(key)));
+    return rawFonts_.back().second;
+}
+
+// A text drawn as the glyphs of its characters at their advances: the font engine's own glyphs
+// and widths, the same as the layout measured, without shaping again (which takes the font
+// database's lock that every thread shares).
+void PagePainter::drawText(const TextOp& text, const QPointF& at) {
+    const QRawFont& raw = rawFont(text.font);
+    glyphs_ = raw.glyphIndexesForString(text.text);
+    advances_ = raw.advancesForGlyphIndexes(glyphs_, QRawFont::SeparateAdvances);
+    positions_.resize(glyphs_.size());
+    double x = 0;
+    for (qsizetype i = 0; i < glyphs_.size(); ++i) {
+        positions_[i] = QPointF(x, 0);
+        x += advances_.value(i).x();
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs_);
+    run.setPositions(positions_);
+    painter_.drawGlyphRun(at, run);
+}
+
 bool PagePainter::paint(const LaidPage& page, int number, int total) {
     const bool turned = rotated_ && page.orientation == Orientation::Landscape;
     if (painted_ > 0) {
@@ -700,20 +781,15 @@ bool PagePainter::paint(const LaidPage& page, int number, int total) {
         }
         p.drawLine(line.from, line.to);
     }
-    const FontKey* shown = nullptr;
     for (const TextOp& text : page.texts) {
-        if (!shown || !(*shown == text.font)) {
-            shown = &text.font;
-            p.setFont(font(text.font));
-        }
         if (text.xScale != 1) {
             p.save();
             p.translate(text.at);
             p.scale(text.xScale, 1);
-            p.drawText(QPointF(0, 0), text.text);
+            drawText(text, QPointF(0, 0));
             p.restore();
         } else {
-            p.drawText(text.at, text.text);
+            drawText(text, text.at);
         }
     }
     p.restore();
@@ -734,12 +810,13 @@ void PagePainter::drawMargins(const LaidPage& page, int number, int total) {
     const double titleWidth = metrics.horizontalAdvance(page.headerRight);
     const QString name = metrics.elidedText(page.headerLeft, Qt::ElideRight,
                                             g.right - g.left - titleWidth - style.headerGapEms * key.pixels);
-    p.drawText(QPointF(g.left, g.headerBaseline), name);
-    p.drawText(QPointF(g.right - titleWidth, g.headerBaseline), page.headerRight);
+    const auto draw = [&](const QPointF& at, const QString& text) { drawText({at, key, text}, at); };
+    draw(QPointF(g.left, g.headerBaseline), name);
+    draw(QPointF(g.right - titleWidth, g.headerBaseline), page.headerRight);
     p.drawLine(QPointF(g.left, g.headerRule), QPointF(g.right, g.headerRule));
     // Footer: a rule, then the program on the left and the page number in the middle.
     p.drawLine(QPointF(g.left, g.footerRule), QPointF(g.right, g.footerRule));
-    p.drawText(QPointF(g.left, g.footerBaseline), footerProgram_);
+    draw(QPointF(g.left, g.footerBaseline), footerProgram_);
     const QString pageText = PageNumberText(number, total);
     p.drawText(QPointF((g.left + g.right - metrics.horizontalAdvance(pageText)) / 2, g.footerBaseline),
                pageText);

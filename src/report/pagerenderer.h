@@ -14,7 +14,9 @@
 // same pages as one thread.
 
 #include <QFont>
+#include <QList>
 #include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <vector>
 
@@ -113,7 +115,9 @@ class PagePainter {
 
   private:
     void drawMargins(const LaidPage& page, int number, int total);
+    void drawText(const TextOp& text, const QPointF& at);
     const QFont& font(const FontKey& key);
+    const QRawFont& rawFont(const FontKey& key);
 
     QPagedPaintDevice& device_;
     QPainter& painter_;
@@ -122,6 +126,9 @@ class PagePainter {
     double dpi_;
     int painted_ = 0;
     std::vector<std::pair<FontKey, QFont>> fonts_;
+    std::vector<std::pair<FontKey, QRawFont>> rawFonts_;
+    QList<quint32> glyphs_;
+    QList<QPointF> advances_, positions_;
     QString error_;
 };
 
