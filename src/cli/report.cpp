@@ -74,7 +74,9 @@ int RunReport(const Options& o) {
         }
     }
 
-    std::vector<report::ReportPile> piles;
+    // The piles that compute, by their place in the list; each is evaluated again when the
+    // report reaches it, so that no pile's document is held longer than its pages take.
+    std::vector<qsizetype> computed;
     int refused = 0;
     for (const PileInput& pile : source->piles) {
         if (o.piles && !wanted.contains(pile.name)) continue;
@@ -90,14 +92,22 @@ int RunReport(const Options& o) {
             Error(Located(o.input, pile.line, evaluation.refusal->message));
             continue;
         }
-        piles.push_back({pile.name, reading.design, evaluation.result});
+        computed.push_back(qsizetype(&pile - source->piles.data()));
     }
-    if (piles.empty()) {
+    if (computed.empty()) {
         Error(u"没有算出的桩，计算书未写出"_s);
         return kSomeRefused;
     }
-    const report::Document document =
-        report::BuildCalculationReport(source->info, piles, report::ReportProgram());
+    const std::vector<PileInput>& inputs = source->piles;
+    const report::ReportPiles piles{
+        qsizetype(computed.size()), [&](qsizetype i) {
+            const PileInput& pile = inputs[size_t(computed[size_t(i)])];
+            const DesignReading reading = ReadPileDesign(pile.request);
+            const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
+            return report::ReportPile{pile.name, reading.design, evaluation.result};
+        }};
+    const report::DocumentSource document =
+        report::CalculationReportSource(source->info, piles, report::ReportProgram());
     OutputFiles outputs;
     if (!outputs.stage(
             o.output,

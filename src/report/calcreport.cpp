@@ -227,10 +227,39 @@ QString BeyondText(const ReportPile& pile, const BeyondStandardItem& item) {
     return {};
 }
 
-void AddCover(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles,
-              const QString& program) {
+QString HeaderLeft(const ProjectInfo& info) {
+    return info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+}
+
+// The table of the piles on the cover, its heading row without the piles' rows.
+Table CoverTable() {
+    Table table;
+    table.widths = {0.12, 0.12, 0.22, 0.12, 0.16, 0.16, 0.10};
+    table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), C(u"尺寸 (mm)"_s), S(u"h_r (m)"_s), S(u"Q_u (kN)"_s),
+                          S(u"R_a (kN)"_s), C(u"判定"_s)});
+    return table;
+}
+
+TableRow CoverRow(const ReportPile& pile) {
+    const CapacityResult& r = pile.result;
+    const QString size = r.section == SectionType::Round ? u"d = "_s + FormatGeneral(r.size1)
+                         : r.section == SectionType::Elliptical
+                             ? u"d = "_s + FormatGeneral(r.size1) + u"，c = "_s + FormatGeneral(r.size2)
+                             : FormatGeneral(r.size1) + u" × "_s + FormatGeneral(r.size2);
+    return {C(pile.name),
+            C(SectionName(r)),
+            C(size),
+            C(Fixed2(r.hr)),
+            C(ForceText(r.qu, pile), Alignment::Right),
+            C(ForceText(r.ra, pile), Alignment::Right),
+            C(VerdictText(r))};
+}
+
+// The cover: the project, the lines to sign, the program and the standard, and the table of
+// the piles (its rows added by the source, part after part).
+Section CoverSection(const ProjectInfo& info, qsizetype pileCount, const QString& program) {
     Section cover;
-    cover.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    cover.headerLeft = HeaderLeft(info);
     cover.headerRight = QString::fromUtf16(kReportTitle);
     auto& b = cover.blocks;
     b.push_back(Paragraph{{{QString::fromUtf16(kReportTitle)}}, Alignment::Centre, Style::CoverTitle});
@@ -250,25 +279,11 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
         Alignment::Left,
         Style::CoverNote});
     b.push_back(Space{0.5});
-    b.push_back(Paragraph{{{u"基桩一览（共 "_s + QString::number(piles.size()) + u" 根）"_s, RunStyle::Bold}},
+    b.push_back(Paragraph{{{u"基桩一览（共 "_s + QString::number(pileCount) + u" 根）"_s, RunStyle::Bold}},
                           Alignment::Left,
                           Style::CoverNote});
-    Table table;
-    table.widths = {0.12, 0.12, 0.22, 0.12, 0.16, 0.16, 0.10};
-    table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), C(u"尺寸 (mm)"_s), S(u"h_r (m)"_s), S(u"Q_u (kN)"_s),
-                          S(u"R_a (kN)"_s), C(u"判定"_s)});
-    for (const ReportPile& pile : piles) {
-        const CapacityResult& r = pile.result;
-        const QString size = r.section == SectionType::Round ? u"d = "_s + FormatGeneral(r.size1)
-                             : r.section == SectionType::Elliptical
-                                 ? u"d = "_s + FormatGeneral(r.size1) + u"，c = "_s + FormatGeneral(r.size2)
-                                 : FormatGeneral(r.size1) + u" × "_s + FormatGeneral(r.size2);
-        table.rows.push_back({C(pile.name), C(SectionName(r)), C(size), C(Fixed2(r.hr)),
-                              C(ForceText(r.qu, pile), Alignment::Right),
-                              C(ForceText(r.ra, pile), Alignment::Right), C(VerdictText(r))});
-    }
-    b.push_back(table);
-    document.sections.push_back(std::move(cover));
+    b.push_back(CoverTable());
+    return cover;
 }
 
 void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
@@ -541,9 +556,9 @@ void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
     }
 }
 
-void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile) {
+Section PileSection(const ProjectInfo& info, const ReportPile& pile) {
     Section section;
-    section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    section.headerLeft = HeaderLeft(info);
     section.headerRight = QString::fromUtf16(kReportTitle) + u"　基桩 "_s + pile.name;
     auto& b = section.blocks;
     b.push_back(Heading{1, u"基桩 "_s + pile.name});
@@ -552,7 +567,7 @@ void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile
     AddCalculation(b, pile);
     AddVerdict(b, pile);
     AddChecks(b, pile, 5);
-    document.sections.push_back(std::move(section));
+    return section;
 }
 
 // The layers of a pile in the summary: frk, or the weathering (and the integrity or Kv).
@@ -571,12 +586,7 @@ QString LayersSummary(const ReportPile& pile) {
     return parts.join(u"；"_s);
 }
 
-void AddSummary(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles) {
-    Section section;
-    section.orientation = Orientation::Landscape;
-    section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
-    section.headerRight = QString::fromUtf16(kReportTitle) + u"　汇总"_s;
-    section.blocks.push_back(Heading{1, u"基桩计算结果汇总"_s});
+Table SummaryTable() {
     Table table;
     // Room for a force of nine digits and a share at two decimals at 8 points; the layers get the rest.
     table.widths = {0.045, 0.05,  0.045, 0.045, 0.045, 0.045, 0.055, 0.055, 0.045,
@@ -587,24 +597,92 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
                           S(u"Q_{sr} (kN)"_s), C(u"侧阻比"_s), S(u"Q_{pr} (kN)"_s), C(u"端阻比"_s),
                           S(u"Q_u (kN)"_s), S(u"R_a (kN)"_s), C(u"判定"_s),
                           S(u"各层 f_{rk} (MPa) 或风化程度"_s)});
-    for (const ReportPile& pile : piles) {
-        const CapacityResult& r = pile.result;
-        const bool rect = r.section == SectionType::Rectangular;
-        const QString dash = u"-"_s;
-        table.rows.push_back(
-            {C(pile.name), C(SectionName(r)), C(rect ? dash : FormatGeneral(r.size1)),
-             C(r.section == SectionType::Elliptical ? FormatGeneral(r.size2) : dash),
-             C(rect ? FormatGeneral(r.size1) : dash), C(rect ? FormatGeneral(r.size2) : dash),
-             C(Fixed4(r.area / 1e6)), C(Fixed4(r.perimeter / 1000)), C(Fixed2(r.hr)),
-             C(ForceText(r.qsr, pile), Alignment::Right), C(ShareText(100 - r.endShare, pile)),
-             C(ForceText(r.qpr, pile), Alignment::Right), C(ShareText(r.endShare, pile)),
-             C(ForceText(r.qu, pile), Alignment::Right), C(ForceText(r.ra, pile), Alignment::Right),
-             C(VerdictText(r)), S(LayersSummary(pile), Alignment::Left)});
+    return table;
+}
+
+TableRow SummaryRow(const ReportPile& pile) {
+    const CapacityResult& r = pile.result;
+    const bool rect = r.section == SectionType::Rectangular;
+    const QString dash = u"-"_s;
+    return {C(pile.name),
+            C(SectionName(r)),
+            C(rect ? dash : FormatGeneral(r.size1)),
+            C(r.section == SectionType::Elliptical ? FormatGeneral(r.size2) : dash),
+            C(rect ? FormatGeneral(r.size1) : dash),
+            C(rect ? FormatGeneral(r.size2) : dash),
+            C(Fixed4(r.area / 1e6)),
+            C(Fixed4(r.perimeter / 1000)),
+            C(Fixed2(r.hr)),
+            C(ForceText(r.qsr, pile), Alignment::Right),
+            C(ShareText(100 - r.endShare, pile)),
+            C(ForceText(r.qpr, pile), Alignment::Right),
+            C(ShareText(r.endShare, pile)),
+            C(ForceText(r.qu, pile), Alignment::Right),
+            C(ForceText(r.ra, pile), Alignment::Right),
+            C(VerdictText(r)),
+            S(LayersSummary(pile), Alignment::Left)};
+}
+
+Section SummarySection(const ProjectInfo& info) {
+    Section section;
+    section.orientation = Orientation::Landscape;
+    section.headerLeft = HeaderLeft(info);
+    section.headerRight = QString::fromUtf16(kReportTitle) + u"　汇总"_s;
+    return section;
+}
+
+Paragraph SummaryNote() {
+    return P(u"注：采用"_s + kStandard.toString() +
+             u"第 8.3.12 条、第 8.3.9 条计算；Q_u、R_a 与阻力比按各桩的计算精度取值。"_s);
+}
+
+// The report as sections: the cover and its table of the piles in parts of kRowsAPart rows,
+// each pile, the summary and its table in parts. A part after the first continues the one
+// before it, so that no section holds more than kRowsAPart piles.
+constexpr qsizetype kRowsAPart = 50;
+
+struct ReportLayout {
+    qsizetype piles = 0, coverParts = 1, summaryParts = 0;
+    qsizetype count() const { return coverParts + piles + summaryParts; }
+    explicit ReportLayout(qsizetype n)
+        : piles(n),
+          coverParts(std::max<qsizetype>(1, (n + kRowsAPart - 1) / kRowsAPart)),
+          summaryParts((n + kRowsAPart - 1) / kRowsAPart) {}
+    bool continues(qsizetype i) const { return (i > 0 && i < coverParts) || i > coverParts + piles; }
+};
+
+std::shared_ptr<const Section> ReportSection(const ProjectInfo& info, const ReportPiles& piles,
+                                             const QString& program, const ReportLayout& layout,
+                                             qsizetype i) {
+    const auto rows = [&](Table table, qsizetype part, TableRow (*row)(const ReportPile&)) {
+        table.continues = part > 0;
+        const qsizetype end = std::min(layout.piles, (part + 1) * kRowsAPart);
+        for (qsizetype p = part * kRowsAPart; p < end; ++p) table.rows.push_back(row(piles.pile(p)));
+        return table;
+    };
+    auto section = std::make_shared<Section>();
+    if (i < layout.coverParts) {
+        if (i == 0) {
+            *section = CoverSection(info, layout.piles, program);
+            section->blocks.back() = rows(CoverTable(), 0, CoverRow);
+        } else {
+            *section = CoverSection(info, layout.piles, program);
+            section->blocks = {rows(CoverTable(), i, CoverRow)};
+            section->continuesPrevious = true;
+        }
+        return section;
     }
-    section.blocks.push_back(table);
-    section.blocks.push_back(P(u"注：采用"_s + kStandard.toString() +
-                               u"第 8.3.12 条、第 8.3.9 条计算；Q_u、R_a 与阻力比按各桩的计算精度取值。"_s));
-    document.sections.push_back(std::move(section));
+    if (i < layout.coverParts + layout.piles) {
+        *section = PileSection(info, piles.pile(i - layout.coverParts));
+        return section;
+    }
+    const qsizetype part = i - layout.coverParts - layout.piles;
+    *section = SummarySection(info);
+    if (part == 0) section->blocks.push_back(Heading{1, u"基桩计算结果汇总"_s});
+    section->blocks.push_back(rows(SummaryTable(), part, SummaryRow));
+    if (part + 1 == layout.summaryParts) section->blocks.push_back(SummaryNote());
+    section->continuesPrevious = part > 0;
+    return section;
 }
 
 }  // namespace
@@ -645,14 +723,30 @@ QString Fixed4(double value) {
     return FormatFixed(value, 15, 4);
 }
 
+ReportPiles PilesOf(const std::vector<ReportPile>& piles) {
+    return {qsizetype(piles.size()), [&piles](qsizetype i) { return piles[size_t(i)]; }};
+}
+
+DocumentSource CalculationReportSource(const ProjectInfo& info, ReportPiles piles, const QString& program) {
+    const ReportLayout layout(piles.count);
+    DocumentSource source;
+    source.title = QString::fromUtf16(kReportTitle);
+    source.footerProgram = program;
+    source.sectionCount = layout.count();
+    source.section = [info, piles, program, layout](qsizetype i) {
+        return ReportSection(info, piles, program, layout, i);
+    };
+    source.continuesPrevious = [layout](qsizetype i) { return layout.continues(i); };
+    return source;
+}
+
 Document BuildCalculationReport(const ProjectInfo& info, const std::vector<ReportPile>& piles,
                                 const QString& program) {
+    const DocumentSource source = CalculationReportSource(info, PilesOf(piles), program);
     Document document;
-    document.title = QString::fromUtf16(kReportTitle);
-    document.footerProgram = program;
-    AddCover(document, info, piles, program);
-    for (const ReportPile& pile : piles) AddPile(document, info, pile);
-    if (!piles.empty()) AddSummary(document, info, piles);
+    document.title = source.title;
+    document.footerProgram = source.footerProgram;
+    for (qsizetype i = 0; i < source.sectionCount; ++i) document.sections.push_back(*source.section(i));
     return document;
 }
 

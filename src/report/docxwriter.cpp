@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "report/memory.h"
 #include "report/zipstream.h"
 #include "work/workers.h"
 
@@ -813,7 +814,8 @@ class DocxStream {
         RunInBlocks(
             end - begin, kPieceSections, WorkerCount(),
             [&](qint64 from, qint64 to) {
-                QByteArray xml;
+                thread_local QByteArray xml;  // its room kept from piece to piece
+                xml.resize(0);
                 for (qsizetype i = begin + from; i < begin + to; ++i) {
                     const std::shared_ptr<const Section> section = source_.section(i);
                     const qsizetype flow = FlowOf(i);
@@ -830,6 +832,7 @@ class DocxStream {
             control_);
         for (const DeflatedPiece& piece : pieces) zip_.addPiece(piece, block);
         next_ = end;
+        ReleaseFreedMemory();
     }
 
     void Parts(QByteArray& block) {

@@ -134,10 +134,13 @@ class Fonts {
         return key(style.face, style.points, style.bold || bold);
     }
 
+    // The fonts are the thread's, kept for its next layouts: a font made anew for each
+    // layout costs the font engine a copy of its own that is not all given back.
     FontMeasure& at(const FontKey& key) {
+        thread_local std::map<int, std::unique_ptr<FontMeasure>> fonts;
         const int index = key.pixels * 4 + (key.bold ? 2 : 0) + (key.face == Face::Monospaced ? 1 : 0);
-        auto found = fonts_.find(index);
-        if (found == fonts_.end()) found = fonts_.emplace(index, std::make_unique<FontMeasure>(key)).first;
+        auto found = fonts.find(index);
+        if (found == fonts.end()) found = fonts.emplace(index, std::make_unique<FontMeasure>(key)).first;
         return *found->second;
     }
 
@@ -149,7 +152,6 @@ class Fonts {
 
   private:
     double dpi_;
-    std::map<int, std::unique_ptr<FontMeasure>> fonts_;
 };
 
 MarginGeometry MarginsOf(const PageLayoutStyle& page, Orientation orientation, double dpi, Fonts& fonts) {
@@ -189,9 +191,11 @@ class PageLayout::Impl {
   public:
     explicit Impl(double dpi) : dpi_(dpi), fonts_(dpi), sheet_(Styles()) {}
 
-    void layFlow(const DocumentSource& source, qsizetype first, qsizetype end, std::vector<LaidPage>& pages) {
-        pages_ = &pages;
-        for (qsizetype i = first; i < end; ++i) {
+    int layFlow(const DocumentSource& source, qsizetype first, qsizetype end, const PageSink& sink) {
+        sink_ = &sink;
+        pages_ = 0;
+        stopped_ = false;
+        for (qsizetype i = first; i < end && !stopped_; ++i) {
             const std::shared_ptr<const Section> section = source.section(i);
             if (i == first) {
                 flow_ = section;
@@ -199,8 +203,11 @@ class PageLayout::Impl {
             }
             for (const Block& block : section->blocks) std::visit([this](const auto& b) { Place(b); }, block);
         }
+        if (flow_ && started_) Hand();
+        started_ = false;
         flow_.reset();
-        pages_ = nullptr;
+        sink_ = nullptr;
+        return stopped_ ? -1 : pages_;
     }
 
   private:
@@ -219,21 +226,29 @@ class PageLayout::Impl {
         frameTop_ = frame.top;
         frameBottom_ = frame.top + frame.height;
         bodyLine_ = fonts_.lineHeight(sheet_.of(Style::Body));
+        started_ = false;
         NewPage();
     }
 
+    // The page laid out so far goes to the sink (a page at a time, so that a long flow is never
+    // held whole), and a new one begins.
+    void Hand() {
+        ++pages_;
+        if (!stopped_ && !(*sink_)(std::move(current_))) stopped_ = true;
+        current_ = LaidPage();
+    }
     void NewPage() {
-        LaidPage page;
-        page.orientation = flow_->orientation;
-        page.style = flow_->page;
-        page.headerLeft = flow_->headerLeft;
-        page.headerRight = flow_->headerRight;
-        pages_->push_back(std::move(page));
+        if (started_) Hand();
+        started_ = true;
+        current_.orientation = flow_->orientation;
+        current_.style = flow_->page;
+        current_.headerLeft = flow_->headerLeft;
+        current_.headerRight = flow_->headerRight;
         y_ = top_;
         lastBaseline_ = top_;
         pending_.reset();
     }
-    LaidPage& Current() { return pages_->back(); }
+    LaidPage& Current() { return current_; }
     bool AtTop() const { return y_ <= top_ + 0.5; }
     double Room() const { return bottom_ - y_; }
 
@@ -678,7 +693,10 @@ class PageLayout::Impl {
     const double dpi_;
     Fonts fonts_;
     const StyleSheet& sheet_;
-    std::vector<LaidPage>* pages_ = nullptr;
+    const PageSink* sink_ = nullptr;
+    LaidPage current_;
+    bool started_ = false, stopped_ = false;
+    int pages_ = 0;
     std::shared_ptr<const Section> flow_;
     double left_ = 0, width_ = 0, top_ = 0, bottom_ = 0, frameTop_ = 0, frameBottom_ = 0, bodyLine_ = 0;
     double y_ = 0, lastBaseline_ = 0;
@@ -693,9 +711,8 @@ PageLayout::PageLayout(double dpi) : impl_(new Impl(dpi)) {}
 PageLayout::~PageLayout() {
     delete impl_;
 }
-void PageLayout::layFlow(const DocumentSource& source, qsizetype first, qsizetype end,
-                         std::vector<LaidPage>& pages) {
-    impl_->layFlow(source, first, end, pages);
+int PageLayout::layFlow(const DocumentSource& source, qsizetype first, qsizetype end, const PageSink& sink) {
+    return impl_->layFlow(source, first, end, sink);
 }
 
 // ---- Drawing.
@@ -722,18 +739,22 @@ void PagePainter::prepare(const LaidPage& first) {
     device_.setPageLayout(PageLayoutFor(rotated_ ? Orientation::Portrait : first.orientation));
 }
 
+// The painting thread's fonts, kept from page to page and from device to device (a font
+// made anew costs the font engine a copy of its own).
 const QFont& PagePainter::font(const FontKey& key) {
-    for (const auto& [k, f] : fonts_)
+    thread_local std::vector<std::pair<FontKey, QFont>> fonts;
+    for (const auto& [k, f] : fonts)
         if (k == key) return f;
-    fonts_.emplace_back(key, MakeFont(key));
-    return fonts_.back().second;
+    fonts.emplace_back(key, MakeFont(key));
+    return fonts.back().second;
 }
 
 const QRawFont& PagePainter::rawFont(const FontKey& key) {
-    for (const auto& [k, f] : rawFonts_)
+    thread_local std::vector<std::pair<FontKey, QRawFont>> fonts;
+    for (const auto& [k, f] : fonts)
         if (k == key) return f;
-    rawFonts_.emplace_back(key, QRawFont::fromFont(font(key)));
-    return rawFonts_.back().second;
+    fonts.emplace_back(key, QRawFont::fromFont(font(key)));
+    return fonts.back().second;
 }
 
 // A text drawn as the glyphs of its characters at their advances: the font engine's own glyphs
@@ -839,43 +860,41 @@ RenderResult RenderDocument(QPagedPaintDevice& device, const DocumentSource& sou
     if (control) control->start(2 * source.sectionCount);
     const double dpi = device.logicalDpiY();
     PageLayout layout(dpi);
-    // First the pages are counted (the footer names their number), then drawn; a document of
-    // a few thousand pages keeps its pages from the count, a longer one lays them out again.
-    constexpr size_t kKeptSections = 4096;
-    const bool keep = size_t(source.sectionCount) <= kKeptSections;
-    std::vector<std::vector<LaidPage>> kept(keep ? flows.size() : 0);
+    // First the pages are counted (the footer names their number), then laid out again and
+    // drawn as each is laid out: the memory stays that of a page.
     int total = 0;
+    const PageSink count = [](LaidPage&&) { return true; };
     for (size_t f = 0; f < flows.size(); ++f) {
         if (control && control->stopRequested()) return {u"已停止"_s, 0};
-        std::vector<LaidPage> pages;
-        layout.layFlow(source, flows[f], flowEnd(f), pages);
-        total += int(pages.size());
-        if (keep) kept[f] = std::move(pages);
+        total += layout.layFlow(source, flows[f], flowEnd(f), count);
         if (control) control->add(flowEnd(f) - flows[f]);
     }
     if (total == 0) return {u"文档没有页面"_s, 0};
     QPainter painter;
     PagePainter pagePainter(device, painter, landscape, source.footerProgram);
     int number = 0;
-    for (size_t f = 0; f < flows.size(); ++f) {
-        if (control && control->stopRequested()) {
-            painter.end();
-            return {u"已停止"_s, number};
+    QString failure;
+    const PageSink draw = [&](LaidPage&& page) {
+        if (number == 0) {
+            pagePainter.prepare(page);
+            if (!painter.begin(&device)) {
+                failure = u"无法开始绘制页面"_s;
+                return false;
+            }
         }
-        std::vector<LaidPage> pages;
-        if (keep)
-            pages = std::move(kept[f]);
-        else
-            layout.layFlow(source, flows[f], flowEnd(f), pages);
-        for (const LaidPage& page : pages) {
-            if (number == 0) {
-                pagePainter.prepare(page);
-                if (!painter.begin(&device)) return {u"无法开始绘制页面"_s, 0};
-            }
-            if (!pagePainter.paint(page, ++number, total)) {
-                painter.end();
-                return {pagePainter.error(), number - 1};
-            }
+        if (!pagePainter.paint(page, ++number, total)) {
+            failure = pagePainter.error();
+            --number;
+            return false;
+        }
+        return true;
+    };
+    for (size_t f = 0; f < flows.size(); ++f) {
+        if (control && control->stopRequested()) failure = u"已停止"_s;
+        if (failure.isEmpty()) layout.layFlow(source, flows[f], flowEnd(f), draw);
+        if (!failure.isEmpty()) {
+            if (painter.isActive()) painter.end();
+            return {failure, number};
         }
         if (control) control->add(flowEnd(f) - flows[f]);
     }

@@ -18,6 +18,7 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "report/document.h"
@@ -86,6 +87,9 @@ struct LaidPage {
     std::vector<TextOp> texts;
 };
 
+// Takes a laid-out page; false to stop the layout.
+using PageSink = std::function<bool(LaidPage&&)>;
+
 // Lays flows out at `dpi` device pixels an inch; one object a thread.
 class PageLayout {
   public:
@@ -94,8 +98,9 @@ class PageLayout {
     PageLayout(const PageLayout&) = delete;
     PageLayout& operator=(const PageLayout&) = delete;
 
-    // Appends the pages of sections [first, end) (one flow) to `pages`.
-    void layFlow(const DocumentSource& source, qsizetype first, qsizetype end, std::vector<LaidPage>& pages);
+    // Hands the pages of sections [first, end) (one flow) to `sink` one by one, as each is
+    // laid out; the number of pages, or -1 when the sink said to stop.
+    int layFlow(const DocumentSource& source, qsizetype first, qsizetype end, const PageSink& sink);
 
   private:
     class Impl;
@@ -116,8 +121,8 @@ class PagePainter {
   private:
     void drawMargins(const LaidPage& page, int number, int total);
     void drawText(const TextOp& text, const QPointF& at);
-    const QFont& font(const FontKey& key);
-    const QRawFont& rawFont(const FontKey& key);
+    static const QFont& font(const FontKey& key);
+    static const QRawFont& rawFont(const FontKey& key);
 
     QPagedPaintDevice& device_;
     QPainter& painter_;
@@ -125,8 +130,6 @@ class PagePainter {
     QString footerProgram_;
     double dpi_;
     int painted_ = 0;
-    std::vector<std::pair<FontKey, QFont>> fonts_;
-    std::vector<std::pair<FontKey, QRawFont>> rawFonts_;
     QList<quint32> glyphs_;
     QList<QPointF> advances_, positions_;
     QString error_;

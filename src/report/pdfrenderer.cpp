@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "report/memory.h"
 #include "report/pagerenderer.h"
 #include "work/workers.h"
 
@@ -268,26 +269,20 @@ class PdfStream {
     enum class Stage { Count, Paint, Done };
     static constexpr qsizetype kFlowsABlock = 4;
     static constexpr int kChunkPages = 48;  // consecutive pages painted by one writer
-    // A document of a few thousand sections keeps its pages from the count to the painting;
-    // a longer one lays them out again.
-    static constexpr qsizetype kKeptSections = 4096;
 
     qsizetype FlowEnd(size_t f) const { return f + 1 < flows_.size() ? flows_[f + 1] : source_.sectionCount; }
 
     bool Count(QString& error) {
         if (control_) control_->start(2 * source_.sectionCount);
-        keep_ = source_.sectionCount <= kKeptSections;
         counts_.assign(flows_.size(), 0);
-        if (keep_) kept_.assign(flows_.size(), {});
         RunInBlocks(
             qint64(flows_.size()), kFlowsABlock, WorkerCount(),
             [&](qint64 begin, qint64 end) {
                 PageLayout layout(kPdfResolution);
+                const PageSink count = [](LaidPage&&) { return true; };
                 for (qint64 f = begin; f < end; ++f) {
-                    std::vector<LaidPage> pages;
-                    layout.layFlow(source_, flows_[size_t(f)], FlowEnd(size_t(f)), pages);
-                    counts_[size_t(f)] = int(pages.size());
-                    if (keep_) kept_[size_t(f)] = std::move(pages);
+                    counts_[size_t(f)] =
+                        layout.layFlow(source_, flows_[size_t(f)], FlowEnd(size_t(f)), count);
                     if (control_) control_->add(FlowEnd(size_t(f)) - flows_[size_t(f)]);
                 }
                 return true;
@@ -331,33 +326,37 @@ class PdfStream {
             QPainter painter;
             PagePainter pagePainter(writer, painter, LandscapePages::OwnOrientation, source_.footerProgram);
             PageLayout layout(kPdfResolution);
-            int number = 0;
-            for (size_t f = from; f < to; ++f) {
-                std::vector<LaidPage> pages;
-                if (keep_)
-                    pages = std::move(kept_[f]);
-                else
-                    layout.layFlow(source_, flows_[f], FlowEnd(f), pages);
-                for (size_t p = 0; p < pages.size(); ++p) {
-                    if (number++ == 0) {
-                        pagePainter.prepare(pages[p]);
-                        if (!painter.begin(&writer)) {
-                            error = u"无法开始绘制页面"_s;
-                            return {};
-                        }
-                    }
-                    if (!pagePainter.paint(pages[p], firstPage_[f] + int(p), total_)) {
-                        error = pagePainter.error();
-                        return {};
+            int number = 0, inFlow = 0;
+            size_t flow = from;
+            const PageSink paint = [&](LaidPage&& page) {
+                if (number == 0) {
+                    pagePainter.prepare(page);
+                    if (!painter.begin(&writer)) {
+                        error = u"无法开始绘制页面"_s;
+                        return false;
                     }
                 }
-                if (control_) control_->add(FlowEnd(f) - flows_[f]);
+                if (!pagePainter.paint(page, firstPage_[flow] + inFlow, total_)) {
+                    error = pagePainter.error();
+                    return false;
+                }
+                ++number;
+                ++inFlow;
+                return true;
+            };
+            for (; flow < to; ++flow) {
+                // Laid out again rather than kept from the count, and painted as each page is laid
+                // out: as fast, and the memory stays that of a page.
+                inFlow = 0;
+                if (layout.layFlow(source_, flows_[flow], FlowEnd(flow), paint) < 0) return {};
+                if (control_) control_->add(FlowEnd(flow) - flows_[flow]);
             }
             if (number > 0 && !painter.end()) {
                 error = u"无法完成页面绘制"_s;
                 return {};
             }
         }
+        bytes.squeeze();  // held until the window is joined: no more room than its bytes
         return bytes;
     }
 
@@ -388,6 +387,7 @@ class PdfStream {
             parts[k] = {};
         }
         nextChunk_ = end;
+        ReleaseFreedMemory();
         return true;
     }
 
@@ -396,8 +396,6 @@ class PdfStream {
     JobControl* control_;
     const std::vector<qsizetype> flows_;
     std::vector<int> counts_, firstPage_;
-    std::vector<std::vector<LaidPage>> kept_;
-    bool keep_ = false;
     std::vector<std::pair<size_t, size_t>> chunks_;
     size_t nextChunk_ = 0;
     int total_ = 0;

@@ -10,6 +10,12 @@
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
 
+QDateTime ReportTime() {
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    return ok && epoch >= 0 ? QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC) : QDateTime::currentDateTimeUtc();
+}
+
 std::optional<ReportFormat> ReportFormatFor(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"pdf"_s) return ReportFormat::Pdf;
@@ -29,9 +35,9 @@ WriteResult WriteReport(const QString& path, const DocumentSource& source, Repor
     if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return failed(refusal);
     if (format == ReportFormat::Pdf) {
         if (const QString missing = MissingFontProblem(); !missing.isEmpty()) return failed(missing);
-        return WriteFileSafely(path, PdfWriting(source, QDateTime::currentDateTimeUtc(), control));
+        return WriteFileSafely(path, PdfWriting(source, ReportTime(), control));
     }
-    return WriteFileSafely(path, DocxWriting(source, QDateTime::currentDateTimeUtc(), control));
+    return WriteFileSafely(path, DocxWriting(source, ReportTime(), control));
 }
 
 }  // namespace ormolan::report

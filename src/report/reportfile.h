@@ -2,6 +2,7 @@
 // Writing the report document into a file through the program's one safe save: the format
 // follows the file's suffix (.pdf or .docx).
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -19,6 +20,10 @@ enum class ReportFormat : quint8 { Pdf, Word };
 // The report by default, apart from the books' PDF (kBooksPdfFileName).
 inline constexpr char16_t kReportPdfFileName[] = u"嵌岩桩计算书(依据JGJT72-2017)_计算书.pdf";
 inline constexpr char16_t kReportWordFileName[] = u"嵌岩桩计算书(依据JGJT72-2017)_计算书.docx";
+
+// The time a report's file carries: now, or SOURCE_DATE_EPOCH (seconds since 1970) where it is
+// set, so that two runs can give the same bytes.
+QDateTime ReportTime();
 
 // The format of a file name by its suffix (case ignored), or nothing for another suffix.
 std::optional<ReportFormat> ReportFormatFor(const QString& path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -28,15 +29,21 @@ DeflatedPiece Deflate(QByteArrayView data) {
     piece.size = data.size();
     piece.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), z_size_t(data.size())));
     z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    piece.bytes.resize(qsizetype(deflateBound(&stream, uLong(data.size())) + 16));
+    // A small piece needs no large window or hash (and their room costs more than its data).
+    const bool small = data.size() < 4096;
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, small ? -10 : -15, small ? 2 : 8,
+                 Z_DEFAULT_STRATEGY);
+    // Compressed into a buffer the thread keeps, then copied at its size: the pieces a window
+    // holds take only their own room.
+    thread_local std::vector<char> scratch;
+    scratch.resize(size_t(deflateBound(&stream, uLong(data.size())) + 16));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(piece.bytes.data());
-    stream.avail_out = uInt(piece.bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(scratch.data());
+    stream.avail_out = uInt(scratch.size());
     // A sync flush ends the piece on a byte boundary without a final block.
     deflate(&stream, Z_SYNC_FLUSH);
-    piece.bytes.resize(qsizetype(stream.total_out));
+    piece.bytes = QByteArray(scratch.data(), qsizetype(stream.total_out));
     deflateEnd(&stream);
     return piece;
 }
