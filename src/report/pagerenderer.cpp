@@ -567,28 +567,29 @@ class PageLayout::Impl {
         };
         const double lineHeight = fonts_.lineHeight(style);
         const double padding = Pt(sheet_.table.rowPaddingPoints);
+        // The room of a page below the table's heading.
+        const double pageRoom = bottom_ - top_ - headerHeight;
         for (size_t r = headerRows; r < table.rows.size(); ++r) {
             const LaidRow row = LayRow(table.rows[r], widths, style, false);
+            const bool fitsAPage = row.height <= pageRoom;
             if (r == headerRows && !table.continues) {
-                // The heading stays with the first row (or its first line).
-                const double first = std::min(row.height, lineHeight + padding);
+                // The heading stays with the first row, or with its first line when the row is
+                // taller than a page.
+                const double first = fitsAPage ? row.height : lineHeight + padding;
                 if (headerHeight + first > Room() && !AtTop()) NewPage();
                 for (const LaidRow& h : header) DrawRow(h, widths, style, 0, h.lineCount);
             }
             const bool atHeaderTop = y_ <= top_ + headerHeight + 0.5;
-            if (row.height > Room() && !atHeaderTop) newPageWithHeader();
-            if (row.height <= Room()) {
+            if (fitsAPage) {  // whole, here or on the next page
+                if (row.height > Room() && !atHeaderTop) newPageWithHeader();
                 DrawRow(row, widths, style, 0, row.lineCount);
                 continue;
             }
-            // Taller than what a page leaves below its heading: as many lines as fit, then the
-            // rest on the next pages.
+            // Taller than a page: as many lines as fit here, the rest on the next pages.
+            if (lineHeight + padding > Room() && !atHeaderTop) newPageWithHeader();
             for (size_t done = 0; done < row.lineCount;) {
-                size_t fit = size_t(std::max(0.0, std::floor((Room() - padding) / lineHeight)));
-                if (fit == 0) {
-                    newPageWithHeader();
-                    fit = std::max<size_t>(1, size_t(std::floor((Room() - padding) / lineHeight)));
-                }
+                const size_t fit =
+                    std::max<size_t>(1, size_t(std::max(0.0, std::floor((Room() - padding) / lineHeight))));
                 const size_t to = std::min(row.lineCount, done + fit);
                 DrawRow(row, widths, style, done, to);
                 done = to;
