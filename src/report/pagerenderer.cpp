@@ -829,12 +829,15 @@ void PagePainter::drawMargins(const LaidPage& page, int number, int total) {
     p.setFont(font(key));
     p.setPen(QPen(Qt::black, std::max(1.0, style.rulePoints * dpi_ / 72.0)));
     // Header: the project name on the left, the title on the right, a rule below.
-    const double titleWidth = metrics.horizontalAdvance(page.headerRight);
+    // Texts too long for the line are cut short there (the page itself holds them whole): the
+    // title takes at most three fifths of the line, the project name the rest.
+    const QString title = metrics.elidedText(page.headerRight, Qt::ElideRight, (g.right - g.left) * 0.6);
+    const double titleWidth = metrics.horizontalAdvance(title);
     const QString name = metrics.elidedText(page.headerLeft, Qt::ElideRight,
                                             g.right - g.left - titleWidth - style.headerGapEms * key.pixels);
     const auto draw = [&](const QPointF& at, const QString& text) { drawText({at, key, text}, at); };
     draw(QPointF(g.left, g.headerBaseline), name);
-    draw(QPointF(g.right - titleWidth, g.headerBaseline), page.headerRight);
+    draw(QPointF(g.right - titleWidth, g.headerBaseline), title);
     p.drawLine(QPointF(g.left, g.headerRule), QPointF(g.right, g.headerRule));
     // Footer: a rule, then the program on the left and the page number in the middle.
     p.drawLine(QPointF(g.left, g.footerRule), QPointF(g.right, g.footerRule));

@@ -293,3 +293,56 @@ TEST(PagedRenderer, AStopLeavesThePreviousFile) {
                     .ok());
     EXPECT_EQ(control.done(), control.total());
 }
+
+// The report itself with a 2,400-character project name, a 5,000-character pile name and a
+// 10,000-character soil name: every one printed whole where it belongs, nothing below the
+// footer, the headers cut short to their line.
+TEST(PagedRenderer, TheReportPrintsLongNamesWhole) {
+    const QString project = QString(2400, u'滨');
+    const QString pile = QString(5000, u'Ｚ');
+    const QString soil = Numbered(2000);
+    CapacityRequest request = report_piles::Request(
+        SectionType::Round, "1000", "0", ResistanceMode::Specified, InterpolationBasis::RockStrength, false,
+        ResultPrecision::Units, {report_piles::Layer(1, "1", "", "", "", "", "9000", "800")});
+    request.checks.soilOn = true;
+    request.checks.soil = {{soil, u"10"_s, u"40"_s}};
+    std::vector<ReportPile> piles = report_piles::Piles({request});
+    ASSERT_EQ(piles.size(), 1u);
+    piles[0].name = pile;
+    ProjectInfo info;
+    info.projectName = project;
+    const PdfResult pdf = RenderPdf(BuildCalculationReport(info, piles, u"Ormolan 9.8.7"_s));
+    ASSERT_TRUE(pdf.ok()) << qPrintable(pdf.error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"long.pdf"_s);
+    ASSERT_TRUE(WriteBytes(path, pdf.bytes));
+    // In the order drawn, each page's header (its first line) left aside.
+    QString body;
+    for (const QString& page : RunTool(u"pdftotext"_s, {u"-raw"_s, path, u"-"_s}).split(u'\f'))
+        body += page.section(u'\n', 1);
+    EXPECT_EQ(body.count(u'滨'), project.size());   // on the cover's line to sign
+    EXPECT_EQ(body.count(u'Ｚ'), 3 * pile.size());  // the cover's table, the pile's title, the summary
+    // In the soil table (the report writes "、" elsewhere too: the numbers alone).
+    EXPECT_EQ(OnlyNumbered(body).remove(u'、'), QString(soil).remove(u'、'));
+    // The pile's pages: the header's title cut short inside the line.
+    const QStringList pages = PdfPages(path);
+    ASSERT_GE(pages.size(), 3);
+    QString header;
+    for (const QString& page : pages)
+        if (page.section(u'\n', 0, 0).contains(u"基桩 Ｚ"_s)) header = page.section(u'\n', 0, 0).trimmed();
+    EXPECT_TRUE(header.startsWith(u"项目名称：滨"_s)) << qPrintable(header.left(40));
+    // (pdftotext spaces the ideographic blank out)
+    EXPECT_TRUE(Squeezed(header).contains(u"滨…嵌岩桩计算书基桩ＺＺ"_s)) << qPrintable(header);
+    EXPECT_TRUE(header.endsWith(u"Ｚ…"_s)) << qPrintable(header);
+    for (const std::vector<Word>& page : PageWords(path)) {
+        double footerTop = 1e9;
+        for (const Word& w : page)
+            if (w.text == u"Ormolan"_s) footerTop = std::min(footerTop, w.yMin);
+        for (const Word& w : page) {
+            if (w.yMin >= footerTop - 0.5) continue;
+            EXPECT_LT(w.yMax, footerTop - 2) << qPrintable(w.text.left(20));
+            EXPECT_GE(w.xMin, 0);
+            EXPECT_LE(w.xMax, 842);
+        }
+    }
+}
