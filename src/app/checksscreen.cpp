@@ -311,6 +311,9 @@ void ChecksScreen::showPile(const CapacityRequest& request) {
     request_ = request;
     hasPile_ = true;
     const ChecksState before = state_;
+    // The screen shows the pile's own checks, never those it showed for another pile: an edit
+    // here is written back into this pile whole.
+    state_ = ChecksStateOf(request.checks);
     RunGuarded([&] { ShowChecks(state_, request_); },
                [this](const QString& error) { state_.shown.message = error; });
     render(before, false);

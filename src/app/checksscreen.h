@@ -49,7 +49,8 @@ class ChecksScreen : public QWidget {
     explicit ChecksScreen(QWidget* parent = nullptr);
 
     const ChecksState& state() const { return state_; }
-    // The pile whose checks the screen shows: the main screen's request. The results follow.
+    // The pile whose checks the screen shows: the main screen's request, its checks in every
+    // field. The results follow.
     void showPile(const CapacityRequest& request);
     // A pile's checks from outside (a project opened, 新建): every field shows `texts`; nothing
     // counts as committed.
