@@ -16,6 +16,7 @@ const QString kBodySource = u"JGJ 94-2008 第5.8.2条"_s;
 const QString kPsiCSource = u"JGJ 94-2008 第5.8.3条"_s;
 const QString kConcreteSource = u"GB 50010-2010 表4.1.4-1"_s;
 const QString kSteelSource = u"GB 50010-2010（2015年版）表4.2.3-1"_s;
+const QString kAxialSteelSource = u"GB 50010-2010 第4.2.3条，轴心受压"_s;
 const QString kSocketHintSource = u"JGJ 94-2008 第3.3.3条"_s;
 
 namespace {
@@ -55,11 +56,13 @@ const std::array<ConcreteRow, kConcreteGradeCount>& ConcreteTable() {
 
 const std::array<SteelRow, kSteelGradeCount>& SteelTable() {
     // GB 50010-2010 (2015 edition) table 4.2.3-1: the design compressive strength fy', N/mm².
+    // Article 4.2.3: "对轴心受压构件，当采用HRB500、HRBF500钢筋时，钢筋的抗压强度设计值fy'应取
+    // 400 N/mm²".
     static const std::array<SteelRow, kSteelGradeCount> table{{
-        {SteelGrade::HPB300, u"HPB300", 270},
-        {SteelGrade::HRB335, u"HRB335", 300},
-        {SteelGrade::HRB400, u"HRB400", 360},
-        {SteelGrade::HRB500, u"HRB500", 435},
+        {SteelGrade::HPB300, u"HPB300", 270, 270},
+        {SteelGrade::HRB335, u"HRB335", 300, 300},
+        {SteelGrade::HRB400, u"HRB400", 360, 360},
+        {SteelGrade::HRB500, u"HRB500", 435, 400},
     }};
     return table;
 }
@@ -297,7 +300,9 @@ ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket
     // N/mm² · mm² = N; / 1000 = kN.
     double newtons = body.psiC * body.fc * body.aps;
     if (input.spiral) {
-        body.fy = SteelTable()[std::size_t(input.steel)].fy;
+        const SteelRow& steel = SteelTable()[std::size_t(input.steel)];
+        body.fy = steel.axialFy;
+        body.axialCap = steel.axialFy != steel.fy;
         body.as = input.as;
         newtons += kBarFactor * body.fy * body.as;
     }

@@ -49,7 +49,10 @@ struct ConcreteRow {
 struct SteelRow {
     SteelGrade grade;
     const char16_t* name;  // "HRB400"
-    double fy;             // fy', N/mm²
+    double fy;             // fy', N/mm², the table's value
+    // fy' of an axially compressed member: the table's value, or the cap of GB 50010-2010
+    // article 4.2.3 (400 N/mm² for HRB500). The pile body check is axial compression.
+    double axialFy;
 };
 struct PsiCRow {
     PileKind kind;
@@ -72,6 +75,7 @@ extern const QString kBodySource;        // "JGJ 94-2008 第5.8.2条"
 extern const QString kPsiCSource;        // "JGJ 94-2008 第5.8.3条"
 extern const QString kConcreteSource;    // "GB 50010-2010 表4.1.4-1"
 extern const QString kSteelSource;       // "GB 50010-2010（2015年版）表4.2.3-1"
+extern const QString kAxialSteelSource;  // "GB 50010-2010 第4.2.3条，轴心受压"
 extern const QString kSocketHintSource;  // "JGJ 94-2008 第3.3.3条"
 
 // ---- Inputs ---------------------------------------------------------------------------------
@@ -196,7 +200,8 @@ struct RatioCheck {
 struct BodyCapacity {
     double psiC = 0;
     double fc = 0;            // N/mm²
-    double fy = 0;            // fy', N/mm², 0 without the spiral term
+    double fy = 0;            // fy' used, N/mm², 0 without the spiral term
+    bool axialCap = false;    // fy' is the cap of article 4.2.3 for axial compression, not the table's
     double aps = 0;           // mm²
     double as = 0;            // mm², 0 without the spiral term
     bool spiralTerm = false;  // 5.8.2-1 (ψc·fc·Aps + 0.9·fy'·As') rather than 5.8.2-2

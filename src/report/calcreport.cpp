@@ -511,8 +511,9 @@ void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
                       kConcreteSource + u"）"_s));
         if (body.spiralTerm)
             b.push_back(P(u"f_y' = "_s + G(body.fy) + u" N/mm^2（"_s +
-                          QString::fromUtf16(SteelTable()[size_t(in.steel)].name) + u"，"_s + kSteelSource +
-                          u"），A_s' = "_s + G(body.as) + u" mm^2"_s));
+                          QString::fromUtf16(SteelTable()[size_t(in.steel)].name) + u"，"_s +
+                          (body.axialCap ? kAxialSteelSource : kSteelSource) + u"），A_s' = "_s + G(body.as) +
+                          u" mm^2"_s));
         const QString aps = Fixed2(body.aps);
         b.push_back(P(u"A_{ps} = A_p = "_s + aps + u" mm^2"_s));
         const QString concrete = G(body.psiC) + u" × "_s + G(body.fc) + u" × "_s + aps;

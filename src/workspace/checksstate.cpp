@@ -80,7 +80,8 @@ ChecksShown PresentChecks(const ChecksResult& r) {
     s.nkMax = Check(r.nkMax);
     s.fc = u"fc = "_s + FormatGeneral(r.body.fc) + u" N/mm²（"_s + kConcreteSource + u'）';
     if (r.body.spiralTerm) {
-        s.fy = u"fy' = "_s + FormatGeneral(r.body.fy) + u" N/mm²（"_s + kSteelSource + u'）';
+        s.fy = u"fy' = "_s + FormatGeneral(r.body.fy) + u" N/mm²（"_s +
+               (r.body.axialCap ? kAxialSteelSource : kSteelSource) + u'）';
     }
     s.body = Kn(r.body.capacity);
     s.bodyFormula =

@@ -166,6 +166,11 @@ TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     EXPECT_EQ(Value(C().bodyCapacityField), "11663.40");
     EXPECT_EQ(C().fyLabel->text(), "fy' = 360 N/mm²（GB 50010-2010（2015年版）表4.2.3-1）");
     EXPECT_EQ(C().bodyFormulaLabel->text(), "ψc·fc·Aps + 0.9·fy'·As'，式5.8.2-1，ψc = 0.75");
+    // HRB500 in axial compression: fy' = 400 N/mm², not the table's 435; 8423.3953 + 3600.
+    Choose("cbb_Steel", int(SteelGrade::HRB500));
+    EXPECT_EQ(C().fyLabel->text(), "fy' = 400 N/mm²（GB 50010-2010 第4.2.3条，轴心受压）");
+    EXPECT_EQ(Value(C().bodyCapacityField), "12023.40");
+    Choose("cbb_Steel", int(SteelGrade::HRB400));
 
     // ψc fixed by the kind of pile: the entered value closes.
     Choose("cbb_PsiC", 1);

@@ -274,9 +274,12 @@ TEST(PileBody, EachConcreteGradeOnceWithPsiZeroPointNine) {
 }
 
 TEST(PileBody, TheSpiralAddsTheBarsOfEachSteelGrade) {
-    // ψc·fc·Aps + 0.9·fy'·As' (5.8.2-1): 10725 kN + 0.9 · fy' · 10000 mm² / 1000.
-    const std::string expected[kSteelGradeCount] = {"13155.00", "13425.00", "13965.00", "14640.00"};
+    // ψc·fc·Aps + 0.9·fy'·As' (5.8.2-1): 10725 kN + 0.9 · fy' · 10000 mm² / 1000. HRB500 in axial
+    // compression takes fy' = 400 N/mm² (GB 50010-2010 article 4.2.3), not the table's 435.
+    const std::string expected[kSteelGradeCount] = {"13155.00", "13425.00", "13965.00", "14325.00"};
+    const double fy[kSteelGradeCount] = {270, 300, 360, 400};
     EXPECT_EQ(SteelItems().join(u' ').toStdString(), "HPB300 HRB335 HRB400 HRB500");
+    EXPECT_EQ(SteelTable()[size_t(SteelGrade::HRB500)].fy, 435.0);  // the table's value stays
     for (int g = 0; g < kSteelGradeCount; ++g) {
         ChecksTexts t;
         t.spiral = true;
@@ -285,6 +288,8 @@ TEST(PileBody, TheSpiralAddsTheBarsOfEachSteelGrade) {
         const ChecksResult r = EvaluateChecks(Read(t), SquareSocket());
         EXPECT_TRUE(r.body.spiralTerm);
         EXPECT_EQ(F2(r.body.capacity), expected[g]) << S(SteelItems()[g]);
+        EXPECT_EQ(r.body.fy, fy[g]) << S(SteelItems()[g]);
+        EXPECT_EQ(r.body.axialCap, SteelGrade(g) == SteelGrade::HRB500) << S(SteelItems()[g]);
     }
     // Not ticked: As' is neither read nor counted, even when it is no number.
     ChecksTexts off;

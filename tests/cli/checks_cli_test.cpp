@@ -97,8 +97,9 @@ TEST_F(ChecksCli, SoilRowsAndPileLevelChecksGiveTheExtraColumns) {
     // 0.93.
     EXPECT_EQ(rows[1].join(u','),
               u"P1,11781,5890,60%,1,已计入土层侧阻力Qss = 2199.11 kN,2199.11,0.85,,8423.40,0.93,满足"_s);
-    // Ra = 1525π = 4790.93; body 0.9 · 16.7 · 250000π / 1000 + 0.9 · 435 · 10000 / 1000 = 15719.53.
-    EXPECT_EQ(rows[2].join(u','), u"P2,9582,4791,74%,1,,,1.04,,15719.53,,Nk≤Ra不满足"_s);
+    // Ra = 1525π = 4790.93; body 0.9 · 16.7 · 250000π / 1000 + 0.9 · 400 · 10000 / 1000 = 15404.53
+    // (HRB500 in axial compression: fy' = 400 N/mm², GB 50010-2010 article 4.2.3).
+    EXPECT_EQ(rows[2].join(u','), u"P2,9582,4791,74%,1,,,1.04,,15404.53,,Nk≤Ra不满足"_s);
     EXPECT_EQ(rows[3].join(u','), u"P3,,,,,spiral 列应为 1 或空，而不是“yes”,,,,,,"_s);
     EXPECT_EQ(rows[4].join(u','), u"P4,,,,,Nk 列与本桩第 7 行不同,,,,,,"_s);
     EXPECT_EQ(rows[5].join(u','), u"P5,,,,,本桩没有岩层：至少须有一行岩层（kind 列为空或“岩”）,,,,,,"_s);
