@@ -68,11 +68,13 @@ class ChecksScreen : public QWidget {
     QComboBox* concreteList = nullptr;
     QComboBox* psiCList = nullptr;
     QLineEdit* psiCEdit = nullptr;
-    WrapCheckBox* spiralSwitch = nullptr;  // "桩顶以下5d范围螺旋式箍筋间距不大于100mm"
+    // "当桩顶以下5d范围的桩身螺旋式箍筋间距不大于100mm，且符合本规范第4.1.1条规定时"
+    WrapCheckBox* spiralSwitch = nullptr;
     QLineEdit* asEdit = nullptr;
     QComboBox* steelList = nullptr;
     QLabel* fcLabel = nullptr;
     QLabel* fyLabel = nullptr;
+    QCheckBox* bucklingSwitch = nullptr;  // the body needs the buckling factor: not applicable
     QGroupBox* resultGroup = nullptr;
     QLineEdit* qssField = nullptr;
     QLineEdit* quField = nullptr;
