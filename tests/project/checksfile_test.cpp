@@ -30,6 +30,7 @@ ChecksTexts SoilAndLoads() {
     c.spiral = true;
     c.as = u"6434"_s;
     c.steel = SteelGrade::HRB500;
+    c.buckling = true;
     return c;
 }
 
@@ -60,6 +61,8 @@ TEST(ChecksFile, WrittenOnlyWhenSetAndReadBackAsWritten) {
     const ProjectDocument document = WithPile(SoilAndLoads());
     const QByteArray bytes = ProjectFileBytes(document);
     EXPECT_TRUE(bytes.contains("\"name\": \"粉质黏土\"")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\"buckling\": true")) << bytes.toStdString();
+    EXPECT_FALSE(ProjectFileBytes(WithPile(steel)).contains("buckling"));  // written only when ticked
     const ProjectReading reading = ParseProjectFile(bytes);
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
     EXPECT_TRUE(*reading.document == document);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "calc/conclusion.h"
 #include "report/calcreport.h"
 #include "report/docxwriter.h"
 #include "report/pdfrenderer.h"
@@ -641,4 +642,94 @@ TEST_F(ReportChecksContent, Picture) {
             {u"-png"_s, u"-r"_s, u"60"_s, u"-f"_s, n, u"-l"_s, n, u"-singlefile"_s,
              dir_->filePath(u"report.pdf"_s), QDir(folder).filePath(u"calcreport-pdf-checks"_s)});
     EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(u"calcreport-pdf-checks.png"_s)));
+}
+
+// The summary with the soil counted and the checks: Qss beside Qsr and Qpr, each share labelled
+// by what it divides (they add up to Qu), the ratios of the checks and the conclusion; the
+// columns empty for every pile listed left out (no ellipse here: no c).
+TEST_F(ReportChecksContent, TheSummaryAddsUpAndNamesEveryShare) {
+    QJsonArray summary;
+    bool in = false;
+    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        const QJsonObject block = v.toObject();
+        if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == u"基桩计算结果汇总"_s;
+        if (in && block[u"kind"_s] == u"table"_s) summary = block[u"rows"_s].toArray();
+    }
+    ASSERT_EQ(size_t(summary.size()), piles_->size() + 1);
+    QStringList heading;
+    for (const QJsonValue& cell : summary[0].toArray()) heading << cell.toString();
+    EXPECT_EQ(heading, QStringList({u"基桩"_s,           u"截面"_s,     u"d (mm)"_s,
+                                    u"a (mm)"_s,         u"b (mm)"_s,   u"Ap (m2)"_s,
+                                    u"μr (m)"_s,         u"hr (m)"_s,   u"Qss (kN)"_s,
+                                    u"Qss / Qu"_s,       u"Qsr (kN)"_s, u"Qsr / Qu"_s,
+                                    u"Qpr (kN)"_s,       u"Qpr / Qu"_s, u"Qu (kN)"_s,
+                                    u"Ra (kN)"_s,        u"Nk / Ra"_s,  u"Nk,max / 1.2Ra"_s,
+                                    u"N / 桩身承载力"_s, u"结论"_s,     u"各层 frk (MPa) 或风化程度"_s}));
+    const auto cell = [&](const QString& pile, const QString& column) {
+        for (qsizetype r = 1; r < summary.size(); ++r)
+            if (summary[r].toArray()[0].toString() == pile)
+                return summary[r].toArray()[heading.indexOf(column)].toString();
+        return u"<none>"_s;
+    };
+    // ZH1 at units: Qss 2199, Qsr 2513, Qpr 7069 add up to Qu 11781; 19% + 21% + 60%.
+    EXPECT_EQ(cell(u"ZH1"_s, u"Qss (kN)"_s), u"2199"_s);
+    EXPECT_EQ(cell(u"ZH1"_s, u"Qss / Qu"_s), u"19%"_s);
+    EXPECT_EQ(cell(u"ZH1"_s, u"Qsr / Qu"_s), u"21%"_s);
+    EXPECT_EQ(cell(u"ZH1"_s, u"Qpr / Qu"_s), u"60%"_s);
+    EXPECT_EQ(cell(u"ZH1"_s, u"Qu (kN)"_s), u"11781"_s);
+    EXPECT_EQ(cell(u"ZH1"_s, u"Nk / Ra"_s), u"-"_s);
+    EXPECT_EQ(cell(u"ZH1"_s, u"结论"_s), u"未验算；超规"_s);
+    // ZH6 at two decimals: 400 + 380 + 10000 = 10780.
+    EXPECT_EQ(cell(u"ZH6"_s, u"Qss / Qu"_s), u"3.71%"_s);
+    EXPECT_EQ(cell(u"ZH6"_s, u"Qsr / Qu"_s), u"3.53%"_s);
+    EXPECT_EQ(cell(u"ZH6"_s, u"Qpr / Qu"_s), u"92.76%"_s);
+    EXPECT_EQ(cell(u"ZH6"_s, u"Nk / Ra"_s), u"1.30"_s);
+    EXPECT_EQ(cell(u"ZH6"_s, u"Nk,max / 1.2Ra"_s), u"1.16"_s);
+    EXPECT_EQ(cell(u"ZH6"_s, u"N / 桩身承载力"_s), u"0.47"_s);
+    EXPECT_EQ(cell(u"ZH6"_s, u"结论"_s), u"不满足（Nk≤Ra、Nk,max≤1.2Ra）；超规"_s);
+    EXPECT_EQ(cell(u"ZH2"_s, u"Qss (kN)"_s), u"-"_s);
+    for (const ReportPile& pile : *piles_) {
+        const CapacityResult& r = pile.result;
+        const double soil = r.checks.soilCounted ? r.checks.qss : 0;
+        EXPECT_NEAR(soil + r.qsr + r.qpr, r.qu, 1e-9 * r.qu) << qPrintable(pile.name);
+        EXPECT_EQ(cell(pile.name, u"结论"_s), ConclusionText(ConclusionOf(r))) << qPrintable(pile.name);
+    }
+}
+
+// The cover names every standard the report uses, with its edition; the pile list judges each
+// pile by its conclusion; the report ends with the conclusion of all the piles.
+TEST_F(ReportChecksContent, TheCoverTheTableAndTheEndJudgeByTheConclusion) {
+    const QJsonArray body = (*word_)[u"body"_s].toArray();
+    QStringList cover;
+    QJsonArray list;
+    int tables = 0;
+    for (const QJsonValue& v : body) {
+        const QJsonObject block = v.toObject();
+        if (block[u"style"_s] == u"Heading 1"_s) break;
+        if (block[u"kind"_s] == u"p"_s) cover << block[u"text"_s].toString();
+        if (block[u"kind"_s] == u"table"_s && ++tables == 3) list = block[u"rows"_s].toArray();
+    }
+    EXPECT_TRUE(
+        cover.contains(u"采用标准：《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)；《建筑桩基技术规范》(JGJ "
+                       u"94-2008)；GB 50010-2010（2015年版）"_s))
+        << qPrintable(cover.join(u'\n'));
+    ASSERT_EQ(size_t(list.size()), piles_->size() + 1);
+    EXPECT_EQ(list[0].toArray()[6].toString(), u"结论"_s);
+    EXPECT_EQ(list[5].toArray()[6].toString(), u"不满足（N≤桩身承载力）；超规"_s);  // ZH5
+    const QString overall =
+        u"结论：共 15 根桩：满足 7 根，不满足 5 根（ZH5、ZH6、ZH7、ZH12、ZH14），未验算 3 根；超规 15 根"_s;
+    EXPECT_EQ(body.last().toObject()[u"text"_s].toString(), overall);
+    EXPECT_TRUE(Squeezed(pages_->last()).contains(Squeezed(overall)));
+
+    // Only the load checked: JGJ 94-2008 and no GB 50010; a short socket alone cites 3.3.3.
+    const auto standards = [](const std::vector<CapacityRequest>& requests) {
+        return StandardsUsed(report_piles::Piles(requests)).join(u"；"_s);
+    };
+    const QString jgjt = u"《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)"_s;
+    EXPECT_EQ(standards({Square("1", Loads(u"3000"_s, {}))}),
+              jgjt + u"；《建筑桩基技术规范》(JGJ 94-2008)"_s);
+    EXPECT_EQ(standards({Square("0.1", {})}), jgjt + u"；《建筑桩基技术规范》(JGJ 94-2008)"_s);
+    EXPECT_EQ(standards({Square("1", {})}), jgjt);
+    EXPECT_EQ(standards({Square("1", Loads({}, {}, u"5000"_s))}),
+              jgjt + u"；《建筑桩基技术规范》(JGJ 94-2008)；GB 50010-2010（2015年版）"_s);
 }
