@@ -292,6 +292,14 @@ QString BeyondText(const ReportPile& pile, const BeyondStandardItem& item) {
     return {};
 }
 
+// The sizes of a section: "d = 1200", "d = 1000，c = 500", "1500 × 1200".
+QString SizeText(const CapacityResult& r) {
+    return r.section == SectionType::Round ? u"d = "_s + FormatGeneral(r.size1)
+           : r.section == SectionType::Elliptical
+               ? u"d = "_s + FormatGeneral(r.size1) + u"，c = "_s + FormatGeneral(r.size2)
+               : FormatGeneral(r.size1) + u" × "_s + FormatGeneral(r.size2);
+}
+
 void AddCover(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles,
               const QString& program) {
     Section cover;
@@ -327,11 +335,7 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
                           S(u"R_a (kN)"_s), C(u"结论"_s)});
     for (const ReportPile& pile : piles) {
         const CapacityResult& r = pile.result;
-        const QString size = r.section == SectionType::Round ? u"d = "_s + FormatGeneral(r.size1)
-                             : r.section == SectionType::Elliptical
-                                 ? u"d = "_s + FormatGeneral(r.size1) + u"，c = "_s + FormatGeneral(r.size2)
-                                 : FormatGeneral(r.size1) + u" × "_s + FormatGeneral(r.size2);
-        table.rows.push_back({C(pile.name), C(SectionName(r)), C(size), C(Fixed2(r.hr)),
+        table.rows.push_back({C(pile.name), C(SectionName(r)), C(SizeText(r)), C(Fixed2(r.hr)),
                               C(ForceText(r.qu, pile), Alignment::Right),
                               C(ForceText(r.ra, pile), Alignment::Right),
                               C(ConclusionText(ConclusionOf(r)))});
@@ -747,7 +751,7 @@ QString LayersSummary(const ReportPile& pile) {
 struct SummaryColumn {
     QString heading;
     bool script = true;
-    double width = 0.05;
+    double width = 10;
     std::function<Cell(const ReportPile&)> cell;
     std::function<bool(const ReportPile&)> applies;
 };
@@ -760,7 +764,6 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
     section.blocks.push_back(Heading{1, u"基桩计算结果汇总"_s});
     const QString dash = u"-"_s;
     const auto always = [](const ReportPile&) { return true; };
-    const auto rect = [](const ReportPile& p) { return p.result.section == SectionType::Rectangular; };
     const auto right = [](const QString& text) { return C(text, Alignment::Right); };
     const auto ratio = [dash](const std::optional<RatioCheck>& check) {
         return C(check ? RatioText(check->ratio) : dash);
@@ -768,57 +771,47 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
     const auto share = [](double part, const ReportPile& p) {
         return C(p.result.qu > 0 ? ShareText(100 * part / p.result.qu, p) : u"-"_s);
     };
+    // The widths are the room each column's widest text needs at 8 points, in mm; the columns
+    // shown share the page's width in these proportions.
     const std::vector<SummaryColumn> columns = {
-        {u"基桩"_s, false, 0.045, [](const ReportPile& p) { return C(p.name); }, always},
-        {u"截面"_s, false, 0.045, [](const ReportPile& p) { return C(SectionName(p.result)); }, always},
-        {u"d (mm)"_s, true, 0.04,
-         [&](const ReportPile& p) { return C(rect(p) ? dash : FormatGeneral(p.result.size1)); },
-         [&](const ReportPile& p) { return !rect(p); }},
-        {u"c (mm)"_s, true, 0.04,
-         [&](const ReportPile& p) {
-             return C(p.result.section == SectionType::Elliptical ? FormatGeneral(p.result.size2) : dash);
-         },
-         [](const ReportPile& p) { return p.result.section == SectionType::Elliptical; }},
-        {u"a (mm)"_s, true, 0.04,
-         [&](const ReportPile& p) { return C(rect(p) ? FormatGeneral(p.result.size1) : dash); }, rect},
-        {u"b (mm)"_s, true, 0.04,
-         [&](const ReportPile& p) { return C(rect(p) ? FormatGeneral(p.result.size2) : dash); }, rect},
-        {u"A_p (m^2)"_s, true, 0.05, [](const ReportPile& p) { return C(Fixed4(p.result.area / 1e6)); },
+        {u"基桩"_s, false, 11, [](const ReportPile& p) { return C(p.name); }, always},
+        {u"截面"_s, false, 11, [](const ReportPile& p) { return C(SectionName(p.result)); }, always},
+        {u"尺寸 (mm)"_s, false, 15, [](const ReportPile& p) { return C(SizeText(p.result)); }, always},
+        {u"A_p (m^2)"_s, true, 12, [](const ReportPile& p) { return C(Fixed4(p.result.area / 1e6)); },
          always},
-        {u"μ_r (m)"_s, true, 0.05, [](const ReportPile& p) { return C(Fixed4(p.result.perimeter / 1000)); },
+        {u"μ_r (m)"_s, true, 12, [](const ReportPile& p) { return C(Fixed4(p.result.perimeter / 1000)); },
          always},
-        {u"h_r (m)"_s, true, 0.04, [](const ReportPile& p) { return C(Fixed2(p.result.hr)); }, always},
-        {u"Q_{ss} (kN)"_s, true, 0.06,
+        {u"h_r (m)"_s, true, 9, [](const ReportPile& p) { return C(Fixed2(p.result.hr)); }, always},
+        {u"Q_{ss} (kN)"_s, true, 12,
          [&](const ReportPile& p) {
              return p.result.checks.soilCounted ? right(ForceText(p.result.checks.qss, p)) : C(dash);
          },
          [](const ReportPile& p) { return p.result.checks.soilCounted; }},
-        {u"Q_{ss} / Q_u"_s, true, 0.045,
+        {u"Q_{ss} / Q_u"_s, true, 12,
          [&](const ReportPile& p) {
              return p.result.checks.soilCounted ? share(p.result.checks.qss, p) : C(dash);
          },
          [](const ReportPile& p) { return p.result.checks.soilCounted; }},
-        {u"Q_{sr} (kN)"_s, true, 0.06, [&](const ReportPile& p) { return right(ForceText(p.result.qsr, p)); },
+        {u"Q_{sr} (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qsr, p)); },
          always},
-        {u"Q_{sr} / Q_u"_s, true, 0.045, [&](const ReportPile& p) { return share(p.result.qsr, p); }, always},
-        {u"Q_{pr} (kN)"_s, true, 0.06, [&](const ReportPile& p) { return right(ForceText(p.result.qpr, p)); },
+        {u"Q_{sr} / Q_u"_s, true, 12, [&](const ReportPile& p) { return share(p.result.qsr, p); }, always},
+        {u"Q_{pr} (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qpr, p)); },
          always},
-        {u"Q_{pr} / Q_u"_s, true, 0.045,
-         [&](const ReportPile& p) { return C(ShareText(p.result.endShare, p)); }, always},
-        {u"Q_u (kN)"_s, true, 0.06, [&](const ReportPile& p) { return right(ForceText(p.result.qu, p)); },
+        {u"Q_{pr} / Q_u"_s, true, 12, [&](const ReportPile& p) { return C(ShareText(p.result.endShare, p)); },
          always},
-        {u"R_a (kN)"_s, true, 0.06, [&](const ReportPile& p) { return right(ForceText(p.result.ra, p)); },
+        {u"Q_u (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qu, p)); },
          always},
-        {u"N_k / R_a"_s, true, 0.04, [&](const ReportPile& p) { return ratio(p.result.checks.nk); },
+        {u"R_a (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.ra, p)); },
+         always},
+        {u"N_k / R_a"_s, true, 9, [&](const ReportPile& p) { return ratio(p.result.checks.nk); },
          [](const ReportPile& p) { return p.result.checks.nk.has_value(); }},
-        {u"N_{k,max} / 1.2R_a"_s, true, 0.05,
-         [&](const ReportPile& p) { return ratio(p.result.checks.nkMax); },
+        {u"N_{k,max} / 1.2R_a"_s, true, 10, [&](const ReportPile& p) { return ratio(p.result.checks.nkMax); },
          [](const ReportPile& p) { return p.result.checks.nkMax.has_value(); }},
-        {u"N / 桩身承载力"_s, true, 0.05, [&](const ReportPile& p) { return ratio(p.result.checks.n); },
+        {u"N / 桩身承载力"_s, true, 10, [&](const ReportPile& p) { return ratio(p.result.checks.n); },
          [](const ReportPile& p) { return p.result.checks.n.has_value(); }},
-        {u"结论"_s, false, 0.10,
-         [](const ReportPile& p) { return C(ConclusionText(ConclusionOf(p.result))); }, always},
-        {u"各层 f_{rk} (MPa) 或风化程度"_s, true, 0.12,
+        {u"结论"_s, false, 20, [](const ReportPile& p) { return C(ConclusionText(ConclusionOf(p.result))); },
+         always},
+        {u"各层 f_{rk} (MPa) 或风化程度"_s, true, 13,
          [](const ReportPile& p) { return S(LayersSummary(p), Alignment::Left); }, always},
     };
     std::vector<const SummaryColumn*> shown;

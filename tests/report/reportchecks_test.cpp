@@ -646,7 +646,7 @@ TEST_F(ReportChecksContent, Picture) {
 
 // The summary with the soil counted and the checks: Qss beside Qsr and Qpr, each share labelled
 // by what it divides (they add up to Qu), the ratios of the checks and the conclusion; the
-// columns empty for every pile listed left out (no ellipse here: no c).
+// columns empty for every pile listed left out.
 TEST_F(ReportChecksContent, TheSummaryAddsUpAndNamesEveryShare) {
     QJsonArray summary;
     bool in = false;
@@ -658,13 +658,11 @@ TEST_F(ReportChecksContent, TheSummaryAddsUpAndNamesEveryShare) {
     ASSERT_EQ(size_t(summary.size()), piles_->size() + 1);
     QStringList heading;
     for (const QJsonValue& cell : summary[0].toArray()) heading << cell.toString();
-    EXPECT_EQ(heading, QStringList({u"基桩"_s,           u"截面"_s,     u"d (mm)"_s,
-                                    u"a (mm)"_s,         u"b (mm)"_s,   u"Ap (m2)"_s,
-                                    u"μr (m)"_s,         u"hr (m)"_s,   u"Qss (kN)"_s,
-                                    u"Qss / Qu"_s,       u"Qsr (kN)"_s, u"Qsr / Qu"_s,
-                                    u"Qpr (kN)"_s,       u"Qpr / Qu"_s, u"Qu (kN)"_s,
-                                    u"Ra (kN)"_s,        u"Nk / Ra"_s,  u"Nk,max / 1.2Ra"_s,
-                                    u"N / 桩身承载力"_s, u"结论"_s,     u"各层 frk (MPa) 或风化程度"_s}));
+    EXPECT_EQ(heading,
+              QStringList({u"基桩"_s, u"截面"_s, u"尺寸 (mm)"_s, u"Ap (m2)"_s, u"μr (m)"_s, u"hr (m)"_s,
+                           u"Qss (kN)"_s, u"Qss / Qu"_s, u"Qsr (kN)"_s, u"Qsr / Qu"_s, u"Qpr (kN)"_s,
+                           u"Qpr / Qu"_s, u"Qu (kN)"_s, u"Ra (kN)"_s, u"Nk / Ra"_s, u"Nk,max / 1.2Ra"_s,
+                           u"N / 桩身承载力"_s, u"结论"_s, u"各层 frk (MPa) 或风化程度"_s}));
     const auto cell = [&](const QString& pile, const QString& column) {
         for (qsizetype r = 1; r < summary.size(); ++r)
             if (summary[r].toArray()[0].toString() == pile)

@@ -291,7 +291,8 @@ TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
     ASSERT_EQ(size_t(list.size()), piles_->size() + 1);
     const QJsonArray summary = Tables(WordPart(u"基桩计算结果汇总"_s)).at(0);
     ASSERT_EQ(size_t(summary.size()), piles_->size() + 1);
-    EXPECT_EQ(summary[0].toArray().size(), 17);
+    // No pile of the table counts soil or carries a check: their columns are left out.
+    EXPECT_EQ(summary[0].toArray().size(), 14);
     for (size_t i = 0; i < piles_->size(); ++i) {
         const ReportPile& pile = (*piles_)[i];
         const CapacityResult& r = pile.result;
@@ -307,19 +308,20 @@ TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
 
         const QJsonArray s = summary[qsizetype(i + 1)].toArray();
         EXPECT_EQ(s[0].toString(), pile.name);
-        ExpectPrinted(s[6].toString(), r.area / 1e6, 4, pile.name + u" summary Ap"_s);
-        ExpectPrinted(s[7].toString(), r.perimeter / 1000, 4, pile.name + u" summary μr"_s);
-        ExpectPrinted(s[8].toString(), r.hr, 2, pile.name + u" summary hr"_s);
-        ExpectForce(s[9].toString(), r.qsr, p, pile.name + u" summary Qsr"_s);
-        ExpectShare(s[10].toString(), 100 - r.endShare, p, pile.name + u" summary side share"_s);
-        ExpectForce(s[11].toString(), r.qpr, p, pile.name + u" summary Qpr"_s);
-        ExpectShare(s[12].toString(), r.endShare, p, pile.name + u" summary end share"_s);
-        ExpectForce(s[13].toString(), r.qu, p, pile.name + u" summary Qu"_s);
-        ExpectForce(s[14].toString(), r.ra, p, pile.name + u" summary Ra"_s);
-        EXPECT_EQ(s[15].toString(), r.beyondStandardCount == 0 ? u"未验算；合规"_s : u"未验算；超规"_s);
+        EXPECT_EQ(s[2].toString(), row[2].toString());  // the sizes as the cover gives them
+        ExpectPrinted(s[3].toString(), r.area / 1e6, 4, pile.name + u" summary Ap"_s);
+        ExpectPrinted(s[4].toString(), r.perimeter / 1000, 4, pile.name + u" summary μr"_s);
+        ExpectPrinted(s[5].toString(), r.hr, 2, pile.name + u" summary hr"_s);
+        ExpectForce(s[6].toString(), r.qsr, p, pile.name + u" summary Qsr"_s);
+        ExpectShare(s[7].toString(), 100 - r.endShare, p, pile.name + u" summary side share"_s);
+        ExpectForce(s[8].toString(), r.qpr, p, pile.name + u" summary Qpr"_s);
+        ExpectShare(s[9].toString(), r.endShare, p, pile.name + u" summary end share"_s);
+        ExpectForce(s[10].toString(), r.qu, p, pile.name + u" summary Qu"_s);
+        ExpectForce(s[11].toString(), r.ra, p, pile.name + u" summary Ra"_s);
+        EXPECT_EQ(s[12].toString(), r.beyondStandardCount == 0 ? u"未验算；合规"_s : u"未验算；超规"_s);
         // The layers: frk under the strength basis, the weathering under the others.
-        EXPECT_EQ(s[16].toString().count(u'；'), qsizetype(r.layers.size() - 1))
-            << qPrintable(s[16].toString());
+        EXPECT_EQ(s[13].toString().count(u'；'), qsizetype(r.layers.size() - 1))
+            << qPrintable(s[13].toString());
     }
     // The summary's section is landscape, the others portrait.
     const QJsonArray sections = (*word_)[u"sections"_s].toArray();
