@@ -11,6 +11,7 @@
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "ormolan/version.h"
+#include "report/reportparts.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -310,16 +311,15 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
     b.push_back(Paragraph{{}, Alignment::Left, 0, 2});
     b.push_back(title);
     b.push_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, 14, 1.5});
-    b.push_back(SignBlock{{{u"项目名称"_s, info.projectName},
-                           {u"项目编号"_s, info.projectNumber},
-                           {u"子项名称"_s, info.subitemName},
-                           {u"设计单位"_s, info.designUnit}}});
-    b.push_back(SignBlock{{{u"设 计 人"_s, info.designer},
-                           {u"校 对 人"_s, info.checker},
-                           {u"审 核 人"_s, info.reviewer},
-                           {u"日    期"_s, info.date}}});
+    // The project's lines, then the lines to sign, as the project information's table has them.
+    for (const ProjectInfoGroup group : {ProjectInfoGroup::Project, ProjectInfoGroup::Sign}) {
+        SignBlock block;
+        for (const ProjectInfoField& f : ProjectInfoFields())
+            if (f.group == group) block.lines.push_back({QString::fromUtf16(f.printed), info.*f.member});
+        b.push_back(block);
+    }
     b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, 0, 0.3});
-    b.push_back(Paragraph{{{u"采用标准："_s + StandardsUsed(piles).join(u"；"_s)}}, Alignment::Left, 0, 0.3});
+    b.push_back(Paragraph{{{u"采用标准："_s + StandardNames(piles).join(u"；"_s)}}, Alignment::Left, 0, 0.3});
     b.push_back(Paragraph{
         {{u"采用公式：第 8.3.12 条（单桩竖向极限承载力 Qu），第 8.3.9 条（Ra = Qu / K，K = 2.00）"_s}},
         Alignment::Left,
@@ -374,7 +374,7 @@ void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
                               : u"-（人工指定）"_s,
         u"-");
     row(u"计算精度"_s, u"-", PrecisionText(pile), u"-");
-    b.push_back(table);
+    b.push_back(Beside{std::move(table), PileDrawing(pile), PileDrawingCaption(pile)});
 }
 
 void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
@@ -841,9 +841,6 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
                                u"第 8.3.12 条、第 8.3.9 条计算；Q_u、R_a 与阻力比按各桩的计算精度取值"_s +
                                (checked ? u"；验算按 R_a 与桩身受压承载力的所选精度取值"_s : QString()) +
                                u"。"_s));
-    Paragraph overall{{{u"结论："_s, RunStyle::Bold}, {OverallConclusion(piles)}}};
-    overall.spaceAfter = 0.25;
-    section.blocks.push_back(overall);
     document.sections.push_back(std::move(section));
 }
 
@@ -874,20 +871,11 @@ QStringList BeyondStandardTexts(const ReportPile& pile) {
     return out;
 }
 
-QStringList StandardsUsed(const std::vector<ReportPile>& piles) {
-    bool pileStandard = false, concreteStandard = false;
-    for (const ReportPile& pile : piles) {
-        const ChecksResult& c = pile.result.checks;
-        const bool checks = HasChecksSection(c);
-        pileStandard = pileStandard || checks ||
-                       ChecksOf(pile.result, pile.design.precision).socket.hint != SocketHint::None;
-        concreteStandard =
-            concreteStandard || (checks && HasBodySection(c) && c.body.made && !c.bodyNotApplicable);
-    }
-    QStringList out{kStandard.toString()};
-    if (pileStandard) out << kPileStandard.toString();
-    if (concreteStandard) out << kConcreteStandard.toString();
-    return out;
+QStringList StandardNames(const std::vector<ReportPile>& piles) {
+    // The standards of 设计依据 without the articles they list.
+    QStringList names;
+    for (const QString& standard : StandardsUsed(piles)) names << standard.section(u'：', 0, 0);
+    return names;
 }
 
 QString OverallConclusion(const std::vector<ReportPile>& piles) {
@@ -912,9 +900,14 @@ Document BuildCalculationReport(const ProjectInfo& info, const std::vector<Repor
     Document document;
     document.title = QString::fromUtf16(kReportTitle);
     document.footerProgram = program;
+    document.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    document.headerRight = QString::fromUtf16(kReportTitle);
     AddCover(document, info, piles, program);
+    AddContents(document, info);
+    AddGeneralParts(document, info, piles);
     for (const ReportPile& pile : piles) AddPile(document, info, pile);
     if (!piles.empty()) AddSummary(document, info, piles);
+    AddConclusion(document, info, piles);
     return document;
 }
 

@@ -71,6 +71,15 @@ QString DocumentText(const Document& document) {
                 }
             } else if (const auto* s = std::get_if<SignBlock>(&block)) {
                 for (const SignLine& line : s->lines) lines << line.label + u"："_s + line.value;
+            } else if (const auto* beside = std::get_if<Beside>(&block)) {
+                for (const TableRow& row : beside->table.rows) {
+                    QStringList cells;
+                    for (const Cell& cell : row) cells << Marked(cell.runs);
+                    lines << cells.join(u" | "_s);
+                }
+                lines << u"[图 "_s + beside->caption + u"] "_s + beside->drawing.description;
+            } else if (std::holds_alternative<Contents>(block)) {
+                lines << u"[目录]"_s;
             } else {
                 lines << u"--- page ---"_s;
             }
@@ -715,13 +724,13 @@ TEST_F(ReportChecksContent, TheCoverTheTableAndTheEndJudgeByTheConclusion) {
     EXPECT_EQ(list[0].toArray()[6].toString(), u"结论"_s);
     EXPECT_EQ(list[5].toArray()[6].toString(), u"不满足（N≤桩身承载力）；超规"_s);  // ZH5
     const QString overall =
-        u"结论：共 15 根桩：满足 7 根，不满足 5 根（ZH5、ZH6、ZH7、ZH12、ZH14），未验算 3 根；超规 15 根"_s;
+        u"共 15 根桩：满足 7 根，不满足 5 根（ZH5、ZH6、ZH7、ZH12、ZH14），未验算 3 根；超规 15 根"_s;
     EXPECT_EQ(body.last().toObject()[u"text"_s].toString(), overall);
     EXPECT_TRUE(Squeezed(pages_->last()).contains(Squeezed(overall)));
 
     // Only the load checked: JGJ 94-2008 and no GB 50010; a short socket alone cites 3.3.3.
     const auto standards = [](const std::vector<CapacityRequest>& requests) {
-        return StandardsUsed(report_piles::Piles(requests)).join(u"；"_s);
+        return StandardNames(report_piles::Piles(requests)).join(u"；"_s);
     };
     const QString jgjt = u"《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)"_s;
     EXPECT_EQ(standards({Square("1", Loads(u"3000"_s, {}))}),
