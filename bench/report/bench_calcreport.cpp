@@ -1,5 +1,6 @@
 // The calculation report written pile by pile: PDF and Word of 2,000 and 20,000 piles (the
-// test table of piles over and over: each section, mode and basis, 1 and 9 layers), each count
+// test table of piles over and over: each section, mode and basis, 1 and 9 layers, each pile
+// with a socket of its own, so its own numbers and its own 计算简图), each count
 // in a process of its own so that its peak memory is its own (target: at most 300 MB whatever
 // the count). The piles are made as the report reaches them, as the window and the command
 // line hand them over. Prints the wall times, the pages, the sizes and the peak memory.
@@ -26,12 +27,18 @@ using namespace ormolan::report;
 namespace {
 
 int RunOne(int count, const QString& dir, const QString& only) {
-    const std::vector<ReportPile> table = report_piles::Piles(report_piles::Requests());
-    const ReportPiles piles{count, [&table](qsizetype i) {
-                                ReportPile pile = table[size_t(i) % table.size()];
-                                pile.name = QStringLiteral("ZH%1").arg(i + 1);
-                                return pile;
-                            }};
+    // The table over and over, each pile's first layer a centimetre longer than the one before
+    // it had: every pile its own numbers and its own 计算简图 (no picture of the Word file shared).
+    const std::vector<CapacityRequest> table = report_piles::Requests();
+    const ReportPiles piles{
+        count, [&table](qsizetype i) {
+            CapacityRequest request = table[size_t(i) % table.size()];
+            request.layers[0][1] =
+                QString::number(request.layers[0][1].toDouble() + 0.01 * double(i / qsizetype(table.size())));
+            ReportPile pile = report_piles::Piles({request}).front();
+            pile.name = QStringLiteral("ZH%1").arg(i + 1);
+            return pile;
+        }};
     const ProjectInfo info{QStringLiteral("滨江花园二期"),
                            QStringLiteral("GC-2026-017"),
                            QStringLiteral("3号楼"),

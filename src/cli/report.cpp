@@ -74,9 +74,9 @@ int RunReport(const Options& o) {
         }
     }
 
-    // The piles that compute, by their place in the list; each is evaluated again when the
-    // report reaches it, so that no pile's document is held longer than its pages take.
-    std::vector<qsizetype> computed;
+    // The piles that compute: the parts around them read every pile's result; the document is made
+    // and written section by section.
+    std::vector<report::ReportPile> piles;
     int refused = 0;
     for (const PileInput& pile : source->piles) {
         if (o.piles && !wanted.contains(pile.name)) continue;
@@ -92,28 +92,22 @@ int RunReport(const Options& o) {
             Error(Located(o.input, pile.line, evaluation.refusal->message));
             continue;
         }
-        computed.push_back(qsizetype(&pile - source->piles.data()));
+        piles.push_back({pile.name, reading.design, evaluation.result});
     }
-    if (computed.empty()) {
+    if (piles.empty()) {
         Error(u"没有算出的桩，计算书未写出"_s);
         return kSomeRefused;
     }
-    const std::vector<PileInput>& inputs = source->piles;
-    const report::ReportPiles piles{
-        qsizetype(computed.size()), [&](qsizetype i) {
-            const PileInput& pile = inputs[size_t(computed[size_t(i)])];
-            const DesignReading reading = ReadPileDesign(pile.request);
-            const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
-            return report::ReportPile{pile.name, reading.design, evaluation.result};
-        }};
     const report::DocumentSource document =
-        report::CalculationReportSource(source->info, piles, report::ReportProgram());
+        report::CalculationReportSource(source->info, report::PilesOf(piles), report::ReportProgram());
     OutputFiles outputs;
     if (!outputs.stage(
             o.output,
             [&](const QString& target) { return report::WriteReport(target, document, *format); }) ||
         !outputs.commit())
         return kUsageOrFile;
+    // The report's last line, on stderr too.
+    Error(report::OverallConclusion(piles));
     return refused > 0 ? kSomeRefused : kAllComputed;
 }
 

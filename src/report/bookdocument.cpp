@@ -34,36 +34,45 @@ Section BooksSection(const ProjectInfo& info, QStringView title, Orientation ori
 }
 
 // The title page: the title and the standard centred, then the project's fields, the piles and
-// the program, and the lines to sign, each on a line of its own whether filled in or not.
+// the program, and the lines to sign, each on a line of its own whether filled in or not (the
+// fields added later only when filled in: the page keeps its eight lines to sign on, closer
+// together when more are printed).
 Section TitlePage(const BooksContent& books, const ProjectInfo& info) {
     Section page = BooksSection(info, kDocumentTitle, Orientation::Portrait);
     auto& b = page.blocks;
-    constexpr double kRow = 1.9;  // lines of the title page's text from one field to the next
+    const auto shown = [&](const ProjectInfoField& f) {
+        return f.group != ProjectInfoGroup::Overview && (!f.optional || !(info.*f.member).isEmpty());
+    };
+    const auto count = std::count_if(ProjectInfoFields().begin(), ProjectInfoFields().end(), shown);
+    const double scale = std::min(1.0, 10.0 / double(count + 2));
+    const double row = 1.9 * scale;  // lines of the title page's text from one field to the next
     const auto line = [&](const QString& text, Style style) {
         b.push_back(Paragraph{{{text}}, Alignment::Centre, style});
     };
     const auto fields = [&](std::vector<SignLine> lines) {
-        b.push_back(SignBlock{std::move(lines), SignStyle::BooksTitle});
+        SignBlock block{std::move(lines), SignStyle::BooksTitle};
+        block.rowScale = scale;
+        b.push_back(std::move(block));
+    };
+    const auto group = [&](ProjectInfoGroup g) {
+        std::vector<SignLine> lines;
+        for (const ProjectInfoField& f : ProjectInfoFields())
+            if (f.group == g && shown(f)) lines.push_back({QString::fromUtf16(f.printed), info.*f.member});
+        fields(std::move(lines));
     };
     b.push_back(Baseline{0.16, Style::BooksTitleInfo, true});
     line(kDocumentTitle.toString(), Style::BooksTitle);
-    b.push_back(Baseline{kRow * 1.3, Style::BooksTitleInfo});
+    b.push_back(Baseline{row * 1.3, Style::BooksTitleInfo});
     line(u"依据《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)"_s, Style::BooksTitleInfo);
     b.push_back(Baseline{1.2, Style::BooksTitleInfo});
     line(u"第 8.3.12 条、第 8.3.9 条"_s, Style::BooksTitleInfo);
-    b.push_back(Baseline{kRow * 2.2, Style::BooksTitleInfo});
-    fields({{u"项目名称"_s, info.projectName},
-            {u"项目编号"_s, info.projectNumber},
-            {u"子项名称"_s, info.subitemName},
-            {u"设计单位"_s, info.designUnit}});
-    b.push_back(Baseline{kRow * 1.4, Style::BooksTitleInfo});
+    b.push_back(Baseline{row * 2.2, Style::BooksTitleInfo});
+    group(ProjectInfoGroup::Project);
+    b.push_back(Baseline{row * 1.4, Style::BooksTitleInfo});
     fields({{u"基桩数量"_s, QString::number(books.pileCount) + u" 根"_s, false},
             {u"计算程序"_s, ProgramAndVersion(), false}});
-    b.push_back(Baseline{kRow * 1.4, Style::BooksTitleInfo});
-    fields({{u"设 计 人"_s, info.designer},
-            {u"校 对 人"_s, info.checker},
-            {u"审 核 人"_s, info.reviewer},
-            {u"日    期"_s, info.date}});
+    b.push_back(Baseline{row * 1.4, Style::BooksTitleInfo});
+    group(ProjectInfoGroup::Sign);
     return page;
 }
 

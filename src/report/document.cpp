@@ -43,6 +43,8 @@ DocumentSource SourceOf(const Document& document) {
     DocumentSource source;
     source.title = document.title;
     source.footerProgram = document.footerProgram;
+    source.headerLeft = document.headerLeft;
+    source.headerRight = document.headerRight;
     source.sectionCount = qsizetype(document.sections.size());
     const std::vector<Section>* sections = &document.sections;
     source.section = [sections](qsizetype i) {

@@ -1,13 +1,17 @@
 #include "docxwriter.h"
 
+#include <QCryptographicHash>
 #include <QIODevice>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <utility>
 
+#include "report/drawing.h"
 #include "report/memory.h"
+#include "report/pagerenderer.h"
 #include "report/zipstream.h"
 #include "work/workers.h"
 
@@ -20,6 +24,23 @@ constexpr auto kR = "http://schemas.openxmlformats.org/officeDocument/2006/relat
 constexpr auto kRelationships = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr auto kHeaderType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
 constexpr auto kFooterType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
+constexpr auto kImageType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+constexpr auto kWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+constexpr auto kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr auto kPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+
+// The bookmark of the k-th listed heading, which the contents' lines link to.
+QString TocBookmark(int k) {
+    return u"_Toc"_s + QString::number(k).rightJustified(8, u'0');
+}
+
+// A picture's relationship and its part, numbered in the order the document first shows it.
+QString ImageId(int number) {
+    return u"rIdImage"_s + QString::number(number);
+}
+QByteArray ImagePart(int number) {
+    return "word/media/image" + QByteArray::number(number) + ".png";
+}
 
 // Twentieths of a point.
 int Twips(double mm) {
@@ -142,17 +163,28 @@ QString Jc(Alignment align) {
     return align == Alignment::Centre ? u"center"_s : align == Alignment::Right ? u"right"_s : u"left"_s;
 }
 
-QString HeaderId(qsizetype flow) {
-    return u"rIdHeader"_s + QString::number(flow + 1);
-}
-
 // The body's XML of one section, written on any thread: its blocks, and its section
 // properties unless the next section continues it. A table the next section continues is
 // left open for it.
+// What every section's part reads: the titles of the listed headings of the whole document
+// (the contents), each section's first of them.
+struct DocxContents {
+    std::vector<QString> titles;
+    std::vector<int> firstListed;      // per section
+    std::map<QByteArray, int> images;  // each drawing's picture by what it shows, its number
+};
+
 class SectionPart {
   public:
-    SectionPart(const Section& section, qsizetype flow, bool nextContinues, bool last)
-        : section_(section), flow_(flow), nextContinues_(nextContinues), last_(last), p_(false) {
+    SectionPart(const Section& section, qsizetype index, bool nextContinues, bool last,
+                const DocxContents& contents)
+        : section_(section),
+          index_(index),
+          nextContinues_(nextContinues),
+          last_(last),
+          contents_(contents),
+          listed_(index < qsizetype(contents.firstListed.size()) ? contents.firstListed[size_t(index)] : 0),
+          p_(false) {
         width_ = TextWidthTwips(section.orientation);
         const auto* first = section.blocks.empty() ? nullptr : std::get_if<Table>(&section.blocks.front());
         tableOpen_ = section.continuesPrevious && first && first->continues;
@@ -187,15 +219,14 @@ class SectionPart {
   private:
     void SectionProperties() {
         const PageLayoutStyle& page = ReportPage();
+        // Every section names the one header and the one footer.
         p_.Start("w:sectPr");
-        if (flow_ >= 0) {
-            p_.xml().writeEmptyElement(u"w:headerReference"_s);
-            p_.Attr("w:type", u"default"_s);
-            p_.Attr("r:id", HeaderId(flow_));
-        }
+        p_.xml().writeEmptyElement(u"w:headerReference"_s);
+        p_.Attr("w:type", u"default"_s);
+        p_.Attr("r:id", u"rIdHeader"_s);
         p_.xml().writeEmptyElement(u"w:footerReference"_s);
         p_.Attr("w:type", u"default"_s);
-        p_.Attr("r:id", section_.orientation == Orientation::Landscape ? u"rIdFooter2"_s : u"rIdFooter1"_s);
+        p_.Attr("r:id", u"rIdFooter"_s);
         p_.Val("w:type", u"nextPage"_s);
         const bool landscape = section_.orientation == Orientation::Landscape;
         p_.xml().writeEmptyElement(u"w:pgSz"_s);
@@ -228,10 +259,218 @@ class SectionPart {
         p_.End();
     }
 
+    // A listed heading of level 1 carries the bookmark the contents link to; the contents' own
+    // title is not a Heading 1, so that the TOC field does not list it.
     void Put(const Heading& heading) {
-        StyledParagraph(heading.level == 1 ? Style::Heading1 : Style::Heading2,
-                        Styles().of(heading.level == 1 ? Style::Heading1 : Style::Heading2).align, 0,
-                        {{heading.text, RunStyle::Normal}});
+        const bool listed = heading.level == 1 && heading.listed;
+        p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.Val("w:pStyle", heading.level != 1 ? u"Heading2"_s : listed ? u"Heading1"_s : u"TOCHeading"_s);
+        p_.End();
+        if (listed) {
+            p_.xml().writeEmptyElement(u"w:bookmarkStart"_s);
+            p_.Attr("w:id", N(++listed_));
+            p_.Attr("w:name", TocBookmark(listed_));
+        }
+        WriteRuns(p_, {{heading.text, RunStyle::Normal}}, 0);
+        if (listed) {
+            p_.xml().writeEmptyElement(u"w:bookmarkEnd"_s);
+            p_.Attr("w:id", N(listed_));
+        }
+        p_.End();
+    }
+
+    // The TOC field over Heading 1, marked to be updated when Word opens the file; until then
+    // it holds the titles, each a link to its heading.
+    void Put(const Contents&) {
+        p_.Start("w:sdt");
+        p_.Start("w:sdtPr");
+        p_.Start("w:docPartObj");
+        p_.Val("w:docPartGallery", u"Table of Contents"_s);
+        p_.Val("w:docPartUnique");
+        p_.End();
+        p_.End();
+        p_.Start("w:sdtContent");
+        const auto entry = [&](qsizetype k, bool first, bool last) {
+            p_.Start("w:p");
+            p_.Start("w:pPr");
+            p_.Val("w:pStyle", u"TOC1"_s);
+            p_.End();
+            if (first) {
+                p_.Start("w:r");
+                p_.xml().writeEmptyElement(u"w:fldChar"_s);
+                p_.Attr("w:fldCharType", u"begin"_s);
+                p_.Attr("w:dirty", u"true"_s);
+                p_.End();
+                p_.Start("w:r");
+                p_.Start("w:instrText");
+                p_.Attr("xml:space", u"preserve"_s);
+                p_.xml().writeCharacters(u" TOC \\o \"1-1\" \\h \\z \\u "_s);
+                p_.End();
+                p_.End();
+                p_.Start("w:r");
+                p_.xml().writeEmptyElement(u"w:fldChar"_s);
+                p_.Attr("w:fldCharType", u"separate"_s);
+                p_.End();
+            }
+            if (k >= 0) {
+                p_.Start("w:hyperlink");
+                p_.Attr("w:anchor", TocBookmark(int(k) + 1));
+                p_.Attr("w:history", u"1"_s);
+                WriteRuns(p_, {{contents_.titles[size_t(k)], RunStyle::Normal}}, 0);
+                p_.End();
+            }
+            if (last) {
+                p_.Start("w:r");
+                p_.xml().writeEmptyElement(u"w:fldChar"_s);
+                p_.Attr("w:fldCharType", u"end"_s);
+                p_.End();
+            }
+            p_.End();
+        };
+        const qsizetype n = qsizetype(contents_.titles.size());
+        if (n == 0) entry(-1, true, true);
+        for (qsizetype k = 0; k < n; ++k) entry(k, k == 0, k + 1 == n);
+        p_.End();
+        p_.End();
+    }
+
+    // A table of two cells without rules: the table on the left, the picture with its caption
+    // on the right.
+    void Put(const Beside& beside) {
+        const int left = int(std::lround(width_ * beside.tableShare));
+        const int right = width_ - left;
+        const int gap = 160;
+        p_.Start("w:tbl");
+        p_.Start("w:tblPr");
+        Width("w:tblW", width_);
+        p_.Start("w:tblBorders");
+        for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+            Border(side, "nil");
+        p_.End();
+        p_.Val("w:tblLayout");
+        p_.Attr("w:type", u"fixed"_s);
+        p_.Start("w:tblCellMar");
+        Width("w:left", 0);
+        Width("w:right", 0);
+        p_.End();
+        p_.End();
+        p_.Start("w:tblGrid");
+        for (const int w : {left, right}) {
+            p_.xml().writeEmptyElement(u"w:gridCol"_s);
+            p_.Attr("w:w", N(w));
+        }
+        p_.End();
+        p_.Start("w:tr");
+        p_.Start("w:trPr");
+        p_.Val("w:cantSplit");
+        p_.End();
+        // The table.
+        p_.Start("w:tc");
+        p_.Start("w:tcPr");
+        Width("w:tcW", left);
+        p_.End();
+        const int width = width_;
+        width_ = left;
+        tableOpen_ = false;
+        PutTable(beside.table);
+        CloseTable();
+        width_ = width;
+        p_.End();
+        // The picture, as wide as the cell leaves, no taller than 120 mm.
+        p_.Start("w:tc");
+        p_.Start("w:tcPr");
+        Width("w:tcW", right);
+        p_.End();
+        const Drawing& drawing = beside.drawing;
+        double widthMm = (right - gap) * 25.4 / 1440;
+        double heightMm = drawing.widthMm > 0 ? widthMm * drawing.heightMm / drawing.widthMm : 0;
+        if (heightMm > 120) {
+            widthMm *= 120 / heightMm;
+            heightMm = 120;
+        }
+        p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.Val("w:jc", u"center"_s);
+        p_.End();
+        Picture(drawing, widthMm, heightMm);
+        p_.End();
+        p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.Val("w:pStyle", u"TableText"_s);
+        p_.Val("w:jc", u"center"_s);
+        p_.End();
+        WriteRuns(p_, {{beside.caption, RunStyle::Normal}}, 0);
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.Start("w:p");
+        p_.End();
+    }
+
+    // An inline picture of `drawing`, `widthMm` × `heightMm` on the page.
+    void Picture(const Drawing& drawing, double widthMm, double heightMm) {
+        // The picture's part was written before the body, named by what it shows.
+        const auto numbered =
+            contents_.images.find(QCryptographicHash::hash(DrawingKey(drawing), QCryptographicHash::Sha1));
+        const QString image = ImageId(numbered == contents_.images.end() ? 0 : numbered->second);
+        const QString cx = N(int(std::lround(widthMm * 36000))), cy = N(int(std::lround(heightMm * 36000)));
+        const QString id =
+            N(int(index_ + 1) * 1000 + ++pictures_);  // unique in the file, the same in every run
+        QXmlStreamWriter& x = p_.xml();
+        p_.Start("w:r");
+        p_.Start("w:drawing");
+        p_.Start("wp:inline");
+        for (const char* d : {"distT", "distB", "distL", "distR"}) p_.Attr(d, u"0"_s);
+        x.writeEmptyElement(u"wp:extent"_s);
+        p_.Attr("cx", cx);
+        p_.Attr("cy", cy);
+        x.writeEmptyElement(u"wp:docPr"_s);
+        p_.Attr("id", id);
+        p_.Attr("name", u"计算简图 "_s + id);
+        p_.Attr("descr", drawing.description);
+        p_.Start("wp:cNvGraphicFramePr");
+        x.writeEmptyElement(u"a:graphicFrameLocks"_s);
+        p_.Attr("noChangeAspect", u"1"_s);
+        p_.End();
+        p_.Start("a:graphic");
+        p_.Start("a:graphicData");
+        p_.Attr("uri", QString::fromLatin1(kPic));
+        p_.Start("pic:pic");
+        p_.Start("pic:nvPicPr");
+        x.writeEmptyElement(u"pic:cNvPr"_s);
+        p_.Attr("id", id);
+        p_.Attr("name", u"image"_s + id + u".png"_s);
+        x.writeEmptyElement(u"pic:cNvPicPr"_s);
+        p_.End();
+        p_.Start("pic:blipFill");
+        x.writeEmptyElement(u"a:blip"_s);
+        p_.Attr("r:embed", image);
+        p_.Start("a:stretch");
+        x.writeEmptyElement(u"a:fillRect"_s);
+        p_.End();
+        p_.End();
+        p_.Start("pic:spPr");
+        p_.Start("a:xfrm");
+        x.writeEmptyElement(u"a:off"_s);
+        p_.Attr("x", u"0"_s);
+        p_.Attr("y", u"0"_s);
+        x.writeEmptyElement(u"a:ext"_s);
+        p_.Attr("cx", cx);
+        p_.Attr("cy", cy);
+        p_.End();
+        p_.Start("a:prstGeom");
+        p_.Attr("prst", u"rect"_s);
+        x.writeEmptyElement(u"a:avLst"_s);
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
     }
 
     void Put(const Paragraph& paragraph) {
@@ -420,8 +659,11 @@ class SectionPart {
     }
 
     const Section& section_;
-    const qsizetype flow_;
+    const qsizetype index_;
     const bool nextContinues_, last_;
+    const DocxContents& contents_;
+    int listed_ = 0;
+    int pictures_ = 0;
     Part p_;
     int width_ = 0;
     bool tableOpen_ = false;
@@ -521,6 +763,49 @@ QByteArray StylesPart() {
     paragraphStyle(Style::SummaryTable, u"Summary Table Text"_s);
     paragraphStyle(Style::Sign, u"Sign Text"_s);
     paragraphStyle(Style::Margin, u"header"_s, "w:bottom");
+    // The contents' title looks as a Heading 1 and is none (not listed), its lines a leader of dots
+    // to the page number that Word writes in.
+    const TextStyle& h1 = sheet.of(Style::Heading1);
+    p.Start("w:style");
+    p.Attr("w:type", u"paragraph"_s);
+    p.Attr("w:styleId", u"TOCHeading"_s);
+    p.Val("w:name", u"TOC Heading"_s);
+    p.Val("w:basedOn", u"Normal"_s);
+    p.Val("w:next", u"Normal"_s);
+    p.Start("w:pPr");
+    p.Val("w:keepNext");
+    p.xml().writeEmptyElement(u"w:spacing"_s);
+    p.Attr("w:before", N(BodyLinesTwips(h1.spaceBefore)));
+    p.Attr("w:after", N(BodyLinesTwips(h1.spaceAfter)));
+    p.Val("w:jc", u"center"_s);
+    p.End();
+    p.Start("w:rPr");
+    p.xml().writeEmptyElement(u"w:rFonts"_s);
+    p.Attr("w:eastAsia", QString::fromUtf16(kDocxEastAsiaFont));
+    p.Val("w:b");
+    p.Val("w:bCs");
+    p.Val("w:sz", HalfPoints(h1.points));
+    p.Val("w:szCs", HalfPoints(h1.points));
+    p.End();
+    p.End();
+    p.Start("w:style");
+    p.Attr("w:type", u"paragraph"_s);
+    p.Attr("w:styleId", u"TOC1"_s);
+    p.Val("w:name", u"toc 1"_s);
+    p.Val("w:basedOn", u"Normal"_s);
+    p.Val("w:next", u"Normal"_s);
+    p.Start("w:pPr");
+    p.Start("w:tabs");
+    p.xml().writeEmptyElement(u"w:tab"_s);
+    p.Attr("w:val", u"right"_s);
+    p.Attr("w:leader", u"dot"_s);
+    p.Attr("w:pos", N(TextWidthTwips(Orientation::Portrait)));
+    p.End();
+    p.xml().writeEmptyElement(u"w:spacing"_s);
+    p.Attr("w:before", u"60"_s);
+    p.Attr("w:after", u"60"_s);
+    p.End();
+    p.End();
     // The footer: the margin style with its rule above.
     p.Start("w:style");
     p.Attr("w:type", u"paragraph"_s);
@@ -577,6 +862,8 @@ QByteArray SettingsPart() {
     p.WordRoot("w:settings");
     p.Val("w:defaultTabStop", u"420"_s);
     p.Val("w:characterSpacingControl", u"compressPunctuation"_s);
+    // The contents filled in when Word opens the file (in the schema's place, before w:compat).
+    p.Val("w:updateFields", u"true"_s);
     p.Start("w:compat");
     p.xml().writeEmptyElement(u"w:compatSetting"_s);
     p.Attr("w:name", u"compatibilityMode"_s);
@@ -587,24 +874,82 @@ QByteArray SettingsPart() {
     return p.Finish();
 }
 
-QByteArray HeaderPart(const QString& left, const QString& right, Orientation orientation) {
-    Part p;
-    p.WordRoot("w:hdr");
+// A row of cells as wide as the page's text whatever its orientation (a table of 100 %): the
+// one header and the one footer serve the portrait and the landscape sections alike. `rule`
+// is the border between the row and the body ("w:bottom" for the header, "w:top" for the
+// footer); `cell` writes the runs of cell i.
+void MarginRow(Part& p, const std::vector<Alignment>& cells, const char* rule,
+               const std::function<void(size_t)>& cell) {
+    p.Start("w:tbl");
+    p.Start("w:tblPr");
+    p.xml().writeEmptyElement(u"w:tblW"_s);
+    p.Attr("w:w", u"5000"_s);
+    p.Attr("w:type", u"pct"_s);
+    p.Start("w:tblBorders");
+    for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+        p.xml().writeEmptyElement(QString::fromLatin1(side));
+        const bool ruled = std::string_view(side) == rule;
+        p.Attr("w:val", ruled ? u"single"_s : u"nil"_s);
+        if (ruled) {
+            p.Attr("w:sz", u"4"_s);
+            p.Attr("w:space", u"0"_s);
+            p.Attr("w:color", u"000000"_s);
+        }
+    }
+    p.End();
+    p.Start("w:tblCellMar");
+    for (const char* side : {"w:left", "w:right"}) {
+        p.xml().writeEmptyElement(QString::fromLatin1(side));
+        p.Attr("w:w", u"0"_s);
+        p.Attr("w:type", u"dxa"_s);
+    }
+    p.End();
+    p.End();
+    p.Start("w:tblGrid");
+    for (size_t c = 0; c < cells.size(); ++c) {
+        p.xml().writeEmptyElement(u"w:gridCol"_s);
+        p.Attr("w:w", N(TextWidthTwips(Orientation::Portrait) / int(cells.size())));
+    }
+    p.End();
+    p.Start("w:tr");
+    for (size_t c = 0; c < cells.size(); ++c) {
+        p.Start("w:tc");
+        p.Start("w:tcPr");
+        p.xml().writeEmptyElement(u"w:tcW"_s);
+        p.Attr("w:w", N(5000 / int(cells.size())));
+        p.Attr("w:type", u"pct"_s);
+        p.End();
+        p.Start("w:p");
+        p.Start("w:pPr");
+        p.Val("w:pStyle", std::string_view(rule) == "w:bottom"
+                              ? QString::fromLatin1(Styles().of(Style::Margin).wordId)
+                              : u"Footer"_s);
+        p.Val("w:jc", Jc(cells[c]));
+        p.End();
+        cell(c);
+        p.End();
+        p.End();
+    }
+    p.End();
+    p.End();
+    // A part ends with a paragraph: a line of no height.
     p.Start("w:p");
     p.Start("w:pPr");
-    p.Val("w:pStyle", QString::fromLatin1(Styles().of(Style::Margin).wordId));
-    p.Start("w:tabs");
-    p.xml().writeEmptyElement(u"w:tab"_s);
-    p.Attr("w:val", u"right"_s);
-    p.Attr("w:pos", N(TextWidthTwips(orientation)));
+    p.xml().writeEmptyElement(u"w:spacing"_s);
+    p.Attr("w:before", u"0"_s);
+    p.Attr("w:after", u"0"_s);
+    p.Attr("w:line", u"20"_s);
+    p.Attr("w:lineRule", u"exact"_s);
     p.End();
     p.End();
-    WriteRuns(p, {{left, RunStyle::Normal}}, 0);
-    p.Start("w:r");
-    p.Val("w:tab");
-    p.End();
-    WriteRuns(p, {{right, RunStyle::Normal}}, 0);
-    p.End();
+}
+
+QByteArray HeaderPart(const QString& left, const QString& right) {
+    Part p;
+    p.WordRoot("w:hdr");
+    MarginRow(p, {Alignment::Left, Alignment::Right}, "w:bottom", [&](size_t c) {
+        WriteRuns(p, {{c == 0 ? left : right, RunStyle::Normal}}, 0);
+    });
     p.End();
     return p.Finish();
 }
@@ -618,33 +963,23 @@ void Field(Part& p, const QString& instruction, const QString& shown) {
     p.End();
 }
 
-QByteArray FooterPart(const QString& program, Orientation orientation) {
+QByteArray FooterPart(const QString& program) {
     Part p;
     p.WordRoot("w:ftr");
-    p.Start("w:p");
-    p.Start("w:pPr");
-    p.Val("w:pStyle", u"Footer"_s);
-    p.Start("w:tabs");
-    p.xml().writeEmptyElement(u"w:tab"_s);
-    p.Attr("w:val", u"center"_s);
-    p.Attr("w:pos", N(TextWidthTwips(orientation) / 2));
-    p.End();
-    p.End();
-    WriteRuns(p, {{program, RunStyle::Normal}}, 0);
-    p.Start("w:r");
-    p.Val("w:tab");
-    WriteText(p, u"第 "_s);
-    p.End();
-    Field(p, u" PAGE "_s, u"1"_s);
-    WriteRuns(p, {{u" 页 共 "_s, RunStyle::Normal}}, 0);
-    Field(p, u" NUMPAGES "_s, u"1"_s);
-    WriteRuns(p, {{u" 页"_s, RunStyle::Normal}}, 0);
-    p.End();
+    MarginRow(p, {Alignment::Left, Alignment::Centre, Alignment::Right}, "w:top", [&](size_t c) {
+        if (c == 0) WriteRuns(p, {{program, RunStyle::Normal}}, 0);
+        if (c != 1) return;
+        WriteRuns(p, {{u"第 "_s, RunStyle::Normal}}, 0);
+        Field(p, u" PAGE "_s, u"1"_s);
+        WriteRuns(p, {{u" 页 共 "_s, RunStyle::Normal}}, 0);
+        Field(p, u" NUMPAGES "_s, u"1"_s);
+        WriteRuns(p, {{u" 页"_s, RunStyle::Normal}}, 0);
+    });
     p.End();
     return p.Finish();
 }
 
-QByteArray ContentTypesPart(int headers) {
+QByteArray ContentTypesPart(bool images) {
     Part p;
     p.Start("Types");
     p.xml().writeDefaultNamespace(u"http://schemas.openxmlformats.org/package/2006/content-types"_s);
@@ -655,6 +990,7 @@ QByteArray ContentTypesPart(int headers) {
     };
     byExtension(u"rels"_s, u"application/vnd.openxmlformats-package.relationships+xml"_s);
     byExtension(u"xml"_s, u"application/xml"_s);
+    if (images) byExtension(u"png"_s, u"image/png"_s);
     const auto part = [&](const QString& name, const QString& type) {
         p.xml().writeEmptyElement(u"Override"_s);
         p.Attr("PartName", name);
@@ -665,9 +1001,8 @@ QByteArray ContentTypesPart(int headers) {
     part(u"/word/styles.xml"_s, word + u"styles+xml"_s);
     part(u"/word/settings.xml"_s, word + u"settings+xml"_s);
     part(u"/word/fontTable.xml"_s, word + u"fontTable+xml"_s);
-    for (int h = 1; h <= headers; ++h) part(u"/word/header"_s + N(h) + u".xml"_s, word + u"header+xml"_s);
+    part(u"/word/header1.xml"_s, word + u"header+xml"_s);
     part(u"/word/footer1.xml"_s, word + u"footer+xml"_s);
-    part(u"/word/footer2.xml"_s, word + u"footer+xml"_s);
     part(u"/docProps/core.xml"_s, u"application/vnd.openxmlformats-package.core-properties+xml"_s);
     part(u"/docProps/app.xml"_s, u"application/vnd.openxmlformats-officedocument.extended-properties+xml"_s);
     p.End();
@@ -723,13 +1058,14 @@ QByteArray AppPart(const DocumentSource& document) {
 }
 
 // The Word file of a document source, made on the workers a window of sections at a time and
-// handed out in order.
+// handed out in order: first the pictures (each drawing's once) and the contents' titles are
+// gathered from every section, then the body is written.
 class DocxStream {
   public:
     DocxStream(const DocumentSource& source, const QDateTime& created, JobControl* control)
         : source_(source), created_(created), control_(control), zip_(created), flows_(FlowStarts(source)) {
-        headers_.resize(flows_.size());
-        if (control_) control_->start(source.sectionCount);
+        contents_.firstListed.resize(size_t(source.sectionCount), 0);
+        if (control_) control_->start(2 * source.sectionCount);
     }
 
     // Appends the next bytes to `block`; false once the file is whole or on a failure.
@@ -739,8 +1075,8 @@ class DocxStream {
             return false;
         }
         switch (stage_) {
-            case Stage::Start: {
-                zip_.addEntry("[Content_Types].xml", ContentTypesPart(int(flows_.size())), block);
+            case Stage::Start:
+                zip_.addEntry("[Content_Types].xml", ContentTypesPart(true), block);
                 zip_.addEntry(
                     "_rels/.rels",
                     RelationshipsPart({
@@ -757,14 +1093,20 @@ class DocxStream {
                     block);
                 zip_.addEntry("docProps/core.xml", CorePart(source_, created_), block);
                 zip_.addEntry("docProps/app.xml", AppPart(source_), block);
+                stage_ = Stage::Scan;
+                return true;
+            case Stage::Scan:
+                if (next_ < source_.sectionCount) return Scan(block, error);
+                next_ = 0;
                 zip_.beginEntry("word/document.xml", block);
-                zip_.addPiece(Deflate("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                                      "<w:document xmlns:w=\"" +
-                                      QByteArray(kW) + "\" xmlns:r=\"" + QByteArray(kR) + "\"><w:body>"),
+                zip_.addPiece(Deflate("<?xml version=\"1.0\" encoding=\"UTF-8\" "
+                                      "standalone=\"yes\"?><w:document xmlns:w=\"" +
+                                      QByteArray(kW) + "\" xmlns:r=\"" + QByteArray(kR) + "\" xmlns:wp=\"" +
+                                      QByteArray(kWp) + "\" xmlns:a=\"" + QByteArray(kA) + "\" xmlns:pic=\"" +
+                                      QByteArray(kPic) + "\"><w:body>"),
                               block);
                 stage_ = Stage::Body;
                 return true;
-            }
             case Stage::Body:
                 if (next_ < source_.sectionCount) {
                     Window(block);
@@ -795,7 +1137,7 @@ class DocxStream {
     }
 
   private:
-    enum class Stage { Start, Body, Parts, Done };
+    enum class Stage { Start, Scan, Body, Parts, Done };
     static constexpr qsizetype kPieceSections =
         8;  // sections a piece: the same pieces on any number of threads
     static constexpr qsizetype kWindowPieces = 64;
@@ -805,6 +1147,60 @@ class DocxStream {
     }
     bool Continues(qsizetype section) const {
         return section < source_.sectionCount && FlowOf(section) == FlowOf(section - 1);
+    }
+
+    // A window of sections read for the contents' titles and the pictures; each picture new to
+    // the file is made on the workers and written as its own part.
+    bool Scan(QByteArray& block, QString& error) {
+        const qsizetype begin = next_;
+        const qsizetype end = std::min(source_.sectionCount, begin + kPieceSections * kWindowPieces);
+        struct Found {
+            std::vector<QString> titles;
+            std::vector<std::pair<QByteArray, Drawing>> drawings;
+        };
+        std::vector<Found> found(size_t(end - begin));
+        RunInBlocks(
+            end - begin, kPieceSections, WorkerCount(),
+            [&](qint64 from, qint64 to) {
+                for (qsizetype i = begin + from; i < begin + to; ++i) {
+                    Found& f = found[size_t(i - begin)];
+                    for (const Block& b : source_.section(i)->blocks) {
+                        if (const auto* h = std::get_if<Heading>(&b); h && h->level == 1 && h->listed)
+                            f.titles.push_back(h->text);
+                        if (const auto* beside = std::get_if<Beside>(&b))
+                            f.drawings.emplace_back(QCryptographicHash::hash(DrawingKey(beside->drawing),
+                                                                             QCryptographicHash::Sha1),
+                                                    beside->drawing);
+                    }
+                }
+                if (control_) control_->add(to - from);
+                return true;
+            },
+            control_);
+        std::vector<std::pair<QByteArray, const Drawing*>> fresh;
+        for (qsizetype i = begin; i < end; ++i) {
+            Found& f = found[size_t(i - begin)];
+            contents_.firstListed[size_t(i)] = int(contents_.titles.size());
+            for (QString& title : f.titles) contents_.titles.push_back(std::move(title));
+            for (const auto& [key, drawing] : f.drawings)
+                if (contents_.images.emplace(key, int(contents_.images.size()) + 1).second)
+                    fresh.emplace_back(key, &drawing);
+        }
+        std::vector<QByteArray> pngs(fresh.size());
+        RunInBlocks(qint64(fresh.size()), 1, WorkerCount(), [&](qint64 from, qint64 to) {
+            for (qint64 k = from; k < to; ++k) pngs[size_t(k)] = DrawingPng(*fresh[size_t(k)].second);
+            return true;
+        });
+        for (size_t k = 0; k < fresh.size(); ++k) {
+            if (pngs[k].isEmpty()) {
+                error = u"无法生成计算简图"_s;
+                return false;
+            }
+            // A picture is deflated as it is: it is compressed already.
+            zip_.addEntry(ImagePart(contents_.images[fresh[k].first]), pngs[k], block);
+        }
+        next_ = end;
+        return true;
     }
 
     void Window(QByteArray& block) {
@@ -818,12 +1214,9 @@ class DocxStream {
                 xml.resize(0);
                 for (qsizetype i = begin + from; i < begin + to; ++i) {
                     const std::shared_ptr<const Section> section = source_.section(i);
-                    const qsizetype flow = FlowOf(i);
-                    if (flows_[size_t(flow)] == i)
-                        headers_[size_t(flow)] = {section->headerLeft, section->headerRight,
-                                                  section->orientation};
                     xml +=
-                        SectionPart(*section, flow, Continues(i + 1), i + 1 == source_.sectionCount).Write();
+                        SectionPart(*section, i, Continues(i + 1), i + 1 == source_.sectionCount, contents_)
+                            .Write();
                 }
                 pieces[size_t(from / kPieceSections)] = Deflate(xml);
                 if (control_) control_->add(to - from);
@@ -845,36 +1238,26 @@ class DocxStream {
             {u"rIdFonts"_s,
              u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable"_s,
              u"fontTable.xml"_s},
-            {u"rIdFooter1"_s, QString::fromLatin1(kFooterType), u"footer1.xml"_s},
-            {u"rIdFooter2"_s, QString::fromLatin1(kFooterType), u"footer2.xml"_s},
+            {u"rIdHeader"_s, QString::fromLatin1(kHeaderType), u"header1.xml"_s},
+            {u"rIdFooter"_s, QString::fromLatin1(kFooterType), u"footer1.xml"_s},
         };
-        for (size_t h = 0; h < headers_.size(); ++h)
-            relationships.push_back({HeaderId(qsizetype(h)), QString::fromLatin1(kHeaderType),
-                                     u"header"_s + N(int(h + 1)) + u".xml"_s});
+        for (int n = 1; n <= int(contents_.images.size()); ++n)
+            relationships.push_back(
+                {ImageId(n), QString::fromLatin1(kImageType), QString::fromLatin1(ImagePart(n).mid(5))});
         zip_.addEntry("word/_rels/document.xml.rels", RelationshipsPart(relationships), block);
         zip_.addEntry("word/styles.xml", StylesPart(), block);
         zip_.addEntry("word/settings.xml", SettingsPart(), block);
         zip_.addEntry("word/fontTable.xml", FontTablePart(), block);
-        zip_.addEntry("word/footer1.xml", FooterPart(source_.footerProgram, Orientation::Portrait), block);
-        zip_.addEntry("word/footer2.xml", FooterPart(source_.footerProgram, Orientation::Landscape), block);
-        for (size_t h = 0; h < headers_.size(); ++h) {
-            const Header& header = headers_[h];
-            zip_.addEntry("word/header" + QByteArray::number(qulonglong(h + 1)) + ".xml",
-                          HeaderPart(header.left, header.right, header.orientation), block);
-        }
+        zip_.addEntry("word/header1.xml", HeaderPart(source_.headerLeft, source_.headerRight), block);
+        zip_.addEntry("word/footer1.xml", FooterPart(source_.footerProgram), block);
     }
-
-    struct Header {
-        QString left, right;
-        Orientation orientation = Orientation::Portrait;
-    };
 
     const DocumentSource& source_;
     const QDateTime created_;
     JobControl* control_;
     ZipStream zip_;
     const std::vector<qsizetype> flows_;
-    std::vector<Header> headers_;
+    DocxContents contents_;
     Stage stage_ = Stage::Start;
     qsizetype next_ = 0;
 };

@@ -18,6 +18,7 @@
 
 #include "book/textcolumns.h"
 #include "ormolan/version.h"
+#include "report/drawing.h"
 #include "work/workers.h"
 
 namespace ormolan::report {
@@ -400,9 +401,103 @@ class PageLayout::Impl {
         // A heading keeps at least three body lines with it.
         const double need = fonts_.lineHeight(style) * double(lines.size()) + bodyLine_ * 3;
         if (need > Room() && !AtTop()) NewPage();
+        if (heading.level == 1 && heading.listed) Current().headings.push_back({heading.text, y_});
         y_ += bodyLine_ * style.spaceBefore;
         FlowLines(lines, style, style.align, 0);
         y_ += bodyLine_ * style.spaceAfter;
+    }
+
+  public:
+    std::vector<ContentsEntry> contents_;
+
+  private:
+    // ---- The table of contents: a line for each listed heading of level 1 of the document,
+    // its title, a leader of dots and its page.
+    void Place(const Contents&) {
+        const TextStyle& style = sheet_.of(Style::Body);
+        const FontKey key = fonts_.key(style);
+        FontMeasure& measure = fonts_.at(key);
+        const double line = fonts_.lineHeight(style, key);
+        const double height = line * 1.25;
+        const double ascent = measure.metrics.ascent();
+        const double right = left_ + width_;
+        const double numberRoom = measure.metrics.horizontalAdvance(u"00000"_s);
+        const double dot = measure.advance(u'.');
+        for (const ContentsEntry& entry : contents_) {
+            if (height > Room() && !AtTop()) NewPage();
+            Current().hasContents = true;
+            const std::vector<Line> lines =
+                Break({{entry.title, RunStyle::Normal}}, style, width_ - numberRoom - Pt(8));
+            double baseline = y_ + (height - key.pixels) / 2 + ascent;
+            for (size_t l = 0; l < lines.size(); ++l) {
+                if (l > 0) {
+                    baseline += line;
+                    if (baseline + measure.metrics.descent() >
+                        bottom_) {  // a long title goes on on the next page
+                        NewPage();
+                        Current().hasContents = true;
+                        baseline = y_ + (height - key.pixels) / 2 + ascent;
+                    }
+                }
+                DrawLine(lines[l], left_, baseline);
+            }
+            const double from = left_ + lines.back().width + Pt(4);
+            const double to = right - numberRoom;
+            if (to > from) {
+                const int dots = int((to - from) / dot);
+                Current().texts.push_back({QPointF(to - dots * dot, baseline), key, QString(dots, u'.')});
+            }
+            if (entry.page > 0) {
+                const QString number = QString::number(entry.page);
+                Current().texts.push_back(
+                    {QPointF(right - measure.metrics.horizontalAdvance(number), baseline), key, number});
+            }
+            y_ = baseline - ascent - (height - key.pixels) / 2 + height;
+        }
+        Current().hasContents = true;
+        y_ += bodyLine_ * 0.5;
+    }
+
+    // ---- A table with a drawing to its right, their tops level, kept on one page.
+    void Place(const Beside& beside) {
+        const Table& table = beside.table;
+        const TextStyle& style = sheet_.of(table.style);
+        const double tableWidth = width_ * beside.tableShare;
+        const double gap = Pt(8);
+        std::vector<double> widths;
+        for (const double share : table.widths) widths.push_back(share * tableWidth);
+        std::vector<LaidRow> rows;
+        double tableHeight = 0;
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            rows.push_back(LayRow(table.rows[r], widths, style, int(r) < table.headerRows));
+            tableHeight += rows.back().height;
+        }
+        const Drawing& drawing = beside.drawing;
+        double drawingWidth = width_ - tableWidth - gap;
+        double drawingHeight = drawing.widthMm > 0 ? drawingWidth * drawing.heightMm / drawing.widthMm : 0.0;
+        // No taller than the page's body, the caption under it.
+        const TextStyle& captionStyle = sheet_.of(Style::Table);
+        const double captionHeight = beside.caption.isEmpty() ? 0 : fonts_.lineHeight(captionStyle) * 1.2;
+        const double room = bottom_ - top_ - captionHeight;
+        if (drawingHeight > room) {
+            drawingWidth *= room / drawingHeight;
+            drawingHeight = room;
+        }
+        const double height = std::max(tableHeight, drawingHeight + captionHeight);
+        if (height > Room() && !AtTop()) NewPage();
+        const double top = y_;
+        for (const LaidRow& row : rows) DrawRow(row, widths, style, 0, row.lineCount);
+        const double drawingLeft = left_ + tableWidth + gap + (width_ - tableWidth - gap - drawingWidth) / 2;
+        Current().drawings.push_back({drawing, QRectF(drawingLeft, top, drawingWidth, drawingHeight)});
+        if (!beside.caption.isEmpty()) {
+            const FontKey key = fonts_.key(captionStyle);
+            const std::vector<Line> caption =
+                Break({{beside.caption, RunStyle::Normal}}, captionStyle, drawingWidth);
+            const double baseline =
+                top + drawingHeight + (captionHeight - key.pixels) / 2 + fonts_.at(key).metrics.ascent();
+            DrawLine(caption.front(), drawingLeft + (drawingWidth - caption.front().width) / 2, baseline);
+        }
+        y_ = top + height + bodyLine_ * 0.5;
     }
 
     void Place(const Paragraph& paragraph) {
@@ -432,7 +527,7 @@ class PageLayout::Impl {
         const FontKey key = fonts_.key(style);
         const FontMeasure& measure = fonts_.at(key);
         const double line = fonts_.lineHeight(style, key);
-        const double row = line * sign.rowLines;
+        const double row = line * sign.rowLines * block.rowScale;
         const double valueLine = line * sign.valueLines;
         double labelWidth = sign.labelEms * key.pixels;
         for (const SignLine& l : block.lines)
@@ -709,11 +804,74 @@ class PageLayout::Impl {
 };
 
 PageLayout::PageLayout(double dpi) : impl_(new Impl(dpi)) {}
+void PageLayout::setContents(std::vector<ContentsEntry> entries) {
+    impl_->contents_ = std::move(entries);
+}
 PageLayout::~PageLayout() {
     delete impl_;
 }
 int PageLayout::layFlow(const DocumentSource& source, qsizetype first, qsizetype end, const PageSink& sink) {
     return impl_->layFlow(source, first, end, sink);
+}
+
+DocumentPages CountPages(const DocumentSource& source, const std::vector<qsizetype>& flows, double dpi,
+                         int workers, JobControl* control) {
+    const auto flowEnd = [&](size_t f) { return f + 1 < flows.size() ? flows[f + 1] : source.sectionCount; };
+    struct Listed {
+        int page;  // in its flow
+        PageHeading heading;
+        Orientation orientation;
+    };
+    std::vector<int> counts(flows.size(), 0);
+    std::vector<std::vector<Listed>> headings(flows.size());
+    std::vector<char> contents(flows.size(), 0);
+    const auto lay = [&](PageLayout& layout, size_t f) {
+        int page = 0;
+        headings[f].clear();
+        contents[f] = 0;
+        counts[f] = layout.layFlow(source, flows[f], flowEnd(f), [&](LaidPage&& laid) {
+            for (PageHeading& h : laid.headings)
+                headings[f].push_back({page, std::move(h), laid.orientation});
+            contents[f] = contents[f] || laid.hasContents;
+            ++page;
+            return true;
+        });
+    };
+    RunInBlocks(
+        qint64(flows.size()), 4, std::max(1, workers),
+        [&](qint64 begin, qint64 end) {
+            PageLayout layout(dpi);
+            for (qint64 f = begin; f < end; ++f) {
+                lay(layout, size_t(f));
+                if (control) control->add(flowEnd(size_t(f)) - flows[size_t(f)]);
+            }
+            return true;
+        },
+        control);
+    DocumentPages out;
+    if (control && control->stopRequested()) {
+        out.stopped = true;
+        return out;
+    }
+    // The contents' own pages once they list every heading.
+    std::vector<ContentsEntry> entries;
+    for (const auto& list : headings)
+        for (const Listed& h : list) entries.push_back({h.heading.title, 0});
+    if (!entries.empty()) {
+        PageLayout layout(dpi);
+        layout.setContents(entries);
+        for (size_t f = 0; f < flows.size(); ++f)
+            if (contents[f]) lay(layout, f);
+    }
+    for (size_t f = 0; f < flows.size(); ++f) {
+        out.first.push_back(out.total + 1);
+        for (const Listed& h : headings[f]) {
+            out.contents.push_back({h.heading.title, out.total + 1 + h.page});
+            out.places.push_back({out.total + h.page, h.heading.y, h.orientation});
+        }
+        out.total += counts[f];
+    }
+    return out;
 }
 
 // ---- Drawing.
@@ -814,6 +972,7 @@ bool PagePainter::paint(const LaidPage& page, int number, int total) {
             drawText(text, text.at);
         }
     }
+    for (const DrawingOp& drawing : page.drawings) PaintDrawing(p, drawing.drawing, drawing.target);
     p.restore();
     return true;
 }
@@ -866,13 +1025,10 @@ RenderResult RenderDocument(QPagedPaintDevice& device, const DocumentSource& sou
     PageLayout layout(dpi);
     // First the pages are counted (the footer names their number), then laid out again and
     // drawn as each is laid out: the memory stays that of a page.
-    int total = 0;
-    const PageSink count = [](LaidPage&&) { return true; };
-    for (size_t f = 0; f < flows.size(); ++f) {
-        if (control && control->stopRequested()) return {u"已停止"_s, 0};
-        total += layout.layFlow(source, flows[f], flowEnd(f), count);
-        if (control) control->add(flowEnd(f) - flows[f]);
-    }
+    const DocumentPages counted = CountPages(source, flows, dpi, 1, control);
+    if (counted.stopped) return {u"已停止"_s, 0};
+    const int total = counted.total;
+    layout.setContents(counted.contents);
     if (total == 0) return {u"文档没有页面"_s, 0};
     QPainter painter;
     PagePainter pagePainter(device, painter, landscape, source.footerProgram);

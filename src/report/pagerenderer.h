@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -79,12 +80,31 @@ struct LineOp {
     double width = 1;
 };
 
+struct DrawingOp {
+    Drawing drawing;
+    QRectF target;  // in device pixels
+};
+// A listed heading of level 1 on the page: an entry of the contents and of the PDF's outline.
+struct PageHeading {
+    QString title;
+    double y = 0;  // its top, in device pixels
+};
+
 struct LaidPage {
     Orientation orientation = Orientation::Portrait;
     PageStyle style = PageStyle::Report;
     QString headerLeft, headerRight;
     std::vector<LineOp> lines;
     std::vector<TextOp> texts;
+    std::vector<DrawingOp> drawings;
+    std::vector<PageHeading> headings;
+    bool hasContents = false;  // the page holds (a part of) the table of contents
+};
+
+// An entry of the table of contents: a listed heading and its page (1-based; 0 while unknown).
+struct ContentsEntry {
+    QString title;
+    int page = 0;
 };
 
 // Takes a laid-out page; false to stop the layout.
@@ -95,6 +115,9 @@ class PageLayout {
   public:
     explicit PageLayout(double dpi);
     ~PageLayout();
+    // The lines a table of contents lists, with their pages where known (the pages are counted
+    // first: the contents take the same room whatever the numbers).
+    void setContents(std::vector<ContentsEntry> entries);
     PageLayout(const PageLayout&) = delete;
     PageLayout& operator=(const PageLayout&) = delete;
 
@@ -106,6 +129,26 @@ class PageLayout {
     class Impl;
     Impl* impl_;
 };
+
+// The pages of a document, counted before it is drawn: the number of each flow's first page,
+// the total, and the listed headings with their pages (the table of contents, the outline).
+struct DocumentPages {
+    std::vector<int> first;  // per flow, 1-based
+    int total = 0;
+    std::vector<ContentsEntry> contents;
+    struct Place {
+        int page = 0;  // 0-based
+        double y = 0;  // the heading's top, in device pixels
+        Orientation orientation = Orientation::Portrait;
+    };
+    std::vector<Place> places;  // of each entry of `contents`
+    bool stopped = false;
+};
+// Counts the pages of the flows starting at `flows` at `dpi`, on the workers when `workers` > 1;
+// a flow that holds the table of contents is laid out again once its entries are known.
+// `control` (may be null) is counted a section at a time and can stop the count.
+DocumentPages CountPages(const DocumentSource& source, const std::vector<qsizetype>& flows, double dpi,
+                         int workers, JobControl* control);
 
 // Draws laid pages onto a device, in order.
 class PagePainter {

@@ -8,6 +8,7 @@
 
 #include "report/memory.h"
 #include "report/pagerenderer.h"
+#include "report/pdfoutline.h"
 #include "work/workers.h"
 
 namespace ormolan::report {
@@ -137,14 +138,39 @@ class PdfJoiner {
     }
 
     // The joined catalogue, page tree, information and cross-reference table.
-    QByteArray Finish(const QString& title, const QString& creator, const QDateTime& created) {
+    QByteArray Finish(const QString& title, const QString& creator, const QDateTime& created,
+                      const std::vector<OutlineEntry>& outline) {
         QByteArray out;
+        // The outline's objects after the parts': the outline, then its entries.
+        const qint64 outlineObject = outline.empty() ? 0 : next_;
+        if (!outline.empty()) next_ += 1 + qint64(outline.size());
         offsets_.resize(size_t(next_), 0);
         const auto object = [&](qint64 id, const QByteArray& body) {
             offsets_[size_t(id)] = written_ + out.size();
             out += QByteArray::number(id) + " 0 obj\n" + body + "endobj\n";
         };
-        object(1, "<<\n/Type /Catalog\n/Pages 2 0 R\n>>\n");
+        if (outline.empty()) {
+            object(1, "<<\n/Type /Catalog\n/Pages 2 0 R\n>>\n");
+        } else {
+            object(1, "<<\n/Type /Catalog\n/Pages 2 0 R\n/Outlines " + QByteArray::number(outlineObject) +
+                          " 0 R\n/PageMode /UseOutlines\n>>\n");
+            const auto ref = [](qint64 id) { return QByteArray::number(id) + " 0 R"; };
+            const auto item = [&](size_t i) { return outlineObject + 1 + qint64(i); };
+            object(outlineObject, "<<\n/Type /Outlines\n/First " + ref(item(0)) + "\n/Last " +
+                                      ref(item(outline.size() - 1)) + "\n/Count " +
+                                      QByteArray::number(qint64(outline.size())) + "\n>>\n");
+            for (size_t i = 0; i < outline.size(); ++i) {
+                const OutlineEntry& e = outline[i];
+                QByteArray body = "<<\n/Title " + PdfString(e.title) + "\n/Parent " + ref(outlineObject);
+                if (i > 0) body += "\n/Prev " + ref(item(i - 1));
+                if (i + 1 < outline.size()) body += "\n/Next " + ref(item(i + 1));
+                const qint64 page =
+                    e.page >= 0 && size_t(e.page) < pages_.size() ? pages_[size_t(e.page)] : 0;
+                body +=
+                    "\n/Dest [" + ref(page) + " /XYZ 0 " + QByteArray::number(e.top, 'f', 2) + " null]\n>>\n";
+                object(item(i), body);
+            }
+        }
         QByteArray tree = "<<\n/Type /Pages\n/Kids \n[\n";
         for (const qint64 page : pages_) tree += QByteArray::number(page) + " 0 R\n";
         tree += "]\n/Count " + QByteArray::number(qsizetype(pages_.size())) +
@@ -259,7 +285,14 @@ class PdfStream {
         }
         if (stage_ == Stage::Paint) {
             if (nextChunk_ < chunks_.size()) return PaintWindow(block, error);
-            block += joiner_.Finish(source_.title, source_.footerProgram, created_);
+            std::vector<OutlineEntry> outline;
+            for (size_t i = 0; i < counted_.contents.size(); ++i) {
+                const DocumentPages::Place& place = counted_.places[i];
+                const double height = place.orientation == Orientation::Landscape ? 595 : 842;
+                outline.push_back(
+                    {counted_.contents[i].title, place.page, height - place.y * 72.0 / kPdfResolution});
+            }
+            block += joiner_.Finish(source_.title, source_.footerProgram, created_, outline);
             stage_ = Stage::Done;
         }
         return false;
@@ -274,31 +307,18 @@ class PdfStream {
 
     bool Count(QString& error) {
         if (control_) control_->start(2 * source_.sectionCount);
-        counts_.assign(flows_.size(), 0);
-        RunInBlocks(
-            qint64(flows_.size()), kFlowsABlock, WorkerCount(),
-            [&](qint64 begin, qint64 end) {
-                PageLayout layout(kPdfResolution);
-                const PageSink count = [](LaidPage&&) { return true; };
-                for (qint64 f = begin; f < end; ++f) {
-                    counts_[size_t(f)] =
-                        layout.layFlow(source_, flows_[size_t(f)], FlowEnd(size_t(f)), count);
-                    if (control_) control_->add(FlowEnd(size_t(f)) - flows_[size_t(f)]);
-                }
-                return true;
-            },
-            control_);
-        if (control_ && control_->stopRequested()) {
+        counted_ = CountPages(source_, flows_, kPdfResolution, WorkerCount(), control_);
+        if (counted_.stopped) {
             error = u"已停止"_s;
             return false;
         }
+        total_ = counted_.total;
         // The runs of pages: whole flows, at least kChunkPages pages each where there are.
         int pages = 0;
         size_t chunkStart = 0;
         for (size_t f = 0; f < flows_.size(); ++f) {
-            firstPage_.push_back(total_ + 1);
-            total_ += counts_[f];
-            pages += counts_[f];
+            const int next = f + 1 < flows_.size() ? counted_.first[f + 1] : total_ + 1;
+            pages += next - counted_.first[f];
             if (pages >= kChunkPages || f + 1 == flows_.size()) {
                 chunks_.push_back({chunkStart, f + 1});
                 chunkStart = f + 1;
@@ -326,6 +346,7 @@ class PdfStream {
             QPainter painter;
             PagePainter pagePainter(writer, painter, LandscapePages::OwnOrientation, source_.footerProgram);
             PageLayout layout(kPdfResolution);
+            layout.setContents(counted_.contents);
             int number = 0, inFlow = 0;
             size_t flow = from;
             const PageSink paint = [&](LaidPage&& page) {
@@ -336,7 +357,7 @@ class PdfStream {
                         return false;
                     }
                 }
-                if (!pagePainter.paint(page, firstPage_[flow] + inFlow, total_)) {
+                if (!pagePainter.paint(page, counted_.first[flow] + inFlow, total_)) {
                     error = pagePainter.error();
                     return false;
                 }
@@ -395,7 +416,7 @@ class PdfStream {
     const QDateTime created_;
     JobControl* control_;
     const std::vector<qsizetype> flows_;
-    std::vector<int> counts_, firstPage_;
+    DocumentPages counted_;
     std::vector<std::pair<size_t, size_t>> chunks_;
     size_t nextChunk_ = 0;
     int total_ = 0;
