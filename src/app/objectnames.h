@@ -157,6 +157,7 @@ inline constexpr char kAsEdit[] = "edt_As";
 inline constexpr char kSteelLabel[] = "lb_Steel";
 inline constexpr char kSteelList[] = "cbb_Steel";
 inline constexpr char kFyLabel[] = "lb_Fy";
+inline constexpr char kBucklingSwitch[] = "ckb_Buckling";
 inline constexpr char kResultGroup[] = "gpb_ChecksResult";
 inline constexpr char kQssLabel[] = "lb_Qss";
 inline constexpr char kQssField[] = "edt_Qss";
@@ -215,6 +216,7 @@ inline constexpr char kWriteButton[] = "cbt_ReportWrite";
 inline constexpr char kCancelButton[] = "cbt_ReportCancel";
 inline constexpr char kFileDialog[] = "dlg_ReportFile";
 inline constexpr char kMessage[] = "msg_Report";
+inline constexpr char kReplaceQuestion[] = "msg_ReportReplace";
 }  // namespace reportdialog
 
 // The project information dialog dlg_ProjectInfo (its fields named by ProjectInfoFields()),

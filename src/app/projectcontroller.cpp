@@ -305,6 +305,7 @@ void ProjectController::apply(const ProjectDocument& document, ProjectPiles pile
 
 bool ProjectController::newProject() {
     return guarded([&] {
+        if (window_.longWork().busy()) return false;  // a file is being read or written
         return askToSave([this] {
             return guarded([this] {
                 ProjectDocument start;
@@ -320,6 +321,7 @@ bool ProjectController::newProject() {
 
 bool ProjectController::open() {
     return guarded([&] {
+        if (window_.longWork().busy()) return false;
         // The file is chosen once the unsaved work is saved (or left).
         return askToSave([this] {
             return guarded([this] {
@@ -334,6 +336,7 @@ bool ProjectController::open() {
 
 bool ProjectController::openFile(const QString& path, std::function<void(bool opened)> ended) {
     return guarded([&] {
+        if (window_.longWork().busy()) return false;
         return askToSave([this, path, ended] { return guarded([&] { return openPath(path, ended); }); });
     });
 }
@@ -423,7 +426,7 @@ bool ProjectController::writeTo(const QString& path, const std::function<void()>
 }
 
 bool ProjectController::save() {
-    return guarded([&] { return saveThen({}); });
+    return guarded([&] { return !window_.longWork().busy() && saveThen({}); });
 }
 
 bool ProjectController::saveThen(const std::function<void()>& then) {
@@ -432,7 +435,7 @@ bool ProjectController::saveThen(const std::function<void()>& then) {
 }
 
 bool ProjectController::saveAs() {
-    return guarded([&] { return saveAsThen({}); });
+    return guarded([&] { return !window_.longWork().busy() && saveAsThen({}); });
 }
 
 bool ProjectController::saveAsThen(const std::function<void()>& then) {
@@ -469,6 +472,7 @@ void ProjectController::startRecovery(const QString& folder) {
 
 bool ProjectController::recover() {
     return guarded([&] {
+        if (window_.longWork().busy()) return false;
         if (left_.empty()) return false;
         return askToSave([this] { return guarded([this] { return recoverLeft(); }); });
     });

@@ -63,9 +63,9 @@ class ProjectController : public QObject {
     ProjectDocument document() const;
 
     // The menu's actions; each returns true when it was carried out or has started (not
-    // cancelled). Opening and saving a file run as the window's long work: the file is read
-    // (or written) on the job's thread and the window changes once it is; a failure is shown
-    // then. A save asked for before the project is replaced (unsaved changes) comes first.
+    // cancelled, and no file being read or written already). Opening and saving a file run as the window's
+    // long work: the file is read (or written) on the job's thread and the window changes once it is; a
+    // failure is shown then. A save asked for before the project is replaced (unsaved changes) comes first.
     bool newProject();  // 新建: the start state
     bool open();        // 打开…
     // A recent file, or the file named at start-up; `ended` follows the open, opened or not.

@@ -148,6 +148,23 @@ void ReportDialog::browse() {
     dialog.setDefaultSuffix(pdf ? u"pdf"_s : u"docx"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     fileEdit->setText(Suffixed(dialog.selectedFiles().constFirst(), format()));
+    // The file dialog has asked about replacing the file it was given.
+    if (QDir::cleanPath(dialog.selectedFiles().constFirst()) == QDir::cleanPath(path()))
+        replaceAgreed_ = path();
+}
+
+bool ReportDialog::mayReplace() {
+    const QFileInfo target(path());
+    if (!target.exists() || !target.isFile() || QDir::cleanPath(path()) == QDir::cleanPath(replaceAgreed_))
+        return true;
+    QMessageBox question(QMessageBox::Question, u"计算书"_s,
+                         u"文件 "_s + QDir::toNativeSeparators(path()) + u" 已存在，要替换它吗？"_s,
+                         QMessageBox::NoButton, this);
+    question.setObjectName(names::kReplaceQuestion);
+    QPushButton* replace = question.addButton(u"替换"_s, QMessageBox::AcceptRole);
+    question.setDefaultButton(question.addButton(u"取消"_s, QMessageBox::RejectRole));
+    question.exec();
+    return question.clickedButton() == replace;
 }
 
 void ReportDialog::tryAccept() {
@@ -157,7 +174,7 @@ void ReportDialog::tryAccept() {
         fileEdit->setText(Suffixed(path(), format()));
     else if (*bySuffix != format())
         (*bySuffix == ReportFormat::Word ? wordButton : pdfButton)->setChecked(true);
-    if (!chosenPiles().empty() && !path().isEmpty()) accept();
+    if (!chosenPiles().empty() && !path().isEmpty() && mayReplace()) accept();
 }
 
 bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work) {
@@ -173,24 +190,22 @@ bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work
         piles.push_back(report::ReportPileOf(list.at(i).name, list.at(i)));
     const QString path = dialog.path();
     const report::ReportFormat format = dialog.format();
-    // Laying out and writing hundreds of pages takes a while: on the job's thread, the window
-    // painting meanwhile. A stop before the file is written leaves the file that was there.
+    // Laying out and writing hundreds of pages takes a while: on the job's thread, section by
+    // section, the window painting meanwhile; a stop leaves the file that was there.
     const QPointer<QWidget> shownOn = parent;
     const auto show = [shownOn](const WriteResult& written) {
         if (!written.ok()) ShowMessage(shownOn, written.error)->setObjectName(names::kMessage);
     };
     return work.start(
-        parent, u"正在生成计算书…"_s, 2, true,
+        parent, u"正在生成计算书…"_s, 0, true,
         [piles = std::move(piles), info = workspace.projectInfo(), path, format](JobControl& control) {
-            const report::Document document =
-                report::BuildCalculationReport(info, piles, report::ReportProgram());
-            control.add(1);
-            if (control.stopRequested()) return WriteResult{};
-            WriteResult written = report::WriteReport(path, document, format);
-            control.add(1);
-            return written;
+            const report::DocumentSource source =
+                report::CalculationReportSource(info, report::PilesOf(piles), report::ReportProgram());
+            return report::WriteReport(path, source, format, &control);
         },
-        [show](const WriteResult& written, bool) { show(written); },
+        [show](const WriteResult& written, bool stopped) {
+            if (!stopped) show(written);
+        },
         [show, path](std::exception_ptr) {
             show({u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s});
         });

@@ -26,6 +26,10 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     pile.ra = result.ra;
     CountSoil(pile, result.checks);
     pile.beyondStandardCount = result.beyondStandardCount;
+    pile.conclusion = ConclusionOf(result);
+    pile.notes = ConclusionNotes(pile.conclusion);
+    if (const QString hint = SocketHintText(ChecksOf(result, request.precision).socket); !hint.isEmpty())
+        pile.notes << hint;
     pile.precision = request.precision;
     pile.layerCountText = QString::number(request.layers.size());
     pile.mode = request.mode;
@@ -52,7 +56,7 @@ ComputedPile ComputedPileOf(const CapacityRequest& request, const CapacityOutcom
     ComputedPile pile;
     pile.design = outcome.design;
     pile.result = outcome.result;
-    pile.checks = ChecksOf(outcome.result);
+    pile.checks = ChecksOf(outcome.result, request.precision);
     pile.record = MakePileRecord(request, outcome.result, gridRows);
     return pile;
 }

@@ -250,7 +250,7 @@ class Evaluator {
             return false;
         }
         if (d_.checks.isStart()) return true;  // nothing to check: ChecksOf gives them if asked
-        r_.checks = EvaluateChecks(d_.checks, SocketOf(r_));
+        r_.checks = EvaluateChecks(d_.checks, SocketOf(r_), d_.precision);
         if (r_.checks.soilCounted) {
             r_.qu = r_.checks.qu;
             r_.ra = r_.checks.ra;

@@ -74,7 +74,8 @@ int RunReport(const Options& o) {
     }
 
     // Each pile computed once: a project's as its reading computed them, a pile list's on the
-    // workers.
+    // workers; the parts around them read every pile's result, and the document is made and
+    // written section by section.
     std::vector<PileInput> chosen;
     std::vector<const ComputedPile*> known;
     const bool computed = source->computed.size() == source->piles.size();
@@ -104,20 +105,25 @@ int RunReport(const Options& o) {
             Error(Located(o.input, pile.line, results[k].message));
             continue;
         }
-        piles.push_back(report::ReportPileOf(pile.name, known[k] ? *known[k] : *results[k].pile));
+        if (known[k])
+            piles.push_back(report::ReportPileOf(pile.name, *known[k]));
+        else
+            piles.push_back(report::ReportPileOf(pile.name, std::move(*results[k].pile)));  // held once
     }
     if (piles.empty()) {
         Error(u"没有算出的桩，计算书未写出"_s);
         return kSomeRefused;
     }
-    const report::Document document =
-        report::BuildCalculationReport(source->info, piles, report::ReportProgram());
+    const report::DocumentSource document =
+        report::CalculationReportSource(source->info, report::PilesOf(piles), report::ReportProgram());
     OutputFiles outputs;
     if (!outputs.stage(
             o.output,
             [&](const QString& target) { return report::WriteReport(target, document, *format); }) ||
         !outputs.commit())
         return kUsageOrFile;
+    // The report's last line, on stderr too.
+    Error(report::OverallConclusion(piles));
     return refused > 0 ? kSomeRefused : kAllComputed;
 }
 

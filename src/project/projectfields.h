@@ -85,6 +85,7 @@ void ChecksFields(F& f, Checks& c) {
     f.Boolean("spiral"_L1, c.spiral);
     f.Text("As"_L1, c.as);
     f.Choice("steel"_L1, c.steel, kSteelGradeCount - 1);
+    f.Flag("buckling"_L1, c.buckling);
 }
 
 // What the compute action reads, but the layers (written last, after the fields of the

@@ -6,6 +6,7 @@
 
 #include "book/textcolumns.h"
 #include "calc/checks.h"
+#include "calc/conclusion.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "screen/capacityrequest.h"
@@ -15,10 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 Paragraph P(QStringView script, int indent = 0) {
-    Paragraph p{Script(script)};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {Script(script), Alignment::Left, Style::Line, indent};
 }
 Cell C(const QString& text, Alignment align = Alignment::Centre) {
     return {{{text, RunStyle::Normal}}, align};
@@ -29,10 +27,7 @@ Cell S(QStringView script, Alignment align = Alignment::Centre) {
 
 // A text as typed (a name, the overview): never read for subscripts.
 Paragraph Typed(const QString& text, int indent = 0) {
-    Paragraph p{{{text, RunStyle::Normal}}};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {{{text, RunStyle::Normal}}, Alignment::Left, Style::Line, indent};
 }
 
 Section PartSection(const ProjectInfo& info, const QString& part) {
@@ -49,19 +44,29 @@ bool Interpolating(const ReportPile& pile) {
 // ---- the standards -------------------------------------------------------------------------
 
 struct Uses {
-    bool load = false, body = false, socket = false, soil = false;
+    bool load = false, body = false, strengths = false, concrete = false, axialSteel = false;
+    bool socket = false, soil = false;
 };
 Uses UsesOf(const std::vector<ReportPile>& piles) {
     Uses uses;
     for (const ReportPile& pile : piles) {
+        // Every pile's 判定 gives its socket-depth hint, checks or not.
+        uses.socket =
+            uses.socket || ChecksOf(pile.result, pile.design.precision).socket.hint != SocketHint::None;
         const ChecksResult& c = pile.result.checks;
         if (!c.evaluated) continue;
-        uses.load = uses.load || c.nk || c.nkMax;
-        uses.body = uses.body || c.n;
+        const auto has = [&c](CheckFault fault) {
+            return std::find(c.faults.begin(), c.faults.end(), fault) != c.faults.end();
+        };
+        uses.load =
+            uses.load || c.nk || c.nkMax || has(CheckFault::NkMaxWithoutNk) || has(CheckFault::NkMaxBelowNk);
+        uses.concrete = uses.concrete || has(CheckFault::ConcreteBelowC25);
+        uses.body = uses.body || c.bodyRequested || uses.concrete || has(CheckFault::SpiralWithoutAs);
+        // The body's strengths are printed when its capacity is found for N.
+        const bool strengths = c.bodyRequested && c.body.made && !c.bodyNotApplicable;
+        uses.strengths = uses.strengths || strengths;
+        uses.axialSteel = uses.axialSteel || (strengths && c.body.spiralTerm && c.body.axialCap);
         uses.soil = uses.soil || c.soilCounted;
-        // The socket's hint is printed with the checks a pile makes.
-        uses.socket =
-            uses.socket || (c.hint != SocketHint::None && (c.nk || c.nkMax || c.n || c.soilCounted));
     }
     return uses;
 }
@@ -136,8 +141,7 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
         b.push_back(
             Paragraph{{{u"土层（计入土层侧阻力 "_s}, {u"Q"_s}, {u"ss"_s, RunStyle::Subscript}, {u"）"_s}},
                       Alignment::Left,
-                      0,
-                      0.25});
+                      Style::Line});
         Table table;
         table.widths = {0.08, 0.30, 0.18, 0.44};
         table.rows.push_back({C(u"序号"_s), C(u"土层名称"_s), S(u"q_{sis} (kPa)"_s), C(u"基桩"_s)});
@@ -147,7 +151,7 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
                                   C(PileNames(row.piles, piles), Alignment::Left)});
         b.push_back(table);
     }
-    b.push_back(Paragraph{{{u"嵌岩段岩层"_s}}, Alignment::Left, 0, 0.25});
+    b.push_back(Paragraph{{{u"嵌岩段岩层"_s}}, Alignment::Left, Style::Line});
     Table table;
     table.widths = {0.06, 0.08, 0.12, 0.09, 0.22, 0.10, 0.10, 0.23};
     table.rows.push_back({C(u"序号"_s), C(u"风化程度"_s), C(u"完整程度"_s), S(u"f_{rk} (MPa)"_s),
@@ -285,11 +289,16 @@ QStringList StandardsUsed(const std::vector<ReportPile>& piles) {
     if (uses.load || uses.body || uses.socket) {
         QStringList articles;
         if (uses.load) articles << u"第 5.2.1 条（单桩竖向承载力验算）"_s;
-        if (uses.body) articles << u"第 5.8.2 条（桩身受压承载力）"_s << u"第 5.8.3 条（ψ_c）"_s;
+        if (uses.body)
+            articles << u"第 5.8.2 条（桩身受压承载力）"_s << u"第 5.8.3 条（ψ_c）"_s
+                     << u"第 5.8.4 条（稳定系数 φ）"_s;
+        if (uses.concrete) articles << u"第 4.1.2 条（桩身混凝土强度等级）"_s;
         if (uses.socket) articles << u"第 3.3.3 条（嵌岩深度）"_s;
         out << u"《建筑桩基技术规范》(JGJ 94-2008)："_s + articles.join(u"，"_s);
     }
-    if (uses.body) out << u"GB 50010-2010（2015年版）：表 4.1.4-1（f_c），表 4.2.3-1（f_y'）"_s;
+    if (uses.strengths)
+        out << u"GB 50010-2010（2015年版）：表 4.1.4-1（f_c），表 4.2.3-1（f_y'）"_s +
+                   (uses.axialSteel ? u"，第 4.2.3 条（轴心受压构件 HRB500 的 f_y'）"_s : QString());
     return out;
 }
 
@@ -342,9 +351,10 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
     std::vector<const ReportPile*> beyond, checked, failed;
     for (const ReportPile& pile : piles) {
         if (pile.result.beyondStandardCount != 0) beyond.push_back(&pile);
-        const QString checks = pile.result.checks.evaluated ? ChecksSummary(pile.result.checks) : QString();
-        if (!checks.isEmpty()) checked.push_back(&pile);
-        if (!checks.isEmpty() && checks != ormolan::VerdictText(true)) failed.push_back(&pile);
+        // Each pile by its conclusion: a check refused for its inputs does not satisfy either.
+        const ChecksVerdict verdict = ConclusionOf(pile.result).checks;
+        if (verdict != ChecksVerdict::NotChecked) checked.push_back(&pile);
+        if (verdict == ChecksVerdict::NotSatisfied) failed.push_back(&pile);
     }
     const auto named = [&](const std::vector<const ReportPile*>& which) {
         return which.empty() ? QString() : u"（"_s + PileNames(which, piles) + u"）"_s;
@@ -374,7 +384,7 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
             const bool isFailed = std::find(failed.begin(), failed.end(), &pile) != failed.end();
             if (!isBeyond && !isFailed) continue;
             QStringList reasons;
-            if (isFailed) reasons << u"验算："_s + ChecksSummary(pile.result.checks);
+            if (isFailed) reasons << u"验算："_s + ChecksVerdictText(ConclusionOf(pile.result));
             // The reasons beyond the standard: up to two in full, else the first and their count.
             const QStringList beyondReasons = BeyondStandardTexts(pile);
             if (beyondReasons.size() <= 2)
@@ -389,6 +399,8 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
         }
         b.push_back(table);
     }
+    // The report's last line: the conclusion of every pile, as the command line says it too.
+    b.push_back(P(OverallConclusion(piles)));
     document.sections.push_back(std::move(section));
 }
 

@@ -97,7 +97,7 @@ inline std::vector<GridRowTexts> GridAfter(const CapacityRequest& request, const
 }
 
 // Books of `piles` piles, the known requests in turn.
-inline ReportBooks Books(int piles) {
+inline BooksContent Books(int piles) {
     const std::vector<CapacityRequest> requests = KnownRequests();
     CalculationBookLines lines;
     for (int i = 0; i < piles; ++i) {

@@ -303,7 +303,7 @@ TEST(PileList, APileHoldsItsDesignResultAndChecks) {
         EXPECT_EQ(pile.design.precision, requests[i].precision);
         EXPECT_EQ(pile.result.ra, outcome.result.ra);
         EXPECT_EQ(pile.result.layers.size(), outcome.result.layers.size());
-        EXPECT_EQ(pile.checks.ra, ChecksOf(outcome.result).ra);
+        EXPECT_EQ(pile.checks.ra, ChecksOf(outcome.result, requests[i].precision).ra);
         EXPECT_TRUE(pile.checks.body.capacity > 0);
         EXPECT_EQ(pile.record.ra, outcome.result.ra);
     }
