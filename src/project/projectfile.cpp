@@ -324,9 +324,10 @@ QByteArray CompactObject(const QJsonObject& others, Fields&& fields) {
 
 // ---- reading -----------------------------------------------------------------------------
 
-// A value with every key as the text it reads as: Qt keeps the bytes of a key that starts with
-// a byte-order mark but gives the key without it, so such a key would not be written back
-// as it compares.
+// A value with every key as the file holds it. Qt keeps the bytes of a key that starts with a
+// byte-order mark but gives the key without it (and finds no field by that key): such a key is
+// the file's U+FEFF and the rest, and is written back so (escaped), never as the key without
+// it, which may be one of this program's own ("projectInfo" twice).
 QJsonValue Normalized(const QJsonValue& value) {
     if (value.isArray()) {
         QJsonArray out;
@@ -336,8 +337,10 @@ QJsonValue Normalized(const QJsonValue& value) {
     if (!value.isObject()) return value;
     QJsonObject out;
     const QJsonObject object = value.toObject();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        out.insert(it.key(), Normalized(it.value()));
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        out.insert(object.contains(key) ? key : QChar(0xFEFF) + key, Normalized(it.value()));
+    }
     return out;
 }
 
@@ -621,6 +624,59 @@ class Checker {
     QString& fault_;
 };
 
+// The field table's visitor that finds whether any object of a document keeps fields this
+// program does not know (written back as they were read, not from the table).
+class UnknownFields {
+  public:
+    bool found = false;
+
+    template <typename... Args>
+    void Choice(Args&&...) {}
+    template <typename... Args>
+    void Integer(Args&&...) {}
+    template <typename... Args>
+    void Boolean(Args&&...) {}
+    template <typename... Args>
+    void Flag(Args&&...) {}
+    template <typename... Args>
+    void Text(Args&&...) {}
+    template <typename... Args>
+    void OptionalText(Args&&...) {}
+    template <typename... Args>
+    void PileName(Args&&...) {}
+    template <typename... Args>
+    void OptionalInteger(Args&&...) {}
+    template <typename... Args>
+    void LayerRows(Args&&...) {}
+    template <typename... Args>
+    void TextRows(Args&&...) {}
+    template <typename Fields>
+    void Object(QLatin1StringView, const QString&, const QJsonObject& others, bool, Fields&& fields) {
+        found = found || !others.isEmpty();
+        fields(*this);
+    }
+    template <typename T, typename Fields>
+    void Optional(QLatin1StringView, const QString&, const T& member, Fields&& fields) {
+        if (member == T{}) return;
+        found = found || !member.otherFields.isEmpty();
+        fields(*this);
+    }
+    template <typename Items, typename Place, typename Fields>
+    void Objects(QLatin1StringView, const Items& items, Place, Fields&& fields) {
+        for (std::size_t i = 0; i < items.size() && !found; ++i) {
+            found = !items[i].otherFields.isEmpty();
+            fields(*this, items[i]);
+        }
+    }
+};
+
+bool HasUnknownFields(const ProjectDocument& document) {
+    UnknownFields finder;
+    finder.found = !document.otherFields.isEmpty();
+    DocumentFields(finder, document);
+    return finder.found;
+}
+
 QString DocumentFault(const ProjectDocument& document) {
     QString fault;
     Checker checker(FilePlace(), fault);
@@ -893,6 +949,17 @@ ProjectReading ReadProjectFile(const QString& path) {
     return reading;
 }
 
+QString ReadBackFault(const QByteArray& bytes, const ProjectDocument& document) {
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !json.isObject())
+        return u"写出的文件无法再打开："_s + ParseFailure(bytes, parseError);
+    const ProjectReading reading = ProjectFromJson(json.object());
+    if (!reading.ok()) return u"写出的文件无法再打开："_s + reading.error;
+    if (!(*reading.document == document)) return u"写出的文件打开后与项目不同"_s;
+    return {};
+}
+
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document) {
     // Only what can be opened again is written: a text the reader would refuse stops the save.
     const auto refused = [&](const QString& reason) {
@@ -907,6 +974,13 @@ WriteResult WriteProjectFile(const QString& path, const ProjectDocument& documen
     if (bytes.size() > kMaxProjectFileBytes)
         return refused(u"项目文件将大于 "_s + QString::fromUtf16(kMaxProjectFileText) +
                        u"，本程序无法再打开它"_s);
+    // The fields of the program's own are written from the table the reader reads and are
+    // checked above in the reader's words. Fields it does not know are written back as they
+    // were read, as Qt gave them: with any, the bytes are read back as opening the file reads
+    // them before the file is replaced, so that a file that would be refused, or would open
+    // as another project, is never written.
+    if (HasUnknownFields(document))
+        if (const QString fault = ReadBackFault(bytes, document); !fault.isEmpty()) return refused(fault);
     return WriteFileSafely(path, bytes);
 }
 

@@ -162,7 +162,11 @@ ProjectReading ParseProjectFile(const QByteArray& bytes);
 // Reads the file at `path` whole (refused above kMaxProjectFileBytes before reading) and
 // parses it. The message names the file: "无法打开文件 /path/工程一.ormolan：" + the reason.
 ProjectReading ReadProjectFile(const QString& path);
-// Writes the document through the safe save: the old file stays whole on any failure.
+// Why `bytes`, written for `document`, would not open again as that document: the reader
+// refuses them, or reads another document ("写出的文件打开后与项目不同"); empty when they would.
+QString ReadBackFault(const QByteArray& bytes, const ProjectDocument& document);
+// Writes the document through the safe save: the old file stays whole on any failure, and
+// bytes that would not open again as the same document are never written (ReadBackFault).
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document);
 
 }  // namespace ormolan
