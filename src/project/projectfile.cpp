@@ -15,6 +15,7 @@
 
 #include "book/books.h"
 #include "book/pilename.h"
+#include "book/readfile.h"
 #include "project/projectfields.h"
 #include "work/workers.h"
 
@@ -57,6 +58,10 @@ QString WrongType(const QString& place, QLatin1StringView key, QStringView type)
 QString RangeFault(const QString& place, QLatin1StringView key, int value, int lo, int hi) {
     return place + u"的字段 "_s + key + u" 的值 "_s + QString::number(value) + u" 超出范围 "_s +
            QString::number(lo) + u"～"_s + QString::number(hi);
+}
+QString TooMany(const QString& place, QLatin1StringView key, qsizetype count, qsizetype most) {
+    return place + u"的字段 "_s + key + u" 最多 "_s + QString::number(most) + u" 项，现有 "_s +
+           QString::number(count) + u" 项"_s;
 }
 QString LayerCountFault(const QString& place, qsizetype count) {
     return place + u"的岩层数 "_s + QString::number(count) + u" 不在 1～9 之间"_s;
@@ -240,6 +245,7 @@ class Writer {
     void OptionalInteger(QLatin1StringView key, const int& value, int, int) {
         if (value != 0) json_.Field(key, value);
     }
+    void PileIndex(QLatin1StringView key, const int& value) { OptionalInteger(key, value, 0, 0); }
     template <typename Rows>
     void LayerRows(QLatin1StringView key, const Rows& rows) {
         TextRows(key, rows);
@@ -263,7 +269,7 @@ class Writer {
         Body(member.otherFields, fields);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields) {
+    void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields, qsizetype) {
         json_.Key(key);
         json_.Open(u'[');
         for (const auto& item : items) {
@@ -390,6 +396,21 @@ class Reader {
         value = 0;
         if (object_.contains(key)) Integer(key, value, lo, hi);
     }
+    // The range named is the real one, 0 to the number of piles beside the field, whatever
+    // the value (one beyond any int too).
+    void PileIndex(QLatin1StringView key, int& value) {
+        value = 0;
+        if (!object_.contains(key)) return;
+        const QJsonValue v = Field(key);
+        if (failed()) return;
+        const double number = v.toDouble();
+        if (!v.isDouble() || std::trunc(number) != number) return Fail(WrongType(place_, key, u"整数"));
+        const qsizetype piles = object_.value("piles"_L1).toArray().size();
+        if (number < 0 || number > double(piles))
+            return Fail(place_ + u"的字段 "_s + key + u" 的值 "_s + QString::number(number, 'f', 0) +
+                        u" 超出范围 0～"_s + QString::number(piles));
+        value = int(number);
+    }
     void Text(QLatin1StringView key, QString& value) {
         const QJsonValue v = Field(key);
         if (failed()) return;
@@ -454,9 +475,10 @@ class Reader {
         reader.KeepOthers(member.otherFields);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields) {
+    void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields, qsizetype most) {
         const QJsonArray array = Array(key);
         if (failed()) return;
+        if (most >= 0 && array.size() > most) return Fail(TooMany(place_, key, array.size(), most));
         items.resize(std::size_t(array.size()));
         for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
             const QJsonValue v = array.at(i);
@@ -541,6 +563,10 @@ class Reader {
 
 // The message for bytes that are no JSON object.
 QString ParseFailure(const QByteArray& bytes, const QJsonParseError& error) {
+    // Qt's reader takes 1024 levels of objects and arrays inside each other.
+    if (error.error == QJsonParseError::DeepNesting)
+        return u"文件中的对象和数组嵌套超过 1024 层（第 "_s + QString::number(error.offset) +
+               u" 个字节处），本程序无法读取"_s;
     // A fault at the very end (only blanks after it) means the text stops early.
     qsizetype end = bytes.size();
     while (end > 0 && QChar::isSpace(uchar(bytes.at(end - 1)))) --end;
@@ -576,6 +602,7 @@ class Checker {
             Fail(FieldFault(place_, key, fault));
     }
     void OptionalInteger(QLatin1StringView key, int value, int lo, int hi) { Integer(key, value, lo, hi); }
+    void PileIndex(QLatin1StringView, int) {}  // against the piles: PileNamesFault
     void LayerRows(QLatin1StringView, const std::vector<LayerTexts>& rows) {
         if (rows.empty() || rows.size() > std::size_t(kMaxLayers))
             return Fail(LayerCountFault(place_, qsizetype(rows.size())));
@@ -602,7 +629,9 @@ class Checker {
         fields(checker);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView, const Items& items, Place place, Fields&& fields) {
+    void Objects(QLatin1StringView key, const Items& items, Place place, Fields&& fields, qsizetype most) {
+        if (most >= 0 && qsizetype(items.size()) > most)
+            return Fail(TooMany(place_, key, qsizetype(items.size()), most));
         for (std::size_t i = 0; i < items.size() && fault_.isEmpty(); ++i) {
             Checker checker(place(qsizetype(i)), fault_);
             fields(checker, items[i]);
@@ -647,6 +676,8 @@ class UnknownFields {
     template <typename... Args>
     void OptionalInteger(Args&&...) {}
     template <typename... Args>
+    void PileIndex(Args&&...) {}
+    template <typename... Args>
     void LayerRows(Args&&...) {}
     template <typename... Args>
     void TextRows(Args&&...) {}
@@ -662,7 +693,7 @@ class UnknownFields {
         fields(*this);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView, const Items& items, Place, Fields&& fields) {
+    void Objects(QLatin1StringView, const Items& items, Place, Fields&& fields, qsizetype) {
         for (std::size_t i = 0; i < items.size() && !found; ++i) {
             found = !items[i].otherFields.isEmpty();
             fields(*this, items[i]);
@@ -932,19 +963,13 @@ ProjectReading ReadProjectFile(const QString& path) {
         reading.error = u"无法打开文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
         return reading;
     };
-    const QFileInfo info(path);
-    if (!info.exists()) return failed(u"文件不存在"_s);
-    if (!info.isFile()) return failed(u"这不是一个文件"_s);
-    const QString tooLarge =
-        u"文件大于 "_s + QString::fromUtf16(kMaxProjectFileText) + u"，不是本程序的项目文件"_s;
-    if (info.size() > kMaxProjectFileBytes) return failed(tooLarge);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
-    // Read at most one byte past the limit: the file may have grown since it was measured.
-    const QByteArray bytes = file.read(kMaxProjectFileBytes + 1);
-    if (bytes.size() > kMaxProjectFileBytes) return failed(tooLarge);
-    if (file.error() != QFileDevice::NoError) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
-    ProjectReading reading = ParseProjectFile(bytes);
+    // At most one byte past the limit is read, whatever the file says its size is; a folder,
+    // a device or a FIFO is refused unread.
+    const FileBytes file = ReadFileBounded(path, kMaxProjectFileBytes);
+    if (file.tooLarge)
+        return failed(u"文件大于 "_s + QString::fromUtf16(kMaxProjectFileText) + u"，不是本程序的项目文件"_s);
+    if (!file.ok()) return failed(file.error);
+    ProjectReading reading = ParseProjectFile(file.bytes);
     if (!reading.ok()) return failed(reading.error);
     return reading;
 }

@@ -2,6 +2,8 @@
 // changed, deleted, moved, copied and imported on the list, undone with Ctrl+Z, saved and
 // opened again; the list and both books follow every step.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -245,6 +247,24 @@ TEST_F(PileListWindow, AnImportedListAddsItsComputedPilesAndNamesTheRefusedLine)
     Message("msg_ImportPiles")->close();
     Undo();  // the whole import is one step
     EXPECT_EQ(TableNames(), QStringList({"ZH1"}));
+}
+
+// A FIFO or a device chosen for 导入 is refused unread: the window neither waits for a
+// writer nor reads without end.
+TEST_F(PileListWindow, AnImportOfWhatIsNotARegularFileIsRefusedUnread) {
+    ComputeWith(u"1.0"_s);
+    ToList();
+    nextFile_ = FilePath(u"pipe.csv"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(nextFile_).constData(), 0600), 0);
+    for (const QString& path : {nextFile_, u"/dev/zero"_s}) {
+        nextFile_ = path;
+        Click("cbt_PileImport");
+        ASSERT_NE(Message("msg_ImportPiles"), nullptr);
+        EXPECT_EQ(Message("msg_ImportPiles")->text(),
+                  u"无法导入 "_s + path + u"：无法读取文件：这不是一个文件"_s);
+        delete Message("msg_ImportPiles");
+        EXPECT_EQ(TableNames(), QStringList({"ZH1"}));
+    }
 }
 
 TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
