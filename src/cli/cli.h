@@ -72,6 +72,9 @@ void Print(FILE* stream, const QString& text, bool line = true);
 void Error(const QString& text);
 // "FILE: message" or "FILE:LINE: message".
 QString Located(const QString& file, int line, const QString& message);
+// A refused pile on stderr: "FILE:LINE: 桩P3 message", the line that of the row the refusal
+// names (a rock or soil row), else that of the pile's first row.
+QString RefusedPile(const QString& file, const PileInput& pile, const PileResult& result);
 // Ends the program once its files are complete and closed, without freeing the memory one
 // allocation at a time (a large list leaves millions of texts).
 [[noreturn]] void Finish(int status);

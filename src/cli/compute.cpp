@@ -145,8 +145,7 @@ int RunCompute(const Options& o) {
     for (size_t i = 0; i < results.size(); ++i) {
         if (results[i].computed) continue;
         ++refused;
-        const PileInput& pile = piles[i];
-        Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, results[i].message));
+        Error(RefusedPile(o.input, piles[i], results[i]));
     }
 
     OutputFiles outputs;

@@ -78,18 +78,14 @@ int RunReport(const Options& o) {
     int refused = 0;
     for (const PileInput& pile : source->piles) {
         if (o.piles && !wanted.contains(pile.name)) continue;
-        if (!pile.error.isEmpty()) {
+        // Refused as compute refuses it, in the same words.
+        if (const PileResult computed = ComputePile(pile, false); !computed.computed) {
             ++refused;
-            Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, pile.error));
+            Error(RefusedPile(o.input, pile, computed));
             continue;
         }
         const DesignReading reading = ReadPileDesign(pile.request);
         const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
-        if (!evaluation.ok()) {
-            ++refused;
-            Error(Located(o.input, pile.line, evaluation.refusal->message));
-            continue;
-        }
         piles.push_back({pile.name, reading.design, evaluation.result});
     }
     if (piles.empty()) {

@@ -16,6 +16,8 @@
 //                                    for none; written only when not 0, 0 when missing
 //   f.PileName(key, member)          a pile's name (book/pilename.h), as OptionalText
 //   f.LayerRows(key, member)         1..9 rows of 8 texts, column 0 the row's number (1, 2, ...)
+//   f.Texts(key, member, most)       at most `most` texts, written only when there is one, none
+//                                    when missing
 //   f.TextRows(key, member)          a fixed number of rows of 3 texts
 //   f.Object(key, place, others, input, fields)
 //                                    an object whose fields `fields(g)` lists; its unknown
@@ -105,6 +107,7 @@ void RequestFields(F& f, Request& r) {
     f.Text("coefficient"_L1, r.coefficientText);
     f.Choice("precision"_L1, r.precision, 4);
     f.Optional("checks"_L1, ChecksPlace(), r.checks, [&](auto& g) { ChecksFields(g, r.checks); });
+    f.Texts("layerNames"_L1, r.layerNames, kMaxLayers);
 }
 
 template <typename F, typename Screen>

@@ -153,10 +153,15 @@ class JsonText {
         Key(key);
         out_ += value ? u"true"_s : u"false"_s;
     }
-    // An array of texts on one line.
+    // An array of texts on one line, as the next item.
     template <typename Texts>
     void Row(const Texts& texts) {
         Next();
+        Array(texts);
+    }
+    // An array of texts on one line, where the writing is (after a key).
+    template <typename Texts>
+    void Array(const Texts& texts) {
         out_ += u'[';
         bool first = true;
         for (const QString& text : texts) {
@@ -249,6 +254,11 @@ class Writer {
     template <typename Rows>
     void LayerRows(QLatin1StringView key, const Rows& rows) {
         TextRows(key, rows);
+    }
+    void Texts(QLatin1StringView key, const std::vector<QString>& texts, qsizetype) {
+        if (texts.empty()) return;
+        json_.Key(key);
+        json_.Array(texts);
     }
     template <typename Rows>
     void TextRows(QLatin1StringView key, const Rows& rows) {
@@ -419,6 +429,23 @@ class Reader {
         if (const QString fault = TextFault(value); !fault.isEmpty()) {
             value.clear();
             Bad(FieldFault(place_, key, fault));
+        }
+    }
+    void Texts(QLatin1StringView key, std::vector<QString>& texts, qsizetype most) {
+        texts.clear();
+        if (!object_.contains(key)) return;
+        const QJsonArray array = Array(key);
+        if (failed()) return;
+        if (array.size() > most) return Fail(TooMany(place_, key, array.size(), most));
+        texts.resize(std::size_t(array.size()));
+        for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
+            if (!array.at(i).isString()) return Fail(place_ + u"的字段 "_s + key + u" 应为文字的数组"_s);
+            QString& text = texts[std::size_t(i)];
+            text = array.at(i).toString();
+            if (const QString fault = TextFault(text); !fault.isEmpty()) {
+                text.clear();
+                Bad(FieldFault(place_, key, fault));
+            }
         }
     }
     void LayerRows(QLatin1StringView key, std::vector<LayerTexts>& rows) {
@@ -603,6 +630,10 @@ class Checker {
     }
     void OptionalInteger(QLatin1StringView key, int value, int lo, int hi) { Integer(key, value, lo, hi); }
     void PileIndex(QLatin1StringView, int) {}  // against the piles: PileNamesFault
+    void Texts(QLatin1StringView key, const std::vector<QString>& texts, qsizetype most) {
+        if (qsizetype(texts.size()) > most) return Fail(TooMany(place_, key, qsizetype(texts.size()), most));
+        for (const QString& text : texts) Text(key, text);
+    }
     void LayerRows(QLatin1StringView, const std::vector<LayerTexts>& rows) {
         if (rows.empty() || rows.size() > std::size_t(kMaxLayers))
             return Fail(LayerCountFault(place_, qsizetype(rows.size())));
@@ -680,6 +711,8 @@ class UnknownFields {
     template <typename... Args>
     void LayerRows(Args&&...) {}
     template <typename... Args>
+    void Texts(Args&&...) {}
+    template <typename... Args>
     void TextRows(Args&&...) {}
     template <typename Fields>
     void Object(QLatin1StringView, const QString&, const QJsonObject& others, bool, Fields&& fields) {
@@ -722,7 +755,7 @@ bool SameRequest(const CapacityRequest& a, const CapacityRequest& b) {
     return a.section == b.section && a.sizeText1 == b.sizeText1 && a.sizeText2 == b.sizeText2 &&
            a.mode == b.mode && a.basis == b.basis && a.coefficientOn == b.coefficientOn &&
            a.coefficientText == b.coefficientText && a.precision == b.precision && a.layers == b.layers &&
-           a.checks == b.checks;
+           a.checks == b.checks && a.layerNames == b.layerNames;
 }
 
 int ProjectVersionOf(const ProjectDocument& document) {

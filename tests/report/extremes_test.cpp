@@ -106,7 +106,9 @@ TEST(Extremes, NoStageLetsAnInfinityOrANaNReachAnyOutput) {
             EXPECT_TRUE(AllFinite(evaluation.result)) << what;
             const PileRecord record = MakePileRecord(r, outcome.result, outcome.rows);
             shown << TableBookRow(record) << PileBookEntry(record);
-            const PileInput pile{u"P1"_s, 2, r, {}, 0};
+            PileInput pile;
+            pile.name = u"P1"_s;
+            pile.request = r;
             shown << PileResultRow(pile, ComputePile(pile, false), true);
             const ChecksShown checksShown = PresentChecks(ChecksOf(evaluation.result));
             shown << checksShown.qss << checksShown.qu << checksShown.ra << checksShown.nk

@@ -62,7 +62,7 @@ TEST(ReportCli, PileListAsPdfAndAsWord) {
     // The example holds a pile the compute refuses: it is said, and the others are written.
     const CliRun run = Cli({u"report"_s, kExample, u"-o"_s, pdf});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, kExample + u":10: 岩石单轴抗压强度值错\n"_s);
+    EXPECT_EQ(run.err, kExample + u":10: 桩Z7 岩石单轴抗压强度值错\n"_s);
     const QStringList pages = PdfPages(pdf);
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(Squeezed(pages[0]).contains(u"基桩一览（共"_s));
