@@ -33,22 +33,31 @@ struct Options {
     QString books;
     QString project;  // compute: the project file of the computed piles
     std::optional<QString> filter;
-    std::optional<QString> piles;  // report: the names of the piles, comma-separated
+    std::optional<QString> piles;  // report: the names of the piles, comma-separated (quoted where need be)
+    std::optional<QString> pilesFile;  // report: a file of the names, one a line
     QString textFile;
     TextEncoding encoding = TextEncoding::Utf8;
     InputEncoding inputEncoding = InputEncoding::Detect;
     int threads = 0;  // 0: ORMOLAN_THREADS, else every core
 };
 
-// A command: its name, its lines in the help, the options of its own (long names), and what
-// runs it. A new command is a file with its Run function and one entry in Commands().
+// A command: its name, its use in a line, what it does in a line and in more, the options of
+// its own (long names), what runs it, and the columns its input takes (for its help). A new
+// command is a file with its Run function and one entry in Commands().
 struct Command {
     QString name;
-    QString help;
+    QString synopsis;  // "compute PILES -o RESULTS.csv [--books DIR] ..."
+    QString summary;
+    QString details;
     QStringList ownOptions;
     int (*run)(const Options&);
+    QString (*columns)();
 };
 const std::vector<Command>& Commands();
+// The help's table of the columns of a pile list (from PileListColumnTable) and of the
+// optimization ranges, each column with an example.
+QString PileColumnsHelp();
+QString RangeColumnsHelp();
 
 int RunCompute(const Options& options);
 int RunOptimize(const Options& options);

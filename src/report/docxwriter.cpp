@@ -7,8 +7,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <utility>
+#include <variant>
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -698,7 +700,60 @@ class Zip {
 
 }  // namespace
 
+namespace {
+
+// The first character of `text` that an XML part cannot hold (a control character but tab and
+// line break, U+FFFE, U+FFFF, half a surrogate pair): the file would lose it, so it is refused.
+std::optional<char32_t> XmlUnfitCharacter(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF ||
+            QChar::isSurrogate(u))
+            return char32_t(u);
+    }
+    return std::nullopt;
+}
+
+// Every text of the document, each with the first character Word's parts cannot hold.
+QString UnfitText(const Document& document) {
+    QString fault;
+    const auto check = [&](const QString& text) {
+        if (!fault.isEmpty()) return;
+        if (const std::optional<char32_t> bad = XmlUnfitCharacter(text))
+            fault = u"文字“"_s + (text.size() > 40 ? text.left(40) + u"…"_s : text) + u"”中的字符 U+"_s +
+                    QString::number(uint(*bad), 16).toUpper().rightJustified(4, u'0') +
+                    u" 无法写入 Word 文件"_s;
+    };
+    const auto runs = [&](const Runs& r) {
+        for (const Run& run : r) check(run.text);
+    };
+    check(document.title);
+    check(document.footerProgram);
+    for (const Section& section : document.sections) {
+        check(section.headerLeft);
+        check(section.headerRight);
+        for (const Block& block : section.blocks) {
+            if (const auto* h = std::get_if<Heading>(&block)) check(h->text);
+            if (const auto* p = std::get_if<Paragraph>(&block)) runs(p->runs);
+            if (const auto* t = std::get_if<Table>(&block))
+                for (const TableRow& row : t->rows)
+                    for (const Cell& cell : row) runs(cell.runs);
+            if (const auto* b = std::get_if<SignBlock>(&block))
+                for (const SignLine& line : b->lines) check(line.label), check(line.value);
+        }
+    }
+    return fault;
+}
+
+}  // namespace
+
 DocxResult RenderDocx(const Document& document, const QDateTime& created) {
+    // Nothing is dropped on the way: a text Word cannot hold refuses the file.
+    if (QString fault = UnfitText(document); !fault.isEmpty()) return {{}, std::move(fault)};
     // One header part for each different header; the footer is the same on every page.
     std::map<std::tuple<QString, QString, int>, int> headerNumbers;
     std::vector<std::tuple<QString, QString, Orientation>> headers;

@@ -269,15 +269,55 @@ TEST_F(CliTest, VersionAndHelp) {
     EXPECT_EQ(version.out, u"ormolan-cli " ORMOLAN_EXPECTED_VERSION "\n"_s);
     const CliRun help = Cli({u"--help"_s});
     EXPECT_EQ(help.exit, 0);
-    // In Chinese, the parser's headings too, with the command lines and the input limit.
+    // In Chinese, the parser's headings too, with every command's line (report's too), the
+    // input limit and the way to each command's own help.
     for (const QString& part :
-         {u"用法：ormolan-cli COMMAND INPUT -o FILE [选项]\n"_s,
-          u"  compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan]\n"_s,
-          u"  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"_s,
-          u"或项目文件（.ormolan）：算其计算书中的桩"_s, u"输入文件最大 128 MB"_s,
-          u"ORMOLAN_THREADS=N 或 --threads N 设定工作线程数"_s, u"\n选项：\n"_s, u"\n参数：\n"_s,
+         {u"用法：ormolan-cli compute|optimize|report INPUT -o FILE [选项]\n"_s,
+          u"      ormolan-cli COMMAND --help（该命令读的列、选项和例子）\n"_s,
+          u"  ormolan-cli compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan]\n"_s,
+          u"  ormolan-cli optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"_s,
+          u"  ormolan-cli report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME | --piles-file FILE]\n"_s,
+          u"输入文件最大 128 MB"_s, u"ORMOLAN_THREADS=N 或 --threads N 设定工作线程数"_s, u"\n选项：\n"_s,
           u"  -h, --help               显示本帮助。\n"_s, u"--input-encoding <NAME>"_s})
         EXPECT_TRUE(help.out.contains(part)) << part.toStdString() << "\n" << help.out.toStdString();
+}
+
+// Each command has a help of its own: its use, every column it reads with an example, its
+// options and no other command's.
+TEST_F(CliTest, EachCommandHasItsOwnHelp) {
+    const CliRun compute = Cli({u"compute"_s, u"--help"_s});
+    const CliRun report = Cli({u"report"_s, u"--help"_s});
+    const CliRun optimize = Cli({u"optimize"_s, u"--help"_s});
+    for (const CliRun* run : {&compute, &report, &optimize}) EXPECT_EQ(run->exit, 0);
+    EXPECT_NE(compute.out, report.out);
+    EXPECT_TRUE(compute.out.startsWith(
+        u"用法：ormolan-cli compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan] [选项]\n"_s));
+    EXPECT_TRUE(report.out.startsWith(u"用法：ormolan-cli report INPUT -o FILE.pdf|FILE.docx"_s));
+    // Every column of the pile list, on a line of its own with its example.
+    for (const PileListColumnInfo& c : PileListColumnTable()) {
+        const QString line = u"\n  "_s + QString::fromUtf16(c.name) + u' ';
+        for (const CliRun* run : {&compute, &report}) {
+            const qsizetype at = run->out.indexOf(line);
+            ASSERT_GE(at, 0) << line.toStdString();
+            const QString text = run->out.mid(at + 1, run->out.indexOf(u'\n', at + 1) - at - 1);
+            EXPECT_TRUE(text.endsWith(u"例："_s + QString::fromUtf16(c.example))) << text.toStdString();
+            EXPECT_EQ(text.contains(u"  必须  "_s), c.required) << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(compute.out.contains(
+        u"  frk                各行        岩石单轴抗压强度 frk（MPa；按 frk 插值时必须有），例：30\n"_s))
+        << compute.out.toStdString();
+    EXPECT_TRUE(compute.out.contains(u"  pile,section,d,lr,frk,qsir,kind,name\n"_s));
+    // The options: each command's own, none of another's.
+    EXPECT_TRUE(compute.out.contains(u"--books <DIR>"_s));
+    EXPECT_FALSE(compute.out.contains(u"--piles"_s));
+    EXPECT_TRUE(report.out.contains(u"--piles-file <FILE>"_s));
+    EXPECT_FALSE(report.out.contains(u"--books"_s));
+    EXPECT_FALSE(report.out.contains(u"--encoding"_s));
+    EXPECT_TRUE(optimize.out.contains(u"  6  嵌岩深度 hr(mm)         例：1.0d,3.0d,1.0d\n"_s))
+        << optimize.out.toStdString();
+    EXPECT_TRUE(optimize.out.contains(u"--text <FILE>"_s));
+    EXPECT_FALSE(optimize.out.contains(u"  pile "_s));
 }
 
 TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
