@@ -142,28 +142,40 @@ std::pair<CsvReading, R> ReadCsvAs(const QByteArray& bytes, InputEncoding encodi
 
 // ---- output ------------------------------------------------------------------------------
 
-// The files of one run, written all or none: each is first written whole into a temporary
-// file beside its place, and only when every one is written are they put in place (a
-// rename each). A file that cannot be written says why and none is put in place.
+// The files of one run, written all or none: each is written whole into a file with no name
+// beside its place (StagedFiles), and only when every one is written are they put in place
+// (standard output first, for "-"), so a failure, or a kill, leaves every old file as it was
+// and no temporary behind. A file that cannot be written says why and none is put in place.
 class OutputFiles {
   public:
     OutputFiles() = default;
     OutputFiles(const OutputFiles&) = delete;
     OutputFiles& operator=(const OutputFiles&) = delete;
-    ~OutputFiles();  // removes the temporary files not put in place
 
-    // Writes the file for `path` with `write`, given the path to write to. False after
-    // printing the reason, which names `path`.
+    // Writes the file for `path` ("-": standard output) with `write`, given the path to write
+    // to. False after printing the reason, which names `path`.
     bool stage(const QString& path, const std::function<WriteResult(const QString& target)>& write);
     // Puts every written file in place. False after printing the reason.
     bool commit();
 
   private:
-    struct Staged {
-        QString path, temporary;
-    };
-    std::vector<Staged> staged_;
+    StagedFiles staged_;
+    QString standardOutput_;  // the path the bytes for standard output were staged for
 };
+
+// The outputs of a run, each under the option that names it ("-o", "--project", ...), and
+// its input: the message when two of them are one file ("-o 与 --project 是同一个文件") or one
+// would replace the input ("输出会覆盖输入文件"), empty when none. Two paths are one file when
+// they name the same file (through links, or as hard links of it) or the same place.
+struct NamedOutput {
+    QString option;
+    QString path;
+};
+QString SameFileRefusal(const std::vector<NamedOutput>& outputs, const QString& input);
+// The outputs the options of a run name: -o, the two books of --books, --project, --text.
+std::vector<NamedOutput> OutputsOf(const Options& options);
+// SameFileRefusal of the run's outputs, said on stderr: false when there is one.
+bool OutputsAreDistinct(const Options& options);
 
 // Why a file cannot be written at `path` before any byte is written: a folder or device in
 // its place, or a parent that is missing or is a file ("“/a/b” 是一个文件，不是文件夹").

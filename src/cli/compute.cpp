@@ -120,6 +120,8 @@ std::optional<PileSource> ReadPiles(const Options& o) {
 }
 
 int RunCompute(const Options& o) {
+    // Outputs that are one file would lose one of them: refused before anything is read.
+    if (!OutputsAreDistinct(o)) return kUsageOrFile;
     const std::optional<ComputeInput> input = ReadComputeInput(o);
     if (!input) return kUsageOrFile;
     const std::vector<PileInput>& piles = input->piles;

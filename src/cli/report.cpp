@@ -99,6 +99,8 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
 }
 
 int RunReport(const Options& o) {
+    // Outputs that are one file would lose one of them: refused before anything is read.
+    if (!OutputsAreDistinct(o)) return kUsageOrFile;
     const std::optional<report::ReportFormat> format = report::ReportFormatFor(o.output);
     if (!format) {
         Error(u"ormolan-cli：报告文件应以 .pdf 或 .docx 结尾："_s + o.output);
