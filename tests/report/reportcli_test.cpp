@@ -25,15 +25,11 @@ struct CliRun {
 };
 
 CliRun Cli(const QStringList& args) {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QT_QPA_PLATFORM"_s);  // the program finds its platform itself
     environment.remove(u"XDG_RUNTIME_DIR"_s);  // as in a shell without a desktop session
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ORMOLAN_CLI), args);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    const Ran ran = Spawn(QStringLiteral(ORMOLAN_CLI), args, environment);
+    return {ran.exit, QString::fromUtf8(ran.err)};
 }
 
 // The pile headings of a Word report, in order.

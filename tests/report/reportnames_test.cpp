@@ -26,14 +26,10 @@ struct CliRun {
 };
 
 CliRun Cli(const QStringList& args) {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QT_QPA_PLATFORM"_s);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ORMOLAN_CLI), args);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    const Ran ran = Spawn(QStringLiteral(ORMOLAN_CLI), args, environment);
+    return {ran.exit, QString::fromUtf8(ran.err)};
 }
 
 QStringList PileHeadings(const QString& docx) {
