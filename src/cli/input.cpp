@@ -61,4 +61,27 @@ ProjectReading ReadProject(const QString& path, const InputReading& input) {
     return reading;
 }
 
+std::optional<ProjectInfo> ReadInfoFile(const QString& path, const ProjectInfo& base) {
+    InputReading in = ReadInput(path);
+    if (in.byPath) {  // named like a project: read as the file it is, bounded
+        in.byPath = false;
+        FileBytes file = ReadFileBounded(path, kMaxInputBytes, ReadableKinds::Any);
+        if (!file.ok()) {
+            Error(Located(path, 0, u"无法读取文件："_s + file.error));
+            return std::nullopt;
+        }
+        in.bytes = std::move(file.bytes);
+    }
+    if (!in.ok()) {
+        Error(in.error);
+        return std::nullopt;
+    }
+    const ProjectInfoReading reading = ProjectInfoFromJson(in.bytes, base);
+    if (!reading.ok()) {
+        Error(Located(path, 0, u"项目信息文件有误："_s + reading.error));
+        return std::nullopt;
+    }
+    return reading.info;
+}
+
 }  // namespace ormolan::cli

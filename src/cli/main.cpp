@@ -21,15 +21,15 @@ namespace ormolan::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {u"compute"_s,
-         u"compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan]"_s,
+         u"compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan [--info FILE.json]]"_s,
          u"算出桩列表或项目文件中的每根桩，如主界面的“计算”"_s,
          u"PILES：桩列表 CSV（每个岩层或土层一行，列见下），或项目文件（.ormolan）：算其计算书中的桩，\n"
          u"依次名为 ZH1、ZH2、…，此时 --books 写出项目保存的计算书，与窗口保存的相同。\n"
          u"RESULTS：每根桩一行，列为 pile,Qu,Ra,end_share,beyond,message；有验算的列时其后另有\n"
-         u"Qss,Nk_ratio,Nk_max_ratio,body_capacity,N_ratio,checks。-o - 写到标准输出。\n"
+         u"Qss,Nk_ratio,Nk_max_ratio,body_capacity,N_ratio,checks,conclusion,hints。-o - 写到标准输出。\n"
          u"计算书和 --project 写出的项目文件中的桩以 pile 列的名称命名（被拒绝的桩不在其中）；\n"
-         u"该项目文件可在窗口中打开。\n"_s,
-         {u"books"_s, u"project"_s},
+         u"该项目文件可在窗口中打开，其项目信息取自输入的项目文件与 --info FILE.json。\n"_s,
+         {u"books"_s, u"project"_s, u"info"_s},
          RunCompute,
          PileColumnsHelp},
         {u"optimize"_s,
@@ -43,11 +43,12 @@ const std::vector<Command>& Commands() {
          RunOptimize,
          RangeColumnsHelp},
         {u"report"_s,
-         u"report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME | --piles-file FILE]"_s,
+         u"report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME | --piles-file FILE] [--info FILE.json]"_s,
          u"写出桩的计算书（PDF 或 Word），如结果界面的“计算书…”"_s,
          u"INPUT：与 compute 相同的桩列表 CSV（列见下）或项目文件；写出这些桩（或 --piles、--piles-file\n"
-         u"所列的桩）的计算书，格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word。\n"_s,
-         {u"piles"_s, u"piles-file"_s},
+         u"所列的桩）的计算书，格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word。\n"
+         u"封面等处的项目信息取自项目文件与 --info FILE.json。\n"_s,
+         {u"piles"_s, u"piles-file"_s, u"info"_s},
          RunReport,
          PileColumnsHelp},
     };
@@ -195,11 +196,16 @@ int main(int argc, char* argv[]) {
         u"NAME,NAME"_s);
     const QCommandLineOption pilesFile(u"piles-file"_s,
                                        u"只写出这些桩：文件 FILE 中每行一个桩名（UTF-8）。"_s, u"FILE"_s);
-    const QList<QCommandLineOption> ownOptions{books, project, filter, text, piles, pilesFile};
+    const QCommandLineOption info(
+        u"info"_s,
+        u"项目信息 FILE.json，项目信息对话框的字段（如 {\"projectName\": \"滨江花园二期\", "
+        u"\"designer\": \"王工\"}）；未给出的字段取项目文件中的值（桩列表则为空）。"_s,
+        u"FILE.json"_s);
+    const QList<QCommandLineOption> ownOptions{books, project, info, filter, text, piles, pilesFile};
     const QList<QCommandLineOption> commonOptions{helpOption, versionOption, output,
                                                   encoding,   inputEncoding, threads};
     parser.addOptions(
-        {output, books, project, encoding, inputEncoding, filter, text, threads, piles, pilesFile});
+        {output, books, project, encoding, inputEncoding, filter, text, threads, piles, pilesFile, info});
     parser.addPositionalArgument(u"COMMAND"_s, u"命令："_s + CommandNames());
     parser.addPositionalArgument(u"INPUT"_s, u"输入文件：PILES 或 RANGES（CSV 或 .ormolan），- 为标准输入"_s);
 
@@ -268,6 +274,9 @@ int main(int argc, char* argv[]) {
         return Usage(u"--piles 与 --piles-file 只能给出一个"_s);
     if (parser.isSet(piles)) o.piles = parser.value(piles);
     if (parser.isSet(pilesFile)) o.pilesFile = parser.value(pilesFile);
+    if (parser.isSet(info)) o.info = parser.value(info);
+    if (o.command == u"compute"_s && !o.info.isEmpty() && o.project.isEmpty())
+        return Usage(u"compute 的 --info 是 --project 写出的项目文件的项目信息，须与 --project 同用"_s);
     // A wrong ORMOLAN_THREADS is said, and every core used, unless --threads replaces it.
     if (!parser.isSet(threads))
         if (const QString warning = WorkerSettingWarning(); !warning.isEmpty())

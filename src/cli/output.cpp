@@ -135,7 +135,8 @@ std::vector<NamedOutput> OutputsOf(const Options& o) {
 }
 
 bool OutputsAreDistinct(const Options& o) {
-    const QString refusal = SameFileRefusal(OutputsOf(o), o.input);
+    QString refusal = SameFileRefusal(OutputsOf(o), o.input);
+    if (refusal.isEmpty() && !o.info.isEmpty()) refusal = SameFileRefusal(OutputsOf(o), o.info);
     if (refusal.isEmpty()) return true;
     Error(u"ormolan-cli："_s + refusal);
     return false;

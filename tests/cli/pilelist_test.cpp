@@ -89,17 +89,21 @@ TEST(PileListNames, SoilAndRockLayersTakeTheirNames) {
     const Evaluation evaluation = Evaluate(design.design, design.refusal);
     const report::Document doc =
         report::BuildCalculationReport({}, {{pile.name, design.design, evaluation.result}}, u"Ormolan"_s);
-    QStringList rockHeading, rockNames, soilNames;
-    for (const report::Block& block : doc.sections[1].blocks) {
-        const auto* table = std::get_if<report::Table>(&block);
-        if (!table) continue;
-        const QString first = report::PlainText(table->rows[0][0].runs);
-        const QString second = report::PlainText(table->rows[0][1].runs);
+    QStringList rockNames, soilNames;
+    const auto read = [&](const report::Table& table) {
+        if (table.rows.empty() || table.rows[0].size() < 2) return;
+        const QString first = report::PlainText(table.rows[0][0].runs);
+        const QString second = report::PlainText(table.rows[0][1].runs);
         if (first == u"岩层"_s && second == u"岩层名称"_s)
-            for (const report::TableRow& r : table->rows) rockNames << report::PlainText(r[1].runs);
+            for (const report::TableRow& r : table.rows) rockNames << report::PlainText(r[1].runs);
         if (first == u"土层"_s && second == u"土层名称"_s)
-            for (const report::TableRow& r : table->rows) soilNames << report::PlainText(r[1].runs);
-    }
+            for (const report::TableRow& r : table.rows) soilNames << report::PlainText(r[1].runs);
+    };
+    for (const report::Section& section : doc.sections)
+        for (const report::Block& block : section.blocks) {
+            if (const auto* table = std::get_if<report::Table>(&block)) read(*table);
+            if (const auto* beside = std::get_if<report::Beside>(&block)) read(beside->table);
+        }
     EXPECT_EQ(rockNames, QStringList({u"岩层名称"_s, u"强风化砂岩"_s, u"-"_s, u"微风化砂岩"_s}));
     EXPECT_EQ(soilNames, QStringList({u"土层名称"_s, u"粉质黏土"_s, u"-"_s}));
 }

@@ -40,19 +40,26 @@ QStringList ReportTexts(const report::Document& document) {
                     for (const report::Cell& cell : row) texts << report::PlainText(cell.runs);
             if (const auto* s = std::get_if<report::SignBlock>(&block))
                 for (const report::SignLine& line : s->lines) texts << line.label + line.value;
+            if (const auto* b = std::get_if<report::Beside>(&block)) {
+                for (const report::TableRow& row : b->table.rows)
+                    for (const report::Cell& cell : row) texts << report::PlainText(cell.runs);
+                for (const report::DrawingItem& item : b->drawing.items)
+                    if (const auto* t = std::get_if<report::DrawingText>(&item)) texts << t->text;
+                texts << b->caption << b->drawing.description;
+            }
         }
     }
     return texts;
 }
 
-bool AllFinite(const CapacityResult& r) {
+bool AllFinite(const CapacityResult& r, ResultPrecision precision) {
     std::vector<double> values = {r.size1, r.size2, r.perimeter, r.area, r.hr,
                                   r.qsr,   r.qpr,   r.qu,        r.ra,   r.endShare};
     for (const LayerResult& l : r.layers)
         values.insert(values.end(), {l.lr, l.usedQpr, l.usedQsir, l.interpolatedQpr, l.interpolatedQsir,
                                      l.qsir, l.runningQsr, l.sideShare});
-    const ChecksResult c = ChecksOf(r);
-    values.insert(values.end(), {c.qss, c.qrk, c.qu, c.ra, c.endShare, c.body.capacity});
+    const ChecksResult c = ChecksOf(r, precision);
+    values.insert(values.end(), {c.qss, c.qrk, c.qu, c.ra, c.endShare, c.adoptedRa, c.body.capacity});
     for (const SoilLayerResult& s : c.soil) values.push_back(s.qssi);
     for (const std::optional<RatioCheck>* check : {&c.nk, &c.nkMax, &c.n})
         if (*check) values.insert(values.end(), {(*check)->load, (*check)->limit, (*check)->ratio});
@@ -103,14 +110,14 @@ TEST(Extremes, NoStageLetsAnInfinityOrANaNReachAnyOutput) {
             shown << outcome.stop->message;
         } else {
             ++computed;
-            EXPECT_TRUE(AllFinite(evaluation.result)) << what;
+            EXPECT_TRUE(AllFinite(evaluation.result, r.precision)) << what;
             const PileRecord record = MakePileRecord(r, outcome.result, outcome.rows);
             shown << TableBookRow(record) << PileBookEntry(record);
             PileInput pile;
             pile.name = u"P1"_s;
             pile.request = r;
             shown << PileResultRow(pile, ComputePile(pile, false), true);
-            const ChecksShown checksShown = PresentChecks(ChecksOf(evaluation.result));
+            const ChecksShown checksShown = PresentChecks(ChecksOf(evaluation.result, r.precision));
             shown << checksShown.qss << checksShown.qu << checksShown.ra << checksShown.nk
                   << checksShown.nkMax << checksShown.body << checksShown.n;
             shown << ReportTexts(report::BuildCalculationReport(
