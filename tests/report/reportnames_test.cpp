@@ -112,7 +112,8 @@ TEST(ReportNames, TheWordFileRefusesWhatItCannotHoldAndDropsNothing) {
     report::Section section;
     section.blocks.push_back(report::Paragraph{{{u"甲\u000b乙"_s}}});
     document.sections.push_back(section);
-    EXPECT_EQ(report::RenderDocx(document).error, u"文字“甲\u000b乙”中的字符 U+000B 无法写入 Word 文件"_s);
+    EXPECT_EQ(report::RenderDocx(document).error,
+              u"无法生成 Word 文件：文字“甲\u000b乙”中的字符 U+000B 无法写入 Word 文件"_s);
     document.sections[0].blocks[0] = report::Paragraph{{{u"甲\t乙😀"_s}}};
     EXPECT_TRUE(report::RenderDocx(document).ok());
 
