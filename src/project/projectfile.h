@@ -28,7 +28,6 @@ inline constexpr char kProjectFormat[] = "ormolan-project";
 // Version 2 adds the piles' names and the pile the main screen is changing; a file that has
 // neither is written as version 1, as before.
 inline constexpr int kProjectVersion = 2;
-inline constexpr int kMaxEditingPile = 1000000000;
 inline constexpr char16_t kProjectSuffix[] = u".ormolan";
 // The largest project file this program reads, and so the largest it writes: a file that
 // could not be opened again is never written. 256 MB is about 450,000 two-layer piles.
