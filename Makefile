@@ -56,9 +56,11 @@ sanitize-test:
 # build folder of their own (the tsan preset); any report fails the run. Qt is not built with
 # the sanitizer: its own hand-over of queued signals is left out (tests/tsan_suppressions.txt).
 # The window's own long work (run, save, sort, filter, export and their stops; a pile list
-# import on the window's LongWork) runs too (no test that starts a process: the sanitizer
-# refuses threads after a fork).
-TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests
+# import on the window's LongWork) runs too, and the calculation report's suite, which writes
+# the report on its job's thread (its tests start the programs they read the report with by
+# posix_spawn: QProcess's clone runs Qt's code in a child that shares the memory of a program
+# with threads, which the sanitizer cannot follow).
+TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests tests/report/calcreport_tests
 TSAN_ENV := QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt"
 tsan-test: deps
 	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)
@@ -106,13 +108,13 @@ bench: build
 # of the PDF report's pages and of the charts.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen'
+	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen:MethodWindow.PicturesOfTheLineAndTheChoice'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures'
+	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportMethod.ReadsBackFromThePdfAndTheWordFile'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart'
+	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart:ChartScreenTest.TheSocketChartOfAPileComparingBothMethods'
 
 # Installs the program, its icon, menu entry and metadata under PREFIX (default /usr/local).
 install: build
