@@ -267,7 +267,8 @@ RatioCheck Check(double load, double limit) {
 
 }  // namespace
 
-ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket) {
+ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket,
+                            std::optional<double> loadRa) {
     ChecksResult r;
     r.evaluated = true;
     r.soilCounted = input.soilOn;
@@ -286,8 +287,9 @@ ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket
     r.ra = r.qu / 2;
     r.endShare = 100 * socket.qpr / r.qu;
 
-    if (input.nk) r.nk = Check(*input.nk, r.ra);
-    if (input.nkMax) r.nkMax = Check(*input.nkMax, kEccentricFactor * r.ra);
+    r.loadRa = loadRa.value_or(r.ra);
+    if (input.nk) r.nk = Check(*input.nk, r.loadRa);
+    if (input.nkMax) r.nkMax = Check(*input.nkMax, kEccentricFactor * r.loadRa);
 
     BodyCapacity body;
     body.psiC = input.psiC;

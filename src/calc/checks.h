@@ -21,6 +21,8 @@
 #include <variant>
 #include <vector>
 
+#include "calc/method.h"
+
 namespace ormolan {
 
 inline constexpr int kMaxSoilLayers = 20;
@@ -97,6 +99,7 @@ struct ChecksTexts {
     bool spiral = false;                    // spiral stirrups at most 100 mm apart within 5d
     QString as;                             // As' (mm²), read only when spiral is ticked
     SteelGrade steel = SteelGrade::HRB400;
+    MethodChoice method{};      // 采用 and 成桩工艺 (the second method, jgj94.h)
     QJsonObject otherFields{};  // fields of the checks in a project file this program does not know
 
     // Every field as at start (blank soil rows count as none): nothing to keep for the pile.
@@ -219,6 +222,7 @@ struct ChecksResult {
     double qrk = 0;                   // the socket's own Qu = Qsr + Qpr, kN
     double qu = 0;                    // Qss + Qsr + Qpr, kN
     double ra = 0;                    // Qu / 2, kN
+    double loadRa = 0;                // the Ra the loads are compared with: ra, or the pile's adopted Ra
     double endShare = 0;              // 100·Qpr / Qu
     std::optional<RatioCheck> nk;     // Nk ≤ Ra
     std::optional<RatioCheck> nkMax;  // Nk,max ≤ 1.2·Ra
@@ -231,8 +235,10 @@ struct ChecksResult {
 };
 
 // Qss, Qu, Ra, the end share, the checks, which governs and the hint of one pile. With the
-// soil not counted Qu is the socket's own Qu, bit for bit.
-ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket);
+// soil not counted Qu is the socket's own Qu, bit for bit. The loads are compared with `loadRa`
+// when given (the Ra the pile adopts by another method), else with Ra.
+ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket,
+                            std::optional<double> loadRa = std::nullopt);
 // The checks of an evaluated pile: those the evaluation made, or, where it left them out
 // (inputs as at start), those of the start inputs on its socket.
 ChecksResult ChecksOf(const CapacityResult& result);

@@ -238,14 +238,30 @@ class Evaluator {
             out_.refusal = reading_;
             return false;
         }
-        if (d_.checks.isStart()) return true;  // nothing to check: ChecksOf gives them if asked
-        r_.checks = EvaluateChecks(d_.checks, SocketOf(r_));
-        if (r_.checks.soilCounted) {
-            r_.qu = r_.checks.qu;
-            r_.ra = r_.checks.ra;
-            r_.endShare = r_.checks.endShare;
+        const SocketTotals socket = SocketOf(r_);
+        // Inputs as at start check nothing: ChecksOf gives them if asked.
+        if (!d_.checks.isStart()) {
+            r_.checks = EvaluateChecks(d_.checks, socket);
+            if (r_.checks.soilCounted) {
+                r_.qu = r_.checks.qu;
+                r_.ra = r_.checks.ra;
+                r_.endShare = r_.checks.endShare;
+            }
         }
+        Methods(socket);
         return true;
+    }
+
+    // JGJ 94-2008 beside JGJ/T 72-2017 when the design adopts or compares it, and the Ra the
+    // pile adopts; the loads are then compared with that Ra.
+    void Methods(const SocketTotals& socket) {
+        r_.adopted.ra = r_.ra;
+        r_.adopted.beyond = r_.beyondStandardCount > 0;
+        if (!d_.method.usesJgj94()) return;
+        r_.jgj94 = EvaluateJgj94(d_, socket);
+        r_.adopted = AdoptCapacity(d_.method.adopted, r_.ra, r_.beyondStandardCount > 0, r_.jgj94);
+        if (r_.checks.evaluated && r_.adopted.ra != r_.checks.loadRa)
+            r_.checks = EvaluateChecks(d_.checks, socket, r_.adopted.ra);
     }
 
     const PileDesign& d_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/design.h"
+#include "calc/jgj94.h"
 #include "calc/layercolumn.h"
 
 namespace ormolan {
@@ -173,6 +174,11 @@ struct CapacityResult {
     // are Qss + Qsr + Qpr, Qu / 2 and Qpr / Qu (the layers' shares stay those of the socket's
     // Qu, checks.qrk).
     ChecksResult checks;
+    // JGJ 94-2008 article 5.3.9 beside it (jgj94.h), evaluated when the design adopts or
+    // compares it; and the Ra the pile adopts, which the loads are compared with (JGJ/T
+    // 72-2017's ra above by default).
+    std::optional<Jgj94Result> jgj94;
+    AdoptedCapacity adopted;
 };
 
 // The field a refusal names.

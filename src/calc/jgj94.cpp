@@ -1,0 +1,270 @@
+#include "jgj94.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calc/inputcheck.h"
+#include "calc/numbertext.h"
+#include "calc/resistance.h"
+
+namespace ormolan {
+using namespace Qt::Literals::StringLiterals;
+
+const QString kJgj94Standard = u"《建筑桩基技术规范》(JGJ 94-2008)"_s;
+const QString kJgj94Source = u"JGJ 94-2008 第5.3.9条"_s;
+const QString kJgj94SafetySource = u"JGJ 94-2008 第5.2.2条"_s;
+const QString kJgj94Principle =
+    u"桩端置于完整、较完整基岩的嵌岩桩单桩竖向极限承载力，由桩周土总极限侧阻力和嵌岩段总极限阻力组成"_s;
+const QString kZetaRowsNote = u"极软岩、软岩指frk≤15MPa，较硬岩、坚硬岩指frk>30MPa，介于二者之间可内插取值"_s;
+const QString kZetaColumnsNote = u"当hr/d为非表列值时，ζr可内插取值"_s;
+const QString kProcessNote =
+    u"表中数值适用于泥浆护壁成桩，对于干作业成桩（清底干净）和泥浆护壁成桩后注浆，ζr应取表列数值的1.2倍"_s;
+
+namespace {
+
+// JGJ 94-2008 table 5.3.9: the 嵌岩段侧阻和端阻综合系数 ζr against hr/d.
+constexpr std::array<double, kZetaColumnCount> kColumns{0, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
+constexpr std::array<double, kZetaColumnCount> kSoftCells{0.60, 0.80, 0.95, 1.18, 1.35,
+                                                          1.48, 1.57, 1.63, 1.66, 1.70};
+constexpr std::array<double, 6> kHardCells{0.45, 0.65, 0.81, 0.90, 1.00, 1.04};
+// The factor of the note for dry boring (bottom cleaned) and grouting after mud-supported boring.
+constexpr double kProcessFactor = 1.2;
+// hr/d within this of a column is that column: a socket and a diameter typed to the centimetre
+// and the millimetre give the column's ratio only up to the last bits (3.2 / 0.8).
+constexpr double kColumnSlack = 1e-9;
+
+const double* CellsOf(ZetaRow row, std::size_t& count) {
+    if (row == ZetaRow::Soft) {
+        count = kSoftCells.size();
+        return kSoftCells.data();
+    }
+    count = kHardCells.size();
+    return kHardCells.data();
+}
+
+bool Near(double a, double b) {
+    return std::abs(a - b) <= kColumnSlack * std::max(1.0, std::abs(b));
+}
+
+QString LayerText(int layer) {
+    return u'第' + QString::number(layer) + u"层岩石"_s;
+}
+
+}  // namespace
+
+const QStringList& MethodItems() {
+    static const QStringList items{u"JGJ/T 72-2017"_s, u"JGJ 94-2008"_s, u"两者取小"_s};
+    return items;
+}
+
+const QStringList& ProcessItems() {
+    static const QStringList items{u"泥浆护壁成桩"_s, u"干作业成桩（清底干净）"_s, u"泥浆护壁成桩后注浆"_s};
+    return items;
+}
+
+const std::array<double, kZetaColumnCount>& ZetaColumns() {
+    return kColumns;
+}
+
+std::vector<double> ZetaRowCells(ZetaRow row) {
+    std::size_t count = 0;
+    const double* cells = CellsOf(row, count);
+    return std::vector<double>(cells, cells + count);
+}
+
+QString ZetaRowName(ZetaRow row) {
+    return row == ZetaRow::Soft ? u"极软岩、软岩"_s : u"较硬岩、坚硬岩"_s;
+}
+
+ZetaRowReading ReadZetaRow(ZetaRow row, double hrOverD) {
+    std::size_t count = 0;
+    const double* cells = CellsOf(row, count);
+    ZetaRowReading r;
+    r.row = row;
+    r.hrOverD = hrOverD;
+    const auto at = [&](std::size_t i) {
+        r.x1 = r.x2 = kColumns[i];
+        r.y1 = r.y2 = r.value = cells[i];
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Near(hrOverD, kColumns[i])) {
+            at(i);
+            return r;
+        }
+    }
+    if (hrOverD > kColumns[count - 1]) {
+        at(count - 1);
+        r.beyond = true;
+        return r;
+    }
+    if (hrOverD < 0) {  // no socket is shorter than none
+        at(0);
+        return r;
+    }
+    std::size_t i = 1;
+    while (kColumns[i] < hrOverD) ++i;
+    r.x1 = kColumns[i - 1];
+    r.y1 = cells[i - 1];
+    r.x2 = kColumns[i];
+    r.y2 = cells[i];
+    r.value = InterpolateLinear(hrOverD, r.x1, r.y1, r.x2, r.y2);
+    return r;
+}
+
+std::vector<ZetaRowReading> ZetaReading::beyondRows() const {
+    std::vector<ZetaRowReading> rows;
+    for (const std::optional<ZetaRowReading>* row : {&soft, &hard})
+        if (*row && (*row)->beyond) rows.push_back(**row);
+    return rows;
+}
+
+ZetaReading ZetaFromTable(double hrOverD, double frk) {
+    ZetaReading z;
+    z.hrOverD = hrOverD;
+    z.frk = frk;
+    if (frk <= kSoftRockLimit) {
+        z.band = RockBand::Soft;
+        z.soft = ReadZetaRow(ZetaRow::Soft, hrOverD);
+        z.value = z.soft->value;
+    } else if (frk > kHardRockLimit) {
+        z.band = RockBand::Hard;
+        z.hard = ReadZetaRow(ZetaRow::Hard, hrOverD);
+        z.value = z.hard->value;
+    } else {
+        // Linear in frk at the same hr/d: 15 MPa the soft row, 30 MPa the hard row.
+        z.band = RockBand::Between;
+        z.soft = ReadZetaRow(ZetaRow::Soft, hrOverD);
+        z.hard = ReadZetaRow(ZetaRow::Hard, hrOverD);
+        z.frkFraction = (frk - kSoftRockLimit) / (kHardRockLimit - kSoftRockLimit);
+        z.value = InterpolateLinear(frk, kSoftRockLimit, z.soft->value, kHardRockLimit, z.hard->value);
+    }
+    return z;
+}
+
+double ProcessFactor(PileProcess process) {
+    return process == PileProcess::MudSupported ? 1.0 : kProcessFactor;
+}
+
+Jgj94Result EvaluateJgj94(const PileDesign& design, const SocketTotals& socket) {
+    Jgj94Result r;
+    r.process = design.method.process;
+    r.factor = ProcessFactor(r.process);
+    r.area = socket.area;
+    r.perimeter = socket.perimeter;
+    r.hr = socket.hr;
+    r.rockLayers = int(design.layers.size());
+    if (design.section != SectionType::Round) {
+        r.inapplicable = Jgj94Inapplicable::NonRound;
+        return r;
+    }
+    r.d = design.size1;
+    // frk is read only by the rock-strength rule of an interpolating mode.
+    if (design.mode == ResistanceMode::Specified) {
+        r.inapplicable = Jgj94Inapplicable::HandValues;
+        r.inapplicableLayer = 1;
+        return r;
+    }
+    if (design.basis != InterpolationBasis::RockStrength) {
+        r.inapplicable = Jgj94Inapplicable::Weathering;
+        r.inapplicableLayer = 1;
+        return r;
+    }
+    for (std::size_t i = 0; i < design.layers.size(); ++i) {
+        const double frk = design.layers[i].frk;
+        if (!(frk > 0)) {
+            r.inapplicable = Jgj94Inapplicable::NoFrk;
+            r.inapplicableLayer = int(i) + 1;
+            return r;
+        }
+        if (r.frkLayer == 0 || frk < r.frk) {
+            r.frk = frk;
+            r.frkLayer = int(i) + 1;
+        }
+    }
+    r.hrOverD = r.hr * 1000 / r.d;
+    r.table = ZetaFromTable(r.hrOverD, r.frk);
+    r.zetaR = r.table.value * r.factor;
+    // ζr · frk (MPa → kPa: × 1000) · Ap (mm² → m²: / 10⁶), kN.
+    r.qrk = r.zetaR * r.frk * r.area / 1000;
+    r.soilCounted = design.checks.soilOn;
+    if (r.soilCounted) {
+        for (const SoilLayer& soil : design.checks.soil) {
+            // qsik (kPa) · li (m) · u (mm) / 1000 = kN, as the checks count Qss.
+            const double q = soil.qsis * soil.thickness * r.perimeter / 1000;
+            r.soil.push_back(SoilLayerResult{soil.thickness, soil.qsis, q});
+            r.qsk += q;
+        }
+    }
+    r.quk = r.qsk + r.qrk;
+    r.ra = r.quk / r.safetyFactor;
+    if (!std::isfinite(r.hrOverD) || !std::isfinite(r.quk) || !std::isfinite(r.ra))
+        r.inapplicable = Jgj94Inapplicable::OutOfRange;
+    return r;
+}
+
+AdoptedCapacity AdoptCapacity(CapacityMethod choice, double jgjt72Ra, bool jgjt72Beyond,
+                              const std::optional<Jgj94Result>& jgj94) {
+    AdoptedCapacity a;
+    a.choice = choice;
+    a.ra = jgjt72Ra;
+    a.beyond = jgjt72Beyond;
+    if (choice == CapacityMethod::JgjT72) return a;
+    if (!jgj94 || !jgj94->applies()) {
+        a.fellBack = true;
+        return a;
+    }
+    if (choice == CapacityMethod::Jgj94 || jgj94->ra < jgjt72Ra) {
+        a.method = CapacityMethod::Jgj94;
+        a.ra = jgj94->ra;
+        a.beyond = jgj94->beyond();
+    }
+    return a;
+}
+
+QString Jgj94InapplicableText(const Jgj94Result& r) {
+    const QString tail = u"，第5.3.9条不适用"_s;
+    switch (r.inapplicable) {
+        case Jgj94Inapplicable::None:
+            return {};
+        case Jgj94Inapplicable::NonRound:
+            return u"第5.3.9条按圆形桩径d取hr/d，非圆形截面不适用"_s;
+        case Jgj94Inapplicable::HandValues:
+            return LayerText(r.inapplicableLayer) + u"阻力为人工指定，未给出frk"_s + tail;
+        case Jgj94Inapplicable::Weathering:
+            return LayerText(r.inapplicableLayer) + u"按风化程度取值，未给出frk"_s + tail;
+        case Jgj94Inapplicable::NoFrk:
+            return LayerText(r.inapplicableLayer) + u"未给出frk"_s + tail;
+        case Jgj94Inapplicable::OutOfRange:
+            return u"按第5.3.9条的"_s + kOutOfRange;
+    }
+    return {};
+}
+
+QString ZetaBeyondText(const ZetaRowReading& row) {
+    const QString name = row.row == ZetaRow::Soft ? u"软岩"_s : u"较硬岩"_s;
+    const QString last = FormatFixed(row.x2, 15, 1);
+    return u"hr/d = "_s + FormatFixed(row.hrOverD, 15, 2) + u" 大于表5.3.9"_s + name + u"一行的最大值"_s +
+           last + u"，ζr按"_s + last + u"取"_s + FormatFixed(row.value, 15, 2);
+}
+
+QString ZetaBeyondTexts(const ZetaReading& table) {
+    QStringList texts;
+    for (const ZetaRowReading& row : table.beyondRows()) texts << ZetaBeyondText(row);
+    return texts.join(u"；"_s);
+}
+
+QString FrkChoiceText(const Jgj94Result& r) {
+    const QString frk = FormatGeneral(r.frk) + u" MPa"_s;
+    return r.rockLayers > 1 ? u"嵌岩段各层frk取最小值"_s + frk : u"frk = "_s + frk;
+}
+
+QString ProcessText(PileProcess process) {
+    return ProcessItems().value(int(process)) + u"，ζr取表列数值×"_s +
+           FormatFixed(ProcessFactor(process), 15, 1);
+}
+
+QString MethodName(CapacityMethod method) {
+    return method == CapacityMethod::Jgj94 ? u"JGJ 94-2008"_s : u"JGJ/T 72-2017"_s;
+}
+
+}  // namespace ormolan
