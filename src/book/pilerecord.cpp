@@ -26,6 +26,7 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     pile.ra = result.ra;
     CountSoil(pile, result.checks);
     pile.beyondStandardCount = result.beyondStandardCount;
+    if (result.jgj94) pile.adopted = result.adopted;
     pile.precision = request.precision;
     pile.layerCountText = QString::number(request.layers.size());
     pile.mode = request.mode;

@@ -32,9 +32,9 @@ QString PileListModel::cellText(const ListedPile& pile, int column) {
         case Qu:
             return ReportValueText(r.qu, precision);
         case Ra:
-            return ReportValueText(r.ra, precision);
+            return ReportValueText(AdoptedRaOf(r), precision);
         case Verdict:
-            return r.beyondStandardCount > 0 ? u"超规"_s : u"合规"_s;
+            return AdoptedBeyondOf(r) ? u"超规"_s : u"合规"_s;
         default:
             return {};
     }
