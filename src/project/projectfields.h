@@ -12,6 +12,8 @@
 //   f.OptionalText(key, member)      a text, written only when not empty, empty when missing
 //   f.OptionalInteger(key, member, lo, hi)
 //                                    an integer lo..hi, written only when not 0, 0 when missing
+//   f.OptionalChoice(key, member, hi)
+//                                    an item index 0..hi, written only when not 0, 0 when missing
 //   f.PileName(key, member)          a pile's name (book/pilename.h), as OptionalText
 //   f.LayerRows(key, member)         1..9 rows of 8 texts, column 0 the row's number (1, 2, ...)
 //   f.TextRows(key, member)          a fixed number of rows of 3 texts
@@ -84,6 +86,8 @@ void ChecksFields(F& f, Checks& c) {
     f.Boolean("spiral"_L1, c.spiral);
     f.Text("As"_L1, c.as);
     f.Choice("steel"_L1, c.steel, kSteelGradeCount - 1);
+    f.OptionalChoice("method"_L1, c.method.adopted, kCapacityMethodCount - 1);  // 采用
+    f.OptionalChoice("process"_L1, c.method.process, kPileProcessCount - 1);    // 成桩工艺
 }
 
 // What the compute action reads, but the layers (written last, after the fields of the

@@ -240,6 +240,10 @@ class Writer {
     void OptionalInteger(QLatin1StringView key, const int& value, int, int) {
         if (value != 0) json_.Field(key, value);
     }
+    template <typename E>
+    void OptionalChoice(QLatin1StringView key, const E& value, int) {
+        if (static_cast<int>(value) != 0) json_.Field(key, static_cast<int>(value));
+    }
     template <typename Rows>
     void LayerRows(QLatin1StringView key, const Rows& rows) {
         TextRows(key, rows);
@@ -386,6 +390,11 @@ class Reader {
     void OptionalInteger(QLatin1StringView key, int& value, int lo, int hi) {
         value = 0;
         if (object_.contains(key)) Integer(key, value, lo, hi);
+    }
+    template <typename E>
+    void OptionalChoice(QLatin1StringView key, E& value, int hi) {
+        value = E{};
+        if (object_.contains(key)) Choice(key, value, hi);
     }
     void Text(QLatin1StringView key, QString& value) {
         const QJsonValue v = Field(key);
@@ -573,6 +582,10 @@ class Checker {
             Fail(FieldFault(place_, key, fault));
     }
     void OptionalInteger(QLatin1StringView key, int value, int lo, int hi) { Integer(key, value, lo, hi); }
+    template <typename E>
+    void OptionalChoice(QLatin1StringView key, const E& value, int hi) {
+        Choice(key, value, hi);
+    }
     void LayerRows(QLatin1StringView, const std::vector<LayerTexts>& rows) {
         if (rows.empty() || rows.size() > std::size_t(kMaxLayers))
             return Fail(LayerCountFault(place_, qsizetype(rows.size())));
