@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "calc/jgj94.h"
 #include "objectnames.h"
 #include "widgets.h"
 
@@ -126,12 +127,27 @@ void ChecksScreen::build() {
     SetTextColour(title, kTitleBlue);
     title->setAlignment(Qt::AlignCenter);
 
+    // The Ra adopted and the boring of JGJ 94-2008, with what that method gives.
+    Place<QLabel>(s, names::kMethodLabel, u"采用"_s, 8, 46, 28, 26)
+        ->setToolTip(u"单桩竖向承载力特征值Ra的计算方法"_s);
+    methodList = Place<QComboBox>(s, names::kMethodList, 36, 46, 112, 26);
+    methodList->addItems(MethodItems());
+    methodList->setToolTip(u"两者取小：JGJ/T 72-2017与JGJ 94-2008第5.3.9条的Ra取小值"_s);
+    Place<QLabel>(s, names::kProcessLabel, u"成桩工艺"_s, 153, 46, 56, 26)
+        ->setToolTip(u"JGJ 94-2008 表5.3.9注："_s + kProcessNote);
+    processList = Place<QComboBox>(s, names::kProcessList, 209, 46, 166, 26);
+    processList->addItems(ProcessItems());
+    processList->setToolTip(kProcessNote);
+    processList->view()->setMinimumWidth(200);
+    methodNote = Place<QLabel>(s, names::kMethodNote, QString(), 10, 73, 365, 14);
+    SetPixelSize(methodNote, 11);
+
     // The soil above the rock.
     QGroupBox* g = soilGroup =
-        PlaceGroup(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 48, 370, 196);
+        PlaceGroup(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 88, 370, 170);
     soilSwitch = Place<QCheckBox>(g, names::kSoilSwitch, u"计入土层侧阻力"_s, 8, 24, 160, 24);
     soilSwitch->setToolTip(u"Qss = μs·∑qsis·li，μs 取桩身周长"_s);
-    soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 136);
+    soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 110);
     soilModel_ = new SoilGridModel(soilGrid);
     soilGrid->setModel(soilModel_);
     soilGrid->verticalHeader()->hide();
@@ -149,11 +165,11 @@ void ChecksScreen::build() {
 
     // The load.
     g = loadGroup =
-        PlaceGroup(s, names::kLoadGroup, u"荷载验算（"_s + kLoadSource + u"）"_s, 5, 248, 370, 92);
-    Place<QLabel>(g, names::kNkLabel, u"轴心竖向力 Nk(kN)"_s, 8, 24, 250, 28);
-    nkEdit = Field(g, names::kNkEdit, 272, 24, 89, 28);
-    Place<QLabel>(g, names::kNkMaxLabel, u"偏心荷载下最大竖向力 Nk,max(kN)"_s, 8, 56, 260, 28);
-    nkMaxEdit = Field(g, names::kNkMaxEdit, 272, 56, 89, 28);
+        PlaceGroup(s, names::kLoadGroup, u"荷载验算（"_s + kLoadSource + u"）"_s, 5, 260, 370, 80);
+    Place<QLabel>(g, names::kNkLabel, u"轴心竖向力 Nk(kN)"_s, 8, 20, 250, 26);
+    nkEdit = Field(g, names::kNkEdit, 272, 20, 89, 26);
+    Place<QLabel>(g, names::kNkMaxLabel, u"偏心荷载下最大竖向力 Nk,max(kN)"_s, 8, 50, 260, 26);
+    nkMaxEdit = Field(g, names::kNkMaxEdit, 272, 50, 89, 26);
 
     // The pile body.
     g = bodyGroup =
@@ -236,6 +252,9 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
     }
     if (changed(before.texts.as, t.as)) ShowText(asEdit, t.as);
     if (changed(before.texts.steel, t.steel)) ShowIndex(steelList, int(t.steel));
+    if (changed(before.texts.method.adopted, t.method.adopted)) ShowIndex(methodList, int(t.method.adopted));
+    if (changed(before.texts.method.process, t.method.process)) ShowIndex(processList, int(t.method.process));
+    if (changed(before.processEditable(), s.processEditable())) processList->setEnabled(s.processEditable());
 
     const ChecksShown& r = s.shown;
     const ChecksShown& b = before.shown;
@@ -257,9 +276,11 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
         {governingLabel, &ChecksShown::governing},
         {hintLine, &ChecksShown::hint},
         {statusLine, &ChecksShown::message},
+        {methodNote, &ChecksShown::method},
     };
     for (const auto& [label, member] : labels)
         if (changed(b.*member, r.*member)) label->setText(r.*member);
+    if (changed(b.methodBeyond, r.methodBeyond)) SetTextColour(methodNote, r.methodBeyond ? kRed : kBlack);
 }
 
 template <typename Action>
@@ -302,6 +323,14 @@ void ChecksScreen::connectHandlers() {
             [this](bool on) { act([&] { state_.texts.spiral = on; }); });
     connect(steelList, &QComboBox::currentIndexChanged, this, [this](int i) {
         act([&] { state_.texts.steel = SteelGrade(std::clamp(i, 0, kSteelGradeCount - 1)); });
+    });
+    connect(methodList, &QComboBox::currentIndexChanged, this, [this](int i) {
+        act([&] {
+            state_.texts.method.adopted = CapacityMethod(std::clamp(i, 0, kCapacityMethodCount - 1));
+        });
+    });
+    connect(processList, &QComboBox::currentIndexChanged, this, [this](int i) {
+        act([&] { state_.texts.method.process = PileProcess(std::clamp(i, 0, kPileProcessCount - 1)); });
     });
     connect(exitButton, &QPushButton::clicked, this, &ChecksScreen::exitRequested);
     AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});

@@ -267,4 +267,10 @@ QString MethodName(CapacityMethod method) {
     return method == CapacityMethod::Jgj94 ? u"JGJ 94-2008"_s : u"JGJ/T 72-2017"_s;
 }
 
+QString AdoptionText(const AdoptedCapacity& adopted) {
+    const QString taken = u"采用"_s + MethodName(adopted.method);
+    if (adopted.fellBack) return u"JGJ 94-2008不适用，"_s + taken;
+    return adopted.choice == CapacityMethod::Smaller ? u"两者取小，"_s + taken : taken;
+}
+
 }  // namespace ormolan

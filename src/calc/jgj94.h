@@ -152,5 +152,8 @@ QString FrkChoiceText(const Jgj94Result& result);
 QString ProcessText(PileProcess process);
 // "JGJ/T 72-2017", "JGJ 94-2008": the method an adopted Ra comes from.
 QString MethodName(CapacityMethod method);
+// Which Ra the pile adopts, in words: "采用JGJ 94-2008", "两者取小，采用JGJ/T 72-2017",
+// "JGJ 94-2008不适用，采用JGJ/T 72-2017".
+QString AdoptionText(const AdoptedCapacity& adopted);
 
 }  // namespace ormolan

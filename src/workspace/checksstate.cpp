@@ -103,6 +103,28 @@ void ShowChecks(ChecksState& state, const CapacityRequest& request) {
         return;
     }
     state.shown = PresentChecks(ChecksOf(evaluation.result));
+    PresentMethod(state.shown, evaluation.result);
+}
+
+void PresentMethod(ChecksShown& shown, const CapacityResult& result) {
+    if (!result.jgj94) return;
+    const Jgj94Result& j = *result.jgj94;
+    if (!j.applies()) {
+        shown.method = Jgj94InapplicableText(j);
+        return;
+    }
+    if (j.beyond()) {
+        shown.method = ZetaBeyondTexts(j.table);
+        shown.methodBeyond = true;
+    } else {
+        shown.method = u"Ra = "_s + Kn(j.ra) + u" kN，ζr = "_s + FormatFixed(j.zetaR, 15, 2) + u"；"_s +
+                       AdoptionText(result.adopted);
+    }
+    // Qu and Ra beside the loads are those of the method the pile adopts.
+    if (result.adopted.method == CapacityMethod::Jgj94) {
+        shown.qu = Kn(j.quk);
+        shown.ra = Kn(j.ra);
+    }
 }
 
 }  // namespace ormolan

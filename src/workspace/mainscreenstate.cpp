@@ -106,6 +106,7 @@ void ShowStatus(MainScreenState& state, const QString& text, Argb colour) {
 
 void ResetResults(MainScreenState& state) {
     state.results = ResultTexts{};
+    state.methodLine = MethodLine{};
     state.resultsShown = false;
 }
 
@@ -268,6 +269,7 @@ void ApplyOutcome(MainScreenState& state, const CapacityOutcome& outcome) {
     }
     state.resultColour = outcome.resultColour;
     state.results = outcome.texts;
+    state.methodLine = MethodLineOf(outcome.result, state.precision);
 }
 
 ComputeRun Compute(MainScreenState& state) {
