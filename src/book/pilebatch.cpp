@@ -37,8 +37,53 @@ enum Column : int {
 };
 constexpr int kPileLevelColumns = kLayer;  // pile .. precision
 
-// The optional columns of the checks, in PileCheckColumns' order.
-enum CheckColumn : int { kNk, kNkMax, kN, kConcrete, kPsiC, kSpiral, kAs, kSteel, kKind, kCheckColumnCount };
+// The optional columns of the checks, in PileCheckColumns' order, then the method's.
+enum CheckColumn : int {
+    kNk,
+    kNkMax,
+    kN,
+    kConcrete,
+    kPsiC,
+    kSpiral,
+    kAs,
+    kSteel,
+    kKind,
+    kMethod,
+    kProcess,
+    kCheckColumnCount
+};
+
+// The texts a method or a boring may be given as, each list in item order: the short name,
+// then other names; the list's own item is taken too.
+const std::array<QStringList, kCapacityMethodCount>& MethodNames() {
+    static const std::array<QStringList, kCapacityMethodCount> names{
+        {{u"jgjt72"_s}, {u"jgj94"_s}, {u"min"_s}}};
+    return names;
+}
+const std::array<QStringList, kPileProcessCount>& ProcessNames() {
+    static const std::array<QStringList, kPileProcessCount> names{
+        {{u"mud"_s, u"泥浆护壁"_s}, {u"dry"_s, u"干作业"_s}, {u"grouted"_s, u"后注浆"_s}}};
+    return names;
+}
+// The item a cell names, -1 for none.
+template <std::size_t N>
+int NamedItem(const QString& cell, const std::array<QStringList, N>& names, const QStringList& items) {
+    const QString text = cell.trimmed();
+    for (std::size_t i = 0; i < N; ++i) {
+        if (text.compare(items[qsizetype(i)], Qt::CaseInsensitive) == 0) return int(i);
+        for (const QString& name : names[i])
+            if (text.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    }
+    return -1;
+}
+template <std::size_t N>
+QString NamedItemError(const QString& column, const QString& cell, const std::array<QStringList, N>& names,
+                       const QStringList& items) {
+    QStringList shorts;
+    for (const QStringList& n : names) shorts << n.join(u'/');
+    return column + u" 列的“"_s + cell + u"”不是可选的项（"_s + shorts.join(u'、') + u"，或 "_s +
+           items.join(u'、') + u"）"_s;
+}
 
 // The texts the number editors of the layer grid accept: sign, digits, point, digits,
 // exponent, every part optional.
@@ -164,11 +209,13 @@ class PileBuilder {
     // they are given again.
     bool checkCells(const CsvRecord& row) {
         ChecksTexts& c = pile_.request.checks;
-        for (int column = kNk; column < kKind; ++column) {
+        for (int column = kNk; column < kCheckColumnCount; ++column) {
+            if (column == kKind) continue;
             const QString text = checkCell(row, column).trimmed();
             if (text.isEmpty()) continue;
             QString& seen = checkCells_[std::size_t(column)];
-            const QString& name = PileCheckColumns()[column];
+            const QString& name =
+                column < kMethod ? PileCheckColumns()[column] : PileMethodColumns()[column - kMethod];
             if (!seen.isEmpty()) {
                 if (seen == text) continue;
                 fail(name + u" 列与本桩第 "_s + QString::number(checkLines_[std::size_t(column)]) +
@@ -215,6 +262,24 @@ class PileBuilder {
                 case kSteel:
                     if (!item(row, checksAt_[kSteel], name, SteelItems(), c.steel, true)) return false;
                     break;
+                case kMethod: {
+                    const int index = NamedItem(text, MethodNames(), MethodItems());
+                    if (index < 0) {
+                        fail(NamedItemError(name, text, MethodNames(), MethodItems()), row.line);
+                        return false;
+                    }
+                    c.method.adopted = CapacityMethod(index);
+                    break;
+                }
+                case kProcess: {
+                    const int index = NamedItem(text, ProcessNames(), ProcessItems());
+                    if (index < 0) {
+                        fail(NamedItemError(name, text, ProcessNames(), ProcessItems()), row.line);
+                        return false;
+                    }
+                    c.method.process = PileProcess(index);
+                    break;
+                }
                 default:
                     break;
             }
@@ -293,13 +358,18 @@ const QStringList& PileColumns() {
     return columns;
 }
 
-const QStringList& PileResultColumns(bool checks) {
-    static const QStringList columns = {u"pile"_s,      u"Qu"_s,     u"Ra"_s,
-                                        u"end_share"_s, u"beyond"_s, u"message"_s};
-    static const QStringList withChecks =
-        columns + QStringList{u"Qss"_s,           u"Nk_ratio"_s, u"Nk_max_ratio"_s,
-                              u"body_capacity"_s, u"N_ratio"_s,  u"checks"_s};
-    return checks ? withChecks : columns;
+QStringList PileResultColumns(bool checks, bool methods) {
+    QStringList columns = {u"pile"_s, u"Qu"_s, u"Ra"_s, u"end_share"_s, u"beyond"_s, u"message"_s};
+    if (checks)
+        columns << u"Qss"_s << u"Nk_ratio"_s << u"Nk_max_ratio"_s << u"body_capacity"_s << u"N_ratio"_s
+                << u"checks"_s;
+    if (methods) columns << u"Ra_jgj94"_s << u"zeta_r"_s << u"Ra_adopted"_s << u"method_adopted"_s;
+    return columns;
+}
+
+const QStringList& PileMethodColumns() {
+    static const QStringList columns = {u"method"_s, u"process"_s};
+    return columns;
 }
 
 const QStringList& PileCheckColumns() {
@@ -327,16 +397,23 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
         const qsizetype checkAnyCase = check >= 0 ? check : [&] {
             for (qsizetype k = 0; k < PileCheckColumns().size(); ++k)
                 if (PileCheckColumns()[k].compare(name, Qt::CaseInsensitive) == 0) return k;
+            for (qsizetype k = 0; k < PileMethodColumns().size(); ++k)
+                if (PileMethodColumns()[k].compare(name, Qt::CaseInsensitive) == 0) return kMethod + k;
             return qsizetype(-1);
         }();
         if (checkAnyCase >= 0) {
             if (checksAt[size_t(checkAnyCase)] >= 0) {
-                out.error = u"表头中 "_s + PileCheckColumns()[checkAnyCase] + u" 列出现了两次"_s;
+                const QString& known = checkAnyCase < kMethod ? PileCheckColumns()[checkAnyCase]
+                                                              : PileMethodColumns()[checkAnyCase - kMethod];
+                out.error = u"表头中 "_s + known + u" 列出现了两次"_s;
                 out.errorLine = header.line;
                 return out;
             }
             checksAt[size_t(checkAnyCase)] = int(i);
-            out.checkColumns = true;
+            if (checkAnyCase < kMethod)
+                out.checkColumns = true;
+            else if (checkAnyCase == kMethod)
+                out.methodColumns = true;
             continue;
         }
         const qsizetype column = PileColumns().indexOf(name.toLower());
@@ -410,6 +487,11 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
     out.checks = ChecksOf(outcome.result);
+    if (const std::optional<Jgj94Result>& j = outcome.result.jgj94)
+        out.jgj94 =
+            PileResult::Jgj94Cells{j->applies(), j->ra, j->zetaR,
+                                   j->applies() ? ZetaBeyondTexts(j->table) : Jgj94InapplicableText(*j)};
+    out.adopted = outcome.result.adopted;
     if (keepRecord) {
         out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
         out.record->name = pile.name;  // the books print the pile's own name
@@ -438,25 +520,41 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
     return results;
 }
 
-QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks) {
+QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks, bool methods) {
     if (!result.computed) {
         QStringList row{pile.name, {}, {}, {}, {}, result.message};
         if (checks) row << QString() << QString() << QString() << QString() << QString() << QString();
+        if (methods) row << QString() << QString() << QString() << QString();
         return row;
     }
+    // The message adds why JGJ 94-2008 does not apply, or why it is beyond its table.
+    QString message = result.message;
+    const auto note = [&message](const QString& text) {
+        if (text.isEmpty()) return;
+        message += (message.isEmpty() ? QString() : u"；"_s) + text;
+    };
+    if (methods && result.jgj94) note(result.jgj94->note);
     QStringList row{pile.name,
                     result.texts.qu,
                     result.texts.ra,
                     result.texts.percent,
                     QString::number(result.beyondStandardCount),
-                    result.message};
-    if (!checks) return row;
-    const ChecksResult& c = result.checks;
-    const auto ratio = [](const std::optional<RatioCheck>& check) {
-        return check ? RatioText(check->ratio) : QString();
-    };
-    row << (c.soilCounted ? FormatFixed(c.qss, 15, 2) : QString()) << ratio(c.nk) << ratio(c.nkMax)
-        << FormatFixed(c.body.capacity, 15, 2) << ratio(c.n) << ChecksSummary(c);
+                    message};
+    if (checks) {
+        const ChecksResult& c = result.checks;
+        const auto ratio = [](const std::optional<RatioCheck>& check) {
+            return check ? RatioText(check->ratio) : QString();
+        };
+        row << (c.soilCounted ? FormatFixed(c.qss, 15, 2) : QString()) << ratio(c.nk) << ratio(c.nkMax)
+            << FormatFixed(c.body.capacity, 15, 2) << ratio(c.n) << ChecksSummary(c);
+    }
+    if (methods) {
+        const bool applies = result.jgj94 && result.jgj94->applies;
+        row << (applies ? FormatFixed(result.jgj94->ra, 15, 2) : QString())
+            << (applies ? FormatFixed(result.jgj94->zetaR, 15, 4) : QString())
+            << FormatFixed(result.adopted.ra, 15, 2)
+            << MethodNames()[std::size_t(result.adopted.method)].front();
+    }
     return row;
 }
 
