@@ -181,6 +181,15 @@ struct CapacityResult {
     AdoptedCapacity adopted;
 };
 
+// The Ra the pile adopts, and whether it is beyond the standard under the method it comes
+// from: JGJ/T 72-2017's unless JGJ 94-2008 was evaluated beside it.
+inline double AdoptedRa(const CapacityResult& r) {
+    return r.jgj94 ? r.adopted.ra : r.ra;
+}
+inline bool AdoptedBeyond(const CapacityResult& r) {
+    return r.jgj94 ? r.adopted.beyond : r.beyondStandardCount > 0;
+}
+
 // The field a refusal names.
 enum class DesignField : quint8 {
     Size1,           // d, or the long side a

@@ -1,5 +1,6 @@
 #include "calcreport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "book/textcolumns.h"
@@ -7,6 +8,7 @@
 #include "calc/checks.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
+#include "methodsection.h"
 #include "ormolan/version.h"
 
 namespace ormolan::report {
@@ -249,12 +251,25 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
                            {u"审 核 人"_s, info.reviewer},
                            {u"日    期"_s, info.date}}});
     b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, 0, 0.3});
-    b.push_back(Paragraph{{{u"采用标准："_s + kStandard.toString()}}, Alignment::Left, 0, 0.3});
+    // JGJ 94-2008 joins the standards when a pile adopts or compares it.
+    const bool jgj94 =
+        std::any_of(piles.begin(), piles.end(), [](const ReportPile& p) { return p.result.jgj94; });
+    b.push_back(
+        Paragraph{{{u"采用标准："_s + kStandard.toString() + (jgj94 ? u"、"_s + kJgj94Standard : QString())}},
+                  Alignment::Left,
+                  0,
+                  0.3});
     b.push_back(Paragraph{
         {{u"采用公式：第 8.3.12 条（单桩竖向极限承载力 Qu），第 8.3.9 条（Ra = Qu / K，K = 2.00）"_s}},
         Alignment::Left,
         0,
-        0.8});
+        jgj94 ? 0.3 : 0.8});
+    if (jgj94)
+        b.push_back(Paragraph{{{u"　　　　　JGJ 94-2008 第 5.3.9 条（Quk = Qsk + Qrk，Qrk = ζr·frk·Ap），"
+                                u"第 5.2.2 条（Ra = Quk / K，K = 2.00）"_s}},
+                              Alignment::Left,
+                              0,
+                              0.8});
     b.push_back(Paragraph{{{u"基桩一览（共 "_s + QString::number(piles.size()) + u" 根）"_s, RunStyle::Bold}},
                           Alignment::Left,
                           0,
@@ -271,7 +286,7 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
                                  : FormatGeneral(r.size1) + u" × "_s + FormatGeneral(r.size2);
         table.rows.push_back({C(pile.name), C(SectionName(r)), C(size), C(Fixed2(r.hr)),
                               C(ForceText(r.qu, pile), Alignment::Right),
-                              C(ForceText(r.ra, pile), Alignment::Right), C(VerdictText(r))});
+                              C(ForceText(AdoptedRa(r), pile), Alignment::Right), C(VerdictText(r))});
     }
     b.push_back(table);
     document.sections.push_back(std::move(cover));
@@ -429,11 +444,21 @@ void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
                   ShareText(r.endShare, pile)));
 }
 
-void AddVerdict(std::vector<Block>& b, const ReportPile& pile) {
-    b.push_back(Heading{2, u"4 判定"_s});
+void AddVerdict(std::vector<Block>& b, const ReportPile& pile, int section) {
+    b.push_back(Heading{2, QString::number(section) + u" 判定"_s});
     const QStringList reasons = BeyondStandardTexts(pile);
     Paragraph verdict{{{u"判定："_s}, {VerdictText(pile.result), RunStyle::Bold}}};
     verdict.spaceAfter = 0.25;
+    if (pile.result.jgj94 && pile.result.adopted.method == CapacityMethod::Jgj94) {
+        // The pile adopts JGJ 94-2008's Ra: judged by its table.
+        const Jgj94Result& j = *pile.result.jgj94;
+        verdict.runs.push_back(
+            {u"。"_s + AdoptionText(pile.result.adopted) +
+             (j.beyond() ? u"，超出表5.3.9表列范围："_s + ZetaBeyondTexts(j.table) + u"。"_s
+                         : u"，ζr由表5.3.9取得。"_s)});
+        b.push_back(verdict);
+        return;
+    }
     if (pile.result.beyondStandardCount == 0) {
         verdict.runs.push_back({u"。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s});
         b.push_back(verdict);
@@ -477,7 +502,10 @@ void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
     QStringList failed;
     if (c.nk || c.nkMax) {
         b.push_back(CheckTitle(++number, u"单桩竖向承载力验算"_s, kLoadSource));
-        const QString ra = Fixed2(c.ra);
+        const QString ra = Fixed2(c.loadRa);
+        if (pile.result.jgj94)
+            b.push_back(P(u"R_a 取本桩的采用值（"_s + AdoptionText(pile.result.adopted) + u"）：R_a = "_s +
+                          ra + u" kN"_s));
         if (c.nk) {
             b.push_back(P(u"轴心竖向力作用下 N_k ≤ R_a："_s +
                           RatioLine(u"N_k / R_a", Fixed2(c.nk->load) + u" / "_s + ra, *c.nk)));
@@ -556,8 +584,11 @@ void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile
     AddBasicParameters(b, pile);
     AddLayers(b, pile);
     AddCalculation(b, pile);
-    AddVerdict(b, pile);
-    AddChecks(b, pile, 5);
+    // JGJ 94-2008 beside it, when the pile adopts or compares it, before the verdict.
+    const int jgj94 = pile.result.jgj94 ? 1 : 0;
+    AddJgj94Section(b, pile, 4);
+    AddVerdict(b, pile, 4 + jgj94);
+    AddChecks(b, pile, 5 + jgj94);
     document.sections.push_back(std::move(section));
 }
 
@@ -604,12 +635,15 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
              C(Fixed4(r.area / 1e6)), C(Fixed4(r.perimeter / 1000)), C(Fixed2(r.hr)),
              C(ForceText(r.qsr, pile), Alignment::Right), C(ShareText(100 - r.endShare, pile)),
              C(ForceText(r.qpr, pile), Alignment::Right), C(ShareText(r.endShare, pile)),
-             C(ForceText(r.qu, pile), Alignment::Right), C(ForceText(r.ra, pile), Alignment::Right),
+             C(ForceText(r.qu, pile), Alignment::Right), C(ForceText(AdoptedRa(r), pile), Alignment::Right),
              C(VerdictText(r)), S(LayersSummary(pile), Alignment::Left)});
     }
     section.blocks.push_back(table);
     section.blocks.push_back(P(u"注：采用"_s + kStandard.toString() +
                                u"第 8.3.12 条、第 8.3.9 条计算；Q_u、R_a 与阻力比按各桩的计算精度取值。"_s));
+    if (std::any_of(piles.begin(), piles.end(), [](const ReportPile& p) { return p.result.jgj94; }))
+        section.blocks.push_back(P(u"R_a 与判定为各桩的采用值：采用或比较JGJ 94-2008第5.3.9条的桩见其“"_s +
+                                   QString::fromUtf16(kJgj94SectionTitle) + u"”一节。"_s));
     document.sections.push_back(std::move(section));
 }
 
@@ -627,7 +661,7 @@ QString SectionName(const CapacityResult& result) {
 }
 
 QString VerdictText(const CapacityResult& result) {
-    return result.beyondStandardCount == 0 ? u"合规"_s : u"超规"_s;
+    return AdoptedBeyond(result) ? u"超规"_s : u"合规"_s;
 }
 
 QString LayerSourceText(const ReportPile& pile, size_t layer) {
