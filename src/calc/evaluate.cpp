@@ -23,17 +23,17 @@ bool IsWeatheringBasis(InterpolationBasis basis) {
 // One evaluation, its checks in the order the user meets them.
 class Evaluator {
   public:
-    Evaluator(const PileDesign& design, const std::optional<Refusal>& reading)
-        : d_(design), reading_(reading), r_(out_.result) {}
+    // The evaluation is made in `out`, which the caller returns (no copy of a result).
+    Evaluator(const PileDesign& design, const std::optional<Refusal>& reading, Evaluation& out)
+        : d_(design), reading_(reading), out_(out), r_(out_.result) {}
 
-    Evaluation Run() {
+    void Run() {
         if (Section() && SocketLengths() && Coefficient()) {
             const int n = int(d_.layers.size());
             for (int i = 0; i < n; ++i)
-                if (!Resistances(i) || !Totals(i)) return std::move(out_);
+                if (!Resistances(i) || !Totals(i)) return;
             if (Shares() && Checks()) r_.standing = StandingOf(r_.beyondStandardCount, d_.mode, d_.basis);
         }
-        return std::move(out_);
     }
 
   private:
@@ -258,7 +258,7 @@ class Evaluator {
         r_.adopted.ra = r_.ra;
         r_.adopted.beyond = r_.beyondStandardCount > 0;
         if (!d_.method.usesJgj94()) return;
-        r_.jgj94 = EvaluateJgj94(d_, socket);
+        EvaluateJgj94(d_, socket, r_.jgj94.emplace());
         r_.adopted = AdoptCapacity(d_.method.adopted, r_.ra, r_.beyondStandardCount > 0, r_.jgj94);
         if (r_.checks.evaluated && r_.adopted.ra != r_.checks.loadRa)
             r_.checks = EvaluateChecks(d_.checks, socket, r_.adopted.ra);
@@ -266,7 +266,7 @@ class Evaluator {
 
     const PileDesign& d_;
     const std::optional<Refusal>& reading_;
-    Evaluation out_;
+    Evaluation& out_;
     CapacityResult& r_;
     double qsr_ = 0;  // Qsr of the layers totalled so far, kN
 };
@@ -309,7 +309,9 @@ std::optional<LayerColumn> LayerColumnOf(DesignField field) {
 }
 
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal) {
-    return Evaluator(design, readingRefusal).Run();
+    Evaluation out;
+    Evaluator(design, readingRefusal, out).Run();
+    return out;
 }
 
 Evaluation Evaluate(const PileDesign& design) {

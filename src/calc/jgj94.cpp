@@ -5,7 +5,6 @@
 
 #include "calc/inputcheck.h"
 #include "calc/numbertext.h"
-#include "calc/resistance.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -40,6 +39,11 @@ const double* CellsOf(ZetaRow row, std::size_t& count) {
     }
     count = kHardCells.size();
     return kHardCells.data();
+}
+
+// y at x on the line through (x1, y1) and (x2, y2), x1 < x2: the table's own interpolation.
+double Between(double x, double x1, double y1, double x2, double y2) {
+    return y1 + (y2 - y1) * (x - x1) / (x2 - x1);
 }
 
 bool Near(double a, double b) {
@@ -86,28 +90,30 @@ ZetaRowReading ReadZetaRow(ZetaRow row, double hrOverD) {
         r.x1 = r.x2 = kColumns[i];
         r.y1 = r.y2 = r.value = cells[i];
     };
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t last = count - 1;
+    if (!(hrOverD > 0)) {  // no socket is shorter than none
+        at(0);
+        return r;
+    }
+    // The column at or below hr/d: 0, 0.5, then one a unit from 1 on.
+    const std::size_t below =
+        hrOverD < 1 ? (hrOverD < 0.5 ? 0 : 1) : std::min(last, std::size_t(std::min(hrOverD, 64.0)) + 1);
+    for (std::size_t i = below; i <= std::min(below + 1, last); ++i) {
         if (Near(hrOverD, kColumns[i])) {
             at(i);
             return r;
         }
     }
-    if (hrOverD > kColumns[count - 1]) {
-        at(count - 1);
+    if (below == last) {  // beyond the row's last column: held there
+        at(last);
         r.beyond = true;
         return r;
     }
-    if (hrOverD < 0) {  // no socket is shorter than none
-        at(0);
-        return r;
-    }
-    std::size_t i = 1;
-    while (kColumns[i] < hrOverD) ++i;
-    r.x1 = kColumns[i - 1];
-    r.y1 = cells[i - 1];
-    r.x2 = kColumns[i];
-    r.y2 = cells[i];
-    r.value = InterpolateLinear(hrOverD, r.x1, r.y1, r.x2, r.y2);
+    r.x1 = kColumns[below];
+    r.y1 = cells[below];
+    r.x2 = kColumns[below + 1];
+    r.y2 = cells[below + 1];
+    r.value = Between(hrOverD, r.x1, r.y1, r.x2, r.y2);
     return r;
 }
 
@@ -120,6 +126,11 @@ std::vector<ZetaRowReading> ZetaReading::beyondRows() const {
 
 ZetaReading ZetaFromTable(double hrOverD, double frk) {
     ZetaReading z;
+    ZetaFromTable(hrOverD, frk, z);
+    return z;
+}
+
+void ZetaFromTable(double hrOverD, double frk, ZetaReading& z) {
     z.hrOverD = hrOverD;
     z.frk = frk;
     if (frk <= kSoftRockLimit) {
@@ -136,9 +147,8 @@ ZetaReading ZetaFromTable(double hrOverD, double frk) {
         z.soft = ReadZetaRow(ZetaRow::Soft, hrOverD);
         z.hard = ReadZetaRow(ZetaRow::Hard, hrOverD);
         z.frkFraction = (frk - kSoftRockLimit) / (kHardRockLimit - kSoftRockLimit);
-        z.value = InterpolateLinear(frk, kSoftRockLimit, z.soft->value, kHardRockLimit, z.hard->value);
+        z.value = Between(frk, kSoftRockLimit, z.soft->value, kHardRockLimit, z.hard->value);
     }
-    return z;
 }
 
 double ProcessFactor(PileProcess process) {
@@ -147,6 +157,11 @@ double ProcessFactor(PileProcess process) {
 
 Jgj94Result EvaluateJgj94(const PileDesign& design, const SocketTotals& socket) {
     Jgj94Result r;
+    EvaluateJgj94(design, socket, r);
+    return r;
+}
+
+void EvaluateJgj94(const PileDesign& design, const SocketTotals& socket, Jgj94Result& r) {
     r.process = design.method.process;
     r.factor = ProcessFactor(r.process);
     r.area = socket.area;
@@ -155,51 +170,61 @@ Jgj94Result EvaluateJgj94(const PileDesign& design, const SocketTotals& socket) 
     r.rockLayers = int(design.layers.size());
     if (design.section != SectionType::Round) {
         r.inapplicable = Jgj94Inapplicable::NonRound;
-        return r;
+        return;
     }
     r.d = design.size1;
     // frk is read only by the rock-strength rule of an interpolating mode.
     if (design.mode == ResistanceMode::Specified) {
         r.inapplicable = Jgj94Inapplicable::HandValues;
         r.inapplicableLayer = 1;
-        return r;
+        return;
     }
     if (design.basis != InterpolationBasis::RockStrength) {
         r.inapplicable = Jgj94Inapplicable::Weathering;
         r.inapplicableLayer = 1;
-        return r;
+        return;
     }
+    double smallest = 0;
+    int layer = 0;
     for (std::size_t i = 0; i < design.layers.size(); ++i) {
         const double frk = design.layers[i].frk;
         if (!(frk > 0)) {
             r.inapplicable = Jgj94Inapplicable::NoFrk;
             r.inapplicableLayer = int(i) + 1;
-            return r;
+            return;
         }
-        if (r.frkLayer == 0 || frk < r.frk) {
-            r.frk = frk;
-            r.frkLayer = int(i) + 1;
+        if (layer == 0 || frk < smallest) {
+            smallest = frk;
+            layer = int(i) + 1;
         }
     }
-    r.hrOverD = r.hr * 1000 / r.d;
-    r.table = ZetaFromTable(r.hrOverD, r.frk);
-    r.zetaR = r.table.value * r.factor;
+    r.frk = smallest;
+    r.frkLayer = layer;
+    // Worked in locals and stored once: the optimization evaluates this for every candidate.
+    const double hrOverD = r.hr * 1000 / r.d;
+    ZetaReading& table = r.table;
+    ZetaFromTable(hrOverD, smallest, table);
+    const double zetaR = table.value * r.factor;
     // ζr · frk (MPa → kPa: × 1000) · Ap (mm² → m²: / 10⁶), kN.
-    r.qrk = r.zetaR * r.frk * r.area / 1000;
+    const double qrk = zetaR * smallest * socket.area / 1000;
+    double qsk = 0;
     r.soilCounted = design.checks.soilOn;
     if (r.soilCounted) {
         for (const SoilLayer& soil : design.checks.soil) {
             // qsik (kPa) · li (m) · u (mm) / 1000 = kN, as the checks count Qss.
-            const double q = soil.qsis * soil.thickness * r.perimeter / 1000;
-            r.soil.push_back(SoilLayerResult{soil.thickness, soil.qsis, q});
-            r.qsk += q;
+            qsk += soil.qsis * soil.thickness * r.perimeter / 1000;
         }
     }
-    r.quk = r.qsk + r.qrk;
-    r.ra = r.quk / r.safetyFactor;
-    if (!std::isfinite(r.hrOverD) || !std::isfinite(r.quk) || !std::isfinite(r.ra))
+    const double quk = qsk + qrk;
+    const double ra = quk / kJgj94SafetyFactor;
+    r.hrOverD = hrOverD;
+    r.zetaR = zetaR;
+    r.qrk = qrk;
+    r.qsk = qsk;
+    r.quk = quk;
+    r.ra = ra;
+    if (!std::isfinite(hrOverD) || !std::isfinite(quk) || !std::isfinite(ra))
         r.inapplicable = Jgj94Inapplicable::OutOfRange;
-    return r;
 }
 
 AdoptedCapacity AdoptCapacity(CapacityMethod choice, double jgjt72Ra, bool jgjt72Beyond,

@@ -80,9 +80,11 @@ struct ZetaReading {
     double value = 0;
     // The rows held at their last column (超出表列范围), soft first.
     std::vector<ZetaRowReading> beyondRows() const;
-    bool beyond() const { return !beyondRows().empty(); }
+    bool beyond() const { return (soft && soft->beyond) || (hard && hard->beyond); }
 };
 ZetaReading ZetaFromTable(double hrOverD, double frk);
+// The same into `out` (as default-constructed).
+void ZetaFromTable(double hrOverD, double frk, ZetaReading& out);
 
 // The factor of the table's ζr for the boring: 1.0, 1.2, 1.2.
 double ProcessFactor(PileProcess process);
@@ -114,8 +116,9 @@ struct Jgj94Result {
     double zetaR = 0;      // table.value · factor: the ζr of Qrk
     double area = 0;       // Ap, mm²
     double perimeter = 0;  // u, mm
+    // The soil above the rock, counted as the checks count Qss (u = μs, qsik the rows' qsis):
+    // each layer's share is the checks' (ChecksResult::soil).
     bool soilCounted = false;
-    std::vector<SoilLayerResult> soil;         // qsik·li·u of each soil layer, kN
     double qsk = 0, qrk = 0, quk = 0, ra = 0;  // kN
     double safetyFactor = kJgj94SafetyFactor;
     // 超规 under this method: the table's ζr held at a row's last column.
@@ -125,6 +128,9 @@ struct Jgj94Result {
 // The method on a design whose JGJ/T 72-2017 evaluation gave `socket` (its section: d, Ap, u,
 // hr). The soil is that of the design's checks when they count it.
 Jgj94Result EvaluateJgj94(const PileDesign& design, const SocketTotals& socket);
+// The same into `out` (a result as default-constructed), in place: the evaluation of millions
+// of candidates makes no copy of it.
+void EvaluateJgj94(const PileDesign& design, const SocketTotals& socket, Jgj94Result& out);
 
 // The Ra a pile adopts, and the method it comes from.
 struct AdoptedCapacity {

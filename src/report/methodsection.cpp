@@ -65,7 +65,8 @@ void AddQsk(std::vector<Block>& b, const ReportPile& pile, const Jgj94Result& j)
         b.push_back(P(u"Q_{sk} = 0.00 kN（未计入土层侧阻力）"_s));
         return;
     }
-    if (j.soil.empty()) {
+    const std::vector<SoilLayerResult>& soil = pile.result.checks.soil;  // the same rows, u = μs
+    if (soil.empty()) {
         b.push_back(P(u"Q_{sk} = 0.00 kN（未填写土层）"_s));
         return;
     }
@@ -74,8 +75,8 @@ void AddQsk(std::vector<Block>& b, const ReportPile& pile, const Jgj94Result& j)
     table.rows.push_back({C(u"土层"_s), C(u"土层名称"_s), S(u"l_i (m)"_s), S(u"q_{sik} (kPa)"_s),
                           S(u"Q_{ski} = u·q_{sik}·l_i (kN)"_s)});
     QString terms;
-    for (std::size_t i = 0; i < j.soil.size(); ++i) {
-        const SoilLayerResult& l = j.soil[i];
+    for (std::size_t i = 0; i < soil.size(); ++i) {
+        const SoilLayerResult& l = soil[i];
         const QString name = i < pile.design.checks.soil.size() ? pile.design.checks.soil[i].name : QString();
         table.rows.push_back({C(QString::number(i + 1)), C(name.isEmpty() ? u"-"_s : name),
                               C(Fixed2(l.thickness)), C(Fixed2(l.qsis), Alignment::Right),
@@ -84,7 +85,7 @@ void AddQsk(std::vector<Block>& b, const ReportPile& pile, const Jgj94Result& j)
         terms += Fixed2(l.qsis) + u" × "_s + Fixed2(l.thickness);
     }
     b.push_back(table);
-    const bool several = j.soil.size() > 1;
+    const bool several = soil.size() > 1;
     b.push_back(P(u"Q_{sk} = u·Σ q_{sik}·l_i = "_s + Fixed4(j.perimeter / 1000) + u" × "_s +
                   (several ? u"("_s : QString()) + terms + (several ? u")"_s : QString()) + u" = "_s +
                   Fixed2(j.qsk) + u" kN　（式 5.3.9-2，u 取桩身周长，q_{sik} 为土层的极限侧阻力标准值）"_s));
