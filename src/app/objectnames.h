@@ -220,17 +220,10 @@ inline constexpr char kProgressDialog[] = "dlg_ReportProgress";
 inline constexpr char kMessage[] = "msg_Report";
 }  // namespace reportdialog
 
-// The project information dialog dlg_ProjectInfo, and the dialogs of "PDF" and "打印".
+// The project information dialog dlg_ProjectInfo (its fields named by ProjectInfoFields()),
+// and the dialogs of "PDF" and "打印".
 namespace projectinfo {
 inline constexpr char kDialog[] = "dlg_ProjectInfo";
-inline constexpr char kProjectNameEdit[] = "edt_ProjectName";
-inline constexpr char kProjectNumberEdit[] = "edt_ProjectNumber";
-inline constexpr char kSubitemNameEdit[] = "edt_SubitemName";
-inline constexpr char kDesignUnitEdit[] = "edt_DesignUnit";
-inline constexpr char kDesignerEdit[] = "edt_Designer";
-inline constexpr char kCheckerEdit[] = "edt_Checker";
-inline constexpr char kReviewerEdit[] = "edt_Reviewer";
-inline constexpr char kDateEdit[] = "edt_Date";
 inline constexpr char kButtons[] = "bbx_ProjectInfo";
 inline constexpr char kPdfDialog[] = "dlg_ExportPdf";
 inline constexpr char kPdfMessage[] = "msg_ExportPdf";

@@ -26,7 +26,7 @@ struct ComputeInput {
     ProjectInfo info;
 };
 
-std::optional<ComputeInput> ReadComputeInput(const Options& o) {
+std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
     const InputReading in = ReadInput(o.input);
     if (!in.ok()) {
         Error(in.error);
@@ -81,6 +81,16 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
     return input;
 }
 
+// The input's piles and its project information with that of --info.
+std::optional<ComputeInput> ReadComputeInput(const Options& o) {
+    std::optional<ComputeInput> input = ReadComputeInputPiles(o);
+    if (!input || o.info.isEmpty()) return input;
+    std::optional<ProjectInfo> info = ReadInfoFile(o.info, input->info);
+    if (!info) return std::nullopt;
+    input->info = std::move(*info);
+    return input;
+}
+
 // Every pile computed on the workers, the count shown on stderr while they run when it is a
 // terminal ("已计算 12,345 / 100,000 根桩").
 std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool keepRecords, int threads) {
@@ -99,11 +109,12 @@ std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool k
 
 // The project of the computed piles, in list order and named by the pile column (a name that
 // is the pile's number in the books is left to it), each with the run's time, on the main
-// screen's start state.
+// screen's start state, with the project information of the input and --info.
 ProjectDocument ProjectOfPiles(const std::vector<PileInput>& piles, const std::vector<PileResult>& results,
-                               const QString& time) {
+                               const QString& time, const ProjectInfo& info) {
     ProjectDocument document;
     document.screen.request = RequestOf(StartState());
+    document.info = info;
     for (size_t i = 0; i < results.size(); ++i) {
         if (!results[i].computed) continue;
         BookPileEntry& entry = document.piles.emplace_back();
@@ -183,7 +194,7 @@ int RunCompute(const Options& o) {
         }
     }
     if (!o.project.isEmpty()) {
-        const ProjectDocument document = ProjectOfPiles(piles, results, time);
+        const ProjectDocument document = ProjectOfPiles(piles, results, time, input->info);
         if (!outputs.stage(o.project,
                            [&](const QString& target) { return WriteProjectFile(target, document); }))
             failed();

@@ -10,6 +10,7 @@
 #include "calc/terms.h"
 #include "methodsection.h"
 #include "ormolan/version.h"
+#include "report/reportparts.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -242,14 +243,13 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
     b.push_back(Paragraph{{}, Alignment::Left, 0, 2});
     b.push_back(title);
     b.push_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, 14, 1.5});
-    b.push_back(SignBlock{{{u"项目名称"_s, info.projectName},
-                           {u"项目编号"_s, info.projectNumber},
-                           {u"子项名称"_s, info.subitemName},
-                           {u"设计单位"_s, info.designUnit}}});
-    b.push_back(SignBlock{{{u"设 计 人"_s, info.designer},
-                           {u"校 对 人"_s, info.checker},
-                           {u"审 核 人"_s, info.reviewer},
-                           {u"日    期"_s, info.date}}});
+    // The project's lines, then the lines to sign, as the project information's table has them.
+    for (const ProjectInfoGroup group : {ProjectInfoGroup::Project, ProjectInfoGroup::Sign}) {
+        SignBlock block;
+        for (const ProjectInfoField& f : ProjectInfoFields())
+            if (f.group == group) block.lines.push_back({QString::fromUtf16(f.printed), info.*f.member});
+        b.push_back(block);
+    }
     b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, 0, 0.3});
     // JGJ 94-2008 joins the standards when a pile adopts or compares it.
     const bool jgj94 =
@@ -322,7 +322,7 @@ void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
                               : u"-（人工指定）"_s,
         u"-");
     row(u"计算精度"_s, u"-", PrecisionText(pile), u"-");
-    b.push_back(table);
+    b.push_back(Beside{std::move(table), PileDrawing(pile), PileDrawingCaption(pile)});
 }
 
 void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
@@ -690,9 +690,14 @@ Document BuildCalculationReport(const ProjectInfo& info, const std::vector<Repor
     Document document;
     document.title = QString::fromUtf16(kReportTitle);
     document.footerProgram = program;
+    document.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    document.headerRight = QString::fromUtf16(kReportTitle);
     AddCover(document, info, piles, program);
+    AddContents(document, info);
+    AddGeneralParts(document, info, piles);
     for (const ReportPile& pile : piles) AddPile(document, info, pile);
     if (!piles.empty()) AddSummary(document, info, piles);
+    AddConclusion(document, info, piles);
     return document;
 }
 

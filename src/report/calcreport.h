@@ -1,11 +1,13 @@
 #pragma once
 // The calculation report (计算书) of chosen piles as a document: a cover with the project
-// information, lines to sign and a table of the piles; per pile, from a new page, its basic
-// parameters, its rock layers with the source of every value, the calculation with each
+// information, lines to sign and a table of the piles; the contents; the general part (1 工程概况,
+// 2 设计依据, 3 计算参数: reportparts.h); per pile, from a new page, its basic parameters beside
+// its 计算简图, its rock layers with the source of every value, the calculation with each
 // formula, the numbers put in and the result, and the verdict with every reason a pile is
 // beyond the standard; where the pile carries checks, its counted soil layers in the
 // calculation (Qu = Qss + Qsr + Qpr) and a section of the load, the pile body, which governs and
-// the socket hint; a closing summary table. Drawn as PDF or written as Word by reportfile.h.
+// the socket hint; a summary table; the conclusion (结论). Drawn as PDF or written as Word by
+// reportfile.h.
 
 #include <QString>
 #include <vector>
@@ -22,6 +24,9 @@ struct ReportPile {
     QString name;
     PileDesign design;
     CapacityResult result;
+    // Where the ground gives them, the levels (标高, m) of the pile's top and of the bottom of each
+    // soil layer counted and each rock layer, the last the tip's: written on the 计算简图.
+    std::vector<double> levels{};
 };
 
 inline constexpr char16_t kReportTitle[] = u"嵌岩桩计算书";

@@ -70,6 +70,15 @@ QString DocumentText(const Document& document) {
                 }
             } else if (const auto* s = std::get_if<SignBlock>(&block)) {
                 for (const SignLine& line : s->lines) lines << line.label + u"："_s + line.value;
+            } else if (const auto* beside = std::get_if<Beside>(&block)) {
+                for (const TableRow& row : beside->table.rows) {
+                    QStringList cells;
+                    for (const Cell& cell : row) cells << Marked(cell.runs);
+                    lines << cells.join(u" | "_s);
+                }
+                lines << u"[图 "_s + beside->caption + u"] "_s + beside->drawing.description;
+            } else if (std::holds_alternative<Contents>(block)) {
+                lines << u"[目录]"_s;
             } else {
                 lines << u"--- page ---"_s;
             }

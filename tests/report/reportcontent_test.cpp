@@ -312,12 +312,13 @@ TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
         EXPECT_EQ(s[16].toString().count(u'；'), qsizetype(r.layers.size() - 1))
             << qPrintable(s[16].toString());
     }
-    // The summary's section is landscape, the others portrait.
+    // The cover, the contents, the general parts, the piles, the summary and the conclusion:
+    // the summary's section is landscape, the others portrait.
     const QJsonArray sections = (*word_)[u"sections"_s].toArray();
-    ASSERT_EQ(size_t(sections.size()), piles_->size() + 2);
+    ASSERT_EQ(size_t(sections.size()), piles_->size() + 5);
     for (qsizetype i = 0; i < sections.size(); ++i)
         EXPECT_EQ(sections[i].toObject()[u"orientation"_s].toString(),
-                  i + 1 == sections.size() ? u"landscape"_s : u"portrait"_s);
+                  i + 2 == sections.size() ? u"landscape"_s : u"portrait"_s);
 }
 
 TEST_F(ReportContent, EveryPileBeyondTheStandardGivesItsReasons) {
@@ -580,9 +581,12 @@ TEST_F(ReportContent, Pictures) {
     };
     const auto pictures = [&](const QString& pdf, const QString& prefix) {
         const QStringList pages = PdfPages(pdf);
+        // The first page that holds `text`, the contents (which name every part) left out.
         const auto first = [&](const QString& text) {
             for (qsizetype i = 0; i < pages.size(); ++i)
-                if (Squeezed(pages[i]).contains(Squeezed(text))) return int(i) + 1;
+                if (Squeezed(pages[i]).contains(Squeezed(text)) &&
+                    pages[i].split(u'\n').filter(QRegularExpression(u"^\\s*目录\\s*$"_s)).isEmpty())
+                    return int(i) + 1;
             return 0;
         };
         const int pile = first(u"基桩 ZH10 1 基本参数"_s);

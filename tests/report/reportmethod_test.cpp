@@ -14,6 +14,7 @@
 #include "report/docxwriter.h"
 #include "report/methodsection.h"
 #include "report/pdfrenderer.h"
+#include "report/reportparts.h"
 #include "report_piles.h"
 #include "report_tools.h"
 
@@ -96,13 +97,27 @@ std::vector<ReportPile> MethodPiles() {
     return report_piles::Piles(requests);
 }
 
-// The blocks of pile `index` from its section "按JGJ 94-2008第5.3.9条" on (its verdict and
+// The lines of the document's section whose first level-1 heading is `title`.
+QStringList SectionLines(const Document& document, const QString& title) {
+    for (const Section& section : document.sections)
+        for (const Block& block : section.blocks)
+            if (const auto* h = std::get_if<Heading>(&block); h && h->level == 1) {
+                if (h->text == title) return Lines(section.blocks);
+                break;
+            }
+    ADD_FAILURE() << "no section " << qPrintable(title);
+    return {};
+}
+QStringList PileLines(const Document& document, std::size_t index) {
+    return SectionLines(document, u"基桩 ZH"_s + QString::number(index + 1));
+}
+
+// The lines of pile `index` from its section "按JGJ 94-2008第5.3.9条" on (its verdict and
 // checks after it).
 QStringList Jgj94Lines(const Document& document, std::size_t index) {
-    const QStringList all = Lines(document.sections.at(index + 1).blocks);
     QStringList out;
     bool in = false;
-    for (const QString& line : all) {
+    for (const QString& line : PileLines(document, index)) {
         if (line.startsWith(u"## "_s) && line.contains(QString::fromUtf16(kJgj94SectionTitle))) in = true;
         if (in) out << line;
     }
@@ -186,7 +201,7 @@ TEST(ReportMethod, TheSourceOfZetaAndTheOtherCases) {
     has(3,
         u"**超出表列范围：**hr/d = 5.20 大于表5.3.9较硬岩一行的最大值4.0，ζr按4.0取1.04，按本方法为超规。"_s);
     has(3, u"JGJ 94-2008 | 第5.3.9条、第5.2.2条 | 32672.56 | 16336.28 | 超规 | 采用"_s);
-    const QStringList zh4 = Lines(document.sections[4].blocks);
+    const QStringList zh4 = PileLines(document, 3);
     EXPECT_TRUE(
         zh4.contains(u"判定：**超规**。采用JGJ 94-2008，超出表5.3.9表列范围：hr/d = 5.20 "
                      u"大于表5.3.9较硬岩一行的最大值4.0，ζr按4.0取1.04。"_s))
@@ -196,7 +211,7 @@ TEST(ReportMethod, TheSourceOfZetaAndTheOtherCases) {
     has(4, u"JGJ 94-2008 | 第5.3.9条、第5.2.2条 | - | - | 不适用 | "_s);
     // JGJ/T 72-2017 alone: no section, the verdict as it always was.
     EXPECT_TRUE(Jgj94Lines(document, 5).isEmpty());
-    EXPECT_TRUE(Lines(document.sections[6].blocks).contains(u"## 4 判定"_s));
+    EXPECT_TRUE(PileLines(document, 5).contains(u"## 4 判定"_s));
 
     // The cover names the standard and the adopted Ra and verdict of each pile; so does the
     // summary.
@@ -208,11 +223,27 @@ TEST(ReportMethod, TheSourceOfZetaAndTheOtherCases) {
     EXPECT_TRUE(cover.contains(u"ZH4 | 圆桩 | d = 1000 | 5.20 | "_s + ReportValueText(piles[3].result.qu, 2) +
                                u" | 16336 | 超规"_s))
         << qPrintable(cover.join(u'\n'));
-    const QStringList summary = Lines(document.sections.back().blocks);
+    const QStringList summary = SectionLines(document, u"基桩计算结果汇总"_s);
     const auto row = std::find_if(summary.begin(), summary.end(),
                                   [](const QString& line) { return line.startsWith(u"ZH4 | "_s); });
     ASSERT_NE(row, summary.end());
     EXPECT_TRUE(row->contains(u" | 16336 | 超规 | "_s)) << qPrintable(*row);
+
+    // 结论 judges each pile by the method it adopts.
+    const QStringList conclusion = SectionLines(document, u"结论"_s);
+    EXPECT_TRUE(conclusion.contains(
+        u"ZH4 | 16336 | 超规 | JGJ 94-2008：hr/d = 5.20 大于表5.3.9较硬岩一行的最大值4.0，ζr按4.0取1.04"_s))
+        << qPrintable(conclusion.join(u'\n'));
+    EXPECT_TRUE(conclusion.join(u'\n').contains(u"超规 1 根（ZH4）"_s)) << qPrintable(conclusion.join(u'\n'));
+
+    // 设计依据 names the articles.
+    const QStringList standards = StandardsUsed(piles);
+    ASSERT_EQ(standards.size(), 2);
+    EXPECT_TRUE(
+        standards[1].startsWith(u"《建筑桩基技术规范》(JGJ 94-2008)：第 5.3.9 条（嵌岩桩单桩竖向极限承载力 "
+                                u"Q_{uk} = Q_{sk} + Q_{rk}），第 5.2.2 条（R_a = Q_{uk} / K，K = 2）"_s))
+        << qPrintable(standards[1]);
+    EXPECT_EQ(StandardsUsed({piles[5]}).size(), 1);
 
     // A report of JGJ/T 72-2017 alone names it alone.
     const Document alone = BuildCalculationReport(kInfo, {piles[5]}, u"Ormolan 1.2.3"_s);
