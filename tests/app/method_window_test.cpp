@@ -8,6 +8,7 @@
 
 #include "app_fixture.h"
 #include "checksscreen.h"
+#include "projectcontroller.h"
 #include "workspace/pilelistmodel.h"
 
 namespace ormolan {
@@ -157,6 +158,37 @@ TEST_F(MethodWindow, BeyondTheTableAndTheBoring) {
     Click("cbt_ChecksExit");
     Click("cbt_compute");
     EXPECT_EQ(Text("lb_MethodLine"), "JGJ 94-2008：Ra = 19,604 kN（ζr = 1.25）");
+}
+
+// The choice goes with the pile into the project file and comes back on opening it; 新建 forgets it.
+TEST_F(MethodWindow, TheChoiceGoesIntoTheProjectFile) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"工程一.ormolan"_s);
+    window().project().chooseSaveFile = [&](const QString&) { return path; };
+    window().project().chooseOpenFile = [&](const QString&) { return path; };
+    ChooseMethod(2, 2);
+    Click("cbt_compute");
+    const QString line = Text("lb_MethodLine");
+    EXPECT_TRUE(line.startsWith(u"JGJ 94-2008：Ra = "_s)) << line.toStdString();
+    ASSERT_TRUE(window().project().saveAs());
+    const QByteArray bytes = FileBytes(path);
+    EXPECT_TRUE(bytes.contains("\"method\": 2")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\"process\": 2"));
+
+    ASSERT_TRUE(window().project().newProject());
+    Click("cbt_Checks");
+    EXPECT_EQ(Find<QComboBox>("cbb_Method")->currentIndex(), 0);
+    EXPECT_FALSE(Find<QComboBox>("cbb_PileProcess")->isEnabled());
+    Click("cbt_ChecksExit");
+    ASSERT_TRUE(window().project().open());
+    Click("cbt_Checks");
+    EXPECT_EQ(Find<QComboBox>("cbb_Method")->currentIndex(), 2);
+    EXPECT_EQ(Find<QComboBox>("cbb_PileProcess")->currentIndex(), 2);
+    EXPECT_TRUE(Find<QComboBox>("cbb_PileProcess")->isEnabled());
+    Click("cbt_ChecksExit");
+    EditCell(0, 1, Cell(0, 1));  // the end of an edit withdraws the opened books' "结果"
+    Click("cbt_compute");
+    EXPECT_EQ(Text("lb_MethodLine"), line);
 }
 
 // Pictures of the main screen with the line and of "验算" with the choice; into
