@@ -84,12 +84,15 @@ PileListScreen::PileListScreen(Workspace& workspace, QWidget* parent)
     pileTable->verticalHeader()->setDefaultSectionSize(24);
     pileTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     pileTable->horizontalHeader()->setHighlightSections(false);
-    // The seven columns fit the view's width; the names number the rows.
+    // The names number the rows. The conclusion takes the width its texts need ("不满足（Nk≤Ra、
+    // N≤桩身承载力）；超规"): the view scrolls sideways when they are longer than the room left.
     pileTable->verticalHeader()->hide();
-    pileTable->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {58, 46, 84, 38, 48, 48, 36};
-    for (int column = 0; column < PileListModel::ColumnCount; ++column)
+    pileTable->horizontalHeader()->setStretchLastSection(false);
+    const int widths[] = {54, 44, 78, 38, 48, 48};
+    for (int column = 0; column < PileListModel::Verdict; ++column)
         pileTable->setColumnWidth(column, widths[column]);
+    pileTable->horizontalHeader()->setSectionResizeMode(PileListModel::Verdict,
+                                                        QHeaderView::ResizeToContents);
 
     openButton = Button(this, objectnames::piles::kOpenButton, u"打开"_s, 10, 648);
     renameButton = Button(this, objectnames::piles::kRenameButton, u"重命名"_s, 102, 648);

@@ -362,7 +362,7 @@ QStringList PileResultColumns(bool checks, bool methods) {
     QStringList columns = {u"pile"_s, u"Qu"_s, u"Ra"_s, u"end_share"_s, u"beyond"_s, u"message"_s};
     if (checks)
         columns << u"Qss"_s << u"Nk_ratio"_s << u"Nk_max_ratio"_s << u"body_capacity"_s << u"N_ratio"_s
-                << u"checks"_s;
+                << u"checks"_s << u"conclusion"_s << u"hints"_s;
     if (methods) columns << u"Ra_jgj94"_s << u"zeta_r"_s << u"Ra_adopted"_s << u"method_adopted"_s;
     return columns;
 }
@@ -486,7 +486,10 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.computed = true;
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
-    out.checks = ChecksOf(outcome.result);
+    out.checks = ChecksOf(outcome.result, pile.request.precision);
+    out.conclusion = ConclusionOf(outcome.result);
+    out.hints = ConclusionNotes(out.conclusion);
+    if (const QString hint = SocketHintText(out.checks.socket); !hint.isEmpty()) out.hints << hint;
     if (const std::optional<Jgj94Result>& j = outcome.result.jgj94)
         out.jgj94 =
             PileResult::Jgj94Cells{j->applies(), j->ra, j->zetaR,
@@ -523,7 +526,9 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
 QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks, bool methods) {
     if (!result.computed) {
         QStringList row{pile.name, {}, {}, {}, {}, result.message};
-        if (checks) row << QString() << QString() << QString() << QString() << QString() << QString();
+        if (checks)
+            for (qsizetype i = PileResultColumns(false).size(); i < PileResultColumns(true).size(); ++i)
+                row << QString();
         if (methods) row << QString() << QString() << QString() << QString();
         return row;
     }
@@ -546,7 +551,8 @@ QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool 
             return check ? RatioText(check->ratio) : QString();
         };
         row << (c.soilCounted ? FormatFixed(c.qss, 15, 2) : QString()) << ratio(c.nk) << ratio(c.nkMax)
-            << FormatFixed(c.body.capacity, 15, 2) << ratio(c.n) << ChecksSummary(c);
+            << (c.body.made ? FormatFixed(c.body.capacity, 15, 2) : QString()) << ratio(c.n)
+            << ChecksSummary(c) << ConclusionText(result.conclusion) << result.hints.join(u"；"_s);
     }
     if (methods) {
         const bool applies = result.jgj94 && result.jgj94->applies;

@@ -24,7 +24,8 @@ namespace ormolan {
 const QStringList& PileColumns();
 // Column names of the results: "pile", "Qu", "Ra", "end_share", "beyond", "message", and
 // with `checks` then "Qss", "Nk_ratio", "Nk_max_ratio", "body_capacity", "N_ratio", "checks",
-// and with `methods` then "Ra_jgj94", "zeta_r", "Ra_adopted", "method_adopted".
+// "conclusion", "hints" (without them the header stays as it is: scripts read it), and with
+// `methods` then "Ra_jgj94", "zeta_r", "Ra_adopted", "method_adopted".
 QStringList PileResultColumns(bool checks = false, bool methods = false);
 // The optional columns of the pile list for the soil layers, the load and the pile body:
 // "Nk", "Nk_max", "N", "concrete", "psi_c", "spiral", "As", "steel" (pile-level cells, on any
@@ -74,7 +75,11 @@ struct PileResult {
         QString note;
     };
     std::optional<Jgj94Cells> jgj94;
-    AdoptedCapacity adopted;  // when computed
+    AdoptedCapacity adopted;    // when computed
+    PileConclusion conclusion;  // when computed
+    // What the pile's reader is told beside its conclusion: the refused inputs of its checks
+    // and the socket-depth hint (the `hints` column, or a warning on stderr without it).
+    QStringList hints;
 };
 
 // Computes one pile with ComputeCapacity, as "计算" does.
@@ -93,9 +98,10 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
 
 // The results file's row for a pile: pile, Qu, Ra, end_share, beyond, message, and with
 // `checks` Qss (empty unless the soil is counted), the ratios (empty where no load is given),
-// the body capacity and "满足" or the failed checks joined by "；"; with `methods` JGJ 94-2008's
-// Ra and the ζr of its Qrk (empty where it is not evaluated or 不适用, the reason then in the
-// message), the adopted Ra and "jgjt72" or "jgj94".
+// the body capacity (empty where it cannot be found), "满足" or the failed checks joined by
+// "；", the pile's conclusion ("不满足（Nk≤Ra）；合规") and its hints joined by "；"; with
+// `methods` JGJ 94-2008's Ra and the ζr of its Qrk (empty where it is not evaluated or 不适用,
+// the reason then in the message), the adopted Ra and "jgjt72" or "jgj94".
 QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks = false,
                           bool methods = false);
 

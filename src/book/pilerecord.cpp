@@ -27,6 +27,10 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     CountSoil(pile, result.checks);
     pile.beyondStandardCount = result.beyondStandardCount;
     if (result.jgj94) pile.adopted = result.adopted;
+    pile.conclusion = ConclusionOf(result);
+    pile.notes = ConclusionNotes(pile.conclusion);
+    if (const QString hint = SocketHintText(ChecksOf(result, request.precision).socket); !hint.isEmpty())
+        pile.notes << hint;
     pile.precision = request.precision;
     pile.layerCountText = QString::number(request.layers.size());
     pile.mode = request.mode;

@@ -9,6 +9,7 @@
 
 #include "calc/capacity.h"
 #include "calc/checks.h"
+#include "calc/conclusion.h"
 #include "calc/evaluate.h"
 #include "calc/layercolumn.h"
 
@@ -38,6 +39,10 @@ struct PileRecord {
     // The Ra the pile adopts when it adopts or compares JGJ 94-2008 (the pile list and the
     // report judge by it); the books print JGJ/T 72-2017's ra and count above.
     std::optional<AdoptedCapacity> adopted;
+    // The pile's conclusion (its checks and its standing), and what a reader is told beside it:
+    // the refused inputs of its checks in full and the socket-depth hint.
+    PileConclusion conclusion;
+    QStringList notes;
     ResultPrecision precision = ResultPrecision::Units;
     QString layerCountText;  // the layer count as its selector shows it
     ResistanceMode mode = ResistanceMode::Interpolated;

@@ -1,6 +1,7 @@
 #include "evaluate.h"
 
 #include <cmath>
+#include <memory>
 
 #include "calc/inputcheck.h"
 #include "calc/resistance.h"
@@ -23,9 +24,9 @@ bool IsWeatheringBasis(InterpolationBasis basis) {
 // One evaluation, its checks in the order the user meets them.
 class Evaluator {
   public:
-    // The evaluation is made in `out`, which the caller returns (no copy of a result).
+    // `out` is as a fresh Evaluation holds it (its vectors may keep their room).
     Evaluator(const PileDesign& design, const std::optional<Refusal>& reading, Evaluation& out)
-        : d_(design), reading_(reading), out_(out), r_(out_.result) {}
+        : d_(design), reading_(reading), out_(out), r_(out.result) {}
 
     void Run() {
         if (Section() && SocketLengths() && Coefficient()) {
@@ -155,35 +156,45 @@ class Evaluator {
             r_.beyondStandard.push_back({BeyondStandardReason::HandValues, number, 0});
             return true;
         }
-        RuleOutcome rule;
         switch (d_.basis) {
-            case InterpolationBasis::RockStrength:
+            case InterpolationBasis::RockStrength: {
                 if (!Read(DesignField::Frk, number)) return false;
-                rule = ResistancesByStrength(in.frk, number);
+                // Written straight into the layer, as the candidates evaluate it by the million.
+                if (std::optional<Refusal> refused =
+                        ResistancesByStrength(in.frk, number, layer.rule.emplace())) {
+                    layer.rule.reset();
+                    out_.refusal = std::move(refused);
+                    return false;
+                }
                 break;
+            }
             case InterpolationBasis::WeatheringAndDegree:
-                rule = ResistancesByDegree(in.weathering, in.integrity, number);
+            case InterpolationBasis::WeatheringAndIndex: {
+                if (d_.basis == InterpolationBasis::WeatheringAndIndex &&
+                    !Read(DesignField::IntegrityIndex, number))
+                    return false;
+                RuleOutcome rule = d_.basis == InterpolationBasis::WeatheringAndDegree
+                                       ? ResistancesByDegree(in.weathering, in.integrity, number)
+                                       : ResistancesByIndex(in.weathering, in.integrityIndex, number);
+                if (!rule.ok()) {
+                    out_.refusal = std::move(rule.refusal);
+                    return false;
+                }
+                layer.rule = std::move(rule.rule);
                 break;
-            case InterpolationBasis::WeatheringAndIndex:
-                if (!Read(DesignField::IntegrityIndex, number)) return false;
-                rule = ResistancesByIndex(in.weathering, in.integrityIndex, number);
-                break;
-        }
-        if (!rule.ok()) {
-            out_.refusal = std::move(rule.refusal);
-            return false;
+            }
         }
         if (IsWeatheringBasis(d_.basis)) {
             // The count is set, not raised: one weathering basis makes the pile beyond the standard.
             r_.beyondStandardCount = 1;
             r_.beyondStandard.push_back({BeyondStandardReason::WeatheringBasis, number, 0});
         }
+        const LayerRule& rule = *layer.rule;
         layer.interpolated = true;
-        layer.hardness = rule.rule.hardness;
-        layer.strengthRange = rule.rule.strengthRange;
-        double qpr = rule.rule.qpr.value;
-        const double qsir = rule.rule.qsir.value;
-        layer.rule = std::move(rule.rule);
+        layer.hardness = rule.hardness;
+        layer.strengthRange = rule.strengthRange;
+        double qpr = rule.qpr.value;
+        const double qsir = rule.qsir.value;
         if (d_.endCoefficient.on) {
             if (r_.endCoefficient < 0)
                 return Refuse(DesignField::EndCoefficient, number, u"极限端阻力调整系数有错"_s);
@@ -241,7 +252,7 @@ class Evaluator {
         const SocketTotals socket = SocketOf(r_);
         // Inputs as at start check nothing: ChecksOf gives them if asked.
         if (!d_.checks.isStart()) {
-            r_.checks = EvaluateChecks(d_.checks, socket);
+            r_.checks = EvaluateChecks(d_.checks, socket, d_.precision);
             if (r_.checks.soilCounted) {
                 r_.qu = r_.checks.qu;
                 r_.ra = r_.checks.ra;
@@ -260,8 +271,9 @@ class Evaluator {
         if (!d_.method.usesJgj94()) return;
         EvaluateJgj94(d_, socket, r_.jgj94.emplace());
         r_.adopted = AdoptCapacity(d_.method.adopted, r_.ra, r_.beyondStandardCount > 0, r_.jgj94);
-        if (r_.checks.evaluated && r_.adopted.ra != r_.checks.loadRa)
-            r_.checks = EvaluateChecks(d_.checks, socket, r_.adopted.ra);
+        // The loads against the adopted Ra as printed at the pile's precision.
+        if (r_.checks.evaluated && r_.adopted.method == CapacityMethod::Jgj94)
+            CompareLoads(r_.checks, d_.checks, PrintedForce(r_.adopted.ra, d_.precision));
     }
 
     const PileDesign& d_;
@@ -312,6 +324,20 @@ Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& read
     Evaluation out;
     Evaluator(design, readingRefusal, out).Run();
     return out;
+}
+
+void Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal, Evaluation& into) {
+    // Back to a fresh evaluation, the layers' room kept.
+    std::vector<LayerResult> layers = std::move(into.result.layers);
+    std::vector<BeyondStandardItem> beyond = std::move(into.result.beyondStandard);
+    layers.clear();
+    beyond.clear();
+    std::destroy_at(&into.result);
+    std::construct_at(&into.result);
+    into.result.layers = std::move(layers);
+    into.result.beyondStandard = std::move(beyond);
+    into.refusal.reset();
+    Evaluator(design, readingRefusal, into).Run();
 }
 
 Evaluation Evaluate(const PileDesign& design) {

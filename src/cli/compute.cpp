@@ -159,10 +159,18 @@ int RunCompute(const Options& o) {
         ComputePiles(piles, !o.books.isEmpty() && !input->books, o.threads);
     const QString time = FooterTime();
     int refused = 0;
+    ConclusionTally tally;
     for (size_t i = 0; i < results.size(); ++i) {
-        if (results[i].computed) continue;
-        ++refused;
         const PileInput& pile = piles[i];
+        if (results[i].computed) {
+            tally.add(pile.name, results[i].conclusion);
+            // Without the columns of the checks the results file has no place for a hint.
+            if (!input->checkColumns)
+                for (const QString& hint : results[i].hints)
+                    Error(Located(o.input, pile.line, u"警告："_s + pile.name + u"："_s + hint));
+            continue;
+        }
+        ++refused;
         Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, results[i].message));
     }
 
@@ -200,6 +208,8 @@ int RunCompute(const Options& o) {
             failed();
     }
     if (!outputs.commit()) failed();
+    // The conclusion of the computed piles, as the report ends with it.
+    if (tally.piles > 0) Error(OverallConclusionText(tally));
     Finish(refused > 0 ? kSomeRefused : kAllComputed);
 }
 

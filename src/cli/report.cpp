@@ -104,6 +104,8 @@ int RunReport(const Options& o) {
             [&](const QString& target) { return report::WriteReport(target, document, *format); }) ||
         !outputs.commit())
         return kUsageOrFile;
+    // The report's last line, on stderr too.
+    Error(report::OverallConclusion(piles));
     return refused > 0 ? kSomeRefused : kAllComputed;
 }
 

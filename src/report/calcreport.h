@@ -5,9 +5,10 @@
 // its 计算简图, its rock layers with the source of every value, the calculation with each
 // formula, the numbers put in and the result, and the verdict with every reason a pile is
 // beyond the standard; where the pile carries checks, its counted soil layers in the
-// calculation (Qu = Qss + Qsr + Qpr) and a section of the load, the pile body, which governs and
-// the socket hint; a summary table; the conclusion (结论). Drawn as PDF or written as Word by
-// reportfile.h.
+// calculation (Qu = Qss + Qsr + Qpr) and a section of the load, the pile body and which
+// governs; then its verdict: the conclusion of the checks and of the standard, with the
+// socket hint; a summary table; the conclusion (结论). Every printed formula reproduces from
+// its printed numbers. Drawn as PDF or written as Word by reportfile.h.
 
 #include <QString>
 #include <vector>
@@ -47,6 +48,13 @@ QString VerdictText(const CapacityResult& result);  // "合规" or "超规", by 
 QString LayerSourceText(const ReportPile& pile, size_t layer);
 // Every reason the pile is beyond the standard, in words, in the order the evaluation met them.
 QStringList BeyondStandardTexts(const ReportPile& pile);
+// The cover's 采用标准: the standards the report of `piles` uses (StandardsUsed of
+// reportparts.h) with their editions, without their articles: JGJ/T 72-2017 always, JGJ
+// 94-2008 when a check or the socket-depth hint cites it, GB 50010-2010（2015年版）when a body
+// check takes its strengths.
+QStringList StandardNames(const std::vector<ReportPile>& piles);
+// "共 12 根桩：满足 8 根，不满足 3 根（ZK2-1、…），未验算 1 根；超规 2 根", the report's last line.
+QString OverallConclusion(const std::vector<ReportPile>& piles);
 
 // Numbers as the report prints them: forces, resistances and lengths with two decimals,
 // areas and perimeters with four.

@@ -1,5 +1,8 @@
 #include "methodsection.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "book/textcolumns.h"
 #include "calc/capacity.h"
 #include "calc/jgj94.h"
@@ -37,8 +40,23 @@ Paragraph Bold(const QString& title) {
 QString G(double value) {
     return FormatGeneral(value);
 }
-QString Fixed6(double value) {
-    return FormatFixed(value, 15, 6);
+
+// As the report's other formulas print their factors: each with the decimals that keep the
+// product recomputed from the printed factors within half a unit of its printed last decimal
+// (a quarter of a unit a factor: |other| · ½·10^-d ≤ ¼·10^-2), `least` at least, the zeros past
+// `least` dropped.
+QString Factor(double value, double other, int least) {
+    other = std::abs(other);
+    const int decimals = !(other > 0) || !std::isfinite(other)
+                             ? least
+                             : std::clamp(2 + int(std::ceil(std::log10(2 * other) - 1e-9)), least, 12);
+    QString text = FormatFixed(value, 15, decimals);
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0) return text;
+    qsizetype end = text.size();
+    while (end > point + 1 + least && text[end - 1] == u'0') --end;
+    if (end == point + 1) --end;
+    return text.left(end);
 }
 QString ForceText(double value, const ReportPile& pile) {
     return ReportValueText(value, int(pile.design.precision));
@@ -86,7 +104,9 @@ void AddQsk(std::vector<Block>& b, const ReportPile& pile, const Jgj94Result& j)
     }
     b.push_back(table);
     const bool several = soil.size() > 1;
-    b.push_back(P(u"Q_{sk} = u·Σ q_{sik}·l_i = "_s + Fixed4(j.perimeter / 1000) + u" × "_s +
+    double sum = 0;
+    for (const SoilLayerResult& l : soil) sum += l.qsis * l.thickness;
+    b.push_back(P(u"Q_{sk} = u·Σ q_{sik}·l_i = "_s + Factor(j.perimeter / 1000, sum, 4) + u" × "_s +
                   (several ? u"("_s : QString()) + terms + (several ? u")"_s : QString()) + u" = "_s +
                   Fixed2(j.qsk) + u" kN　（式 5.3.9-2，u 取桩身周长，q_{sik} 为土层的极限侧阻力标准值）"_s));
 }
@@ -110,8 +130,9 @@ void AddQrk(std::vector<Block>& b, const Jgj94Result& j) {
                       Fixed4(j.zetaR)));
         b.push_back(Plain(u"表5.3.9注："_s + kProcessNote, 2));
     }
-    b.push_back(P(u"Q_{rk} = ζ_r·f_{rk}·A_p = "_s + Fixed4(j.zetaR) + u" × "_s + G(j.frk * 1000) + u" × "_s +
-                  Fixed6(j.area / 1e6) + u" = "_s + Fixed2(j.qrk) +
+    const double frk = j.frk * 1000, ap = j.area / 1e6;
+    b.push_back(P(u"Q_{rk} = ζ_r·f_{rk}·A_p = "_s + Factor(j.zetaR, frk * ap, 4) + u" × "_s + G(frk) +
+                  u" × "_s + Factor(ap, j.zetaR * frk, 4) + u" = "_s + Fixed2(j.qrk) +
                   u" kN　（式 5.3.9-3，f_{rk} 以 kPa 计）"_s));
 }
 

@@ -7,6 +7,7 @@
 #include "book/textcolumns.h"
 #include "calc/capacity.h"
 #include "calc/checks.h"
+#include "calc/conclusion.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 
@@ -49,21 +50,31 @@ bool Interpolating(const ReportPile& pile) {
 // ---- the standards -------------------------------------------------------------------------
 
 struct Uses {
-    bool load = false, body = false, socket = false, soil = false;
+    bool load = false, body = false, strengths = false, concrete = false, axialSteel = false;
+    bool socket = false, soil = false;
     bool jgj94 = false;  // a pile adopts or compares JGJ 94-2008 article 5.3.9
 };
 Uses UsesOf(const std::vector<ReportPile>& piles) {
     Uses uses;
     for (const ReportPile& pile : piles) {
         uses.jgj94 = uses.jgj94 || pile.result.jgj94.has_value();
+        // Every pile's 判定 gives its socket-depth hint, checks or not.
+        uses.socket =
+            uses.socket || ChecksOf(pile.result, pile.design.precision).socket.hint != SocketHint::None;
         const ChecksResult& c = pile.result.checks;
         if (!c.evaluated) continue;
-        uses.load = uses.load || c.nk || c.nkMax;
-        uses.body = uses.body || c.n;
+        const auto has = [&c](CheckFault fault) {
+            return std::find(c.faults.begin(), c.faults.end(), fault) != c.faults.end();
+        };
+        uses.load =
+            uses.load || c.nk || c.nkMax || has(CheckFault::NkMaxWithoutNk) || has(CheckFault::NkMaxBelowNk);
+        uses.concrete = uses.concrete || has(CheckFault::ConcreteBelowC25);
+        uses.body = uses.body || c.bodyRequested || uses.concrete || has(CheckFault::SpiralWithoutAs);
+        // The body's strengths are printed when its capacity is found for N.
+        const bool strengths = c.bodyRequested && c.body.made && !c.bodyNotApplicable;
+        uses.strengths = uses.strengths || strengths;
+        uses.axialSteel = uses.axialSteel || (strengths && c.body.spiralTerm && c.body.axialCap);
         uses.soil = uses.soil || c.soilCounted;
-        // The socket's hint is printed with the checks a pile makes.
-        uses.socket =
-            uses.socket || (c.hint != SocketHint::None && (c.nk || c.nkMax || c.n || c.soilCounted));
     }
     return uses;
 }
@@ -290,11 +301,16 @@ QStringList StandardsUsed(const std::vector<ReportPile>& piles) {
             articles << u"第 5.3.9 条（嵌岩桩单桩竖向极限承载力 Q_{uk} = Q_{sk} + Q_{rk}）"_s
                      << u"第 5.2.2 条（R_a = Q_{uk} / K，K = 2）"_s;
         if (uses.load) articles << u"第 5.2.1 条（单桩竖向承载力验算）"_s;
-        if (uses.body) articles << u"第 5.8.2 条（桩身受压承载力）"_s << u"第 5.8.3 条（ψ_c）"_s;
+        if (uses.body)
+            articles << u"第 5.8.2 条（桩身受压承载力）"_s << u"第 5.8.3 条（ψ_c）"_s
+                     << u"第 5.8.4 条（稳定系数 φ）"_s;
+        if (uses.concrete) articles << u"第 4.1.2 条（桩身混凝土强度等级）"_s;
         if (uses.socket) articles << u"第 3.3.3 条（嵌岩深度）"_s;
         out << u"《建筑桩基技术规范》(JGJ 94-2008)："_s + articles.join(u"，"_s);
     }
-    if (uses.body) out << u"GB 50010-2010（2015年版）：表 4.1.4-1（f_c），表 4.2.3-1（f_y'）"_s;
+    if (uses.strengths)
+        out << u"GB 50010-2010（2015年版）：表 4.1.4-1（f_c），表 4.2.3-1（f_y'）"_s +
+                   (uses.axialSteel ? u"，第 4.2.3 条（轴心受压构件 HRB500 的 f_y'）"_s : QString());
     return out;
 }
 
@@ -349,9 +365,10 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
     const bool jgj94 = UsesOf(piles).jgj94;
     for (const ReportPile& pile : piles) {
         if (AdoptedBeyond(pile.result)) beyond.push_back(&pile);
-        const QString checks = pile.result.checks.evaluated ? ChecksSummary(pile.result.checks) : QString();
-        if (!checks.isEmpty()) checked.push_back(&pile);
-        if (!checks.isEmpty() && checks != ormolan::VerdictText(true)) failed.push_back(&pile);
+        // Each pile by its conclusion: a check refused for its inputs does not satisfy either.
+        const ChecksVerdict verdict = ConclusionOf(pile.result).checks;
+        if (verdict != ChecksVerdict::NotChecked) checked.push_back(&pile);
+        if (verdict == ChecksVerdict::NotSatisfied) failed.push_back(&pile);
     }
     const auto named = [&](const std::vector<const ReportPile*>& which) {
         return which.empty() ? QString() : u"（"_s + PileNames(which, piles) + u"）"_s;
@@ -383,7 +400,7 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
             const bool isFailed = std::find(failed.begin(), failed.end(), &pile) != failed.end();
             if (!isBeyond && !isFailed) continue;
             QStringList reasons;
-            if (isFailed) reasons << u"验算："_s + ChecksSummary(pile.result.checks);
+            if (isFailed) reasons << u"验算："_s + ChecksVerdictText(ConclusionOf(pile.result));
             // The reasons beyond the standard: up to two in full, else the first and their count.
             const bool byJgj94 = pile.result.jgj94 && pile.result.adopted.method == CapacityMethod::Jgj94;
             const QStringList beyondReasons =
@@ -403,6 +420,8 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
         }
         b.push_back(table);
     }
+    // The report's last line: the conclusion of every pile, as the command line says it too.
+    b.push_back(P(OverallConclusion(piles)));
     document.sections.push_back(std::move(section));
 }
 

@@ -14,7 +14,7 @@ namespace ormolan {
 // The columns of StringGrid_Soil.
 enum class SoilColumn : int { Layer = 0, Name = 1, Thickness = 2, Qsis = 3 };
 inline constexpr int kSoilColumnCount = 4;
-const QStringList& SoilHeaders();  // "土层", "土层名称", "厚度li(m)", "qsis(kPa)"
+const QStringList& SoilHeaders();  // "土层", "土层名称", "厚度li(m)", "qsik(kPa)"
 
 // What the screen's read-only texts show.
 struct ChecksShown {
@@ -61,6 +61,6 @@ void ShowChecks(ChecksState& state, const CapacityRequest& request);
 ChecksShown PresentChecks(const ChecksResult& result);
 // The texts of JGJ 94-2008 beside them, when the pile adopts or compares it: the note, and Qu
 // and Ra of JGJ 94-2008 where the pile adopts its Ra.
-void PresentMethod(ChecksShown& shown, const CapacityResult& result);
+void PresentMethod(ChecksShown& shown, const CapacityResult& result, ResultPrecision precision);
 
 }  // namespace ormolan

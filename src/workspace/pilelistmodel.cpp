@@ -34,7 +34,7 @@ QString PileListModel::cellText(const ListedPile& pile, int column) {
         case Ra:
             return ReportValueText(AdoptedRaOf(r), precision);
         case Verdict:
-            return AdoptedBeyondOf(r) ? u"超规"_s : u"合规"_s;
+            return ConclusionText(r.conclusion);
         default:
             return {};
     }
@@ -51,6 +51,11 @@ int PileListModel::columnCount(const QModelIndex& parent) const {
 QVariant PileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= list_.size()) return {};
     if (role == Qt::DisplayRole) return cellText(list_.at(index.row()), index.column());
+    // The conclusion's notes in full: the refused inputs of the checks and the socket hint.
+    if (role == Qt::ToolTipRole && index.column() == Verdict) {
+        const QStringList& notes = list_.at(index.row()).record.notes;
+        return notes.isEmpty() ? QVariant() : QVariant(notes.join(u'\n'));
+    }
     if (role == Qt::TextAlignmentRole)
         return index.column() >= Hr && index.column() <= Ra ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                             : int(Qt::AlignCenter);
@@ -61,7 +66,7 @@ QVariant PileListModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     static const QStringList headers = {u"桩号"_s,   u"截面"_s,   u"尺寸(mm)"_s, u"hr(m)"_s,
-                                        u"Qu(kN)"_s, u"Ra(kN)"_s, u"判定"_s};
+                                        u"Qu(kN)"_s, u"Ra(kN)"_s, u"结论"_s};
     return headers.value(section);
 }
 

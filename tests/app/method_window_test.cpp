@@ -81,12 +81,12 @@ TEST_F(MethodWindow, TheListsOfTheChecksScreenAndTheirStart) {
     Pick("cbb_Method", 2);
     EXPECT_TRUE(process->isEnabled());
     // The main screen's pile (d = 1000, 1 m at frk 25): JGJ 94-2008 between the rows at hr/d = 1.
-    EXPECT_EQ(Text("lb_MethodNote"), "Ra = 8410.31 kN，ζr = 0.86；两者取小，采用JGJ/T 72-2017");
-    EXPECT_EQ(Text("edt_ChecksRa"), "7042.40");
+    EXPECT_EQ(Text("lb_MethodNote"), "Ra = 8410 kN，ζr = 0.86；两者取小，采用JGJ/T 72-2017");
+    EXPECT_EQ(Text("edt_ChecksRa"), "7042");
     Pick("cbb_Method", 1);
-    EXPECT_EQ(Text("lb_MethodNote"), "Ra = 8410.31 kN，ζr = 0.86；采用JGJ 94-2008");
-    EXPECT_EQ(Text("edt_ChecksRa"), "8410.31");  // the Ra the loads are compared with
-    EXPECT_EQ(Text("edt_ChecksQu"), "16820.61");
+    EXPECT_EQ(Text("lb_MethodNote"), "Ra = 8410 kN，ζr = 0.86；采用JGJ 94-2008");
+    EXPECT_EQ(Text("edt_ChecksRa"), "8410");  // the Ra the loads are compared with, as printed
+    EXPECT_EQ(Text("edt_ChecksQu"), "16821");
     ExpectNothingOverlaps(&C());
 }
 
@@ -212,7 +212,7 @@ TEST_F(MethodWindow, PicturesOfTheLineAndTheChoice) {
     EXPECT_EQ(Text("edt_NkRatio"), "1.01  不满足");  // against 2678.14, the smaller Ra
     // Bored dry: JGJ 94-2008's ζr × 1.2 makes JGJ/T 72-2017's Ra the smaller.
     Pick("cbb_PileProcess", 1);
-    EXPECT_EQ(Text("lb_MethodNote"), "Ra = 3213.77 kN，ζr = 1.78；两者取小，采用JGJ/T 72-2017");
+    EXPECT_EQ(Text("lb_MethodNote"), "Ra = 3214 kN，ζr = 1.78；两者取小，采用JGJ/T 72-2017");
     EXPECT_EQ(Text("edt_NkRatio"), "0.99  满足");
     const QImage checks = window().grab().toImage();
     EXPECT_TRUE(checks.save(folder + "/checks-screen-jgj94.png"));

@@ -260,7 +260,7 @@ TEST(Jgj94Test, AdoptsTheChosenOrTheSmallerRa) {
     EXPECT_EQ(chosen.adopted.ra, Jgj94Of(chosen).ra);
 }
 
-// The loads are compared with the Ra the pile adopts.
+// The loads are compared with the Ra the pile adopts, as printed.
 TEST(Jgj94Test, TheLoadCheckReadsTheAdoptedRa) {
     PileDesign pile = RoundPile(800, {{3.2, 7.2}}, CapacityMethod::JgjT72, PileProcess::MudGrouted);
     const double ra72 = Evaluated(pile).ra;
@@ -274,8 +274,9 @@ TEST(Jgj94Test, TheLoadCheckReadsTheAdoptedRa) {
         pile.method.adopted = method;
         const CapacityResult r = Evaluated(pile);
         ASSERT_TRUE(r.checks.nk);
-        EXPECT_EQ(r.checks.loadRa, ra);
-        EXPECT_EQ(r.checks.nk->limit, ra);
+        // As printed at the pile's precision (units).
+        EXPECT_EQ(r.checks.adoptedRa, PrintedForce(ra, pile.precision));
+        EXPECT_EQ(r.checks.nk->limit, std::round(ra));
         EXPECT_EQ(r.checks.nk->satisfied, satisfied);
         EXPECT_EQ(r.checks.ra, ra72);  // JGJ/T 72-2017's own Ra of the checks
     }

@@ -65,7 +65,9 @@ TEST(ReportCli, PileListAsPdfAndAsWord) {
     // The example holds a pile the compute refuses: it is said, and the others are written.
     const CliRun run = Cli({u"report"_s, kExample, u"-o"_s, pdf});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, kExample + u":10: 岩石单轴抗压强度值错\n"_s);
+    // The report's last line closes stderr.
+    EXPECT_TRUE(run.err.startsWith(kExample + u":10: 岩石单轴抗压强度值错\n共 "_s)) << qPrintable(run.err);
+    EXPECT_EQ(run.err.count(u'\n'), 2);
     const QStringList pages = PdfPages(pdf);
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(Squeezed(pages[0]).contains(u"基桩一览（共"_s));
@@ -76,7 +78,7 @@ TEST(ReportCli, PileListAsPdfAndAsWord) {
     const QString docx = dir.filePath(u"two.DOCX"_s);
     const CliRun two = Cli({u"report"_s, kExample, u"-o"_s, docx, u"--piles"_s, u"Z4, Z2"_s});
     EXPECT_EQ(two.exit, 0) << qPrintable(two.err);
-    EXPECT_EQ(two.err, QString());
+    EXPECT_EQ(two.err, u"共 2 根桩：满足 0 根，不满足 0 根，未验算 2 根；超规 1 根\n"_s);
     EXPECT_EQ(PileHeadings(docx), QStringList({u"基桩 Z2"_s, u"基桩 Z4"_s, u"基桩计算结果汇总"_s}));
     const QString csv = dir.filePath(u"results.csv"_s);
     ASSERT_EQ(Cli({u"compute"_s, kExample, u"-o"_s, csv}).exit, 1);
@@ -94,7 +96,7 @@ TEST(ReportCli, PileListAsPdfAndAsWord) {
         ASSERT_EQ(c.size(), 6) << qPrintable(row[0].toString());
         EXPECT_EQ(row[4].toString().toDouble(), c[1].toDouble()) << "Qu of " << qPrintable(row[0].toString());
         EXPECT_EQ(row[5].toString().toDouble(), c[2].toDouble()) << "Ra of " << qPrintable(row[0].toString());
-        EXPECT_EQ(row[6].toString(), c[4] == u"0"_s ? u"合规"_s : u"超规"_s);
+        EXPECT_EQ(row[6].toString(), c[4] == u"0"_s ? u"未验算；合规"_s : u"未验算；超规"_s);
     }
 }
 
@@ -183,14 +185,17 @@ TEST(ReportCli, ChecksOfThePileListReachTheReport) {
         if (text.contains(u"基桩Z2"_s)) z2 += text;
     }
     // Qss = π × 1.0 × (10 × 40 + 5 × 60) on the socket's 9581.86 kN.
-    EXPECT_TRUE(z1.contains(u"Qss=μs·Σqsis·li=3.1416×(40.00×10.00+60.00×5.00)=2199.11kN"_s))
+    EXPECT_TRUE(z1.contains(u"Qss=μs·Σqsik·li=3.141593×(40.00×10.00+60.00×5.00)=2199.11kN"_s))
         << qPrintable(z1);
     EXPECT_TRUE(z1.contains(u"Qu=Qss+Qsr+Qpr=2199.11+2513.27+7068.58=11780.97kN"_s));
-    EXPECT_TRUE(z1.contains(u"Nk/Ra=4000.00/5890.49=0.68，满足"_s));
-    EXPECT_TRUE(z1.contains(u"按式(5.8.2-1)：N≤ψc·fc·Aps+0.9·fy'·As'"_s));
+    // Nk against Ra as adopted at the pile's precision (个位取整).
+    EXPECT_TRUE(z1.contains(u"Ra按所选精度取值（个位取整）：Ra=5890kN"_s));
+    EXPECT_TRUE(z1.contains(u"Nk/Ra=4000.00/5890=0.68，满足"_s));
+    EXPECT_TRUE(z1.contains(u"按式(5.8.2-1)计入纵向主筋：N≤ψc·fc·Aps+0.9·fy'·As'"_s));
     EXPECT_TRUE(z1.contains(u"fc=16.7N/mm2（C35，GB50010-2010表4.1.4-1）"_s));
     EXPECT_TRUE(z2.contains(u"Qu=Qsr+Qpr=2513.27+7068.58=9581.86kN"_s));
-    EXPECT_FALSE(z2.contains(u"5验算"_s));
+    EXPECT_FALSE(z2.contains(u"4验算"_s));
+    EXPECT_EQ(run.err, u"共 2 根桩：满足 1 根，不满足 0 根，未验算 1 根；超规 2 根\n"_s);
 }
 
 // --info FILE.json: the project dialog's fields by their keys. compute --project writes them

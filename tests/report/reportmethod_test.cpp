@@ -130,19 +130,17 @@ TEST(ReportMethod, TheSectionOfTheExamsPile) {
     const std::vector<ReportPile> piles = MethodPiles();
     ASSERT_EQ(piles.size(), 6u);
     const Document document = BuildCalculationReport(kInfo, piles, u"Ormolan 1.2.3"_s);
+    // From the section on: its checks against the adopted Ra as printed, then the verdict.
     EXPECT_EQ(
         Jgj94Lines(document, 0).join(u'\n').toStdString(),
         (QStringList{
              u"## 4 按JGJ 94-2008第5.3.9条"_s,
-             u"桩端置于完整、较完整基岩的嵌岩桩单桩竖向极限承载力，由桩周土总极限侧阻力和嵌岩段总极限阻力组成"
-             u"（JGJ 94-2008 第5.3.9条）："_s,
-             u"Q_{uk} = Q_{sk} + Q_{rk}　(5.3.9-1)，Q_{sk} = u·Σ q_{sik}·l_{i}　(5.3.9-2)，Q_{rk} = "
-             u"ζ_{r}·f_{rk}·A_{p}　(5.3.9-3)"_s,
+             u"桩端置于完整、较完整基岩的嵌岩桩单桩竖向极限承载力，由桩周土总极限侧阻力和嵌岩段总极限阻力组成（JGJ 94-2008 第5.3.9条）："_s,
+             u"Q_{uk} = Q_{sk} + Q_{rk}　(5.3.9-1)，Q_{sk} = u·Σ q_{sik}·l_{i}　(5.3.9-2)，Q_{rk} = ζ_{r}·f_{rk}·A_{p}　(5.3.9-3)"_s,
              u"**（1）桩周土总极限侧阻力 Qsk**"_s,
              u"土层 | 土层名称 | l_{i} (m) | q_{sik} (kPa) | Q_{ski} = u·q_{sik}·l_{i} (kN)"_s,
              u"1 | 粉质黏土 | 10.00 | 60.00 | 1507.96"_s,
-             u"Q_{sk} = u·Σ q_{sik}·l_{i} = 2.5133 × 60.00 × 10.00 = 1507.96 kN　（式 5.3.9-2，u 取桩身周长，"
-             u"q_{sik} 为土层的极限侧阻力标准值）"_s,
+             u"Q_{sk} = u·Σ q_{sik}·l_{i} = 2.513274 × 60.00 × 10.00 = 1507.96 kN　（式 5.3.9-2，u 取桩身周长，q_{sik} 为土层的极限侧阻力标准值）"_s,
              u"**（2）嵌岩段总极限阻力 Qrk**"_s,
              u"h_{r} = 3.20 m（嵌岩段各层之和），d = 0.8 m，h_{r}/d = 3.20 / 0.8 = 4.0000"_s,
              u"frk = 7.2 MPa"_s,
@@ -150,7 +148,7 @@ TEST(ReportMethod, TheSectionOfTheExamsPile) {
              u"极软岩、软岩一行：h_{r}/d = 4 为表列值，ζ_{r} = 1.48"_s,
              u"表5.3.9：ζ_{r} = 1.4800"_s,
              u"成桩工艺：泥浆护壁成桩，ζ_{r} = 1.4800（表列值）"_s,
-             u"Q_{rk} = ζ_{r}·f_{rk}·A_{p} = 1.4800 × 7200 × 0.502655 = 5356.29 kN　（式 5.3.9-3，f_{rk} 以 kPa 计）"_s,
+             u"Q_{rk} = ζ_{r}·f_{rk}·A_{p} = 1.4800 × 7200 × 0.5026548 = 5356.29 kN　（式 5.3.9-3，f_{rk} 以 kPa 计）"_s,
              u"**（3）单桩竖向极限承载力标准值与特征值**"_s,
              u"Q_{uk} = Q_{sk} + Q_{rk} = 1507.96 + 5356.29 = 6864.25 kN　（式 5.3.9-1）"_s,
              u"R_{a} = Q_{uk} / K = 6864.25 / 2.00 = 3432.13 kN　（JGJ 94-2008 第5.2.2条，K = 2）"_s,
@@ -159,14 +157,16 @@ TEST(ReportMethod, TheSectionOfTheExamsPile) {
              u"JGJ/T 72-2017 | 第8.3.12条、第8.3.9条 | 6976.85 | 3488.42 | 合规 | "_s,
              u"JGJ 94-2008 | 第5.3.9条、第5.2.2条 | 6864.25 | 3432.13 | 合规 | 采用"_s,
              u"采用：两者取小，采用JGJ 94-2008，R_{a} = 3432.13 kN（按计算精度 3432 kN）"_s,
-             u"## 5 判定"_s,
-             u"判定：**合规**。两者取小，采用JGJ 94-2008，ζr由表5.3.9取得。"_s,
-             u"## 6 验算"_s,
+             u"## 5 验算"_s,
+             u"R_{a} 取本桩的采用值（两者取小，采用JGJ 94-2008），按所选精度取值（个位取整）：R_{a} = 3432 kN"_s,
              u"**（1）单桩竖向承载力验算**　（JGJ 94-2008 第5.2.1条）"_s,
-             u"R_{a} 取本桩的采用值（两者取小，采用JGJ 94-2008）：R_{a} = 3432.13 kN"_s,
-             u"轴心竖向力作用下 N_{k} ≤ R_{a}：N_{k} / R_{a} = 3400.00 / 3432.13 = 0.99，满足"_s,
+             u"轴心竖向力作用下 N_{k} ≤ R_{a}：N_{k} / R_{a} = 3400.00 / 3432 = 0.99，满足"_s,
              u"未给出 N_{k,max}，不作偏心竖向力作用下的验算"_s,
              u"验算结论：**满足**"_s,
+             u"## 6 判定"_s,
+             u"判定：**满足；合规**"_s,
+             u"验算：满足（所作各项验算均满足）"_s,
+             u"标准：合规。两者取小，采用JGJ 94-2008，ζr由表5.3.9取得。"_s,
          })
             .join(u'\n')
             .toStdString());
@@ -203,7 +203,7 @@ TEST(ReportMethod, TheSourceOfZetaAndTheOtherCases) {
     has(3, u"JGJ 94-2008 | 第5.3.9条、第5.2.2条 | 32672.56 | 16336.28 | 超规 | 采用"_s);
     const QStringList zh4 = PileLines(document, 3);
     EXPECT_TRUE(
-        zh4.contains(u"判定：**超规**。采用JGJ 94-2008，超出表5.3.9表列范围：hr/d = 5.20 "
+        zh4.contains(u"标准：超规。采用JGJ 94-2008，超出表5.3.9表列范围：hr/d = 5.20 "
                      u"大于表5.3.9较硬岩一行的最大值4.0，ζr按4.0取1.04。"_s))
         << qPrintable(zh4.join(u'\n'));
     // 不适用: the reason, and JGJ/T 72-2017 adopted.
@@ -217,17 +217,17 @@ TEST(ReportMethod, TheSourceOfZetaAndTheOtherCases) {
     // summary.
     const QStringList cover = Lines(document.sections[0].blocks);
     EXPECT_TRUE(cover.contains(
-        u"采用标准：《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)、《建筑桩基技术规范》(JGJ 94-2008)"_s));
+        u"采用标准：《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)；《建筑桩基技术规范》(JGJ 94-2008)"_s));
     const QString ra4 = ReportValueText(piles[3].result.adopted.ra, 2);
     EXPECT_EQ(ra4, u"16336"_s);
     EXPECT_TRUE(cover.contains(u"ZH4 | 圆桩 | d = 1000 | 5.20 | "_s + ReportValueText(piles[3].result.qu, 2) +
-                               u" | 16336 | 超规"_s))
+                               u" | 16336 | 未验算；超规"_s))
         << qPrintable(cover.join(u'\n'));
     const QStringList summary = SectionLines(document, u"基桩计算结果汇总"_s);
     const auto row = std::find_if(summary.begin(), summary.end(),
                                   [](const QString& line) { return line.startsWith(u"ZH4 | "_s); });
     ASSERT_NE(row, summary.end());
-    EXPECT_TRUE(row->contains(u" | 16336 | 超规 | "_s)) << qPrintable(*row);
+    EXPECT_TRUE(row->contains(u" | 40715 | 16336 | - | 未验算；超规 | "_s)) << qPrintable(*row);
 
     // 结论 judges each pile by the method it adopts.
     const QStringList conclusion = SectionLines(document, u"结论"_s);
@@ -274,7 +274,7 @@ TEST(ReportMethod, ReadsBackFromThePdfAndTheWordFile) {
     }
     EXPECT_GT(sectionPage, 0);
     for (const QString& text :
-         {u"Qrk=ζr·frk·Ap=1.4800×7200×0.502655=5356.29kN"_s, u"Ra=Quk/K=6864.25/2.00=3432.13kN"_s,
+         {u"Qrk=ζr·frk·Ap=1.4800×7200×0.5026548=5356.29kN"_s, u"Ra=Quk/K=6864.25/2.00=3432.13kN"_s,
           u"JGJ94-2008第5.3.9条、第5.2.2条6864.253432.13合规采用"_s,
           u"hr/d=5.20大于表5.3.9较硬岩一行的最大值4.0，ζr按4.0取1.04"_s, u"嵌岩段各层frk取最小值22.5MPa"_s})
         EXPECT_TRUE(all.contains(text)) << qPrintable(text);
@@ -292,7 +292,7 @@ TEST(ReportMethod, ReadsBackFromThePdfAndTheWordFile) {
         }
     }
     EXPECT_TRUE(paragraphs.contains(u"4 按JGJ 94-2008第5.3.9条"_s));
-    EXPECT_TRUE(paragraphs.contains(u"Qrk = ζr·frk·Ap = 1.4800 × 7200 × 0.502655 = 5356.29 kN"_s));
+    EXPECT_TRUE(paragraphs.contains(u"Qrk = ζr·frk·Ap = 1.4800 × 7200 × 0.5026548 = 5356.29 kN"_s));
     EXPECT_TRUE(rows.contains(u"JGJ 94-2008|第5.3.9条、第5.2.2条|6864.25|3432.13|合规|采用"_s))
         << qPrintable(rows.join(u'\n'));
 

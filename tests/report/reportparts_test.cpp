@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "calc/conclusion.h"
 #include "calc/numbertext.h"
 #include "report/calcreport.h"
 #include "report/docxwriter.h"
@@ -292,10 +293,14 @@ TEST_F(ReportParts, OverviewBasisAndTheLayersOfTheProject) {
     ASSERT_EQ(basis.size(), 5);
     EXPECT_TRUE(basis[1].startsWith(u"1. 《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)：第 8.3.12 条"_s));
     EXPECT_TRUE(basis[1].contains(u"含土层侧阻力 Qss"_s));
-    EXPECT_EQ(basis[2],
-              u"2. 《建筑桩基技术规范》(JGJ 94-2008)：第 5.2.1 条（单桩竖向承载力验算），"
-              u"第 5.8.2 条（桩身受压承载力），第 5.8.3 条（ψc），第 3.3.3 条（嵌岩深度）"_s);
-    EXPECT_EQ(basis[3], u"3. GB 50010-2010（2015年版）：表 4.1.4-1（fc），表 4.2.3-1（fy'）"_s);
+    EXPECT_EQ(
+        basis[2],
+        u"2. 《建筑桩基技术规范》(JGJ 94-2008)：第 5.2.1 条（单桩竖向承载力验算），"
+        u"第 5.8.2 条（桩身受压承载力），第 5.8.3 条（ψc），第 5.8.4 条（稳定系数 φ），第 3.3.3 条（嵌岩深度）"_s);
+    // A pile with HRB500 bars: fy' of an axially compressed member by article 4.2.3.
+    EXPECT_EQ(basis[3],
+              u"3. GB 50010-2010（2015年版）：表 4.1.4-1（fc），表 4.2.3-1（fy'），"
+              u"第 4.2.3 条（轴心受压构件 HRB500 的 fy'）"_s);
     EXPECT_EQ(basis[4], u"4. 岩土工程勘察报告：《滨江花园二期岩土工程详细勘察报告》（编号：KC-2026-088）"_s);
 
     // The layers: one row for each layer the piles share, naming them.
@@ -363,9 +368,9 @@ TEST_F(ReportParts, TheConclusionNamesThePilesBeyondTheStandardOrFailingACheck) 
     int checked = 0;
     for (const ReportPile& pile : *piles_) {
         if (pile.result.beyondStandardCount != 0) beyond << pile.name;
-        const QString checks = ChecksSummary(pile.result.checks);
-        checked += !checks.isEmpty();
-        if (!checks.isEmpty() && checks != u"满足"_s) failed << pile.name;
+        const ChecksVerdict verdict = ConclusionOf(pile.result).checks;
+        checked += verdict != ChecksVerdict::NotChecked;
+        if (verdict == ChecksVerdict::NotSatisfied) failed << pile.name;
     }
     EXPECT_EQ(beyond, QStringList({u"ZH12"_s}));
     EXPECT_EQ(failed, QStringList({u"ZH2"_s, u"ZH7"_s}));
@@ -376,6 +381,10 @@ TEST_F(ReportParts, TheConclusionNamesThePilesBeyondTheStandardOrFailingACheck) 
     EXPECT_EQ(text[2], u"2. 作验算的基桩 "_s + QString::number(checked) + u" 根：满足 "_s +
                            QString::number(checked - 2) + u" 根，不满足 2 根（ZH2、ZH7）；未作验算 "_s +
                            QString::number(12 - checked) + u" 根。"_s);
+    // The report ends with the conclusion of every pile.
+    EXPECT_EQ(text.last(), u"共 12 根桩：满足 "_s + QString::number(checked - 2) +
+                               u" 根，不满足 2 根（ZH2、ZH7），未验算 "_s + QString::number(12 - checked) +
+                               u" 根；超规 1 根"_s);
     const std::vector<QJsonArray> tables = Tables(WordPart(u"结论"_s));
     ASSERT_EQ(tables.size(), 1u);
     QStringList rows;
@@ -383,7 +392,7 @@ TEST_F(ReportParts, TheConclusionNamesThePilesBeyondTheStandardOrFailingACheck) 
         rows << tables[0][i].toArray()[0].toString() + u' ' + tables[0][i].toArray()[2].toString() + u' ' +
                     tables[0][i].toArray()[3].toString().section(u'；', 0, 0);
     EXPECT_EQ(rows,
-              QStringList({u"ZH2 合规 验算：Nk≤Ra不满足"_s, u"ZH7 合规 验算：Nk,max≤1.2Ra不满足"_s,
+              QStringList({u"ZH2 合规 验算：不满足（Nk≤Ra）"_s, u"ZH7 合规 验算：不满足（Nk,max≤1.2Ra）"_s,
                            u"ZH12 超规 第 1 层的 qpr、qsir 为人工指定值（qpr = 12000.00 kPa，qsir = 900.00 "
                            u"kPa），未按岩石单轴抗压强度取值"_s}));
 }

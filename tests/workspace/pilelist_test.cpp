@@ -96,7 +96,8 @@ TEST(PileList, TheListShowsTheAdoptedRaAndItsStanding) {
         ASSERT_EQ(r.jgj94.has_value(), jgj94);
         const double ra = jgj94 ? r.jgj94->ra : r.ra;
         EXPECT_EQ(PileListModel::cellText(pile, PileListModel::Ra), ReportValueText(ra, 2));
-        EXPECT_EQ(PileListModel::cellText(pile, PileListModel::Verdict), jgj94 ? u"超规"_s : u"合规"_s);
+        EXPECT_EQ(PileListModel::cellText(pile, PileListModel::Verdict),
+                  jgj94 ? u"未验算；超规"_s : u"未验算；合规"_s);
         EXPECT_TRUE(pile.tableRow.contains(u' ' + ReportValueText(r.ra, 2) + u' '))
             << pile.tableRow.toStdString();
     }
