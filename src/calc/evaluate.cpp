@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "calc/inputcheck.h"
 #include "calc/resistance.h"
@@ -333,7 +334,9 @@ void Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRef
     layers.clear();
     beyond.clear();
     std::destroy_at(&into.result);
-    std::construct_at(&into.result);
+    // Default-initialized: every member has its initializer, and the result is not zeroed
+    // first as value-initialization would (the second method's room is some hundred bytes).
+    ::new (static_cast<void*>(&into.result)) CapacityResult;
     into.result.layers = std::move(layers);
     into.result.beyondStandard = std::move(beyond);
     into.refusal.reset();

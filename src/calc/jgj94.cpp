@@ -80,20 +80,37 @@ QString ZetaRowName(ZetaRow row) {
     return row == ZetaRow::Soft ? u"极软岩、软岩"_s : u"较硬岩、坚硬岩"_s;
 }
 
-ZetaRowReading ReadZetaRow(ZetaRow row, double hrOverD) {
+double ZetaRowReading::x1() const {
+    return kColumns[lower];
+}
+double ZetaRowReading::x2() const {
+    return kColumns[upper];
+}
+double ZetaRowReading::y1() const {
+    std::size_t count = 0;
+    return CellsOf(row, count)[lower];
+}
+double ZetaRowReading::y2() const {
+    std::size_t count = 0;
+    return CellsOf(row, count)[upper];
+}
+
+namespace {
+
+// Inside this file the readings are made in place and inlined into the method's evaluation.
+inline void ReadRow(ZetaRow row, double hrOverD, ZetaRowReading& r) {
     std::size_t count = 0;
     const double* cells = CellsOf(row, count);
-    ZetaRowReading r;
     r.row = row;
     r.hrOverD = hrOverD;
     const auto at = [&](std::size_t i) {
-        r.x1 = r.x2 = kColumns[i];
-        r.y1 = r.y2 = r.value = cells[i];
+        r.lower = r.upper = quint8(i);
+        r.value = cells[i];
     };
     const std::size_t last = count - 1;
     if (!(hrOverD > 0)) {  // no socket is shorter than none
         at(0);
-        return r;
+        return;
     }
     // The column at or below hr/d: 0, 0.5, then one a unit from 1 on.
     const std::size_t below =
@@ -101,19 +118,24 @@ ZetaRowReading ReadZetaRow(ZetaRow row, double hrOverD) {
     for (std::size_t i = below; i <= std::min(below + 1, last); ++i) {
         if (Near(hrOverD, kColumns[i])) {
             at(i);
-            return r;
+            return;
         }
     }
     if (below == last) {  // beyond the row's last column: held there
         at(last);
         r.beyond = true;
-        return r;
+        return;
     }
-    r.x1 = kColumns[below];
-    r.y1 = cells[below];
-    r.x2 = kColumns[below + 1];
-    r.y2 = cells[below + 1];
-    r.value = Between(hrOverD, r.x1, r.y1, r.x2, r.y2);
+    r.lower = quint8(below);
+    r.upper = quint8(below + 1);
+    r.value = Between(hrOverD, kColumns[below], cells[below], kColumns[below + 1], cells[below + 1]);
+}
+
+}  // namespace
+
+ZetaRowReading ReadZetaRow(ZetaRow row, double hrOverD) {
+    ZetaRowReading r;
+    ReadRow(row, hrOverD, r);
     return r;
 }
 
@@ -124,31 +146,39 @@ std::vector<ZetaRowReading> ZetaReading::beyondRows() const {
     return rows;
 }
 
-ZetaReading ZetaFromTable(double hrOverD, double frk) {
-    ZetaReading z;
-    ZetaFromTable(hrOverD, frk, z);
-    return z;
-}
+namespace {
 
-void ZetaFromTable(double hrOverD, double frk, ZetaReading& z) {
+inline void ReadTable(double hrOverD, double frk, ZetaReading& z) {
     z.hrOverD = hrOverD;
     z.frk = frk;
     if (frk <= kSoftRockLimit) {
         z.band = RockBand::Soft;
-        z.soft = ReadZetaRow(ZetaRow::Soft, hrOverD);
+        ReadRow(ZetaRow::Soft, hrOverD, z.soft.emplace());
         z.value = z.soft->value;
     } else if (frk > kHardRockLimit) {
         z.band = RockBand::Hard;
-        z.hard = ReadZetaRow(ZetaRow::Hard, hrOverD);
+        ReadRow(ZetaRow::Hard, hrOverD, z.hard.emplace());
         z.value = z.hard->value;
     } else {
         // Linear in frk at the same hr/d: 15 MPa the soft row, 30 MPa the hard row.
         z.band = RockBand::Between;
-        z.soft = ReadZetaRow(ZetaRow::Soft, hrOverD);
-        z.hard = ReadZetaRow(ZetaRow::Hard, hrOverD);
+        ReadRow(ZetaRow::Soft, hrOverD, z.soft.emplace());
+        ReadRow(ZetaRow::Hard, hrOverD, z.hard.emplace());
         z.frkFraction = (frk - kSoftRockLimit) / (kHardRockLimit - kSoftRockLimit);
         z.value = Between(frk, kSoftRockLimit, z.soft->value, kHardRockLimit, z.hard->value);
     }
+}
+
+}  // namespace
+
+ZetaReading ZetaFromTable(double hrOverD, double frk) {
+    ZetaReading z;
+    ReadTable(hrOverD, frk, z);
+    return z;
+}
+
+void ZetaFromTable(double hrOverD, double frk, ZetaReading& z) {
+    ReadTable(hrOverD, frk, z);
 }
 
 double ProcessFactor(PileProcess process) {
@@ -203,7 +233,7 @@ void EvaluateJgj94(const PileDesign& design, const SocketTotals& socket, Jgj94Re
     // Worked in locals and stored once: the optimization evaluates this for every candidate.
     const double hrOverD = r.hr * 1000 / r.d;
     ZetaReading& table = r.table;
-    ZetaFromTable(hrOverD, smallest, table);
+    ReadTable(hrOverD, smallest, table);
     const double zetaR = table.value * r.factor;
     // ζr · frk (MPa → kPa: × 1000) · Ap (mm² → m²: / 10⁶), kN.
     const double qrk = zetaR * smallest * socket.area / 1000;
@@ -227,25 +257,6 @@ void EvaluateJgj94(const PileDesign& design, const SocketTotals& socket, Jgj94Re
         r.inapplicable = Jgj94Inapplicable::OutOfRange;
 }
 
-AdoptedCapacity AdoptCapacity(CapacityMethod choice, double jgjt72Ra, bool jgjt72Beyond,
-                              const std::optional<Jgj94Result>& jgj94) {
-    AdoptedCapacity a;
-    a.choice = choice;
-    a.ra = jgjt72Ra;
-    a.beyond = jgjt72Beyond;
-    if (choice == CapacityMethod::JgjT72) return a;
-    if (!jgj94 || !jgj94->applies()) {
-        a.fellBack = true;
-        return a;
-    }
-    if (choice == CapacityMethod::Jgj94 || jgj94->ra < jgjt72Ra) {
-        a.method = CapacityMethod::Jgj94;
-        a.ra = jgj94->ra;
-        a.beyond = jgj94->beyond();
-    }
-    return a;
-}
-
 QString Jgj94InapplicableText(const Jgj94Result& r) {
     const QString tail = u"，第5.3.9条不适用"_s;
     switch (r.inapplicable) {
@@ -267,7 +278,7 @@ QString Jgj94InapplicableText(const Jgj94Result& r) {
 
 QString ZetaBeyondText(const ZetaRowReading& row) {
     const QString name = row.row == ZetaRow::Soft ? u"软岩"_s : u"较硬岩"_s;
-    const QString last = FormatFixed(row.x2, 15, 1);
+    const QString last = FormatFixed(row.x2(), 15, 1);
     return u"hr/d = "_s + FormatFixed(row.hrOverD, 15, 2) + u" 大于表5.3.9"_s + name + u"一行的最大值"_s +
            last + u"，ζr按"_s + last + u"取"_s + FormatFixed(row.value, 15, 2);
 }

@@ -49,16 +49,20 @@ const std::array<double, kZetaColumnCount>& ZetaColumns();  // the hr/d of the c
 std::vector<double> ZetaRowCells(ZetaRow row);
 QString ZetaRowName(ZetaRow row);  // "极软岩、软岩", "较硬岩、坚硬岩"
 
-// ζr of one row at hr/d: a cell (x1 = x2), linear between two columns, or, beyond the row's
-// last column, held at it.
+// ζr of one row at hr/d: a cell (both columns the same), linear between two columns, or,
+// beyond the row's last column, held at it. The columns are kept as indices into the table
+// (compact: the optimization reads one for every candidate); x1 … y2 give their values.
 struct ZetaRowReading {
     ZetaRow row = ZetaRow::Soft;
-    double hrOverD = 0;     // as asked
-    double x1 = 0, y1 = 0;  // the column at or below hr/d and its cell
-    double x2 = 0, y2 = 0;  // the column at or above it and its cell
+    quint8 lower = 0, upper = 0;  // the columns at or below and at or above hr/d
+    bool beyond = false;          // hr/d above the row's last column: value is that column's cell
+    double hrOverD = 0;           // as asked
     double value = 0;
-    bool beyond = false;  // hr/d above the row's last column: value is that column's cell
-    bool onColumn() const { return x1 == x2; }
+    bool onColumn() const { return lower == upper; }
+    double x1() const;
+    double y1() const;
+    double x2() const;
+    double y2() const;
 };
 ZetaRowReading ReadZetaRow(ZetaRow row, double hrOverD);
 
@@ -142,8 +146,25 @@ struct AdoptedCapacity {
 };
 // JGJ/T 72-2017's Ra unless the choice takes JGJ 94-2008's (chosen, or the smaller of both;
 // an equal Ra stays JGJ/T 72-2017's).
-AdoptedCapacity AdoptCapacity(CapacityMethod choice, double jgjt72Ra, bool jgjt72Beyond,
-                              const std::optional<Jgj94Result>& jgj94);
+// (Inline: the optimization adopts for every candidate.)
+inline AdoptedCapacity AdoptCapacity(CapacityMethod choice, double jgjt72Ra, bool jgjt72Beyond,
+                                     const std::optional<Jgj94Result>& jgj94) {
+    AdoptedCapacity a;
+    a.choice = choice;
+    a.ra = jgjt72Ra;
+    a.beyond = jgjt72Beyond;
+    if (choice == CapacityMethod::JgjT72) return a;
+    if (!jgj94 || !jgj94->applies()) {
+        a.fellBack = true;
+        return a;
+    }
+    if (choice == CapacityMethod::Jgj94 || jgj94->ra < jgjt72Ra) {
+        a.method = CapacityMethod::Jgj94;
+        a.ra = jgj94->ra;
+        a.beyond = jgj94->beyond();
+    }
+    return a;
+}
 
 // The texts of the method, in its own words.
 // "第5.3.9条按圆形桩径d取hr/d，非圆形截面不适用", "第2层岩石为人工指定阻力，未给出frk，第5.3.9条不适用", ...

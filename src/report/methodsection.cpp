@@ -70,9 +70,9 @@ QString RowText(const ZetaRowReading& row) {
     const QString name = ZetaRowName(row.row) + u"一行："_s;
     if (row.beyond) return name + ZetaBeyondText(row) + u"（超出表列范围）"_s;
     if (row.onColumn())
-        return name + u"h_r/d = "_s + G(row.x1) + u" 为表列值，ζ_r = "_s + FormatFixed(row.value, 15, 2);
-    return name + u"h_r/d = "_s + Fixed4(row.hrOverD) + u" 在 ("_s + G(row.x1) + u", "_s +
-           FormatFixed(row.y1, 15, 2) + u")→("_s + G(row.x2) + u", "_s + FormatFixed(row.y2, 15, 2) +
+        return name + u"h_r/d = "_s + G(row.x1()) + u" 为表列值，ζ_r = "_s + FormatFixed(row.value, 15, 2);
+    return name + u"h_r/d = "_s + Fixed4(row.hrOverD) + u" 在 ("_s + G(row.x1()) + u", "_s +
+           FormatFixed(row.y1(), 15, 2) + u")→("_s + G(row.x2()) + u", "_s + FormatFixed(row.y2(), 15, 2) +
            u") 之间线性内插：ζ_r = "_s + Fixed4(row.value);
 }
 

@@ -107,10 +107,10 @@ TEST(Jgj94Test, InterpolatesInHrOverDAndInFrk) {
     const Jgj94Result h = Jgj94Of(Evaluated(RoundPile(1200, {{1.0, 40}})));
     EXPECT_EQ(h.table.band, RockBand::Hard);
     ASSERT_TRUE(h.table.hard);
-    EXPECT_EQ(h.table.hard->x1, 0.5);
-    EXPECT_EQ(h.table.hard->y1, 0.65);
-    EXPECT_EQ(h.table.hard->x2, 1.0);
-    EXPECT_EQ(h.table.hard->y2, 0.81);
+    EXPECT_EQ(h.table.hard->x1(), 0.5);
+    EXPECT_EQ(h.table.hard->y1(), 0.65);
+    EXPECT_EQ(h.table.hard->x2(), 1.0);
+    EXPECT_EQ(h.table.hard->y2(), 0.81);
     EXPECT_EQ(S(FormatFixed(h.zetaR, 15, 4)), "0.7567");
     EXPECT_EQ(S(FormatFixed(h.zetaR, 15, 2)), "0.76");
 
