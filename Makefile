@@ -13,7 +13,7 @@ PREFIX     ?= /usr/local
 PACKAGES := cmake ninja-build g++ make pkg-config clang-format qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream \
             qt6-translations-l10n shared-mime-info poppler-utils \
-            libzip-dev zlib1g-dev python3-docx libreoffice-writer-nogui
+            zlib1g-dev python3-docx libreoffice-writer-nogui
 
 .PHONY: all deps configure build run test sanitize-test tsan-test format-check fuzz bench screenshots install package clean
 

@@ -219,6 +219,7 @@ inline constexpr char kCancelButton[] = "cbt_ReportCancel";
 inline constexpr char kFileDialog[] = "dlg_ReportFile";
 inline constexpr char kProgressDialog[] = "dlg_ReportProgress";
 inline constexpr char kMessage[] = "msg_Report";
+inline constexpr char kReplaceQuestion[] = "msg_ReportReplace";
 }  // namespace reportdialog
 
 // The project information dialog dlg_ProjectInfo (its fields named by ProjectInfoFields()),

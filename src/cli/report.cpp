@@ -74,6 +74,8 @@ int RunReport(const Options& o) {
         }
     }
 
+    // The piles that compute: the parts around them read every pile's result; the document is made
+    // and written section by section.
     std::vector<report::ReportPile> piles;
     int refused = 0;
     for (const PileInput& pile : source->piles) {
@@ -96,8 +98,8 @@ int RunReport(const Options& o) {
         Error(u"没有算出的桩，计算书未写出"_s);
         return kSomeRefused;
     }
-    const report::Document document =
-        report::BuildCalculationReport(source->info, piles, report::ReportProgram());
+    const report::DocumentSource document =
+        report::CalculationReportSource(source->info, report::PilesOf(piles), report::ReportProgram());
     OutputFiles outputs;
     if (!outputs.stage(
             o.output,

@@ -19,22 +19,14 @@ Cell S(QStringView script, Alignment align = Alignment::Centre) {
     return {Script(script), align};
 }
 Paragraph P(QStringView script, int indent = 0) {
-    Paragraph p{Script(script)};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {Script(script), Alignment::Left, Style::Line, indent};
 }
 // A paragraph of plain text (a typed name, a text of the standard with "_" or "^" in it).
 Paragraph Plain(const QString& text, int indent = 0) {
-    Paragraph p{{{text, RunStyle::Normal}}};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {{{text, RunStyle::Normal}}, Alignment::Left, Style::Line, indent};
 }
 Paragraph Bold(const QString& title) {
-    Paragraph p{{{title, RunStyle::Bold}}};
-    p.spaceAfter = 0.25;
-    return p;
+    return {{{title, RunStyle::Bold}}, Alignment::Left, Style::Line, 0};
 }
 
 QString G(double value) {
@@ -212,7 +204,7 @@ void AddJgj94Section(std::vector<Block>& b, const ReportPile& pile, int number) 
     if (j.beyond()) {
         Paragraph beyond{
             {{u"超出表列范围："_s, RunStyle::Bold}, {ZetaBeyondTexts(j.table) + u"，按本方法为超规。"_s}}};
-        beyond.spaceAfter = 0.25;
+        beyond.style = Style::Line;
         b.push_back(beyond);
     }
     AddComparison(b, pile);

@@ -16,10 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 Paragraph P(QStringView script, int indent = 0) {
-    Paragraph p{Script(script)};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {Script(script), Alignment::Left, Style::Line, indent};
 }
 Cell C(const QString& text, Alignment align = Alignment::Centre) {
     return {{{text, RunStyle::Normal}}, align};
@@ -30,10 +27,7 @@ Cell S(QStringView script, Alignment align = Alignment::Centre) {
 
 // A text as typed (a name, the overview): never read for subscripts.
 Paragraph Typed(const QString& text, int indent = 0) {
-    Paragraph p{{{text, RunStyle::Normal}}};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {{{text, RunStyle::Normal}}, Alignment::Left, Style::Line, indent};
 }
 
 Section PartSection(const ProjectInfo& info, const QString& part) {
@@ -149,8 +143,7 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
         b.push_back(
             Paragraph{{{u"土层（计入土层侧阻力 "_s}, {u"Q"_s}, {u"ss"_s, RunStyle::Subscript}, {u"）"_s}},
                       Alignment::Left,
-                      0,
-                      0.25});
+                      Style::Line});
         Table table;
         table.widths = {0.08, 0.30, 0.18, 0.44};
         table.rows.push_back({C(u"序号"_s), C(u"土层名称"_s), S(u"q_{sis} (kPa)"_s), C(u"基桩"_s)});
@@ -160,7 +153,7 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
                                   C(PileNames(row.piles, piles), Alignment::Left)});
         b.push_back(table);
     }
-    b.push_back(Paragraph{{{u"嵌岩段岩层"_s}}, Alignment::Left, 0, 0.25});
+    b.push_back(Paragraph{{{u"嵌岩段岩层"_s}}, Alignment::Left, Style::Line});
     Table table;
     table.widths = {0.06, 0.08, 0.12, 0.09, 0.22, 0.10, 0.10, 0.23};
     table.rows.push_back({C(u"序号"_s), C(u"风化程度"_s), C(u"完整程度"_s), S(u"f_{rk} (MPa)"_s),

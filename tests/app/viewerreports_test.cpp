@@ -158,7 +158,7 @@ class ViewerReports : public MainWindowTest {
         }
         Click("cbt_View");
     }
-    ReportBooks Books() {
+    BooksContent Books() {
         return {window().books().table, window().books().text, window().appState().PileCount};
     }
 
@@ -281,7 +281,7 @@ TEST_F(ViewerReports, PdfHoldsTheBooksAndTheProjectName) {
     QString dialogName, offered;
     AcceptFileDialog(&dialogName, &offered);
     Click("cbt_ExportPdf");
-    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s;
+    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_书本.pdf"_s;
     EXPECT_EQ(dialogName, u"dlg_ExportPdf"_s);
     EXPECT_EQ(offered, pdf);
     ASSERT_TRUE(QFile::exists(pdf));
