@@ -1164,7 +1164,9 @@ class DocxStream {
             [&](qint64 from, qint64 to) {
                 for (qsizetype i = begin + from; i < begin + to; ++i) {
                     Found& f = found[size_t(i - begin)];
-                    for (const Block& b : source_.section(i)->blocks) {
+                    // Held for the loop: a temporary of the range's initializer ends before it.
+                    const auto section = source_.section(i);
+                    for (const Block& b : section->blocks) {
                         if (const auto* h = std::get_if<Heading>(&b); h && h->level == 1 && h->listed)
                             f.titles.push_back(h->text);
                         if (const auto* beside = std::get_if<Beside>(&b))
