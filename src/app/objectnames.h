@@ -202,6 +202,10 @@ inline constexpr char kRenameMessage[] = "msg_RenamePile";
 inline constexpr char kDeleteMessage[] = "msg_DeletePiles";
 inline constexpr char kImportDialog[] = "dlg_ImportPiles";
 inline constexpr char kImportMessage[] = "msg_ImportPiles";
+// 导入 of piles whose names the list has: replace them in place, or skip them.
+inline constexpr char kSameNamesMessage[] = "msg_ImportSameNames";
+inline constexpr char kReplaceButton[] = "cbt_ImportReplace";
+inline constexpr char kSkipButton[] = "cbt_ImportSkip";
 }  // namespace piles
 
 // The report dialog dlg_Report ("计算书") and its file dialog, progress and message.

@@ -28,6 +28,12 @@ QString Located(const QString& file, int line, const QString& message) {
     return line > 0 ? file + u':' + QString::number(line) + u": "_s + message : file + u": "_s + message;
 }
 
+QString RefusedPile(const QString& file, const PileInput& pile, const PileResult& result) {
+    const int line = result.line > 0 ? result.line : pile.errorLine > 0 ? pile.errorLine : pile.line;
+    return Located(file, line,
+                   (pile.name.isEmpty() ? QString() : u"桩"_s + pile.name + u' ') + result.message);
+}
+
 void Finish(int status) {
     std::fflush(stdout);
     std::fflush(stderr);

@@ -137,6 +137,8 @@ std::optional<PileSource> ReadPiles(const Options& o) {
 }
 
 int RunCompute(const Options& o) {
+    // Outputs that are one file would lose one of them: refused before anything is read.
+    if (!OutputsAreDistinct(o)) return kUsageOrFile;
     const std::optional<ComputeInput> input = ReadComputeInput(o);
     if (!input) return kUsageOrFile;
     const std::vector<PileInput>& piles = input->piles;
@@ -171,7 +173,7 @@ int RunCompute(const Options& o) {
             continue;
         }
         ++refused;
-        Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, results[i].message));
+        Error(RefusedPile(o.input, pile, results[i]));
     }
 
     OutputFiles outputs;

@@ -15,16 +15,21 @@
 //                                    an integer lo..hi, written only when not 0, 0 when missing
 //   f.OptionalChoice(key, member, hi)
 //                                    an item index 0..hi, written only when not 0, 0 when missing
+//   f.PileIndex(key, member)         the number 1..n of a pile of the "piles" beside it, or 0
+//                                    for none; written only when not 0, 0 when missing
 //   f.PileName(key, member)          a pile's name (book/pilename.h), as OptionalText
 //   f.LayerRows(key, member)         1..9 rows of 8 texts, column 0 the row's number (1, 2, ...)
+//   f.Texts(key, member, most)       at most `most` texts, written only when there is one, none
+//                                    when missing
 //   f.TextRows(key, member)          a fixed number of rows of 3 texts
 //   f.Object(key, place, others, input, fields)
 //                                    an object whose fields `fields(g)` lists; its unknown
 //                                    fields are kept in `others`; `input` marks a screen's
 //                                    inputs, whose bad texts a recovery leaves out
-//   f.Objects(key, items, place, fields)
-//                                    an array of objects, `fields(g, item)` each, their unknown
-//                                    fields kept in item.otherFields
+//   f.Objects(key, items, place, fields, most)
+//                                    an array of at most `most` objects (-1: any number),
+//                                    `fields(g, item)` each, their unknown fields kept in
+//                                    item.otherFields
 //   f.Optional(key, place, member, fields)
 //                                    an object written only when `member` differs from its
 //                                    start value, read as the start value when missing; its
@@ -73,11 +78,14 @@ inline QString SoilPlace(qsizetype index) {
 template <typename F, typename Checks>
 void ChecksFields(F& f, Checks& c) {
     f.Boolean("soilOn"_L1, c.soilOn);
-    f.Objects("soil"_L1, c.soil, SoilPlace, [](auto& g, auto& row) {
-        g.Text("name"_L1, row.name);
-        g.Text("li"_L1, row.thickness);
-        g.Text("qsis"_L1, row.qsis);
-    });
+    f.Objects(
+        "soil"_L1, c.soil, SoilPlace,
+        [](auto& g, auto& row) {
+            g.Text("name"_L1, row.name);
+            g.Text("li"_L1, row.thickness);
+            g.Text("qsis"_L1, row.qsis);
+        },
+        kMaxSoilLayers);
     f.Text("Nk"_L1, c.nk);
     f.Text("NkMax"_L1, c.nkMax);
     f.Text("N"_L1, c.n);
@@ -105,6 +113,7 @@ void RequestFields(F& f, Request& r) {
     f.Text("coefficient"_L1, r.coefficientText);
     f.Choice("precision"_L1, r.precision, 4);
     f.Optional("checks"_L1, ChecksPlace(), r.checks, [&](auto& g) { ChecksFields(g, r.checks); });
+    f.Texts("layerNames"_L1, r.layerNames, kMaxLayers);
 }
 
 template <typename F, typename Screen>
@@ -128,13 +137,14 @@ template <typename F, typename Document>
 void BooksStateFields(F& f, Document& d) {
     f.Text("footerTime"_L1, d.footerTime);
     f.Integer("unsaved"_L1, d.unsavedBooks, 0, 3);
-    f.OptionalInteger("editing"_L1, d.editingPile, 0, kMaxEditingPile);  // version 2
+    f.PileIndex("editing"_L1, d.editingPile);  // version 2
 }
 
 template <typename F, typename Document>
 void BooksFields(F& f, Document& d) {
     BooksStateFields(f, d);
-    f.Objects("piles"_L1, d.piles, PilePlace, [](auto& g, auto& pile) { PileFields(g, pile); });
+    f.Objects(
+        "piles"_L1, d.piles, PilePlace, [](auto& g, auto& pile) { PileFields(g, pile); }, -1);
 }
 
 template <typename F, typename Optimization>

@@ -395,6 +395,19 @@ void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
                               C(Fixed2(l.usedQpr), Alignment::Right), C(Fixed2(l.usedQsir), Alignment::Right),
                               S(LayerSource(pile, i), Alignment::Left)});
     }
+    // The layers' names, where any is given (the command line's name column), beside their
+    // numbers: the source column gives up the room.
+    const bool named = std::any_of(pile.design.layers.begin(), pile.design.layers.end(),
+                                   [](const LayerDesign& layer) { return !layer.name.isEmpty(); });
+    if (named) {
+        table.widths = {0.06, 0.14, 0.08, 0.09, 0.10, 0.09, 0.11, 0.10, 0.23};
+        table.rows[0].insert(table.rows[0].begin() + 1, C(u"岩层名称"_s));
+        for (size_t i = 0; i < r.layers.size(); ++i) {
+            const QString name = i < pile.design.layers.size() ? pile.design.layers[i].name : QString();
+            // The name as typed: never read for subscripts.
+            table.rows[i + 1].insert(table.rows[i + 1].begin() + 1, C(name.isEmpty() ? u"-"_s : name));
+        }
+    }
     b.push_back(table);
     b.push_back(P(u"注：q_{pr}、q_{sir} 为计算采用值；桩端阻力取最下一层（第 "_s +
                   QString::number(r.layers.size()) + u" 层）的 q_{pr}。"_s));

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
+#include <variant>
 
 #include "report/drawing.h"
 #include "report/memory.h"
@@ -1060,6 +1062,55 @@ QByteArray AppPart(const DocumentSource& document) {
 // The Word file of a document source, made on the workers a window of sections at a time and
 // handed out in order: first the pictures (each drawing's once) and the contents' titles are
 // gathered from every section, then the body is written.
+// The first character of `text` that an XML part cannot hold (a control character but tab and
+// line break, U+FFFE, U+FFFF, half a surrogate pair): the file would lose it, so the file is
+// refused, naming the text and the character.
+QString UnfitText(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF ||
+            QChar::isSurrogate(u))
+            return u"文字“"_s + (text.size() > 40 ? text.left(40) + u"…"_s : text) + u"”中的字符 U+"_s +
+                   QString::number(uint(u), 16).toUpper().rightJustified(4, u'0') + u" 无法写入 Word 文件"_s;
+    }
+    return {};
+}
+
+// The first text of a section that Word's parts cannot hold, or empty. A drawing's own texts
+// are painted into its picture; its description and caption are the file's text.
+QString UnfitText(const Section& section) {
+    QString fault;
+    const auto check = [&](const QString& text) {
+        if (fault.isEmpty()) fault = UnfitText(text);
+    };
+    const auto runs = [&](const Runs& r) {
+        for (const Run& run : r) check(run.text);
+    };
+    const auto table = [&](const Table& t) {
+        for (const TableRow& row : t.rows)
+            for (const Cell& cell : row) runs(cell.runs);
+    };
+    check(section.headerLeft);
+    check(section.headerRight);
+    for (const Block& block : section.blocks) {
+        if (const auto* h = std::get_if<Heading>(&block)) check(h->text);
+        if (const auto* p = std::get_if<Paragraph>(&block)) runs(p->runs);
+        if (const auto* t = std::get_if<Table>(&block)) table(*t);
+        if (const auto* b = std::get_if<SignBlock>(&block))
+            for (const SignLine& line : b->lines) check(line.label), check(line.value);
+        if (const auto* b = std::get_if<Beside>(&block)) {
+            table(b->table);
+            check(b->drawing.description);
+            check(b->caption);
+        }
+    }
+    return fault;
+}
+
 class DocxStream {
   public:
     DocxStream(const DocumentSource& source, const QDateTime& created, JobControl* control)
@@ -1076,6 +1127,13 @@ class DocxStream {
         }
         switch (stage_) {
             case Stage::Start:
+                // Nothing is dropped on the way: a text Word cannot hold refuses the file.
+                for (const QString* text :
+                     {&source_.title, &source_.footerProgram, &source_.headerLeft, &source_.headerRight})
+                    if (const QString fault = UnfitText(*text); !fault.isEmpty()) {
+                        error = fault;
+                        return false;
+                    }
                 zip_.addEntry("[Content_Types].xml", ContentTypesPart(true), block);
                 zip_.addEntry(
                     "_rels/.rels",
@@ -1157,6 +1215,7 @@ class DocxStream {
         struct Found {
             std::vector<QString> titles;
             std::vector<std::pair<QByteArray, Drawing>> drawings;
+            QString unfit;  // a text the file could not hold
         };
         std::vector<Found> found(size_t(end - begin));
         RunInBlocks(
@@ -1164,8 +1223,8 @@ class DocxStream {
             [&](qint64 from, qint64 to) {
                 for (qsizetype i = begin + from; i < begin + to; ++i) {
                     Found& f = found[size_t(i - begin)];
-                    // Held for the loop: a temporary of the range's initializer ends before it.
-                    const auto section = source_.section(i);
+                    const std::shared_ptr<const Section> section = source_.section(i);
+                    f.unfit = UnfitText(*section);
                     for (const Block& b : section->blocks) {
                         if (const auto* h = std::get_if<Heading>(&b); h && h->level == 1 && h->listed)
                             f.titles.push_back(h->text);
@@ -1182,6 +1241,10 @@ class DocxStream {
         std::vector<std::pair<QByteArray, const Drawing*>> fresh;
         for (qsizetype i = begin; i < end; ++i) {
             Found& f = found[size_t(i - begin)];
+            if (!f.unfit.isEmpty()) {  // the first in the file's order
+                error = f.unfit;
+                return false;
+            }
             contents_.firstListed[size_t(i)] = int(contents_.titles.size());
             for (QString& title : f.titles) contents_.titles.push_back(std::move(title));
             for (const auto& [key, drawing] : f.drawings)

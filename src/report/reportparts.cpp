@@ -227,10 +227,14 @@ Sketch SketchOf(const ReportPile& pile) {
                 {Fitted(name.isEmpty() ? u"土层"_s + QString::number(i + 1) : name, rest, int(columns)),
                  c.soil[i].thickness, false});
         }
-    for (size_t i = 0; i < r.layers.size(); ++i)
+    for (size_t i = 0; i < r.layers.size(); ++i) {
+        // A rock layer named by the command line's name column shows its name.
+        const QString name = i < pile.design.layers.size() ? pile.design.layers[i].name : QString();
+        const QString rest = u" lr = "_s + Fixed2(r.layers[i].lr) + u" m"_s;
         s.bands.push_back(
-            {u"岩层"_s + QString::number(i + 1) + u" lr = "_s + Fixed2(r.layers[i].lr) + u" m"_s,
+            {name.isEmpty() ? u"岩层"_s + QString::number(i + 1) + rest : Fitted(name, rest, int(columns)),
              r.layers[i].lr, true});
+    }
     s.top = kTop + (s.soil ? 0 : kCover);
     double depth = 0;
     for (const Band& band : s.bands) depth += band.thickness;
@@ -261,7 +265,11 @@ std::vector<double> Spread(const std::vector<double>& wanted, double top, double
 
 // Diagonal hatching of a rectangle, lines "/" `step` apart.
 void Hatch(Drawing& d, const QRectF& rect, double step) {
-    const double x0 = rect.left(), x1 = rect.right(), y0 = rect.top(), y1 = rect.bottom();
+    // Only within the drawing: a socket far longer than the largest scale holds (a finite lr
+    // of 1e10 m) runs below it, and its hatching would be lines without end.
+    const double x0 = rect.left(), x1 = rect.right(), y0 = std::max(rect.top(), 0.0),
+                 y1 = std::min(rect.bottom(), kSketchHeight);
+    if (!(y1 > y0)) return;
     for (double k = x0 + y0 + step / 2; k < x1 + y1; k += step) {
         const double from = std::max(x0, k - y1), to = std::min(x1, k - y0);
         if (to - from > 0.05)

@@ -53,6 +53,7 @@ struct MainScreenState {
     bool expanded = false;           // cbt_kuozhanbiaoge shows "折叠"
     std::vector<GridRowTexts> rows;  // StringGrid_KC1, one row per layer
     ChecksTexts checks;  // "验算" (ChecksLayer): soil, load, body; no blank soil rows at the end
+    std::vector<QString> layerNames;  // the rock layers' names of a pile from outside, kept with it
 
     // The results (gpb_scjg) and the bottom rows.
     ResultTexts results;  // edt_Quk, edt_ra, edt_percent

@@ -104,7 +104,7 @@ TEST_F(MethodCli, TheMethodsColumnsComeWithTheMethodColumn) {
         u"method 列的“xyz”不是可选的项（jgjt72、jgj94、min，或 JGJ/T 72-2017、JGJ 94-2008、两者取小）"_s);
     EXPECT_EQ(rows[7].mid(6).join(u','), u",,2734.44,jgjt72"_s);
     EXPECT_EQ(rows[8][5], u"method 列与本桩第 10 行不同"_s);
-    EXPECT_TRUE(err.contains(u"piles.csv:7: method 列的“xyz”"_s)) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"piles.csv:7: 桩P6 method 列的“xyz”"_s)) << err.toStdString();
 
     // The project of the computed piles keeps them.
     const QByteArray project = Bytes(Path(u"p.ormolan"_s));

@@ -90,7 +90,7 @@ class ReportWindow : public MainWindowTest {
 TEST_F(ReportWindow, ButtonSitsClearOfTheOthersAndNeedsAPile) {
     QWidget* viewer = Find("JieGuo_DocLayer");
     auto* button = Find<QPushButton>("cbt_Report");
-    EXPECT_EQ(button->text(), u"计算书"_s);
+    EXPECT_EQ(button->text(), u"计算书…"_s);
     EXPECT_FALSE(button->isEnabled());
     Click("cbt_compute");
     Click("cbt_View");
@@ -98,7 +98,7 @@ TEST_F(ReportWindow, ButtonSitsClearOfTheOthersAndNeedsAPile) {
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(Covered(viewer, button), QStringList());
-    // Its text fits: nothing of "计算书" is cut.
+    // Its text fits: nothing of "计算书…" is cut.
     EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8);
     // Removing the only pile withdraws it.
     Click("cbt_sanchu");
