@@ -20,7 +20,8 @@ namespace {
 // The piles to compute and, for a project file, the books it rebuilds.
 struct ComputeInput {
     std::vector<PileInput> piles;
-    bool checkColumns = false;  // the results carry the columns of the checks
+    bool checkColumns = false;   // the results carry the columns of the checks
+    bool methodColumns = false;  // and those of the second method
     std::optional<CalculationBookLines> books;
     ProjectInfo info;
     std::vector<ComputedPile> computed;  // a project's piles as its reading computed them
@@ -46,7 +47,11 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
         for (size_t i = 0; i < piles.size(); ++i) {
             input.piles[i].name = piles[i].name.isEmpty() ? NumberedPileName(qsizetype(i)) : piles[i].name;
             input.piles[i].request = piles[i].request;
-            input.checkColumns = input.checkColumns || !piles[i].request.checks.isDefault();
+            // 采用 and 成桩工艺 live with the checks but bring the method's columns, not theirs.
+            ChecksTexts checks = piles[i].request.checks;
+            input.methodColumns = input.methodColumns || !(checks.method == MethodChoice{});
+            checks.method = MethodChoice{};
+            input.checkColumns = input.checkColumns || !checks.isDefault();
         }
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
                                            reading.books.pileCount};
@@ -74,6 +79,7 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
     }
     input.piles = std::move(list.piles);
     input.checkColumns = list.checkColumns;
+    input.methodColumns = list.methodColumns;
     return input;
 }
 
@@ -178,9 +184,9 @@ int RunCompute(const Options& o) {
             return WriteCsvFileInParallel(
                 target, total + 1,
                 [&](qsizetype i) {
-                    return i == 0 ? PileResultColumns(input->checkColumns)
+                    return i == 0 ? PileResultColumns(input->checkColumns, input->methodColumns)
                                   : PileResultRow(piles[size_t(i - 1)], results[size_t(i - 1)],
-                                                  input->checkColumns);
+                                                  input->checkColumns, input->methodColumns);
                 },
                 o.encoding, Workers(o.threads));
         }))
