@@ -125,6 +125,22 @@ std::vector<Col> ResistanceColumns(ResistanceMode mode, InterpolationBasis basis
     return columns;
 }
 
+// The text the section rule sets in the straight length's input (the same for every pile of
+// a section: made once).
+const QString& SectionStraightText(SectionType section) {
+    static const std::array<QString, 4> texts = [] {
+        std::array<QString, 4> out;
+        for (int i = 0; i < 4; ++i) {
+            const SectionInputs inputs = SectionInputsFor(SectionType(i));
+            out[std::size_t(i)] = inputs.straightItemIndex >= 0
+                                      ? inputs.straightItems[inputs.straightItemIndex]
+                                      : inputs.straightText;
+        }
+        return out;
+    }();
+    return texts[std::size_t(section)];
+}
+
 class PileBuilder {
   public:
     PileBuilder(PileInput& pile, const ColumnPlaces& at) : pile_(pile), at_(at) {}
@@ -141,10 +157,7 @@ class PileBuilder {
         r.sizeText1 = cell(row, Col::D);
         // A round pile's straight length is disabled and holds what the section rule sets; a
         // list without the c column gives the other sections the size the section rule sets.
-        const SectionInputs inputs = SectionInputsFor(r.section);
-        const QString sectionText = inputs.straightItemIndex >= 0
-                                        ? inputs.straightItems[inputs.straightItemIndex]
-                                        : inputs.straightText;
+        const QString& sectionText = SectionStraightText(r.section);
         r.sizeText2 = r.section == SectionType::Round || !has(Col::C) ? sectionText : cell(row, Col::C);
         if (!item(row, Col::Mode, ModeItems(), r.mode)) return;
         if (!item(row, Col::Basis, BasisItems(), r.basis)) return;

@@ -20,11 +20,11 @@ constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
 // Whether the bytes are UTF-8 as the program's decoder reads them, checked on the workers a
 // stretch of lines each (a character never spans a line end).
-bool IsUtf8(QByteArrayView bytes, int workers) {
-    constexpr qsizetype kStretch = 1 << 20;
+bool IsUtf8(QByteArrayView bytes, int workers, qsizetype stretch) {
+    const qsizetype size = stretch > 0 ? stretch : qsizetype(1) << 20;
     std::vector<qsizetype> cuts{0};
     while (cuts.back() < bytes.size()) {
-        qsizetype next = cuts.back() + kStretch;
+        qsizetype next = cuts.back() + size;
         if (next >= bytes.size()) {
             next = bytes.size();
         } else if (const void* nl =
@@ -37,11 +37,11 @@ bool IsUtf8(QByteArrayView bytes, int workers) {
     }
     std::atomic<bool> valid{true};
     RunInBlocks(qint64(cuts.size() - 1), 1, workers, [&](qint64 begin, qint64) {
-        const QByteArrayView stretch =
+        const QByteArrayView part =
             bytes.sliced(cuts[std::size_t(begin)], cuts[std::size_t(begin) + 1] - cuts[std::size_t(begin)]);
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        std::vector<QChar> room(std::size_t(utf8.requiredSpace(stretch.size())));
-        utf8.appendToBuffer(room.data(), stretch);
+        std::vector<QChar> room(std::size_t(utf8.requiredSpace(part.size())));
+        utf8.appendToBuffer(room.data(), part);
         if (utf8.hasError()) valid.store(false, std::memory_order_relaxed);
         return valid.load(std::memory_order_relaxed);
     });
@@ -57,7 +57,7 @@ struct DecodedText {
     QString error;
 };
 
-DecodedText DecodeText(QByteArray bytes, InputEncoding encoding, int workers) {
+DecodedText DecodeText(QByteArray bytes, InputEncoding encoding, int workers, qsizetype stretch) {
     DecodedText out;
     if (bytes.contains('\0')) {
         out.error = u"不是 CSV 文本文件（含有二进制数据）"_s;
@@ -72,7 +72,7 @@ DecodedText DecodeText(QByteArray bytes, InputEncoding encoding, int workers) {
         return true;
     };
     if (bytes.startsWith(kUtf8Bom)) {
-        if (!IsUtf8(QByteArrayView(bytes).sliced(3), workers)) {
+        if (!IsUtf8(QByteArrayView(bytes).sliced(3), workers, stretch)) {
             out.error = u"不是有效的 UTF-8 文本"_s;
             return out;
         }
@@ -80,7 +80,7 @@ DecodedText DecodeText(QByteArray bytes, InputEncoding encoding, int workers) {
     } else if (encoding == InputEncoding::Gbk) {
         if (!gbkText()) out.error = u"不是有效的 GBK 文本"_s;
         return out;
-    } else if (!IsUtf8(bytes, workers)) {
+    } else if (!IsUtf8(bytes, workers, stretch)) {
         if (encoding == InputEncoding::Utf8)
             out.error = u"不是有效的 UTF-8 文本"_s;
         else if (!gbkText())
@@ -242,10 +242,10 @@ class RecordScanner {
 // The names the piles have had, each with the line of the first pile of that name.
 class NameTable {
   public:
-    // The line of an earlier pile named `name`, or 0 after taking it as first seen on `line`.
-    int earlierOrAdd(std::string_view name, int line) {
+    // The line of an earlier pile named `name` (whose hash is `hash`), or 0 after taking it as
+    // first seen on `line`.
+    int earlierOrAdd(std::string_view name, int line, std::size_t hash) {
         if (2 * (count_ + 1) > slots_.size()) grow();
-        const std::size_t hash = std::hash<std::string_view>{}(name);
         for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[i];
             if (slot.line == 0) {
@@ -437,7 +437,132 @@ struct Indexed {
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-Indexed IndexText(DecodedText decoded) {
+// One stretch of a text without quotes, scanned on a worker: the piles that start in it as far
+// as it can tell (its first named record starts one unless the pile before it had that name),
+// and its first record that is not blank.
+struct StretchStart {
+    qint64 begin = 0;                  // the record's offset in the text
+    int line = 0;                      // counted from the stretch's first line, 1
+    quint32 nameAt = 0, nameSize = 0;  // the name, from the record's first byte
+    bool fault = false;                // PileNameFault finds one in it
+};
+struct StretchScan {
+    int lines = 0;  // line ends in the stretch
+    bool any = false;
+    bool firstUnnamed = false;  // the first record that is not blank has no pile name
+    qint64 firstBegin = 0;
+    int firstLine = 0;
+    std::vector<StretchStart> starts;
+};
+
+StretchScan ScanStretch(const char* base, const char* begin, const char* end, qsizetype pileColumn) {
+    RecordScanner scanner(begin, end);
+    StretchScan out;
+    std::string_view last;
+    while (!scanner.atEnd()) {
+        const qint64 at = scanner.position() - base;
+        const int line = scanner.line();
+        RawField cell;
+        bool blank = false;
+        scanner.next(nullptr, pileColumn, &cell, out.any ? nullptr : &blank);  // no quote: no fault
+        if (blank) continue;
+        const std::string_view name = Trimmed(cell.bytes);
+        if (!out.any) {
+            out.any = true;
+            out.firstUnnamed = name.empty();
+            out.firstBegin = at;
+            out.firstLine = line;
+        }
+        if (name.empty() || (!out.starts.empty() && name == last)) continue;
+        last = name;
+        out.starts.push_back(
+            {at, line, quint32(name.data() - (base + at)), quint32(name.size()), !NameFault(name).isEmpty()});
+    }
+    out.lines = scanner.line() - 1;
+    return out;
+}
+
+// The piles of [begin, end), a text without quotes whose records start at `line`, scanned in
+// stretches on the workers and joined in order; each name then checked against the earlier
+// piles', the names dealt by their hash to tables of their own, filled on the workers.
+std::vector<PileListIndex::Place> ScanInStretches(const char* base, const char* begin, const char* end,
+                                                  int line, qsizetype pileColumn, int workers,
+                                                  qsizetype stretch) {
+    std::vector<const char*> cuts{begin};
+    while (cuts.back() < end) {
+        const char* next = cuts.back() + stretch;
+        if (next >= end) {
+            next = end;
+        } else if (const void* nl = std::memchr(next, '\n', std::size_t(end - next))) {
+            next = static_cast<const char*>(nl) + 1;
+        } else {
+            next = end;
+        }
+        cuts.push_back(next);
+    }
+    std::vector<StretchScan> scans =
+        MapBlocks<StretchScan>(qint64(cuts.size() - 1), 1, workers, [&](qint64 k, qint64) {
+            return ScanStretch(base, cuts[std::size_t(k)], cuts[std::size_t(k) + 1], pileColumn);
+        });
+
+    struct Name {
+        quint32 at = 0, size = 0;
+        bool checked = false;  // a name without fault, checked against the earlier ones
+    };
+    std::vector<PileListIndex::Place> piles;
+    std::vector<Name> names;
+    std::string_view last;
+    int lineBase = line - 1;
+    for (StretchScan& scan : scans) {
+        if (scan.any && piles.empty() && scan.firstUnnamed) {
+            piles.push_back({scan.firstBegin, lineBase + scan.firstLine, -1});
+            names.push_back({});
+            last = {};
+        }
+        for (std::size_t i = 0; i < scan.starts.size(); ++i) {
+            const StretchStart& s = scan.starts[i];
+            const std::string_view name(base + s.begin + s.nameAt, s.nameSize);
+            if (i == 0 && !piles.empty() && name == last) continue;  // the pile before goes on
+            piles.push_back({s.begin, lineBase + s.line, 0});
+            names.push_back({quint32(s.begin + s.nameAt), s.nameSize, !s.fault});
+            last = name;
+        }
+        lineBase += scan.lines;
+        scan = StretchScan{};
+    }
+
+    constexpr int kShardBits = 6;
+    std::vector<std::size_t> hashes(names.size());
+    std::vector<quint32> firstOfShard((1 << kShardBits) + 1, 0);
+    const auto nameOf = [&](std::size_t i) { return std::string_view(base + names[i].at, names[i].size); };
+    RunInBlocks(qint64(names.size()), 1 << 16, workers, [&](qint64 from, qint64 to) {
+        for (qint64 i = from; i < to; ++i)
+            if (names[std::size_t(i)].checked)
+                hashes[std::size_t(i)] = std::hash<std::string_view>{}(nameOf(std::size_t(i)));
+        return true;
+    });
+    const auto shardOf = [&](std::size_t i) { return hashes[i] >> (8 * sizeof(std::size_t) - kShardBits); };
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].checked) ++firstOfShard[shardOf(i) + 1];
+    for (std::size_t k = 1; k < firstOfShard.size(); ++k) firstOfShard[k] += firstOfShard[k - 1];
+    std::vector<quint32> order(firstOfShard.back());
+    {
+        std::vector<quint32> fill(firstOfShard.begin(), firstOfShard.end() - 1);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i].checked) order[fill[shardOf(i)]++] = quint32(i);
+    }
+    RunInBlocks(1 << kShardBits, 1, workers, [&](qint64 shard, qint64) {
+        NameTable table;
+        for (quint32 k = firstOfShard[std::size_t(shard)]; k < firstOfShard[std::size_t(shard) + 1]; ++k) {
+            const std::size_t i = order[k];
+            piles[i].earlierLine = table.earlierOrAdd(nameOf(i), piles[i].line, hashes[i]);
+        }
+        return true;
+    });
+    return piles;
+}
+
+Indexed IndexText(DecodedText decoded, int workers, qsizetype stretch) {
     Indexed out;
     out.encoding = decoded.encoding;
     if (!decoded.error.isEmpty()) {
@@ -446,55 +571,67 @@ Indexed IndexText(DecodedText decoded) {
         return out;
     }
     const char* const base = decoded.text.constData() + decoded.offset;
-    RecordScanner scanner(base, decoded.text.constData() + decoded.text.size());
+    const char* const end = decoded.text.constData() + decoded.text.size();
+    RecordScanner scanner(base, end);
     std::optional<PileListHeader> header;
     std::vector<PileListIndex::Place> piles;
-    NameTable names;
-    std::string lastName;
     std::vector<RawField> fields;
-    while (!scanner.atEnd()) {
-        const qint64 begin = scanner.position() - base;
+    // The header: the first record that is not blank.
+    while (!header && !scanner.atEnd()) {
         const int line = scanner.line();
-        if (!header) {
-            bool blank = true;
-            if (!scanner.next(&fields, -1, nullptr, &blank)) break;
-            if (blank) continue;
-            CsvRecord record;
-            record.line = line;
-            for (const RawField& f : fields) {
-                const std::string text = f.text();
-                record.fields.append(text.empty() ? QString()
-                                                  : QString::fromUtf8(text.data(), qsizetype(text.size())));
-            }
-            header = ReadPileListHeader(record);
-            continue;
-        }
-        if (!header->ok()) {  // the file is still read to its end: a fault of its own comes first
-            if (!scanner.next(nullptr, -1, nullptr, nullptr)) break;
-            continue;
-        }
-        RawField cell;
-        bool blank = false;
-        // Before the first pile a record whose cells are all blank is no pile; after it, such a
-        // record neither starts a pile nor ends one.
-        if (!scanner.next(nullptr, header->places[std::size_t(PileListColumn::Pile)], &cell,
-                          piles.empty() ? &blank : nullptr))
-            break;
+        bool blank = true;
+        if (!scanner.next(&fields, -1, nullptr, &blank)) break;
         if (blank) continue;
-        std::string unquoted;
-        std::string_view name = cell.bytes;
-        if (cell.quoted) {
-            unquoted = cell.text();
-            name = unquoted;
+        CsvRecord record;
+        record.line = line;
+        for (const RawField& f : fields) {
+            const std::string text = f.text();
+            record.fields.append(text.empty() ? QString()
+                                              : QString::fromUtf8(text.data(), qsizetype(text.size())));
         }
-        name = Trimmed(name);
-        if (!name.empty() && (piles.empty() || name != lastName)) {
-            // A refused name is never an earlier pile's (the pile is refused for the name itself).
-            const int earlier = NameFault(name).isEmpty() ? names.earlierOrAdd(name, line) : 0;
-            piles.push_back({begin, line, earlier});
-            lastName.assign(name);
-        } else if (piles.empty()) {
-            piles.push_back({begin, line, -1});
+        header = ReadPileListHeader(record);
+    }
+    const qsizetype pileColumn = header ? header->places[std::size_t(PileListColumn::Pile)] : -1;
+    if (header && header->ok() &&
+        !std::memchr(scanner.position(), '"', std::size_t(end - scanner.position()))) {
+        // Without quotes every line end ends a record: the rest is scanned on the workers.
+        const qsizetype share =
+            std::max<qsizetype>(qsizetype(1) << 16, (end - scanner.position()) / (4 * workers));
+        piles = ScanInStretches(base, scanner.position(), end, scanner.line(), pileColumn, workers,
+                                stretch > 0 ? stretch : share);
+    } else {
+        NameTable names;
+        std::string lastName;
+        while (header && !scanner.atEnd()) {
+            const qint64 begin = scanner.position() - base;
+            const int line = scanner.line();
+            if (!header->ok()) {  // the file is still read to its end: a fault of its own comes first
+                if (!scanner.next(nullptr, -1, nullptr, nullptr)) break;
+                continue;
+            }
+            RawField cell;
+            bool blank = false;
+            // Before the first pile a record whose cells are all blank is no pile; after it, such a
+            // record neither starts a pile nor ends one.
+            if (!scanner.next(nullptr, pileColumn, &cell, piles.empty() ? &blank : nullptr)) break;
+            if (blank) continue;
+            std::string unquoted;
+            std::string_view name = cell.bytes;
+            if (cell.quoted) {
+                unquoted = cell.text();
+                name = unquoted;
+            }
+            name = Trimmed(name);
+            if (!name.empty() && (piles.empty() || name != lastName)) {
+                // A refused name is never an earlier pile's (the pile is refused for the name itself).
+                const int earlier = NameFault(name).isEmpty()
+                                        ? names.earlierOrAdd(name, line, std::hash<std::string_view>{}(name))
+                                        : 0;
+                piles.push_back({begin, line, earlier});
+                lastName.assign(name);
+            } else if (piles.empty()) {
+                piles.push_back({begin, line, -1});
+            }
         }
     }
     if (!scanner.error().isEmpty()) {
@@ -524,10 +661,10 @@ bool HasByteAbove7F(QByteArrayView bytes) {
 
 }  // namespace
 
-PileListIndexReading IndexPileList(QByteArray bytes, InputEncoding encoding, int workers) {
+PileListIndexReading IndexPileList(QByteArray bytes, InputEncoding encoding, int workers, qsizetype stretch) {
     if (encoding != InputEncoding::Detect)
-        return IndexText(DecodeText(std::move(bytes), encoding, workers)).reading;
-    Indexed utf8 = IndexText(DecodeText(bytes, encoding, workers));
+        return IndexText(DecodeText(std::move(bytes), encoding, workers, stretch), workers, stretch).reading;
+    Indexed utf8 = IndexText(DecodeText(bytes, encoding, workers, stretch), workers, stretch);
     if (utf8.fileFault || utf8.encoding != TextEncoding::Utf8) return std::move(utf8.reading);
     // A text read as UTF-8 that is GBK in form as well (ReadsAsUtf8AndGbk, its UTF-8 known good)
     // and whose UTF-8 reading refuses piles, or its header, is read as GBK too, and taken so where
@@ -540,7 +677,8 @@ PileListIndexReading IndexPileList(QByteArray bytes, InputEncoding encoding, int
     };
     const qint64 refused = unrecognised(utf8.reading);
     if (refused == 0) return std::move(utf8.reading);
-    Indexed gbk = IndexText(DecodeText(std::move(bytes), InputEncoding::Gbk, workers));
+    Indexed gbk =
+        IndexText(DecodeText(std::move(bytes), InputEncoding::Gbk, workers, stretch), workers, stretch);
     if (!gbk.fileFault && unrecognised(gbk.reading) < refused) return std::move(gbk.reading);
     return std::move(utf8.reading);
 }

@@ -83,8 +83,10 @@ struct PileListIndexReading {
 // Reads a pile list's CSV as the command line reads it, ReadCsvAs over ParseCsv and
 // ReadPileList: decoded as `encoding` says or as its bytes show (a text that reads both as
 // UTF-8 and as GBK is taken as the one whose piles are refused less), every record checked,
-// the header read, each pile's rows found and its name checked. The records are found on the
-// calling thread; `workers` check the encoding and count the refused piles where that decides.
-PileListIndexReading IndexPileList(QByteArray bytes, InputEncoding encoding, int workers);
+// the header read, each pile's rows found and its name checked, on `workers` threads: the file
+// in stretches (`stretch` bytes each, a share of the file for 0; a file with quotes, whose line
+// ends may be inside a cell, on the calling thread alone).
+PileListIndexReading IndexPileList(QByteArray bytes, InputEncoding encoding, int workers,
+                                   qsizetype stretch = 0);
 
 }  // namespace ormolan

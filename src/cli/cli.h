@@ -161,8 +161,10 @@ class OutputFiles {
     OutputFiles& operator=(const OutputFiles&) = delete;
 
     // Writes the file for `path` ("-": standard output) with `write`, given the path to write
-    // to. False after printing the reason, which names `path`.
-    bool stage(const QString& path, const std::function<WriteResult(const QString& target)>& write);
+    // to. False after printing the reason, which names `path`; `beforeFailure` (may be empty)
+    // runs before it is printed.
+    bool stage(const QString& path, const std::function<WriteResult(const QString& target)>& write,
+               const std::function<void()>& beforeFailure = {});
     // Puts every written file in place. False after printing the reason.
     bool commit();
 

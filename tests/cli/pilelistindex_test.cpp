@@ -50,11 +50,13 @@ void ExpectSamePile(const PileInput& a, const PileInput& b, const std::string& w
     EXPECT_EQ(r.layerNames, s.layerNames) << where;
 }
 
-// Both readings of `bytes`, compared; the number of piles read.
-qsizetype ExpectSameReading(const QByteArray& bytes, InputEncoding encoding, const std::string& what,
-                            int workers = 4) {
+// Both readings of `bytes`, compared, the file read in place in stretches of `stretch` bytes
+// (from a line to a line, the join of every two stretches tried) and of the default share; the
+// number of piles read.
+qsizetype ExpectSameReadingIn(const QByteArray& bytes, InputEncoding encoding, const std::string& what,
+                              int workers, qsizetype stretch) {
     const auto [csv, list] = ReadWhole(bytes, encoding);
-    const PileListIndexReading index = IndexPileList(bytes, encoding, workers);
+    const PileListIndexReading index = IndexPileList(bytes, encoding, workers, stretch);
     const QString error = !csv.ok() ? csv.error : list.error;
     const int line = !csv.ok() ? csv.errorLine : list.errorLine;
     EXPECT_EQ(index.error, error) << what;
@@ -74,6 +76,11 @@ qsizetype ExpectSameReading(const QByteArray& bytes, InputEncoding encoding, con
         EXPECT_EQ(piles.line(k), list.piles[std::size_t(k)].line) << where;
     }
     return piles.size();
+}
+qsizetype ExpectSameReading(const QByteArray& bytes, InputEncoding encoding, const std::string& what,
+                            int workers = 4) {
+    ExpectSameReadingIn(bytes, encoding, what + " in stretches of a line", workers, 1);
+    return ExpectSameReadingIn(bytes, encoding, what, workers, 0);
 }
 
 QByteArray Gbk(const QString& text) {
