@@ -114,23 +114,64 @@ void AddTally(ConclusionTally& into, const ConclusionTally& more) {
 
 constexpr qint64 kPilesABlock = 256;
 
-// The lines `text` (each followed by CR LF) in `encoding`, appended to `out`; false where GBK
-// cannot hold a character, `line` then the first line (from 0) that has one.
+// Byte buffers handed from the workers to the writer and back: the bytes of a long book are
+// made in room already touched (fresh memory is zero-filled page by page, and a large buffer
+// freed on another thread is given back to the system under a lock every thread takes).
+class BufferPool {
+  public:
+    QByteArray take() {
+        const std::lock_guard lock(mutex_);
+        if (free_.empty()) return {};
+        QByteArray out = std::move(free_.back());
+        free_.pop_back();
+        out.resize(0);  // keeps its room
+        return out;
+    }
+    void give(QByteArray bytes) {
+        if (!bytes.isDetached()) return;  // still shared: let it go
+        const std::lock_guard lock(mutex_);
+        free_.push_back(std::move(bytes));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<QByteArray> free_;
+};
+
+// Hands `bytes` to the writer's block `out` (shared, not copied), and takes back the buffer it
+// lent before, which the writer has let go of by then.
+void Lend(QByteArray& out, QByteArray bytes, std::optional<QByteArray>& lent, BufferPool& pool) {
+    if (lent) pool.give(std::move(*lent));
+    out = bytes;
+    lent = std::move(bytes);
+}
+
+// The lines (each followed by CR LF) in `encoding`, appended to `out`; false where GBK cannot
+// hold a character, `line` then the first line (from 0) that has one. `room` is the thread's.
 bool AppendEncoded(QByteArray& out, const QStringList& lines, TextEncoding encoding, qsizetype& line) {
-    QString text;
-    for (const QString& l : lines) text += l + u"\r\n"_s;
+    thread_local QString text;
+    text.resize(0);
+    for (const QString& l : lines) {
+        text += l;
+        text += u"\r\n"_s;
+    }
     if (encoding == TextEncoding::Utf8) {
-        out += text.toUtf8();
+        QStringEncoder utf8(QStringConverter::Utf8);
+        const qsizetype at = out.size();
+        out.resize(at + utf8.requiredSpace(text.size()));
+        char* end = utf8.appendToBuffer(out.data() + at, text);
+        out.resize(end - out.constData());
         return true;
     }
     // GBK keeps no state from one character to the next: the block's lines encoded at once are
     // their lines encoded one by one.
     QStringEncoder gbk("GBK");
-    const QByteArray bytes = gbk.encode(text);
-    if (!gbk.hasError()) {
-        out += bytes;
-        return true;
-    }
+    const qsizetype at = out.size();
+    out.resize(at + gbk.requiredSpace(text.size()));
+    char* end = gbk.appendToBuffer(out.data() + at, text);
+    out.resize(end - out.constData());
+    if (!gbk.hasError()) return true;
+    out.resize(at);
     for (line = 0; line < lines.size(); ++line) {
         QStringEncoder one("GBK");
         const QByteArray encoded = one.encode(lines[line]);
@@ -186,7 +227,7 @@ class ResultsPass {
             error = block->rowError;
             return false;
         }
-        out.swap(block->rows);
+        Lend(out, std::move(block->rows), lent_, pool_);
         return blocks_.remaining() > 0;
     }
     // Every block not taken yet taken, its piles told about (after a write that failed).
@@ -204,9 +245,9 @@ class ResultsPass {
     ResultsBlock make(qint64 b) {
         thread_local PileScratch scratch;
         ResultsBlock out;
+        out.rows = pool_.take();
         const qsizetype begin = b * kPilesABlock, end = std::min(input_.size(), begin + kPilesABlock);
         out.piles = end - begin;
-        QString rows;
         for (qsizetype k = begin; k < end; ++k) {
             const PileInput& pile = input_.at(k, scratch);
             const PileResult result = ComputePile(pile, false);
@@ -244,6 +285,8 @@ class ResultsPass {
     const ComputeInput& input_;
     const Options& o_;
     std::vector<char> computed_;  // written by the block of each pile
+    BufferPool pool_;
+    std::optional<QByteArray> lent_;
     BlocksInOrder<ResultsBlock> blocks_;
     std::function<void(qsizetype)> progress_;
     bool headerWritten_ = false;
@@ -276,9 +319,12 @@ WriteResult WriteBookOfPiles(const QString& path, const ComputeInput& input, con
             computed += results.computed(k);
         firstNumber[std::size_t(b) + 1] = firstNumber[std::size_t(b)] + computed;
     }
+    BufferPool pool;
+    std::optional<QByteArray> lent;
     BlocksInOrder<BookBlock> made(blocks, workers, 2 * workers, [&](qint64 b) {
         thread_local PileScratch scratch;
         BookBlock out;
+        out.bytes = pool.take();
         QStringList text;
         int number = firstNumber[std::size_t(b)];
         for (qsizetype k = b * kBlock; k < std::min(input.size(), (b + 1) * kBlock); ++k) {
@@ -316,7 +362,7 @@ WriteResult WriteBookOfPiles(const QString& path, const ComputeInput& input, con
                 return false;
             }
             written += block->lines;
-            out.swap(block->bytes);
+            Lend(out, std::move(block->bytes), lent, pool);
             return true;
         }
         if (!closed) {
