@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     bench::MeasureStep([] {}, [&] { return window.viewerScreen() != nullptr; });  // the hidden screens
     LongWork& work = window.longWork();
     ProjectController& project = window.project();
-    project.startRecovery(dir.filePath(u"recovery"_s));
+    if (!qEnvironmentVariableIsSet("NOJOURNAL")) project.startRecovery(dir.filePath(u"recovery"_s));
     ViewerScreen* viewer = window.viewerScreen();
     PileListScreen* list = window.pileListScreen();
     const auto idle = [&] { return !work.busy() && !viewer->preparingBooks(); };
@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
     list->confirmDelete = [](const QStringList&) { return true; };
     QAction* undo = window.findChild<QAction*>(QString::fromLatin1(objectnames::window::kUndoPilesAction));
     QAction* redo = window.findChild<QAction*>(QString::fromLatin1(objectnames::window::kRedoPilesAction));
+    for (int k = 0; k < qEnvironmentVariableIntValue("LOOP"); ++k) {
+        list->renameButton->click(); list->upButton->click(); list->downButton->click(); undo->trigger(); undo->trigger(); undo->trigger();
+    }
     EditLine(u"rename"_s, bench::MeasureStep([&] { list->renameButton->click(); }, now), reference);
     EditLine(u"move up"_s, bench::MeasureStep([&] { list->upButton->click(); }, now), reference);
     EditLine(u"move down"_s, bench::MeasureStep([&] { list->downButton->click(); }, now), reference);

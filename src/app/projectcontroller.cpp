@@ -281,8 +281,7 @@ void ProjectController::apply(const ProjectDocument& document, ProjectPiles pile
     const bool anyPile = !piles.list.empty();
     // What the project had is given back on the job's thread: freeing a long list and its
     // books takes a while.
-    window_.longWork().job().discard(
-        workspace.replacePiles(std::move(piles.list), std::move(piles.entries), std::move(piles.books)));
+    window_.longWork().job().discard(workspace.replacePiles(std::move(piles.list)));
     // The books can be seen at once, as after a compute; the pile being changed is changed on.
     if (anyPile) window_.mainScreen()->showResultsEntered();
     if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {
@@ -361,10 +360,9 @@ OpenedProject OpenProject(const QString& path, quint64 firstId, JobControl& cont
 
 ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId) {
     ProjectPiles piles;
-    piles.books = {std::move(books.table), std::move(books.text)};
-    piles.list = PileListOf(document.piles, {}, document.footerTime, books.unsaved, piles.books, firstId,
+    const CalculationBooks rebuilt{std::move(books.table), std::move(books.text)};
+    piles.list = PileListOf(document.piles, {}, document.footerTime, books.unsaved, rebuilt, firstId,
                             std::move(books.piles));
-    piles.entries = PileEntriesOf(piles.list);
     return piles;
 }
 

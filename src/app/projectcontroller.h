@@ -23,11 +23,9 @@ namespace ormolan {
 class MainWindow;
 
 // A project's piles made ready for the workspace (off the GUI thread for an opened file):
-// its books, its pile list with ids from `firstId` on, the list's entries.
+// its pile list with ids from `firstId` on (the rebuilt books are given back there too).
 struct ProjectPiles {
-    CalculationBooks books;
     PileList list;
-    std::vector<BookPileEntry> entries;
 };
 ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId);
 

@@ -243,10 +243,10 @@ TEST(PileList, EveryChangeShowsInBothBooksAtItsPlace) {
     ASSERT_EQ(changes.size(), 5u);
     for (const PileListChange& change : changes) {
         for (auto [before, edit, after] :
-             {std::tuple{BooksOf(change.before).table, change.edit.table, BooksOf(change.after).table},
-              std::tuple{BooksOf(change.before).text, change.edit.text, BooksOf(change.after).text}}) {
-            before.resize(before.size() - edit.removedTailLines);
-            EXPECT_EQ(before + edit.appendedLines, after) << change.what.toStdString();
+             {std::tuple{BooksOf(*change.before).table, change.edit.table, BooksOf(*change.after).table},
+              std::tuple{BooksOf(*change.before).text, change.edit.text, BooksOf(*change.after).text}}) {
+            ASSERT_TRUE(ApplyEdit(before, edit)) << change.what.toStdString();
+            EXPECT_EQ(before, after) << change.what.toStdString();
         }
     }
 }
