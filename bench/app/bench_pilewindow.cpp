@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("NOJOURNAL")) project.startRecovery(dir.filePath(u"recovery"_s));
     ViewerScreen* viewer = window.viewerScreen();
     PileListScreen* list = window.pileListScreen();
-    const auto idle = [&] { return !work.busy() && !viewer->preparingBooks(); };
+    const auto idle = [&] {
+        return !work.busy() && !viewer->preparingBooks() && !project.preparingJournal();
+    };
     const auto now = [] { return true; };
 
     std::printf("%d piles; %-29s %12s %12s   %11s %9s\n", piles, "step", "time", "largest stall",
@@ -108,7 +110,12 @@ int main(int argc, char** argv) {
     QAction* undo = window.findChild<QAction*>(QString::fromLatin1(objectnames::window::kUndoPilesAction));
     QAction* redo = window.findChild<QAction*>(QString::fromLatin1(objectnames::window::kRedoPilesAction));
     for (int k = 0; k < qEnvironmentVariableIntValue("LOOP"); ++k) {
-        list->renameButton->click(); list->upButton->click(); list->downButton->click(); undo->trigger(); undo->trigger(); undo->trigger();
+        list->renameButton->click();
+        list->upButton->click();
+        list->downButton->click();
+        undo->trigger();
+        undo->trigger();
+        undo->trigger();
     }
     EditLine(u"rename"_s, bench::MeasureStep([&] { list->renameButton->click(); }, now), reference);
     EditLine(u"move up"_s, bench::MeasureStep([&] { list->upButton->click(); }, now), reference);

@@ -55,8 +55,9 @@ class Workspace : public QObject {
     // unsorted).
     void clear();
 
-    // The piles of the books, in order.
+    // The piles of the books, in order; the same shared, for what keeps it past a change.
     const PileList& piles() const { return *list_; }
+    std::shared_ptr<const PileList> sharedPiles() const { return list_; }
 
     // A successful compute of `request` from the main screen: the pile enters both books,
     // named "ZH" and its number (or the next number no pile has). Emits pileAdded.
