@@ -263,7 +263,7 @@ std::variant<BoreholeDerivation, QString> DeriveAt(const Ground& ground, const P
     const Borehole& hole = ground.boreholes[std::size_t(holeIndex)];
     const QString named = u"桩"_s + pile;
     BoreholeDerivation out;
-    out.borehole = holeIndex;
+    out.borehole = hole.name;
     out.topLevel = placement.topLevel;
     const double top = placement.topLevel;
     if (top > hole.groundLevel)
@@ -321,7 +321,7 @@ std::variant<BoreholeDerivation, QString> DeriveAt(const Ground& ground, const P
     if (endStratum.kind == StratumKind::Soil)
         return named + u"在钻孔"_s + hole.name + u"的桩端落在土层"_s + endStratum.id + endStratum.name +
                u"中，嵌岩桩的桩端应进入岩层"_s;
-    out.endStratum = hole.layers[end].stratum;
+    out.endStratum = endStratum.id;
 
     double hr = 0;
     for (std::size_t k = 0; k <= end; ++k) {
@@ -331,7 +331,7 @@ std::variant<BoreholeDerivation, QString> DeriveAt(const Ground& ground, const P
         if (length <= 0 && k != end) continue;
         const Stratum& stratum = ground.strata[std::size_t(hole.layers[k].stratum)];
         CrossedStratum crossed;
-        crossed.stratum = hole.layers[k].stratum;
+        crossed.stratum = stratum.id;
         crossed.top = tops[k];
         crossed.bottom = bottoms[k];
         crossed.pileTop = length > 0 ? pileTop : tip;
@@ -383,7 +383,7 @@ CapacityRequest DerivedRequest(const CapacityRequest& own, const BoreholeDerivat
     return request;
 }
 
-QStringList PlacedPile::hints() const {
+QStringList PileOnGround::hints() const {
     QStringList out;
     for (const BoreholeCase& c : cases)
         if (!c.derivation.hint.isEmpty()) out << c.derivation.hint;
@@ -400,18 +400,19 @@ std::variant<PlacedPile, QString> ComputePlacedPile(const Ground& ground, const 
     for (BoreholeDerivation& derivation : std::get<std::vector<BoreholeDerivation>>(derived)) {
         CapacityRequest request = DerivedRequest(own, derivation);
         CapacityOutcome outcome = ComputeCapacity(request);
-        const QString& hole = ground.boreholes[std::size_t(derivation.borehole)].name;
+        const QString hole = derivation.borehole;
         if (!outcome.ok())
             return u"桩"_s + pile + u"在钻孔"_s + hole + u"处无法计算："_s + outcome.stop->message;
         BoreholeCase c;
         c.ra = outcome.result.ra;
         c.texts = outcome.texts;
-        out.designLength = std::max(out.designLength, derivation.length);
+        PileOnGround& on = out.ground;
+        on.designLength = std::max(on.designLength, derivation.length);
         c.derivation = std::move(derivation);
-        const bool governs = out.cases.empty() || c.ra < out.governingCase().ra;
-        out.cases.push_back(std::move(c));
+        const bool governs = on.cases.empty() || c.ra < on.governingCase().ra;
+        on.cases.push_back(std::move(c));
         if (governs) {
-            out.governing = int(out.cases.size()) - 1;
+            on.governing = int(on.cases.size()) - 1;
             out.request = std::move(request);
             out.outcome = std::move(outcome);
         }

@@ -151,7 +151,7 @@ std::variant<Placement, QString> ReadPlacement(const Ground& ground, const PileP
 
 // A stratum the pile crosses at a borehole.
 struct CrossedStratum {
-    int stratum = 0;                     // index into Ground::strata
+    QString stratum;                     // its id
     double top = 0, bottom = 0;          // the stratum's levels at the borehole
     double pileTop = 0, pileBottom = 0;  // the part of it along the pile
     double length = 0;                   // along the pile, m (0 for the stratum the tip stands on)
@@ -159,11 +159,11 @@ struct CrossedStratum {
 
 // The pile at one of its boreholes.
 struct BoreholeDerivation {
-    int borehole = 0;  // index into Ground::boreholes
+    QString borehole;  // its name
     double topLevel = 0, tipLevel = 0;
     double length = 0;                     // L = top − tip, m
     double hr = 0;                         // the sum of the rock rows' lr, m
-    int endStratum = 0;                    // the stratum the tip lies in (index into Ground::strata)
+    QString endStratum;                    // the id of the stratum the tip lies in
     std::vector<CrossedStratum> crossed;   // top down, every stratum along the pile and the end one
     std::vector<LayerTexts> rockRows;      // the rock rows of the socket, in order
     std::vector<SoilLayerTexts> soilRows;  // the 土 strata with a qsik: name "②粉质黏土", li, qsik
@@ -204,15 +204,19 @@ struct BoreholeCase {
     double ra = 0;  // kN
     ResultTexts texts;
 };
-struct PlacedPile {
+// Where a placed pile stands, as the pile list and the report show it.
+struct PileOnGround {
     std::vector<BoreholeCase> cases;  // in the placement's order
     int governing = 0;                // the case of the smallest Ra (the first of equal ones)
     double designLength = 0;          // the longest L of the cases, m
-    CapacityRequest request;          // the derived request of the governing case
-    CapacityOutcome outcome;          // its compute
     const BoreholeCase& governingCase() const { return cases[std::size_t(governing)]; }
     // The depth hints of every case, in order.
     QStringList hints() const;
+};
+struct PlacedPile {
+    PileOnGround ground;
+    CapacityRequest request;  // the derived request of the governing case
+    CapacityOutcome outcome;  // its compute
 };
 // Derives and computes the pile at each borehole; a refusal of the derivation, or of the
 // compute at a borehole ("钻孔ZK2：第1层岩石强度frk…"), is the pile's.

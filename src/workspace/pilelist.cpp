@@ -44,8 +44,10 @@ QString DefaultPileName(const PileList& list, qsizetype extra) {
     }
 }
 
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecord record) {
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecord record,
+                 std::shared_ptr<const PileOnGround> onGround) {
     auto pile = std::make_shared<ListedPile>();
+    pile->onGround = std::move(onGround);
     pile->id = id;
     pile->name = name;
     pile->entry = std::move(entry);
@@ -57,7 +59,7 @@ PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecor
 }
 
 PileRef RenamedPile(const ListedPile& pile, const QString& name) {
-    return MakePile(pile.id, name, pile.entry, pile.record);
+    return MakePile(pile.id, name, pile.entry, pile.record, pile.onGround);
 }
 
 PileList AppendedPiles(const PileList& list, const std::vector<PileRef>& piles, const QString& footerTime) {
@@ -136,8 +138,9 @@ CalculationBooks BooksOf(const PileList& list) {
 
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId) {
+                    quint64 firstId, std::shared_ptr<const GroundState> ground) {
     PileList list;
+    list.ground = ground;
     list.footerTime = footerTime;
     list.unsaved = unsaved;
     const qint64 count = qint64(entries.size());
@@ -153,14 +156,24 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
             const BookPileEntry& entry = entries[std::size_t(i)];
             const QString given = i < names.size() ? names[qsizetype(i)] : entry.name;
             const QString name = given.isEmpty() ? NumberedPileName(qsizetype(i)) : given;
-            const CapacityOutcome outcome = ComputeCapacity(entry.request);
-            PileRecord record = MakePileRecord(entry.request, outcome.result, outcome.rows);
+            auto pile = std::make_shared<ListedPile>();
+            pile->entry = entry;
+            std::optional<PlacedPile> placed;
+            if (entry.placement && ground) {
+                auto derived = ComputePlacedPile(ground->ground, *entry.placement, entry.request, name);
+                if (auto* p = std::get_if<PlacedPile>(&derived)) placed = std::move(*p);
+            }
+            if (placed) {
+                pile->entry.request = std::move(placed->request);
+                pile->onGround = std::make_shared<const PileOnGround>(std::move(placed->ground));
+            }
+            const CapacityOutcome outcome =
+                placed ? std::move(placed->outcome) : ComputeCapacity(entry.request);
+            PileRecord record = MakePileRecord(pile->entry.request, outcome.result, outcome.rows);
             record.pileNumber = int(i + 1);
             record.name = name;
-            auto pile = std::make_shared<ListedPile>();
             pile->id = firstId + quint64(i);
             pile->name = name;
-            pile->entry = entry;
             pile->entry.name.clear();  // the list's name is the pile's
             pile->record = std::move(record);
             const qsizetype first = split ? starts[std::size_t(i)] : 0;

@@ -15,6 +15,7 @@
 #include "book/pilename.h"
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
+#include "workspace/ground.h"
 
 namespace ormolan {
 
@@ -31,13 +32,24 @@ struct ListedPile {
     PileRecord record;   // its result, named
     QString tableRow;    // its row of the table book
     QStringList report;  // its report in the text book, without the time line
+    // A pile placed on the ground (entry.placement set): its boreholes' cases, the governing one.
+    std::shared_ptr<const PileOnGround> onGround{};
 };
 using PileRef = std::shared_ptr<const ListedPile>;
+
+// The ground the piles stand on: its texts as the grids hold them and the ground they read as.
+struct GroundState {
+    GroundTexts texts;
+    Ground ground;
+};
 
 struct PileList {
     std::vector<PileRef> piles;
     QString footerTime;  // the time of both books' footers: the latest compute's
     BookSet unsaved;     // the books changed since they were last saved
+    // The strata and boreholes (shared between the lists; never changed); null: none. A list
+    // holds it so that undoing a change of the ground takes back its piles with it.
+    std::shared_ptr<const GroundState> ground{};
 
     qsizetype size() const { return qsizetype(piles.size()); }
     bool empty() const { return piles.empty(); }
@@ -55,7 +67,8 @@ QString PileNameFault(const PileList& list, const QString& name, qsizetype self 
 QString DefaultPileName(const PileList& list, qsizetype extra = 0);
 
 // A pile ready for the books: its record named, its lines formatted.
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecord record);
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecord record,
+                 std::shared_ptr<const PileOnGround> onGround = nullptr);
 // The same pile under another name.
 PileRef RenamedPile(const ListedPile& pile, const QString& name);
 
@@ -84,8 +97,9 @@ CalculationBooks BooksOf(const PileList& list);
 // named by `names`, else by the entries' names (an empty name: "ZH" and its number), the ids from `firstId`
 // on. The rows and reports are taken from `books` where they are the books of these piles (as the project's
 // reading rebuilt them), else formatted.
+// A placed pile (its entry's placement set) is derived and computed on `ground`.
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId);
+                    quint64 firstId, std::shared_ptr<const GroundState> ground = nullptr);
 
 }  // namespace ormolan

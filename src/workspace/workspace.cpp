@@ -83,7 +83,50 @@ void Workspace::edited(PileList next, QString what, bool restoring) {
     const PileListChange change = take(std::move(next), std::move(what));
     emit booksEdited(change.edit);
     emit pileListChanged(change, restoring);
+    if (change.before.ground != change.after.ground) emit groundChanged();
     endEditIfGone();
+}
+
+const GroundTexts& Workspace::groundTexts() const {
+    static const GroundTexts none;
+    return list_.ground ? list_.ground->texts : none;
+}
+
+ListOutcome Workspace::changeGround(GroundTexts texts, const QString& what, const QString& timeText,
+                                    const GroundRenames& renames) {
+    sync();
+    ListOutcome outcome = ListOnGround(list_, std::move(texts), timeText, renames);
+    if (outcome.ok()) edited(outcome.list, what);
+    return outcome;
+}
+
+QString Workspace::placePiles(const std::vector<qsizetype>& indices, const PilePlacement& placement,
+                              const QString& timeText) {
+    sync();
+    std::vector<qsizetype> valid;
+    for (qsizetype i : indices)
+        if (i >= 0 && i < list_.size()) valid.push_back(i);
+    if (valid.empty()) return {};
+    ListOutcome outcome = ListWithPlacement(list_, valid, placement, timeText);
+    if (!outcome.ok()) return outcome.fault;
+    edited(std::move(outcome.list), u"布置 "_s + QString::number(valid.size()) + u" 根桩"_s);
+    return {};
+}
+
+void Workspace::unplacePiles(const std::vector<qsizetype>& indices) {
+    sync();
+    PileList next = ListWithoutPlacement(list_, indices);
+    if (next.piles == list_.piles) return;
+    edited(std::move(next), u"取消布置"_s);
+}
+
+std::vector<qsizetype> Workspace::movePiles(const std::vector<qsizetype>& indices, int step) {
+    sync();
+    PileList next = MovedPiles(list_, indices, step);
+    std::vector<qsizetype> places = MovedIndices(list_.size(), indices, step);
+    if (next.piles != list_.piles)
+        edited(std::move(next), u"移动 "_s + QString::number(indices.size()) + u" 根桩"_s);
+    return places;
 }
 
 // A pile that is being changed and leaves the list is changed no more.
@@ -127,8 +170,15 @@ RemoveOutcome Workspace::removeLastPile() {
 
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                              const QString& footerTime, int pileCount, BookSet unsaved,
-                             const QStringList& names) {
-    list_ = PileListOf(entries, names, footerTime, unsaved, books, nextId_);
+                             const QStringList& names, const GroundTexts& ground) {
+    const bool hadGround = list_.ground != nullptr;
+    std::shared_ptr<const GroundState> state;
+    if (!ground.empty()) {
+        auto read = ReadGround(ground);
+        if (auto* g = std::get_if<Ground>(&read))
+            state = std::make_shared<const GroundState>(GroundState{ground, std::move(*g)});
+    }
+    list_ = PileListOf(entries, names, footerTime, unsaved, books, nextId_, state);
     nextId_ += quint64(entries.size());
     entries_.clear();
     for (qsizetype i = 0; i < list_.size(); ++i) {
@@ -142,17 +192,29 @@ void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPile
     editedId_ = 0;
     emit booksReplaced();
     if (wasEditing) emit editedPileChanged();
+    if (hadGround || state) emit groundChanged();
 }
 
-void Workspace::replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
-                            const QString& timeText) {
-    if (index < 0 || index >= list_.size()) return;
+QString Workspace::replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
+                               const QString& timeText) {
+    if (index < 0 || index >= list_.size()) return {};
     sync();
     const ListedPile& old = list_.at(index);
+    if (old.entry.placement && list_.ground) {
+        BookPileEntry entry = old.entry;
+        entry.request = request;
+        entry.timeText = timeText;
+        auto made = MakePlacedPile(old.id, old.name, std::move(entry), list_.ground->ground, int(index) + 1);
+        if (auto* refusal = std::get_if<QString>(&made)) return *refusal;
+        const QString what = u"修改 "_s + old.name;
+        edited(ReplacedPile(list_, index, std::get<PileRef>(std::move(made))), what);
+        return {};
+    }
     PileRecord record = pile;
     record.pileNumber = int(index) + 1;
     edited(ReplacedPile(list_, index, MakePile(old.id, old.name, {request, timeText}, record)),
            u"修改 "_s + old.name);
+    return {};
 }
 
 void Workspace::removePiles(std::vector<qsizetype> indices) {
@@ -185,7 +247,7 @@ void Workspace::copyPile(qsizetype index) {
     if (index < 0 || index >= list_.size()) return;
     const ListedPile& pile = list_.at(index);
     const QString name = DefaultPileName(list_);
-    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile.record)),
+    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile.record, pile.onGround)),
            u"复制 "_s + pile.name);
 }
 

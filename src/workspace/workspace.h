@@ -15,6 +15,7 @@
 #include "calc/capacity.h"
 #include "optimizestate.h"
 #include "workspace/pilelist.h"
+#include "workspace/placedpiles.h"
 
 namespace ormolan {
 
@@ -68,16 +69,20 @@ class Workspace : public QObject {
     // stays, no pile is being changed. Emits booksReplaced.
     void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                       const QString& footerTime, int pileCount, BookSet unsaved,
-                      const QStringList& names = {});
+                      const QStringList& names = {}, const GroundTexts& ground = {});
 
     // The changes of the pile list screen and of a compute that changes a pile. Each emits
     // pilesChanged; a refused one changes nothing and says why.
-    // A successful compute of the pile at `index` (its name and place kept).
-    void replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
-                     const QString& timeText);
+    // A successful compute of the pile at `index` (its name and place kept). A placed pile
+    // takes `request` as its own inputs and is derived and computed again on its boreholes
+    // (the refusal is returned, nothing changed).
+    QString replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
+                        const QString& timeText);
     void removePiles(std::vector<qsizetype> indices);
     QString renamePile(qsizetype index, const QString& name);
     void movePile(qsizetype from, qsizetype to);
+    // The piles at `indices` one place up (−1) or down (+1) at once; returns where they are.
+    std::vector<qsizetype> movePiles(const std::vector<qsizetype>& indices, int step);
     void copyPile(qsizetype index);  // the copy right after it, under a name of its own
     // Computed piles appended under their names (each checked with PileNameFault first).
     struct NamedPile {
@@ -86,6 +91,18 @@ class Workspace : public QObject {
         PileRecord record;
     };
     void appendPiles(const std::vector<NamedPile>& piles, const QString& timeText);
+    // The ground (strata, boreholes) the piles stand on: empty texts when none is given.
+    const GroundTexts& groundTexts() const;
+    const Ground* ground() const { return list_.ground ? &list_.ground->ground : nullptr; }
+    // A change of the ground, one step of the history: every pile placed on what changed is
+    // derived and computed again ("已重新计算 12 根桩"). A refused change changes nothing.
+    ListOutcome changeGround(GroundTexts texts, const QString& what, const QString& timeText,
+                             const GroundRenames& renames = {});
+    // The piles at `indices` placed on the ground at once; the refusal, naming the pile, or empty.
+    QString placePiles(const std::vector<qsizetype>& indices, const PilePlacement& placement,
+                       const QString& timeText);
+    // The piles at `indices` typed by hand again, keeping the rows derived last.
+    void unplacePiles(const std::vector<qsizetype>& indices);
     // Undo and redo: the list as it was. The books are unsaved unless they are empty.
     void restorePiles(const PileList& list);
 
@@ -119,6 +136,8 @@ class Workspace : public QObject {
     void booksEdited(const ormolan::BooksEdit& edit);
     void booksReplaced();
     void editedPileChanged();
+    // The ground changed (a change of it, its undo or redo, a project opened).
+    void groundChanged();
     void inputCommitted();
     void projectInfoChanged();
 

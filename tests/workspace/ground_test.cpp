@@ -75,7 +75,7 @@ TEST(GroundDerivation, WorkedExampleBySocketAndByTipLevel) {
         std::vector<double> lengths;
         for (const CrossedStratum& c : d.crossed) lengths.push_back(c.length);
         EXPECT_EQ(lengths, (std::vector<double>{6.5, 3.5, 3.0, 3.0, 2.0}));
-        EXPECT_EQ(d.endStratum, 5);
+        EXPECT_EQ(d.endStratum, u"⑥"_s);
     }
 
     // The soil counts: Qss = π × 1.0 × (6.5×50 + 3.5×60 + 3.0×120) = 2811.73 kN, and
@@ -93,7 +93,7 @@ TEST(GroundDerivation, WorkedExampleBySocketAndByTipLevel) {
     EXPECT_EQ(placed.outcome.result.qu, checks.qss + typed.result.checks.qrk);
     EXPECT_EQ(placed.outcome.texts.ra, typed.texts.ra);
     EXPECT_EQ(placed.outcome.rows, typed.rows);
-    EXPECT_TRUE(placed.hints().isEmpty());  // ZK1 reaches 10.00 m below the tip
+    EXPECT_TRUE(placed.ground.hints().isEmpty());  // ZK1 reaches 10.00 m below the tip
 
     // The pile's own switch keeps the soil out.
     CapacityRequest soilOff = OwnRequest();
@@ -133,21 +133,21 @@ TEST(GroundDerivation, BetweenTwoBoreholesTheSmallestRaGoverns) {
     // the design length is the longer one, ZK2's 22.70 m (tip −12.20).
     for (const QStringList& holes : {QStringList{u"ZK1"_s, u"ZK2"_s}, QStringList{u"ZK2"_s, u"ZK1"_s}}) {
         const PlacedPile placed = Compute(WorkedGround(), SocketPlacement(holes));
-        ASSERT_EQ(placed.cases.size(), 2u);
+        ASSERT_EQ(placed.ground.cases.size(), 2u);
         const int zk1 = holes[0] == u"ZK1"_s ? 0 : 1;
-        EXPECT_EQ(placed.governing, zk1);
-        EXPECT_LT(placed.cases[std::size_t(zk1)].ra, placed.cases[std::size_t(1 - zk1)].ra);
-        EXPECT_EQ(placed.designLength, 22.7);
-        EXPECT_EQ(LevelText(placed.cases[std::size_t(1 - zk1)].derivation.tipLevel), u"−12.20"_s);
-        EXPECT_EQ(placed.outcome.result.ra, placed.cases[std::size_t(zk1)].ra);
+        EXPECT_EQ(placed.ground.governing, zk1);
+        EXPECT_LT(placed.ground.cases[std::size_t(zk1)].ra, placed.ground.cases[std::size_t(1 - zk1)].ra);
+        EXPECT_EQ(placed.ground.designLength, 22.7);
+        EXPECT_EQ(LevelText(placed.ground.cases[std::size_t(1 - zk1)].derivation.tipLevel), u"−12.20"_s);
+        EXPECT_EQ(placed.outcome.result.ra, placed.ground.cases[std::size_t(zk1)].ra);
         EXPECT_EQ(placed.request.layers, kWorkedRock);
     }
     // By the tip level −7.50 the socket at ZK2 is 0.30 m of ⑤ alone: ZK2 governs.
     const PlacedPile byTip = Compute(WorkedGround(), TipPlacement(u"-7.50"_s, {u"ZK1"_s, u"ZK2"_s}));
-    ASSERT_EQ(byTip.cases.size(), 2u);
-    EXPECT_EQ(byTip.governing, 1);
-    EXPECT_LT(byTip.cases[1].ra, byTip.cases[0].ra);
-    EXPECT_EQ(byTip.designLength, 18.0);
+    ASSERT_EQ(byTip.ground.cases.size(), 2u);
+    EXPECT_EQ(byTip.ground.governing, 1);
+    EXPECT_LT(byTip.ground.cases[1].ra, byTip.ground.cases[0].ra);
+    EXPECT_EQ(byTip.ground.designLength, 18.0);
     EXPECT_EQ(byTip.request.layers,
               (std::vector<LayerTexts>{RockRow(u"1", u"0.3", u"中风化", u"0.60", u"20")}));
 }
@@ -274,9 +274,9 @@ TEST(GroundDerivation, DepthHintsNeverRefuse) {
     };
     for (const auto& [tip, hint] : cases) {
         const PlacedPile placed = Compute(WorkedGround(), TipPlacement(tip));
-        ASSERT_EQ(placed.cases.size(), 1u) << tip.toStdString();
+        ASSERT_EQ(placed.ground.cases.size(), 1u) << tip.toStdString();
         EXPECT_TRUE(placed.outcome.ok());
-        EXPECT_EQ(placed.cases[0].derivation.hint, hint) << tip.toStdString();
+        EXPECT_EQ(placed.ground.cases[0].derivation.hint, hint) << tip.toStdString();
     }
     // A rectangle's design diameter is its shorter side: 3b = 2.40 m with b = 800.
     CapacityRequest rectangle = OwnRequest();
@@ -284,7 +284,7 @@ TEST(GroundDerivation, DepthHintsNeverRefuse) {
     rectangle.sizeText1 = u"1600"_s;
     rectangle.sizeText2 = u"800"_s;
     EXPECT_EQ(HintDiameter(rectangle), 800.0);
-    EXPECT_EQ(Compute(WorkedGround(), TipPlacement(u"-15.30"_s), rectangle).cases[0].derivation.hint,
+    EXPECT_EQ(Compute(WorkedGround(), TipPlacement(u"-15.30"_s), rectangle).ground.cases[0].derivation.hint,
               u"钻孔ZK1在桩端以下深入2.20 m，小于3d = 2.40 m，仅可作一般性钻孔（JGJ 94-2008第3.2.2条）"_s);
 }
 
