@@ -154,6 +154,7 @@ ProjectDocument ProjectController::document() const {
     document.screen.otherFields = others_.screen.otherFields;
     Workspace& workspace = window_.workspace();
     document.piles = workspace.pileEntries();
+    document.ground = workspace.groundTexts();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
     document.editingPile = int(workspace.editedPile() + 1);
@@ -209,6 +210,7 @@ bool ProjectController::record() {
     d.footerTime = workspace.footerTime();
     d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
     d.editingPile = int(workspace.editedPile() + 1);
+    d.ground = workspace.groundTexts();
     const OptimizeScreen* optimize = window_.optimizeScreen();
     d.optimization.ranges = optimize->rangeTexts();
     d.optimization.raMinText = optimize->raMinText();
@@ -274,7 +276,7 @@ void ProjectController::apply(const ProjectDocument& document, const RebuiltBook
     window_.mainScreen()->restore(screen);
     window_.checksScreen()->restore(document.screen.request.checks);
     workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
-                           books.state.PileCount, books.state.UnsavedBooks);
+                           books.state.PileCount, books.state.UnsavedBooks, {}, document.ground);
     // The books can be seen at once, as after a compute; the pile being changed is changed on.
     if (books.state.PileCount > 0) window_.mainScreen()->showResultsEntered();
     if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {

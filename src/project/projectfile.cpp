@@ -152,6 +152,11 @@ class JsonText {
     template <typename Texts>
     void Row(const Texts& texts) {
         Next();
+        Inline(texts);
+    }
+    // The same as a field's value, after its key.
+    template <typename Texts>
+    void Inline(const Texts& texts) {
         out_ += u'[';
         bool first = true;
         for (const QString& text : texts) {
@@ -255,6 +260,29 @@ class Writer {
     void Object(QLatin1StringView key, const QString&, const QJsonObject& others, bool, Fields&& fields) {
         json_.Key(key);
         Body(others, fields);
+    }
+    void TextList(QLatin1StringView key, const QStringList& texts) {
+        json_.Key(key);
+        json_.Inline(texts);
+    }
+    template <typename Rows>
+    void DepthRows(QLatin1StringView key, const Rows& rows) {
+        json_.Key(key);
+        json_.Open(u'[');
+        for (const auto& row : rows) json_.Row(std::array<QString, 2>{row.stratum, row.bottom});
+        json_.Close(u']');
+    }
+    template <typename T, typename Fields>
+    void Maybe(QLatin1StringView key, const QString&, const std::optional<T>& member, Fields&& fields) {
+        if (!member) return;
+        json_.Key(key);
+        Body(member->otherFields, [&](Writer& w) { fields(w, *member); });
+    }
+    template <typename T, typename Fields>
+    void Section(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
+        if (member.empty()) return;
+        json_.Key(key);
+        Body(member.otherFields, fields);
     }
     template <typename T, typename Fields>
     void Optional(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
@@ -465,6 +493,57 @@ class Reader {
             reader.KeepOthers(item.otherFields);
         }
     }
+    void TextList(QLatin1StringView key, QStringList& texts) {
+        const QJsonArray array = Array(key);
+        if (failed()) return;
+        texts.clear();
+        for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
+            const QJsonValue v = array.at(i);
+            if (!v.isString())
+                return Fail(place_ + u"的字段 "_s + key + u" 的第 "_s + QString::number(i + 1) +
+                            u" 项应为文字"_s);
+            QString text = v.toString();
+            if (const QString fault = TextFault(text); !fault.isEmpty())
+                return Fail(FieldFault(place_, key, fault));
+            texts << std::move(text);
+        }
+    }
+    template <typename Rows>
+    void DepthRows(QLatin1StringView key, Rows& rows) {
+        const QJsonArray array = Array(key);
+        if (failed()) return;
+        rows.resize(std::size_t(array.size()));
+        for (qsizetype row = 0; row < array.size() && !failed(); ++row) {
+            std::array<QString, 2> cells;
+            if (!ReadRow(array.at(row), cells, [&](qsizetype column) { return LayerCellPlace(row, column); }))
+                return Fail(place_ + u"第 "_s + QString::number(row + 1) + u" 层应为 2 个文字的数组"_s);
+            rows[std::size_t(row)] = {cells[0], cells[1]};
+        }
+    }
+    template <typename T, typename Fields>
+    void Maybe(QLatin1StringView key, const QString& place, std::optional<T>& member, Fields&& fields) {
+        member.reset();
+        if (failed() || !object_.contains(key)) return;
+        const QJsonValue v = Field(key);
+        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonObject object = v.toObject();
+        T value;
+        Reader reader(object, place_ + place, error_, nullptr);
+        fields(reader, value);
+        reader.KeepOthers(value.otherFields);
+        member = std::move(value);
+    }
+    template <typename T, typename Fields>
+    void Section(QLatin1StringView key, const QString& place, T& member, Fields&& fields) {
+        member = T{};
+        if (failed() || !object_.contains(key)) return;
+        const QJsonValue v = Field(key);
+        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonObject object = v.toObject();
+        Reader reader(object, place, error_, nullptr);
+        fields(reader);
+        reader.KeepOthers(member.otherFields);
+    }
     // The fields of the object that were not read.
     void KeepOthers(QJsonObject& others) const {
         if (failed() || known_.size() == object_.size()) return;
@@ -606,6 +685,28 @@ class Checker {
         }
     }
 
+    void TextList(QLatin1StringView key, const QStringList& texts) {
+        for (const QString& text : texts) Text(key, text);
+    }
+    template <typename Rows>
+    void DepthRows(QLatin1StringView, const Rows& rows) {
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            Cells(std::array<QString, 2>{rows[row].stratum, rows[row].bottom},
+                  [&](qsizetype column) { return LayerCellPlace(qsizetype(row), column); });
+    }
+    template <typename T, typename Fields>
+    void Maybe(QLatin1StringView, const QString& place, const std::optional<T>& member, Fields&& fields) {
+        if (!member) return;
+        Checker checker(place_ + place, fault_);
+        fields(checker, *member);
+    }
+    template <typename T, typename Fields>
+    void Section(QLatin1StringView, const QString& place, const T& member, Fields&& fields) {
+        if (member.empty()) return;
+        Checker checker(place, fault_);
+        fields(checker);
+    }
+
   private:
     void Fail(const QString& message) {
         if (fault_.isEmpty()) fault_ = message;
@@ -621,11 +722,21 @@ class Checker {
     QString& fault_;
 };
 
+// The ground's own faults ("地层与钻孔：钻孔ZK2中的地层⑦不在地层表中"), once its texts are
+// texts a file can hold.
+QString GroundFaultOf(const ProjectDocument& document) {
+    if (document.ground.empty()) return {};
+    auto read = ReadGround(document.ground);
+    if (const auto* fault = std::get_if<GroundFault>(&read)) return GroundPlace() + u"："_s + fault->message;
+    return {};
+}
+
 QString DocumentFault(const ProjectDocument& document) {
     QString fault;
     Checker checker(FilePlace(), fault);
     DocumentFields(checker, document);
     if (fault.isEmpty()) fault = PileNamesFault(document);
+    if (fault.isEmpty()) fault = GroundFaultOf(document);
     return fault;
 }
 
@@ -646,7 +757,7 @@ int ProjectVersionOf(const ProjectDocument& document) {
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b) {
     return a.name == b.name && a.timeText == b.timeText && SameRequest(a.request, b.request) &&
-           a.otherFields == b.otherFields;
+           a.otherFields == b.otherFields && a.placement == b.placement;
 }
 
 bool ProjectDocument::operator==(const ProjectDocument& other) const {
@@ -656,7 +767,7 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
     return SameRequest(screen.request, other.screen.request) && screen.expanded == other.screen.expanded &&
            screen.basisUnlocked == other.screen.basisUnlocked &&
            screen.otherFields == other.screen.otherFields && footerTime == other.footerTime &&
-           unsavedBooks == other.unsavedBooks && editingPile == other.editingPile &&
+           unsavedBooks == other.unsavedBooks && editingPile == other.editingPile && ground == other.ground &&
            optimization == other.optimization && info == other.info && otherFields == other.otherFields &&
            otherBooks == other.otherBooks && otherInfo == other.otherInfo;
 }
@@ -693,14 +804,27 @@ struct RebuiltBlock {
     QString failure;
 };
 
-RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 end) {
+RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground, qint64 begin, qint64 end) {
     RebuiltBlock block;
     AppState state;
     state.PileCount = int(begin);
     const std::size_t count = document.piles.size();
     for (std::size_t i = std::size_t(begin); i < std::size_t(end); ++i) {
         const BookPileEntry& pile = document.piles[i];
-        const CapacityOutcome outcome = ComputeCapacity(pile.request);
+        // A placed pile is derived anew from the ground, which the file holds as the truth.
+        std::optional<PlacedPile> placed;
+        if (pile.placement) {
+            const QString name = pile.name.isEmpty() ? NumberedPileName(qsizetype(i)) : pile.name;
+            auto derived = ComputePlacedPile(ground, *pile.placement, pile.request, name);
+            if (auto* refusal = std::get_if<QString>(&derived)) {
+                block.failedPile = qsizetype(i);
+                block.failure = *refusal;
+                return block;
+            }
+            placed = std::get<PlacedPile>(std::move(derived));
+        }
+        const CapacityRequest& request = placed ? placed->request : pile.request;
+        const CapacityOutcome outcome = placed ? std::move(placed->outcome) : ComputeCapacity(request);
         if (!outcome.ok()) {
             block.failedPile = qsizetype(i);
             block.failure = outcome.stop->message;
@@ -708,7 +832,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
         }
         // Every footer but the last is replaced by the next pile's.
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
-        PileRecord record = BookPileRecord(pile.request, outcome);
+        PileRecord record = BookPileRecord(request, outcome);
         record.name = pile.name;
         AddPileToBooks(state, block.table, block.text, std::move(record), time);
     }
@@ -720,12 +844,21 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
 RebuiltBooks RebuildBooks(const ProjectDocument& document) {
     RebuiltBooks out;
     const qint64 count = qint64(document.piles.size());
+    Ground ground;
+    if (!document.ground.empty()) {
+        auto read = ReadGround(document.ground);
+        if (auto* fault = std::get_if<GroundFault>(&read)) {
+            out.error = GroundPlace() + u"："_s + fault->message;
+            return out;
+        }
+        ground = std::get<Ground>(std::move(read));
+    }
     std::vector<RebuiltBlock> blocks(std::size_t(BlockCount(count, kRebuildBlockPiles)));
     // Blocks begin in file order and none begins after one has stopped, so every pile before
     // a stopped one is rebuilt and the first stopped pile in the file is the one named.
     RunInBlocks(count, kRebuildBlockPiles, WorkerCount(), [&](qint64 begin, qint64 end) {
         RebuiltBlock& block = blocks[std::size_t(begin / kRebuildBlockPiles)];
-        block = RebuildBlock(document, begin, end);
+        block = RebuildBlock(document, ground, begin, end);
         return block.failedPile < 0;
     });
     for (const RebuiltBlock& block : blocks) {
@@ -785,6 +918,11 @@ QByteArray InfoText(const ProjectDocument& document) {
     return CompactObject(document.otherInfo, [&](Writer& w) { InfoFields(w, document.info); });
 }
 
+QByteArray GroundText(const ProjectDocument& document) {
+    if (document.ground.empty()) return "null";
+    return CompactObject(document.ground.otherFields, [&](Writer& w) { GroundFields(w, document.ground); });
+}
+
 QString ProjectFault(const ProjectDocument& document) {
     return DocumentFault(document);
 }
@@ -832,6 +970,7 @@ ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults
     DocumentFields(top, document);
     top.KeepOthers(document.otherFields);
     if (error.isEmpty()) error = PileNamesFault(document);
+    if (error.isEmpty()) error = GroundFaultOf(document);
     if (!error.isEmpty()) {
         reading.error = error;
         reading.leftOut.clear();

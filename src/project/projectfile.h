@@ -20,6 +20,7 @@
 #include "book/projectinfo.h"
 #include "calc/capacity.h"
 #include "optimize/ranges.h"
+#include "workspace/ground.h"
 #include "workspace/screentranscript.h"
 
 namespace ormolan {
@@ -71,6 +72,8 @@ struct ProjectDocument {
     QString footerTime;
     int unsavedBooks = 0;  // AppState::UnsavedBooks of the books
     int editingPile = 0;   // the pile the main screen is changing ("正在修改"), from 1; 0 none
+    // The strata and the boreholes the placed piles stand on (written only when given).
+    GroundTexts ground;
     OptimizationInputs optimization;
     ProjectInfo info;
     // Fields this program does not know, kept as read and written back: of the top level,
@@ -127,6 +130,8 @@ QByteArray PileText(const BookPileEntry& pile);
 QByteArray BooksStateText(const ProjectDocument& document);
 QByteArray OptimizationText(const OptimizationInputs& optimization);
 QByteArray InfoText(const ProjectDocument& document);
+// The "ground" object, compact; "null" when the document has none.
+QByteArray GroundText(const ProjectDocument& document);
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b);
 

@@ -81,6 +81,7 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
     lastBooks_ = BooksStateText(document);
     lastOptimization_ = OptimizationText(document.optimization);
     lastInfo_ = InfoText(document);
+    lastGround_ = GroundText(document);
     lastPath_ = projectPath;
 }
 
@@ -106,6 +107,9 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     QByteArray records;
     const QByteArray screen = ScreenText(document.screen);
     if (screen != lastScreen_) records += RecordLine("screen", screen);
+    // The ground before the piles: a replayed pile placed on it is read against it.
+    const QByteArray ground = GroundText(document);
+    if (ground != lastGround_) records += RecordLine("ground", ground);
     // The books change at their end only; any pile that differs from there on is replayed.
     const std::size_t common = std::min(document.piles.size(), lastPiles_.size());
     std::size_t same = 0;
@@ -140,6 +144,7 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     lastBooks_ = books;
     lastOptimization_ = optimization;
     lastInfo_ = info;
+    lastGround_ = ground;
     lastPath_ = projectPath;
     return {};
 }
@@ -208,6 +213,11 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
             for (auto it = meta.constBegin(); it != meta.constEnd(); ++it) books.insert(it.key(), it.value());
         } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
             project.insert(key, value);
+        } else if (key == u"ground"_s) {
+            if (value.isNull())
+                project.remove(key);
+            else
+                project.insert(key, value);
         } else if (key == u"projectPath"_s) {
             out.projectPath = value.toString();
         } else {

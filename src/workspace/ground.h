@@ -14,6 +14,7 @@
 // 桩端平面以下不小于1～3倍桩身设计直径".
 
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -44,6 +45,7 @@ struct StratumTexts {
     StratumKind kind = StratumKind::Soil;
     QString qsik;                                       // 土
     QString weathering, integrity, kv, frk, qpr, qsir;  // 岩: "中风化", "较完整", Kv, MPa, kPa, kPa
+    QJsonObject otherFields{};  // fields of the stratum in a project file this program does not know
     bool operator==(const StratumTexts&) const = default;
 };
 
@@ -59,13 +61,15 @@ struct BoreholeTexts {
     QString groundLevel;                     // 孔口标高, m, may be negative
     QString x, y;                            // m, optional
     std::vector<BoreholeLayerTexts> layers;  // top down; the last bottom is the hole's depth
+    QJsonObject otherFields{};  // fields of the borehole in a project file this program does not know
     bool operator==(const BoreholeTexts&) const = default;
 };
 
 struct GroundTexts {
     std::vector<StratumTexts> strata;
     std::vector<BoreholeTexts> boreholes;
-    bool empty() const { return strata.empty() && boreholes.empty(); }
+    QJsonObject otherFields{};  // fields of "ground" in a project file this program does not know
+    bool empty() const { return strata.empty() && boreholes.empty() && otherFields.isEmpty(); }
     bool operator==(const GroundTexts&) const = default;
 };
 

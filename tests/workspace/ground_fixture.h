@@ -2,8 +2,9 @@
 // The ground of the worked example: six strata, borehole ZK1 (ground 12.50) and ZK2, a
 // shallower hole whose rock lies deeper; piles of d = 1000 placed on them.
 
+#include <gtest/gtest.h>
+
 #include "workspace/ground.h"
-#include "workspace/mainscreenstate.h"
 
 namespace ormolan::testing {
 
@@ -96,10 +97,15 @@ inline PilePlacement TipPlacement(const QString& tip, QStringList holes = {QStri
     return p;
 }
 
-// The main screen's start pile (round, d = 1000) with its soil counted.
+// A round pile of d = 1000 as the main screen starts (one layer of its own), its soil counted.
 inline CapacityRequest OwnRequest() {
-    CapacityRequest request = RequestOf(StartState());
+    CapacityRequest request;
     request.sizeText1 = QStringLiteral("1000");
+    request.sizeText2 = QStringLiteral("0");
+    request.coefficientText = QStringLiteral("1.1");
+    request.layers = {{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("中风化"),
+                       QStringLiteral("较完整"), QStringLiteral("0.6"), QStringLiteral("30"), QString(),
+                       QString()}};
     request.checks.soilOn = true;
     return request;
 }
