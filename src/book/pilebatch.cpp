@@ -39,6 +39,9 @@ constexpr int kPileLevelColumns = kLayer;  // pile .. precision
 
 // The optional columns of the checks, in PileCheckColumns' order.
 enum CheckColumn : int { kNk, kNkMax, kN, kConcrete, kPsiC, kSpiral, kAs, kSteel, kKind, kCheckColumnCount };
+// The optional columns of a placed pile, in PilePlacementColumns' order.
+enum PlacementColumn : int { kBorehole, kTopLevel, kBearing, kSocket, kTipLevel, kPlacementColumnCount };
+using PlacementAt = std::array<int, kPlacementColumnCount>;
 
 // The texts the number editors of the layer grid accept: sign, digits, point, digits,
 // exponent, every part optional.
@@ -88,8 +91,8 @@ bool IsBlankRecord(const CsvRecord& record) {
 class PileBuilder {
   public:
     PileBuilder(PileInput& pile, const std::array<int, kColumnCount>& at,
-                const std::array<int, kCheckColumnCount>& checksAt)
-        : pile_(pile), at_(at), checksAt_(checksAt) {}
+                const std::array<int, kCheckColumnCount>& checksAt, const PlacementAt& placeAt)
+        : pile_(pile), at_(at), checksAt_(checksAt), placeAt_(placeAt) {}
 
     void firstRow(const CsvRecord& row) {
         first_ = row;
@@ -113,8 +116,24 @@ class PileBuilder {
         layerRow(row);
     }
 
-    // The end of the pile: a pile needs a rock layer.
+    // The end of the pile: a pile needs a rock layer, unless it is placed on the ground, whose
+    // rows are empty of layers (the layers are derived).
     void finish() {
+        if (pile_.error.isEmpty() && pile_.placement) {
+            const bool ownRows =
+                !pile_.request.checks.soil.empty() ||
+                std::any_of(pile_.request.layers.begin(), pile_.request.layers.end(),
+                            [](const LayerTexts& cells) {
+                                return std::any_of(cells.begin() + 1, cells.end(),
+                                                   [](const QString& c) { return !c.isEmpty(); });
+                            });
+            if (ownRows)
+                return fail(u"布置在钻孔上的桩（borehole 列）由钻孔推算岩层与土层，不能另有岩层或土层行"_s,
+                            first_.line);
+            pile_.request.layers.clear();
+            pile_.request.checks.soilOn = true;  // the derived soil counts
+            return;
+        }
         if (pile_.error.isEmpty() && pile_.request.layers.empty())
             fail(u"本桩没有岩层：至少须有一行岩层（kind 列为空或“岩”）"_s, first_.line);
     }
@@ -238,8 +257,51 @@ class PileBuilder {
         c.soil.push_back({QString(), cell(row, kLr), cell(row, kQsir)});
     }
 
+    // The cells of a placed pile: given on any row of the pile, the same wherever repeated.
+    bool placementCells(const CsvRecord& row) {
+        for (int column = 0; column < kPlacementColumnCount; ++column) {
+            const QString text = Cell(row, placeAt_[std::size_t(column)]).trimmed();
+            if (text.isEmpty()) continue;
+            QString& seen = placeCells_[std::size_t(column)];
+            if (!seen.isEmpty()) {
+                if (seen == text) continue;
+                fail(PilePlacementColumns()[column] + u" 列与本桩第 "_s +
+                         QString::number(placeLines_[std::size_t(column)]) + u" 行不同"_s,
+                     row.line);
+                return false;
+            }
+            seen = text;
+            placeLines_[std::size_t(column)] = row.line;
+            if (!pile_.placement) pile_.placement.emplace();
+            PilePlacement& p = *pile_.placement;
+            switch (PlacementColumn(column)) {
+                case kBorehole:
+                    for (const QString& name :
+                         QString(text).replace(u'；', u';').split(u';', Qt::SkipEmptyParts))
+                        if (!name.trimmed().isEmpty()) p.boreholes << name.trimmed();
+                    break;
+                case kTopLevel:
+                    p.topLevel = text;
+                    break;
+                case kBearing:
+                    p.bearing = text;
+                    break;
+                case kSocket:
+                    p.socket = text;
+                    break;
+                case kTipLevel:
+                    p.tipLevel = text;
+                    break;
+                default:
+                    break;
+            }
+        }
+        return true;
+    }
+
     void layerRow(const CsvRecord& row) {
         if (!pile_.error.isEmpty()) return;
+        if (!placementCells(row)) return;
         if (!checkCells(row)) return;
         const QString kind = checkCell(row, kKind).trimmed();
         if (kind == u"土"_s || kind.toLower() == u"soil"_s) return soilRow(row);
@@ -278,6 +340,9 @@ class PileBuilder {
     PileInput& pile_;
     const std::array<int, kColumnCount>& at_;
     const std::array<int, kCheckColumnCount>& checksAt_;
+    const PlacementAt& placeAt_;
+    std::array<QString, kPlacementColumnCount> placeCells_;
+    std::array<int, kPlacementColumnCount> placeLines_{};
     CsvRecord first_;
     std::array<QString, kCheckColumnCount> checkCells_;
     std::array<int, kCheckColumnCount> checkLines_{};
@@ -302,6 +367,12 @@ const QStringList& PileResultColumns(bool checks) {
     return checks ? withChecks : columns;
 }
 
+const QStringList& PilePlacementColumns() {
+    static const QStringList columns = {u"borehole"_s, u"top_level"_s, u"bearing"_s, u"socket"_s,
+                                        u"tip_level"_s};
+    return columns;
+}
+
 const QStringList& PileCheckColumns() {
     static const QStringList columns = {u"Nk"_s,     u"Nk_max"_s, u"N"_s,     u"concrete"_s, u"psi_c"_s,
                                         u"spiral"_s, u"As"_s,     u"steel"_s, u"kind"_s};
@@ -321,8 +392,25 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
     at.fill(-1);
     std::array<int, kCheckColumnCount> checksAt;
     checksAt.fill(-1);  // a column not in the header reads as empty cells
+    PlacementAt placeAt;
+    placeAt.fill(-1);
     for (qsizetype i = 0; i < header.fields.size(); ++i) {
         const QString name = header.fields[i].trimmed();
+        const qsizetype place = [&] {
+            for (qsizetype k = 0; k < PilePlacementColumns().size(); ++k)
+                if (PilePlacementColumns()[k].compare(name, Qt::CaseInsensitive) == 0) return k;
+            return qsizetype(-1);
+        }();
+        if (place >= 0) {
+            if (placeAt[size_t(place)] >= 0) {
+                out.error = u"表头中 "_s + PilePlacementColumns()[place] + u" 列出现了两次"_s;
+                out.errorLine = header.line;
+                return out;
+            }
+            placeAt[size_t(place)] = int(i);
+            out.placementColumns = true;
+            continue;
+        }
         const qsizetype check = PileCheckColumns().indexOf(name, 0);
         const qsizetype checkAnyCase = check >= 0 ? check : [&] {
             for (qsizetype k = 0; k < PileCheckColumns().size(); ++k)
@@ -371,13 +459,13 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
             PileInput& pile = out.piles.emplace_back();
             pile.name = name;
             pile.line = row.line;
-            builder.emplace(pile, at, checksAt);
+            builder.emplace(pile, at, checksAt, placeAt);
         } else if (out.piles.empty()) {
             PileInput& pile = out.piles.emplace_back();
             pile.line = row.line;
             pile.error = u"pile 列为空：第一行须写出桩号"_s;
             pile.errorLine = row.line;
-            builder.emplace(pile, at, checksAt);
+            builder.emplace(pile, at, checksAt, placeAt);
             continue;
         }
         PileInput& pile = out.piles.back();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "book/csv.h"
+#include "book/pileentry.h"
 #include "book/pilerecord.h"
 #include "calc/capacity.h"
 #include "calc/resulttexts.h"
@@ -30,6 +31,10 @@ const QStringList& PileResultColumns(bool checks = false);
 // row of their pile) and "kind" ("土" or "soil" for a soil row, whose lr is the thickness
 // and qsir the qsis; empty or "岩" for a rock layer).
 const QStringList& PileCheckColumns();
+// The optional columns of a pile placed on the ground (workspace/ground.h derives its layers):
+// "borehole" (names joined by ";"), "top_level", "bearing", "socket", "tip_level", pile-level
+// cells on any row of their pile. A placed pile has no rock or soil rows of its own.
+const QStringList& PilePlacementColumns();
 
 // One pile as read: its name, the line of its first row, and either the request the main
 // screen would hold for it or the error that keeps it from being computed.
@@ -39,12 +44,15 @@ struct PileInput {
     CapacityRequest request;
     QString error;      // set when a row of the pile is not what the screen could hold
     int errorLine = 0;  // the line of that row
+    // Set for a pile placed on the ground: its request holds no layers until they are derived.
+    std::optional<PilePlacement> placement{};
 };
 
 struct PileListReading {
     std::vector<PileInput> piles;
-    bool checkColumns = false;  // the header has a column of PileCheckColumns()
-    QString error;              // a fault of the whole list (empty file, missing column): nothing is computed
+    bool checkColumns = false;      // the header has a column of PileCheckColumns()
+    bool placementColumns = false;  // the header has a column of PilePlacementColumns()
+    QString error;  // a fault of the whole list (empty file, missing column): nothing is computed
     int errorLine = 0;
     bool ok() const { return error.isEmpty(); }
 };

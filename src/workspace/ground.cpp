@@ -97,10 +97,14 @@ QString LevelText(double level) {
 
 std::variant<Ground, GroundFault> ReadGround(const GroundTexts& texts) {
     Ground ground;
-    const auto fault = [](QString message) { return GroundFault{std::move(message), 0}; };
+    int atStratum = -1, atHole = -1, atLayer = -1;  // where a fault is
+    const auto fault = [&](QString message) {
+        return GroundFault{std::move(message), 0, atStratum, atHole, atLayer};
+    };
     ground.strata.reserve(texts.strata.size());
     for (std::size_t i = 0; i < texts.strata.size(); ++i) {
         const StratumTexts& s = texts.strata[i];
+        atStratum = int(i);
         Stratum stratum;
         stratum.id = s.id.trimmed();
         if (stratum.id.isEmpty()) return fault(u"第"_s + QString::number(i + 1) + u"个地层缺少编号"_s);
@@ -145,9 +149,12 @@ std::variant<Ground, GroundFault> ReadGround(const GroundTexts& texts) {
         ground.strata.push_back(std::move(stratum));
     }
 
+    atStratum = -1;
     ground.boreholes.reserve(texts.boreholes.size());
     for (std::size_t i = 0; i < texts.boreholes.size(); ++i) {
         const BoreholeTexts& b = texts.boreholes[i];
+        atHole = int(i);
+        atLayer = -1;
         Borehole hole;
         hole.name = b.name.trimmed();
         if (QString nameFault = PileNameFault(hole.name); !nameFault.isEmpty()) {
@@ -172,6 +179,7 @@ std::variant<Ground, GroundFault> ReadGround(const GroundTexts& texts) {
         double above = 0;
         for (std::size_t j = 0; j < b.layers.size(); ++j) {
             const BoreholeLayerTexts& l = b.layers[j];
+            atLayer = int(j);
             const QString id = l.stratum.trimmed();
             if (id.isEmpty()) return fault(named + u"第"_s + QString::number(j + 1) + u"层缺少地层编号"_s);
             const int stratum = ground.stratumIndex(id);

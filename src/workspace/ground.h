@@ -112,6 +112,8 @@ struct Ground {
 struct GroundFault {
     QString message;
     int line = 0;
+    // Where it is: the stratum, the borehole and its layer (indices), -1 where none.
+    int stratum = -1, borehole = -1, layer = -1;
 };
 
 // Reads and checks the whole ground. Refused, by name:
