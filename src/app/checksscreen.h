@@ -54,11 +54,15 @@ class ChecksScreen : public QWidget {
     // A pile's checks from outside (a project opened, 新建): every field shows `texts`; nothing
     // counts as committed.
     void restore(const ChecksTexts& texts);
+    // The soil rows of a placed pile are derived at `borehole` ("土层由钻孔ZK1推算"): shown, not
+    // edited; empty: typed by hand.
+    void setSoilDerivedFrom(const QString& borehole);
 
     QLabel* title = nullptr;
     QGroupBox* soilGroup = nullptr;
     QCheckBox* soilSwitch = nullptr;  // "计入土层侧阻力"
     QTableView* soilGrid = nullptr;
+    QLabel* soilDerivedLabel = nullptr;  // "土层由钻孔ZK1推算" for a placed pile
     QGroupBox* loadGroup = nullptr;
     QLineEdit* nkEdit = nullptr;
     QLineEdit* nkMaxEdit = nullptr;

@@ -66,28 +66,9 @@ std::optional<GroundTexts> ReadGroundFiles(const Options& o) {
 std::vector<std::shared_ptr<const PileOnGround>> PlacePiles(std::vector<PileInput>& piles,
                                                             const std::optional<Ground>& ground,
                                                             int threads) {
-    std::vector<std::shared_ptr<const PileOnGround>> out(piles.size());
-    RunInBlocks(qint64(piles.size()), 256, Workers(threads), [&](qint64 begin, qint64 end) {
-        for (qint64 i = begin; i < end; ++i) {
-            PileInput& pile = piles[std::size_t(i)];
-            if (!pile.placement || !pile.error.isEmpty()) continue;
-            if (!ground) {
-                pile.error =
-                    u"桩"_s + pile.name + u"布置在钻孔上，但未给出地层与钻孔（--strata 与 --boreholes）"_s;
-                continue;
-            }
-            auto placed = ComputePlacedPile(*ground, *pile.placement, pile.request, pile.name);
-            if (auto* refusal = std::get_if<QString>(&placed)) {
-                pile.error = std::move(*refusal);
-                continue;
-            }
-            PlacedPile& p = std::get<PlacedPile>(placed);
-            pile.request = std::move(p.request);
-            out[std::size_t(i)] = std::make_shared<const PileOnGround>(std::move(p.ground));
-        }
-        return true;
-    });
-    return out;
+    return PlacePileInputs(piles, ground ? &*ground : nullptr,
+                           u"布置在钻孔上，但未给出地层与钻孔（--strata 与 --boreholes）"_s,
+                           Workers(threads));
 }
 
 const QStringList& PlacementResultColumns() {

@@ -8,6 +8,7 @@
 #include "calc/inputcheck.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
+#include "work/workers.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -425,6 +426,33 @@ std::variant<PlacedPile, QString> ComputePlacedPile(const Ground& ground, const 
             out.outcome = std::move(outcome);
         }
     }
+    return out;
+}
+
+std::vector<std::shared_ptr<const PileOnGround>> PlacePileInputs(std::vector<PileInput>& piles,
+                                                                 const Ground* ground,
+                                                                 const QString& noGround, int threads) {
+    std::vector<std::shared_ptr<const PileOnGround>> out(piles.size());
+    RunInBlocks(qint64(piles.size()), 256, threads > 0 ? threads : WorkerCount(),
+                [&](qint64 begin, qint64 end) {
+                    for (qint64 i = begin; i < end; ++i) {
+                        PileInput& pile = piles[std::size_t(i)];
+                        if (!pile.placement || !pile.error.isEmpty()) continue;
+                        if (!ground) {
+                            pile.error = u"桩"_s + pile.name + noGround;
+                            continue;
+                        }
+                        auto placed = ComputePlacedPile(*ground, *pile.placement, pile.request, pile.name);
+                        if (auto* refusal = std::get_if<QString>(&placed)) {
+                            pile.error = std::move(*refusal);
+                            continue;
+                        }
+                        PlacedPile& p = std::get<PlacedPile>(placed);
+                        pile.request = std::move(p.request);
+                        out[std::size_t(i)] = std::make_shared<const PileOnGround>(std::move(p.ground));
+                    }
+                    return true;
+                });
     return out;
 }
 

@@ -18,10 +18,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
 
+#include "book/pilebatch.h"
 #include "book/pileentry.h"
 #include "calc/capacity.h"
 #include "workspace/screentranscript.h"
@@ -228,6 +230,14 @@ struct PlacedPile {
 // compute at a borehole ("钻孔ZK2：第1层岩石强度frk…"), is the pile's.
 std::variant<PlacedPile, QString> ComputePlacedPile(const Ground& ground, const PilePlacement& placement,
                                                     const CapacityRequest& own, const QString& pile);
+
+// The placed piles of a pile list (book/pilebatch.h) derived on `ground` on the workers: each
+// one's request becomes its governing borehole's, or its error the refusal (`noGround` + its
+// name's text when there is no ground: "桩P1" + noGround). Where each stands: null for a pile
+// typed by hand or refused.
+std::vector<std::shared_ptr<const PileOnGround>> PlacePileInputs(std::vector<PileInput>& piles,
+                                                                 const Ground* ground,
+                                                                 const QString& noGround, int threads);
 
 // "岩层由钻孔ZK1推算": the status line of a placed pile opened on the main screen.
 QString DerivedFromText(const QString& borehole);

@@ -26,13 +26,18 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list) {
             (reading.errorLine > 0 ? LineText(reading.errorLine) + u"："_s : QString()) + reading.error;
         return out;
     }
+    // Piles placed on the ground are derived on the job's ground first.
+    std::vector<PileInput> piles = reading.piles;
+    const std::vector<std::shared_ptr<const PileOnGround>> grounds =
+        PlacePileInputs(piles, list.ground ? &list.ground->ground : nullptr,
+                        u"布置在钻孔上，但尚未输入地层与钻孔（桩表的“钻孔”）"_s, 0);
     PileBatchOptions options;
     options.keepRecords = true;
-    const std::vector<PileResult> results = ComputePileBatch(reading.piles, options);
+    const std::vector<PileResult> results = ComputePileBatch(piles, options);
     QSet<QString> taken;
     for (const PileRef& pile : list.piles) taken.insert(pile->name);
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const PileInput& pile = reading.piles[i];
+        const PileInput& pile = piles[i];
         const PileResult& result = results[i];
         const auto refuse = [&](int line, const QString& why) {
             out.refusals << LineText(line) + u' ' + pile.name + u"："_s + why;
@@ -49,7 +54,7 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list) {
             continue;
         }
         taken.insert(pile.name);
-        out.piles.push_back({pile.name, pile.request, *result.record});
+        out.piles.push_back({pile.name, pile.request, *result.record, pile.placement, grounds[i]});
     }
     return out;
 }

@@ -256,8 +256,11 @@ void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& 
     if (piles.empty()) return;
     std::vector<PileRef> made;
     made.reserve(piles.size());
-    for (const NamedPile& pile : piles)
-        made.push_back(newPile(pile.name, pile.request, pile.record, timeText));
+    for (const NamedPile& pile : piles) {
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.record, pile.onGround));
+    }
     edited(AppendedPiles(list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
 }
 

@@ -89,6 +89,8 @@ class Workspace : public QObject {
         QString name;
         CapacityRequest request;
         PileRecord record;
+        std::optional<PilePlacement> placement{};        // a pile placed on the ground
+        std::shared_ptr<const PileOnGround> onGround{};  // where it stands
     };
     void appendPiles(const std::vector<NamedPile>& piles, const QString& timeText);
     // The ground (strata, boreholes) the piles stand on: empty texts when none is given.
