@@ -179,7 +179,8 @@ QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
                 ->setObjectName(names::kMessage);
             return {};
         }
-        piles.push_back({pileNames[i], reading.design, evaluation.result});
+        piles.push_back({pileNames[i], reading.design, evaluation.result, workspace.piles().at(i).onGround,
+                         workspace.piles().at(i).onGround ? workspace.sharedGround() : nullptr});
     }
     const QString path = dialog.path();
     const report::ReportFormat format = dialog.format();

@@ -74,9 +74,14 @@ int RunReport(const Options& o) {
         }
     }
 
+    std::shared_ptr<const Ground> ground;
+    if (!source->ground.empty())
+        if (auto read = ReadGround(source->ground); std::holds_alternative<Ground>(read))
+            ground = std::make_shared<const Ground>(std::get<Ground>(std::move(read)));
     std::vector<report::ReportPile> piles;
     int refused = 0;
-    for (const PileInput& pile : source->piles) {
+    for (size_t i = 0; i < source->piles.size(); ++i) {
+        const PileInput& pile = source->piles[i];
         if (o.piles && !wanted.contains(pile.name)) continue;
         if (!pile.error.isEmpty()) {
             ++refused;
@@ -90,7 +95,9 @@ int RunReport(const Options& o) {
             Error(Located(o.input, pile.line, evaluation.refusal->message));
             continue;
         }
-        piles.push_back({pile.name, reading.design, evaluation.result});
+        const std::shared_ptr<const PileOnGround>& onGround = source->onGround[i];
+        piles.push_back(
+            {pile.name, reading.design, evaluation.result, onGround, onGround ? ground : nullptr});
     }
     if (piles.empty()) {
         Error(u"没有算出的桩，计算书未写出"_s);

@@ -8,6 +8,7 @@
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "ormolan/version.h"
+#include "report/groundreport.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -553,6 +554,7 @@ void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile
     section.headerRight = QString::fromUtf16(kReportTitle) + u"　基桩 "_s + pile.name;
     auto& b = section.blocks;
     b.push_back(Heading{1, u"基桩 "_s + pile.name});
+    AddGroundConditions(b, pile);
     AddBasicParameters(b, pile);
     AddLayers(b, pile);
     AddCalculation(b, pile);
@@ -657,6 +659,7 @@ Document BuildCalculationReport(const ProjectInfo& info, const std::vector<Repor
     document.title = QString::fromUtf16(kReportTitle);
     document.footerProgram = program;
     AddCover(document, info, piles, program);
+    AddGroundSection(document, info, piles);
     for (const ReportPile& pile : piles) AddPile(document, info, pile);
     if (!piles.empty()) AddSummary(document, info, piles);
     return document;

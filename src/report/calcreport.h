@@ -8,12 +8,14 @@
 // the socket hint; a closing summary table. Drawn as PDF or written as Word by reportfile.h.
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "book/projectinfo.h"
 #include "calc/design.h"
 #include "calc/evaluate.h"
 #include "report/document.h"
+#include "workspace/ground.h"
 
 namespace ormolan::report {
 
@@ -22,6 +24,9 @@ struct ReportPile {
     QString name;
     PileDesign design;
     CapacityResult result;
+    // A pile placed on the ground: where it stands, and the ground (the project's, shared).
+    std::shared_ptr<const PileOnGround> onGround{};
+    std::shared_ptr<const Ground> ground{};
 };
 
 inline constexpr char16_t kReportTitle[] = u"嵌岩桩计算书";

@@ -96,6 +96,10 @@ class Workspace : public QObject {
     // The ground (strata, boreholes) the piles stand on: empty texts when none is given.
     const GroundTexts& groundTexts() const;
     const Ground* ground() const { return list_.ground ? &list_.ground->ground : nullptr; }
+    // The same, shared (null when none), for what outlives a change of it (a report's piles).
+    std::shared_ptr<const Ground> sharedGround() const {
+        return list_.ground ? std::shared_ptr<const Ground>(list_.ground, &list_.ground->ground) : nullptr;
+    }
     // A change of the ground, one step of the history: every pile placed on what changed is
     // derived and computed again ("已重新计算 12 根桩"). A refused change changes nothing.
     ListOutcome changeGround(GroundTexts texts, const QString& what, const QString& timeText,
