@@ -1,5 +1,6 @@
 #include "groundscreen.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
@@ -9,10 +10,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 
 #include "book/books.h"
 #include "objectnames.h"
@@ -332,7 +335,14 @@ void GroundScreen::showGround() {
     showEnabled();
 }
 
+void GroundScreen::setButtonsEnabled(bool enabled) {
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        button->setEnabled(enabled);
+    if (enabled) showEnabled();
+}
+
 void GroundScreen::showEnabled() {
+    if (job_.busy()) return;
     const bool hole = hole_ >= 0;
     for (QWidget* w :
          std::initializer_list<QWidget*>{nameEdit, groundLevelEdit, xEdit, yEdit, boreholeStrataGrid,
@@ -360,19 +370,71 @@ void GroundScreen::apply(const GroundEdit& edit, bool boreholeRow) {
                 showGround();
                 return;
             }
-            const ListOutcome outcome = workspace_.changeGround(
-                edit.texts, edit.what, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()),
-                edit.renames);
-            if (!outcome.ok()) {
-                showStatus(outcome.fault, kRed);
+            if (job_.busy()) {
+                showStatus(u"正在重新计算，请稍候再修改"_s, kRed);
                 showGround();
                 return;
             }
-            if (boreholeRow && edit.select >= 0) hole_ = edit.select;
-            showGround();
-            showStatus(outcome.recomputed > 0 ? RecomputedText(outcome.recomputed) : QString(), kBlack);
+            const PileList& piles = workspace_.piles();
+            const auto placed =
+                std::count_if(piles.piles.begin(), piles.piles.end(),
+                              [](const PileRef& pile) { return pile->entry.placement.has_value(); });
+            if (placed >= backgroundPiles) return applyInBackground(edit, boreholeRow);
+            const ListOutcome outcome = workspace_.changeGround(
+                edit.texts, edit.what, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()),
+                edit.renames);
+            finished(outcome, edit.select, boreholeRow);
         },
         [this](const QString& error) { showStatus(error, kRed); });
+}
+
+void GroundScreen::finished(const ListOutcome& outcome, int select, bool boreholeRow) {
+    if (!outcome.ok()) {
+        showStatus(outcome.fault, kRed);
+        showGround();
+        return;
+    }
+    if (boreholeRow && select >= 0) hole_ = select;
+    showGround();
+    showStatus(outcome.recomputed > 0 ? RecomputedText(outcome.recomputed) : QString(), kBlack);
+}
+
+// The piles derived and computed and the books made of them on the job's thread; taken on the
+// GUI thread when the list is still the one they were made from.
+void GroundScreen::applyInBackground(const GroundEdit& edit, bool boreholeRow) {
+    struct Made {
+        ListOutcome outcome;
+        PreparedList prepared;
+    };
+    auto made = std::make_shared<Made>();
+    const PileList list = workspace_.piles();
+    const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
+    // The buttons wait, and an edit meanwhile is refused (apply); the field or grid being typed
+    // in keeps the keyboard (taking it away would leave the window without a focus).
+    setButtonsEnabled(false);
+    showStatus(u"正在重新计算…"_s, kBlack);
+    job_.start(
+        0,
+        [made, list, edit, time](JobControl&) {
+            made->outcome = ListOnGround(list, edit.texts, time, edit.renames);
+            if (made->outcome.ok()) made->prepared = PrepareList(std::move(made->outcome.list));
+        },
+        [this, made, list, edit, boreholeRow](bool, std::exception_ptr error) {
+            setButtonsEnabled(true);
+            RunGuarded(
+                [&] {
+                    if (error) std::rethrow_exception(error);
+                    if (made->outcome.ok()) {
+                        if (workspace_.piles().piles != list.piles ||
+                            workspace_.piles().ground != list.ground)
+                            made->outcome.fault = u"桩表已改动，地层的修改未采用，请重做"_s;
+                        else
+                            workspace_.takePrepared(std::move(made->prepared), edit.what);
+                    }
+                    finished(made->outcome, edit.select, boreholeRow);
+                },
+                [this](const QString& message) { showStatus(message, kRed); });
+        });
 }
 
 void GroundScreen::importFile() {

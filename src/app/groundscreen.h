@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "backgroundjob.h"
 #include "workspace/groundedit.h"
 #include "workspace/workspace.h"
 
@@ -53,6 +54,13 @@ class GroundScreen : public QWidget {
     int selectedBorehole() const { return hole_; }
     void selectBorehole(int hole);
 
+    // From this many placed piles on, a change of the ground is derived and computed on the
+    // screen's job (the window keeps painting; the controls wait, "正在重新计算…"), and the
+    // result is taken on the GUI thread at once, made ready there.
+    int backgroundPiles = 2000;
+    BackgroundJob& job() { return job_; }
+    bool busy() const { return job_.busy(); }
+
     QLabel* title = nullptr;
     QTableView* strataGrid = nullptr;
     QPushButton* addStratumButton = nullptr;
@@ -83,7 +91,10 @@ class GroundScreen : public QWidget {
     // The Workspace's ground on every control, the selected borehole kept where it can be.
     void showGround();
     void showEnabled();
+    void setButtonsEnabled(bool enabled);
     void apply(const GroundEdit& edit, bool boreholeRow = false);
+    void applyInBackground(const GroundEdit& edit, bool boreholeRow);
+    void finished(const ListOutcome& outcome, int select, bool boreholeRow);
     void importFile();
     void showStatus(const QString& text, Argb colour);
     int currentStratum() const;
@@ -94,6 +105,7 @@ class GroundScreen : public QWidget {
     GroundTableModel* layersModel_ = nullptr;
     int hole_ = -1;
     bool showing_ = false;  // the controls are being set from the ground: no edit
+    BackgroundJob job_{this};
 };
 
 }  // namespace ormolan

@@ -290,6 +290,14 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
 }
 
 void ViewerScreen::showEditedBooks(const BooksEdit& edit) {
+    if (memosWaiting_ || (!isVisible() && books_.table.size() + books_.text.size() >= kDeferredLines)) {
+        memosWaiting_ = true;
+        saveButton->setEnabled(
+            state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
+        removeButton->setEnabled(state_.PileCount > 0);
+        showReportsEnabled();
+        return;
+    }
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
     ToFirstLine(tableBookMemo);
@@ -304,8 +312,23 @@ void ViewerScreen::guarded(Handler&& handler) {
     RunGuarded(handler, [this](const QString& error) { ShowMessage(this, error); });
 }
 
+void ViewerScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!memosWaiting_) return;
+    memosWaiting_ = false;
+    ShowLines(tableBookMemo, books_.table);
+    ShowLines(textBookMemo, books_.text);
+    ToFirstLine(tableBookMemo);
+    ToFirstLine(textBookMemo);
+}
+
 void ViewerScreen::showAddedPile(const BooksEdit& edit) {
     if (!edit.added) return;
+    if (memosWaiting_) {  // shown whole when the viewer is
+        saveButton->setEnabled(true);
+        removeButton->setEnabled(true);
+        return;
+    }
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
     if (state_.PileCount != 1) {
@@ -317,6 +340,7 @@ void ViewerScreen::showAddedPile(const BooksEdit& edit) {
 }
 
 void ViewerScreen::showReplacedBooks() {
+    memosWaiting_ = false;
     if (page_ == Page::TableBook) onPageClicked();  // the text book first, as at start-up
     ShowLines(tableBookMemo, books_.table);
     ShowLines(textBookMemo, books_.text);

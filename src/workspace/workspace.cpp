@@ -27,7 +27,29 @@ void Workspace::clear() {
     optimize_ = OptimizeStartState();
 }
 
-PileListChange Workspace::take(PileList next, QString what) {
+namespace {
+
+// The entries of the piles of `list` from `from` on, as the project file keeps them.
+void AppendEntries(std::vector<BookPileEntry>& entries, const PileList& list, std::size_t from) {
+    for (std::size_t i = from; i < list.piles.size(); ++i) {
+        BookPileEntry& entry = entries.emplace_back(list.piles[i]->entry);
+        // A name is kept where it is not the pile's number.
+        if (list.piles[i]->name != NumberedPileName(qsizetype(i))) entry.name = list.piles[i]->name;
+    }
+}
+
+}  // namespace
+
+PreparedList PrepareList(PileList list) {
+    PreparedList prepared;
+    prepared.books = BooksOf(list);
+    prepared.entries.reserve(list.piles.size());
+    AppendEntries(prepared.entries, list, 0);
+    prepared.list = std::move(list);
+    return prepared;
+}
+
+PileListChange Workspace::take(PileList next, QString what, PreparedList* prepared) {
     PileListChange change;
     change.edit.added = true;
     change.what = std::move(what);
@@ -55,21 +77,26 @@ PileListChange Workspace::take(PileList next, QString what) {
         table.appendedLines = TableBookFooter(next.footerTime);
         text.removedTailLines = int(list_.piles.back()->report.size()) + 1;
         text.appendedLines = {next.footerTime};
+    } else if (prepared) {
+        table = BookEditBetween(books_.table, prepared->books.table);
+        text = BookEditBetween(books_.text, prepared->books.text);
     } else {
         const CalculationBooks books = BooksOf(next);
         table = BookEditBetween(books_.table, books.table);
         text = BookEditBetween(books_.text, books.text);
     }
-    for (auto [book, edit] : {std::pair{&books_.table, &table}, std::pair{&books_.text, &text}}) {
-        book->resize(book->size() - edit->removedTailLines);
-        *book += edit->appendedLines;
-    }
-    // The entries follow from the first pile that is not the same one.
-    entries_.resize(same);
-    for (std::size_t i = same; i < next.piles.size(); ++i) {
-        BookPileEntry& entry = entries_.emplace_back(next.piles[i]->entry);
-        // A name is kept where it is not the pile's number.
-        if (next.piles[i]->name != NumberedPileName(qsizetype(i))) entry.name = next.piles[i]->name;
+    if (prepared) {
+        // Made ready elsewhere: swapped in whole.
+        books_ = std::move(prepared->books);
+        entries_ = std::move(prepared->entries);
+    } else {
+        for (auto [book, edit] : {std::pair{&books_.table, &table}, std::pair{&books_.text, &text}}) {
+            book->resize(book->size() - edit->removedTailLines);
+            *book += edit->appendedLines;
+        }
+        // The entries follow from the first pile that is not the same one.
+        entries_.resize(same);
+        AppendEntries(entries_, next, same);
     }
     change.before = std::move(list_);
     list_ = std::move(next);
@@ -79,8 +106,8 @@ PileListChange Workspace::take(PileList next, QString what) {
     return change;
 }
 
-void Workspace::edited(PileList next, QString what, bool restoring) {
-    const PileListChange change = take(std::move(next), std::move(what));
+void Workspace::edited(PileList next, QString what, bool restoring, PreparedList* prepared) {
+    const PileListChange change = take(std::move(next), std::move(what), prepared);
     emit booksEdited(change.edit);
     emit pileListChanged(change, restoring);
     if (change.before.ground != change.after.ground) emit groundChanged();
@@ -98,6 +125,12 @@ ListOutcome Workspace::changeGround(GroundTexts texts, const QString& what, cons
     ListOutcome outcome = ListOnGround(list_, std::move(texts), timeText, renames);
     if (outcome.ok()) edited(outcome.list, what);
     return outcome;
+}
+
+void Workspace::takePrepared(PreparedList prepared, const QString& what) {
+    sync();
+    PileList next = prepared.list;
+    edited(std::move(next), what, false, &prepared);
 }
 
 QString Workspace::placePiles(const std::vector<qsizetype>& indices, const PilePlacement& placement,

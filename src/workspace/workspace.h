@@ -32,6 +32,16 @@ struct PileListChange {
 // go, the rest of `after` follows.
 BookEdit BookEditBetween(const QStringList& before, const QStringList& after);
 
+// A list made ready for the Workspace on any thread: the list, the books made from it and the
+// entries of its piles, so that taking it (Workspace::takePrepared) only swaps them in. For a
+// change of thousands of piles (a change of the ground), made on a job's thread.
+struct PreparedList {
+    PileList list;
+    CalculationBooks books;
+    std::vector<BookPileEntry> entries;
+};
+PreparedList PrepareList(PileList list);
+
 class Workspace : public QObject {
     Q_OBJECT
   public:
@@ -109,6 +119,9 @@ class Workspace : public QObject {
                        const QString& timeText);
     // The piles at `indices` typed by hand again, keeping the rows derived last.
     void unplacePiles(const std::vector<qsizetype>& indices);
+    // A list prepared from the one the Workspace holds (PrepareList), taken as one change of
+    // the history, as changeGround takes its list.
+    void takePrepared(PreparedList prepared, const QString& what);
     // Undo and redo: the list as it was. The books are unsaved unless they are empty.
     void restorePiles(const PileList& list);
 
@@ -151,8 +164,8 @@ class Workspace : public QObject {
     void sync();
     void endEditIfGone();
     // Takes the list and the books made from it; returns the change.
-    PileListChange take(PileList next, QString what);
-    void edited(PileList next, QString what, bool restoring = false);
+    PileListChange take(PileList next, QString what, PreparedList* prepared = nullptr);
+    void edited(PileList next, QString what, bool restoring = false, PreparedList* prepared = nullptr);
     PileRef newPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
                     const QString& timeText);
 

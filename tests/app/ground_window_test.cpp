@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <condition_variable>
+#include <mutex>
 
 #include "app_fixture.h"
 #include "book/csv.h"
@@ -116,6 +118,11 @@ class GroundWindow : public MainWindowTest {
             dialog->tipEdit->setText(tip);
         }
         QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        // Offscreen, no window is active once a modal dialog has gone: the window is made
+        // active again, as the desktop does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window().activateWindow();
+        QApplication::setActiveWindow(&window());
     }
     // Types into a line edit of the ground screen and leaves it (Enter), as a user commits it.
     void Commit(const char* name, const QString& text) {
@@ -391,6 +398,69 @@ TEST_F(GroundWindow, TheCommandLinesThreeFilesGiveTheWindowsResults) {
     for (const QString& text : Column(PileListModel::Borehole)) governing << text.section(u'、', 0, 0);
     EXPECT_EQ(governing, holes);
     EXPECT_EQ(Column(PileListModel::Length), lengths);
+}
+
+}  // namespace
+}  // namespace ormolan
+
+namespace ormolan {
+namespace {
+
+// A long list's change of the ground is derived on the screen's job: held at its end, the
+// screen waits and says so; let go, the piles are taken at once as one step of the history.
+TEST_F(GroundWindow, ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep) {
+    ComputePiles(3);
+    ImportExampleGround();
+    ToList();
+    SelectRows(0, 2);
+    Place(u"ZK1"_s, u"10.50"_s, u"⑥"_s, u"2.0"_s);
+    const QStringList ra = Column(PileListModel::Ra);
+    Click("cbt_Ground");
+    Ground()->backgroundPiles = 3;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false, open = false;
+    Ground()->job().gate = [&](JobControl& control, JobPoint at) {
+        if (at != JobPoint::End) return;
+        std::unique_lock lock(mutex);
+        reached = true;
+        changed.notify_all();
+        while (!open && !control.stopRequested()) changed.wait_for(lock, std::chrono::milliseconds(1));
+    };
+    const int steps = window().pileHistory().stack().count();
+    Find<QListWidget>("lst_Boreholes")->setCurrentRow(0);
+    Commit("edt_GroundLevel", u"12.60"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const std::lock_guard lock(mutex);
+        return reached;
+    }));
+    EXPECT_TRUE(Ground()->busy());
+    EXPECT_FALSE(Enabled("cbt_GroundExit"));
+    EXPECT_FALSE(Enabled("cbt_BoreholeAdd"));
+    EXPECT_EQ(GroundStatus(), u"正在重新计算…"_s);
+    EXPECT_EQ(window().workspace().groundTexts().boreholes[0].groundLevel, u"12.50"_s);  // not yet
+    // An edit meanwhile is refused, the field showing the ground as it is.
+    Commit("edt_BoreholeX", u"101"_s);
+    EXPECT_EQ(GroundStatus(), u"正在重新计算，请稍候再修改"_s);
+    EXPECT_EQ(Find<QLineEdit>("edt_BoreholeX")->text(), u"100.0"_s);
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Ground()->busy(); }));
+    Ground()->job().gate = nullptr;
+    EXPECT_TRUE(Enabled("cbt_GroundExit"));
+    EXPECT_EQ(GroundStatus(), u"已重新计算 3 根桩"_s);
+    EXPECT_EQ(window().workspace().groundTexts().boreholes[0].groundLevel, u"12.60"_s);
+    EXPECT_EQ(window().pileHistory().stack().count(), steps + 1);
+    Click("cbt_GroundExit");
+    EXPECT_EQ(Column(PileListModel::Length), QStringList(3, u"17.90"_s));
+    EXPECT_NE(Column(PileListModel::Ra), ra);
+    // The books are those of the piles taken, as the list makes them.
+    EXPECT_EQ(window().books().text, BooksOf(window().workspace().piles()).text);
+    Undo();
+    EXPECT_EQ(Column(PileListModel::Ra), ra);
 }
 
 }  // namespace
