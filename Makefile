@@ -13,7 +13,7 @@ PREFIX     ?= /usr/local
 PACKAGES := cmake ninja-build g++ make pkg-config clang-format qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream \
             qt6-translations-l10n shared-mime-info poppler-utils \
-            libzip-dev python3-docx libreoffice-writer-nogui
+            libzip-dev zlib1g-dev python3-docx libreoffice-writer-nogui
 
 .PHONY: all deps configure build run test sanitize-test tsan-test format-check fuzz bench screenshots install package clean
 
@@ -107,7 +107,7 @@ screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportGround.Picture'
+	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportGround.Picture'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart'
 

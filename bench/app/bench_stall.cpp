@@ -1,7 +1,10 @@
 // The optimization screen's long work on 5,000,000 candidates, each step started from the
-// event loop as a click is: its wall time and the largest gap between two ticks of a 1 ms
-// timer on the GUI thread (the longest the window could not answer); then how long closing
-// the window blocks when it comes during a save's last step (the file being put in place).
+// event loop as a click is: its wall time, the largest gap between two ticks of a 1 ms timer
+// on the GUI thread (the longest the window could not answer), and the process's peak memory
+// and the memory it holds after the step, in bytes a candidate (target: at most 100 held
+// after every step); what the filter adds a kept row beside the sort's order, 4 bytes a row;
+// then how long closing the window blocks when it comes during a save's last step (the file
+// being put in place).
 //   bench_stall [candidates in thousands, 5000 by default] [saves of the full list, 1]
 //   (offscreen unless a display is set)
 
@@ -32,6 +35,7 @@
 using namespace ormolan;
 
 using bench::PeakMegabytes;
+using bench::ResidentMegabytes;
 
 using bench::ClickHeader;
 
@@ -116,10 +120,19 @@ int main(int argc, char** argv) {
 
     std::printf("%d workers on %d cores, %s candidates\n", WorkerCount(), AvailableCores(),
                 qPrintable(GroupedCount(qint64(thousands) * 1000)));
-    std::printf("%-44s %10s %14s %10s\n", "step", "seconds", "largest stall", "ending at");
-    auto line = [](const char* what, const Figures& f) {
-        std::printf("%-44s %10.3f %11.1f ms %8.3f s\n", what, f.seconds, f.stallMs, f.stallAt);
+    const double candidates = double(thousands) * 1000;
+    // Bytes a candidate: the most the process has held so far, and what it holds after the step.
+    std::printf("%-44s %10s %14s %10s %6s %6s\n", "step", "seconds", "largest stall", "ending at", "peak",
+                "held");
+    double largestHeld = 0;
+    auto line = [&](const char* what, const Figures& f) {
+        const double held = ResidentMegabytes() * 1024 * 1024 / candidates;
+        largestHeld = std::max(largestHeld, held);
+        std::printf("%-44s %10.3f %11.1f ms %8.3f s %6.1f %6.1f\n", what, f.seconds, f.stallMs, f.stallAt,
+                    PeakMegabytes() * 1024 * 1024 / candidates, held);
     };
+    QTemporaryDir exports;
+    screen.askCsvPath = [&](const QString&) { return exports.filePath(QStringLiteral("list.csv")); };
     QTableView* full = screen.fullTable;
     line("\"计算\"", Measure(screen, [&] { screen.computeButton->click(); }));
     std::printf("  status \"%s\"\n", qPrintable(screen.statusLine->text()));
@@ -130,9 +143,16 @@ int main(int argc, char** argv) {
     line("header Ra again: reverse", Measure(screen, [&] { ClickHeader(full, 4); }));
     for (int i = 0; i < saves; ++i)
         line("\"存盘\" of the full list", Measure(screen, [&] { screen.saveVisibleList(); }));
+    line("\"导出CSV\" of the full list", Measure(screen, [&] { screen.csvButton->click(); }));
+    const double heldBeforeFilter = ResidentMegabytes();
     line("\"筛选\" (Ra from 60000)", Measure(screen, [&] { screen.filterButton->click(); }));
+    const double filteredBytes =
+        (ResidentMegabytes() - heldBeforeFilter) * 1024 * 1024 / screen.filteredList()->rowCount();
     std::printf("  status \"%s\"\n", qPrintable(screen.statusLine->text()));
     line("\"存盘\" of the filtered list", Measure(screen, [&] { screen.saveVisibleList(); }));
+    line("\"导出CSV\" of the filtered list", Measure(screen, [&] { screen.csvButton->click(); }));
+    line("filtered header Ra: sort", Measure(screen, [&] { ClickHeader(screen.filteredTable, 4); }));
+    line("filtered header d: sort", Measure(screen, [&] { ClickHeader(screen.filteredTable, 2); }));
     const double peak = PeakMegabytes();
     screen.computeButton->setEnabled(true);
     line("\"计算\", \"停止\" after 200 ms", Measure(screen, [&] {
@@ -159,11 +179,15 @@ int main(int argc, char** argv) {
     window.close();
     std::printf("%-44s %10.3f s (the save %s)\n", "close during the save's last step",
                 double(closing.nsecsElapsed()) / 1e9, saving ? "still running" : "had ended");
-    const double candidates = double(thousands) * 1000;
     std::printf("peak memory after the run: %.1f MB (%.0f bytes a candidate)\n", afterRun,
                 afterRun * 1024 * 1024 / candidates);
     std::printf("peak memory after the first sort: %.1f MB (%.0f bytes a candidate)\n", afterSort,
                 afterSort * 1024 * 1024 / candidates);
-    std::printf("peak memory: %.1f MB (%.0f bytes a candidate)\n", peak, peak * 1024 * 1024 / candidates);
+    std::printf("peak memory: %.1f MB (%.1f bytes a candidate)\n", peak, peak * 1024 * 1024 / candidates);
+    std::printf("held after a step: at most %.1f bytes a candidate (target at most 100)\n", largestHeld);
+    std::printf(
+        "the filter: %.1f bytes held a kept row more, against the sort's order, 4 bytes a row (ratio %.2f;\n"
+        "  the kept rows' places and the filtered list's view, the full list's view given back)\n",
+        filteredBytes, filteredBytes / 4);
     return 0;
 }

@@ -1,6 +1,6 @@
 // The calculation report of 200 piles (the test table of piles over and over: each section,
-// mode and basis, 1 and 9 layers), built and written whole as PDF and as Word (target: under
-// 2 s each). Prints the wall times, the pages and the sizes.
+// mode and basis, 1 and 9 layers, each pile with a socket of its own), built and written whole
+// as PDF and as Word (target: under 2 s each). Prints the wall times, the pages and the sizes.
 //   bench_calcreport [PILES] [OUTDIR]   (OUTDIR: keep the two files there)
 
 #include <QCoreApplication>
@@ -24,12 +24,17 @@ int main(int argc, char** argv) {
     QTemporaryDir temporary;
     const QString dir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
 
-    const std::vector<ReportPile> table = report_piles::Piles(report_piles::Requests());
-    std::vector<ReportPile> piles;
+    // The table over and over, each pile's first layer a centimetre longer than the one before
+    // it had: every pile its own numbers and its own 计算简图 (no picture of the Word file shared).
+    std::vector<CapacityRequest> requests;
+    const std::vector<CapacityRequest> table = report_piles::Requests();
     for (int i = 0; i < count; ++i) {
-        piles.push_back(table[size_t(i) % table.size()]);
-        piles.back().name = QStringLiteral("ZH%1").arg(i + 1);
+        CapacityRequest request = table[size_t(i) % table.size()];
+        request.layers[0][1] =
+            QString::number(request.layers[0][1].toDouble() + 0.01 * (i / int(table.size())));
+        requests.push_back(request);
     }
+    const std::vector<ReportPile> piles = report_piles::Piles(requests);
     const ProjectInfo info{QStringLiteral("滨江花园二期"),
                            QStringLiteral("GC-2026-017"),
                            QStringLiteral("3号楼"),

@@ -128,10 +128,10 @@ void ChecksScreen::build() {
 
     // The soil above the rock.
     QGroupBox* g = soilGroup =
-        PlaceGroup(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 48, 370, 196);
+        PlaceGroup(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 48, 370, 174);
     soilSwitch = Place<QCheckBox>(g, names::kSoilSwitch, u"计入土层侧阻力"_s, 8, 24, 160, 24);
-    soilSwitch->setToolTip(u"Qss = μs·∑qsis·li，μs 取桩身周长"_s);
-    soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 136);
+    soilSwitch->setToolTip(u"Qss = μs·∑qsik·li，μs 取桩身周长；qsik 为勘察报告提供的极限侧阻力标准值"_s);
+    soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 114);
     soilModel_ = new SoilGridModel(soilGrid);
     soilGrid->setModel(soilModel_);
     soilGrid->verticalHeader()->hide();
@@ -151,7 +151,7 @@ void ChecksScreen::build() {
 
     // The load.
     g = loadGroup =
-        PlaceGroup(s, names::kLoadGroup, u"荷载验算（"_s + kLoadSource + u"）"_s, 5, 248, 370, 92);
+        PlaceGroup(s, names::kLoadGroup, u"荷载验算（"_s + kLoadSource + u"）"_s, 5, 226, 370, 88);
     Place<QLabel>(g, names::kNkLabel, u"轴心竖向力 Nk(kN)"_s, 8, 24, 250, 28);
     nkEdit = Field(g, names::kNkEdit, 272, 24, 89, 28);
     Place<QLabel>(g, names::kNkMaxLabel, u"偏心荷载下最大竖向力 Nk,max(kN)"_s, 8, 56, 260, 28);
@@ -159,7 +159,7 @@ void ChecksScreen::build() {
 
     // The pile body.
     g = bodyGroup =
-        PlaceGroup(s, names::kBodyGroup, u"桩身承载力（"_s + kBodySource + u"）"_s, 5, 344, 370, 216);
+        PlaceGroup(s, names::kBodyGroup, u"桩身承载力（"_s + kBodySource + u"）"_s, 5, 318, 370, 242);
     Place<QLabel>(g, names::kNLabel, u"轴心压力设计值 N(kN)"_s, 8, 24, 250, 28);
     nEdit = Field(g, names::kNEdit, 272, 24, 89, 28);
     Place<QLabel>(g, names::kConcreteLabel, u"混凝土强度等级"_s, 8, 54, 250, 28);
@@ -176,7 +176,8 @@ void ChecksScreen::build() {
     psiCEdit = Field(g, names::kPsiCEdit, 300, 100, 61, 28);
     psiCEdit->setToolTip(u"泥浆护壁和套管护壁非挤土灌注桩、部分挤土灌注桩、挤土灌注桩：0.7～0.8"_s);
     spiralSwitch = Place<WrapCheckBox>(g, names::kSpiralSwitch, 8, 130, 354, 34);
-    spiralSwitch->setText(u"桩顶以下5d范围螺旋式箍筋间距不大于100mm"_s);
+    // The condition of formula 5.8.2-1 in the standard's words.
+    spiralSwitch->setText(u"当桩顶以下5d范围的桩身螺旋式箍筋间距不大于100mm，且符合本规范第4.1.1条规定时"_s);
     Place<QLabel>(g, names::kAsLabel, u"As'(mm²)"_s, 24, 166, 70, 28)->setToolTip(u"纵向主筋截面面积"_s);
     asEdit = Field(g, names::kAsEdit, 96, 166, 84, 28);
     Place<QLabel>(g, names::kSteelLabel, u"钢筋牌号"_s, 200, 166, 70, 28);
@@ -184,6 +185,12 @@ void ChecksScreen::build() {
     steelList->addItems(SteelItems());
     fyLabel = Place<QLabel>(g, names::kFyLabel, QString(), 8, 196, 354, 16);
     SetPixelSize(fyLabel, 11);
+    bucklingSwitch =
+        Place<QCheckBox>(g, names::kBucklingSwitch, u"高承台桩或穿越液化土、软弱土层的桩"_s, 8, 214, 354, 24);
+    bucklingSwitch->setToolTip(
+        u"JGJ 94-2008 第5.8.4条：计算轴心受压混凝土桩正截面受压承载力时，一般取稳定系数φ=1.0；高承台基桩、"
+        u"桩身穿越可液化土或不排水抗剪强度小于10kPa的软弱土层的基桩须考虑压屈影响。本程序不计算φ，"
+        u"勾选后桩身承载力验算不适用"_s);
 
     // The results.
     g = resultGroup = PlaceGroup(s, names::kResultGroup, u"验算结果"_s, 5, 564, 370, 164);
@@ -231,6 +238,10 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
     if (changed(before.texts.spiral, t.spiral) && spiralSwitch->isChecked() != t.spiral) {
         const QSignalBlocker block(spiralSwitch);
         spiralSwitch->setChecked(t.spiral);
+    }
+    if (changed(before.texts.buckling, t.buckling) && bucklingSwitch->isChecked() != t.buckling) {
+        const QSignalBlocker block(bucklingSwitch);
+        bucklingSwitch->setChecked(t.buckling);
     }
     if (changed(before.barsEditable(), s.barsEditable())) {
         asEdit->setEnabled(s.barsEditable());
@@ -302,6 +313,8 @@ void ChecksScreen::connectHandlers() {
     });
     connect(spiralSwitch, &QCheckBox::toggled, this,
             [this](bool on) { act([&] { state_.texts.spiral = on; }); });
+    connect(bucklingSwitch, &QCheckBox::toggled, this,
+            [this](bool on) { act([&] { state_.texts.buckling = on; }); });
     connect(steelList, &QComboBox::currentIndexChanged, this, [this](int i) {
         act([&] { state_.texts.steel = SteelGrade(std::clamp(i, 0, kSteelGradeCount - 1)); });
     });
@@ -313,6 +326,9 @@ void ChecksScreen::showPile(const CapacityRequest& request) {
     request_ = request;
     hasPile_ = true;
     const ChecksState before = state_;
+    // The screen shows the pile's own checks, never those it showed for another pile: an edit
+    // here is written back into this pile whole.
+    state_ = ChecksStateOf(request.checks);
     RunGuarded([&] { ShowChecks(state_, request_); },
                [this](const QString& error) { state_.shown.message = error; });
     render(before, false);

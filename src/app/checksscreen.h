@@ -49,7 +49,8 @@ class ChecksScreen : public QWidget {
     explicit ChecksScreen(QWidget* parent = nullptr);
 
     const ChecksState& state() const { return state_; }
-    // The pile whose checks the screen shows: the main screen's request. The results follow.
+    // The pile whose checks the screen shows: the main screen's request, its checks in every
+    // field. The results follow.
     void showPile(const CapacityRequest& request);
     // A pile's checks from outside (a project opened, 新建): every field shows `texts`; nothing
     // counts as committed.
@@ -71,11 +72,13 @@ class ChecksScreen : public QWidget {
     QComboBox* concreteList = nullptr;
     QComboBox* psiCList = nullptr;
     QLineEdit* psiCEdit = nullptr;
-    WrapCheckBox* spiralSwitch = nullptr;  // "桩顶以下5d范围螺旋式箍筋间距不大于100mm"
+    // "当桩顶以下5d范围的桩身螺旋式箍筋间距不大于100mm，且符合本规范第4.1.1条规定时"
+    WrapCheckBox* spiralSwitch = nullptr;
     QLineEdit* asEdit = nullptr;
     QComboBox* steelList = nullptr;
     QLabel* fcLabel = nullptr;
     QLabel* fyLabel = nullptr;
+    QCheckBox* bucklingSwitch = nullptr;  // the body needs the buckling factor: not applicable
     QGroupBox* resultGroup = nullptr;
     QLineEdit* qssField = nullptr;
     QLineEdit* quField = nullptr;

@@ -154,6 +154,7 @@ inline constexpr char kAsEdit[] = "edt_As";
 inline constexpr char kSteelLabel[] = "lb_Steel";
 inline constexpr char kSteelList[] = "cbb_Steel";
 inline constexpr char kFyLabel[] = "lb_Fy";
+inline constexpr char kBucklingSwitch[] = "ckb_Buckling";
 inline constexpr char kResultGroup[] = "gpb_ChecksResult";
 inline constexpr char kQssLabel[] = "lb_Qss";
 inline constexpr char kQssField[] = "edt_Qss";
@@ -269,17 +270,10 @@ inline constexpr char kProgressDialog[] = "dlg_ReportProgress";
 inline constexpr char kMessage[] = "msg_Report";
 }  // namespace reportdialog
 
-// The project information dialog dlg_ProjectInfo, and the dialogs of "PDF" and "打印".
+// The project information dialog dlg_ProjectInfo (its fields named by ProjectInfoFields()),
+// and the dialogs of "PDF" and "打印".
 namespace projectinfo {
 inline constexpr char kDialog[] = "dlg_ProjectInfo";
-inline constexpr char kProjectNameEdit[] = "edt_ProjectName";
-inline constexpr char kProjectNumberEdit[] = "edt_ProjectNumber";
-inline constexpr char kSubitemNameEdit[] = "edt_SubitemName";
-inline constexpr char kDesignUnitEdit[] = "edt_DesignUnit";
-inline constexpr char kDesignerEdit[] = "edt_Designer";
-inline constexpr char kCheckerEdit[] = "edt_Checker";
-inline constexpr char kReviewerEdit[] = "edt_Reviewer";
-inline constexpr char kDateEdit[] = "edt_Date";
 inline constexpr char kButtons[] = "bbx_ProjectInfo";
 inline constexpr char kPdfDialog[] = "dlg_ExportPdf";
 inline constexpr char kPdfMessage[] = "msg_ExportPdf";

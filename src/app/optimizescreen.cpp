@@ -59,6 +59,7 @@ constexpr QAbstractItemView::EditTriggers kRangeEditTriggers =
 // What a list view shows of its candidate rows: all of them, but after a change of many
 // rows the first kRevealStep at once and the rest in steps from the event loop, since a view
 // lays out a new row count at some nanoseconds a row (tens of milliseconds for millions).
+// A list that is not shown shows none: its view keeps 8 bytes a row it shows.
 class ShownRows : public QAbstractTableModel {
   public:
     static constexpr int kRevealStep = 250'000;
@@ -67,7 +68,7 @@ class ShownRows : public QAbstractTableModel {
         : QAbstractTableModel(parent), rows_(rows), onShown_(std::move(onShown)), shown_(rows->rowCount()) {
         connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
         connect(rows, &QAbstractItemModel::modelReset, this, [this] {
-            shown_ = std::min(rows_->rowCount(), kRevealStep);
+            shown_ = visible_ ? std::min(rows_->rowCount(), kRevealStep) : 0;
             endResetModel();
             if (revealing()) ScheduleStep();
         });
@@ -75,7 +76,17 @@ class ShownRows : public QAbstractTableModel {
     }
 
     // Rows are still to be shown.
-    bool revealing() const { return shown_ < rows_->rowCount(); }
+    bool revealing() const { return visible_ && shown_ < rows_->rowCount(); }
+    // Whether the list is shown; true when that changed.
+    bool setVisible(bool visible) {
+        if (visible == visible_) return false;
+        beginResetModel();
+        visible_ = visible;
+        shown_ = visible ? std::min(rows_->rowCount(), kRevealStep) : 0;
+        endResetModel();
+        if (revealing()) ScheduleStep();
+        return true;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
     int columnCount(const QModelIndex& parent = {}) const override {
@@ -98,7 +109,7 @@ class ShownRows : public QAbstractTableModel {
         QTimer::singleShot(0, this, [this] {
             stepPending_ = false;
             const int count = rows_->rowCount();
-            if (shown_ >= count) return;
+            if (!visible_ || shown_ >= count) return;
             const int next = std::min(count, shown_ + kRevealStep);
             beginInsertRows({}, shown_, next - 1);
             shown_ = next;
@@ -113,10 +124,28 @@ class ShownRows : public QAbstractTableModel {
     CandidateTableModel* rows_;
     std::function<void()> onShown_;
     int shown_ = 0;
+    bool visible_ = true;
     bool stepPending_ = false;
 };
 
 namespace {
+
+// The rows' header of a candidate list: hidden, every row as high.
+void SetUpRowHeader(QHeaderView* header) {
+    header->hide();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setDefaultSectionSize(24);
+}
+
+// A list no longer shown gives back its view's room for its rows: the header keeps it even
+// for no rows, a new one has none.
+void ShowList(QTableView* view, ShownRows* rows, bool shown) {
+    view->setVisible(shown);
+    if (!rows->setVisible(shown) || shown) return;
+    auto* header = new QHeaderView(Qt::Vertical, view);
+    SetUpRowHeader(header);
+    view->setVerticalHeader(header);
+}
 
 // A candidate list: read-only rows, clickable and movable headers, the detail columns hidden.
 QTableView* CandidateList(QWidget* parent, const char* name, QAbstractItemModel* model) {
@@ -148,9 +177,7 @@ QTableView* CandidateList(QWidget* parent, const char* name, QAbstractItemModel*
     QObject::connect(model, &QAbstractItemModel::rowsInserted, view, fitNumbers);
     view->setTabKeyNavigation(false);  // Tab goes on to the next control; the arrows move in the list
     view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(24);
+    SetUpRowHeader(view->verticalHeader());
     QHeaderView* header = view->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSectionsMovable(true);
@@ -335,6 +362,8 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
         for (int column = 0; column < kRangeGridColumns; ++column)
             rangeGrid->setCellText(row, column, defaults[std::size_t(row)][std::size_t(column)]);
 
+    // The lists take hundreds of megabytes; their work's buffers go back once freed.
+    ReturnLargeBlocksToTheSystem();
     full_ = new CandidateTableModel(this);
     full_->setObjectName(names::kFullRows);
     filtered_ = new CandidateTableModel(this);
@@ -455,8 +484,8 @@ void OptimizeScreen::render() {
         for (int c = kFirstDetailColumn; c < kCandidateColumns; ++c)
             list->setColumnHidden(c, !view.detailColumnsShown);
     }
-    fullTable->setVisible(view.fullListShown);
-    filteredTable->setVisible(view.filteredListShown);
+    ShowList(fullTable, fullShown_, view.fullListShown);
+    ShowList(filteredTable, filteredShown_, view.filteredListShown);
     computeButton->setText(view.computeText);
     computeButton->setEnabled(view.computeEnabled);
     filterButton->setEnabled(view.filterEnabled);
@@ -522,10 +551,16 @@ void OptimizeScreen::startJob(qint64 total, std::function<QString(qint64, qint64
     progressText_ = std::move(progressText);
     // What would change the ranges or the lists waits; "计算" becomes the stop button.
     BeginWork(state());
-    job_->start(total, std::move(work),
-                [this, finish = std::move(finish)](bool stopped, std::exception_ptr error) {
-                    endJob(stopped, error, finish);
-                });
+    // What the work freed goes back to the system before the next work needs room.
+    job_->start(
+        total,
+        [work = std::move(work)](JobControl& control) {
+            work(control);
+            ReleaseFreeMemory();
+        },
+        [this, finish = std::move(finish)](bool stopped, std::exception_ptr error) {
+            endJob(stopped, error, finish);
+        });
 }
 
 void OptimizeScreen::showProgress(qint64 done, qint64 total) {
@@ -664,14 +699,14 @@ void OptimizeScreen::onFilterClicked() {
     const QString maxText = state().raMax;
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (reading.ok() && full_->rowCount() > kBackgroundRows) {
-        auto kept = std::make_shared<std::optional<std::vector<CandidateRow>>>();
+        auto kept = std::make_shared<std::optional<std::vector<quint32>>>();
         const CandidateRowsView rows = full_->rows();
         const CandidateListFormat format = full_->format();
         const int workers = workers_;
         startJob(
             qint64(rows.size()), FilterProgressText,
             [kept, rows, format, window = *reading.window, workers](JobControl& control) {
-                *kept = RowsInRaWindow(rows, format, window, &control, workers);
+                *kept = PlacesInRaWindow(rows, format, window, &control, workers);
             },
             [this, kept](bool stopped) {
                 if (stopped || !*kept) {
@@ -811,15 +846,19 @@ void OptimizeScreen::onCsvClicked() {
         else
             ShowMessage(this, written.error);
     };
+    // The rows made on the workers, as the command line writes its CSV.
+    const CandidateRowsView rows = list.rows();
+    const CandidateListFormat format = list.format();
+    const int workers = workers_;
     if (list.rowCount() <= kBackgroundRows) {
-        show(WriteCandidateListCsv(path, list));
+        show(WriteCandidateCsv(path, rows, format, TextEncoding::Utf8, nullptr, workers));
         return;
     }
     auto written = std::make_shared<WriteResult>();
     startJob(
         list.rowCount(), CsvProgressText,
-        [written, path, &list](JobControl& control) {
-            *written = WriteCandidateListCsv(path, list, TextEncoding::Utf8, control);
+        [written, path, rows, format, workers](JobControl& control) {
+            *written = WriteCandidateCsv(path, rows, format, TextEncoding::Utf8, &control, workers);
         },
         [written, show, this](bool stopped) {
             if (stopped && !written->ok())

@@ -111,14 +111,21 @@ PileListScreen::PileListScreen(Workspace& workspace, QWidget* parent)
     pileTable->verticalHeader()->setDefaultSectionSize(24);
     pileTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     pileTable->horizontalHeader()->setHighlightSections(false);
-    // The first seven columns fit the view's width, those of the ground follow; the names
-    // number the rows. A click on a heading sorts the view.
+    // The names number the rows. The conclusion takes the width its texts need ("不满足（Nk≤Ra、
+    // N≤桩身承载力）；超规"): the view scrolls sideways when they are longer than the room left;
+    // the columns of the ground follow it. A click on a heading sorts the view.
     pileTable->verticalHeader()->hide();
+    pileTable->horizontalHeader()->setStretchLastSection(false);
     pileTable->horizontalHeader()->setSectionsClickable(true);
     pileTable->horizontalHeader()->setSortIndicatorShown(false);
-    const int widths[] = {58, 46, 84, 38, 48, 48, 36, 70, 64, 48, 52};
-    for (int column = 0; column < PileListModel::ColumnCount; ++column)
+    const int groundWidths[] = {70, 64, 48, 52};
+    for (int column = PileListModel::Borehole; column < PileListModel::ColumnCount; ++column)
+        pileTable->setColumnWidth(column, groundWidths[column - PileListModel::Borehole]);
+    const int widths[] = {54, 44, 78, 38, 48, 48};
+    for (int column = 0; column < PileListModel::Verdict; ++column)
         pileTable->setColumnWidth(column, widths[column]);
+    pileTable->horizontalHeader()->setSectionResizeMode(PileListModel::Verdict,
+                                                        QHeaderView::ResizeToContents);
 
     openButton = Button(this, objectnames::piles::kOpenButton, u"打开"_s, 10, 648);
     renameButton = Button(this, objectnames::piles::kRenameButton, u"重命名"_s, 102, 648);

@@ -15,9 +15,9 @@
 #include "messagebox.h"
 #include "objectnames.h"
 #include "optimizescreen.h"
+#include "project/projectsettings.h"
 #include "project/recentfiles.h"
 #include "projectinfodialog.h"
-#include "report/projectsettings.h"
 #include "widgets.h"
 
 namespace ormolan {

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -14,19 +15,20 @@
 
 #include "book/bookfile.h"
 #include "objectnames.h"
-#include "report/projectsettings.h"
+#include "project/projectsettings.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 namespace names = objectnames::projectinfo;
 namespace {
 
-QLineEdit* Field(QFormLayout* form, const QString& objectName, const QString& label, const QString& text) {
-    auto* edit = new QLineEdit(text);
-    edit->setObjectName(objectName);
-    edit->setMinimumWidth(280);
-    form->addRow(label, edit);
-    return edit;
+// The overview as the file keeps it: its lines, blanks at their ends removed, tabs as blanks,
+// without empty lines at the end.
+QString OverviewText(const QString& typed) {
+    QStringList lines = typed.split(u'\n');
+    for (QString& line : lines) line = line.replace(u'\t', u' ').remove(u'\r').trimmed();
+    while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines.join(u'\n');
 }
 
 }  // namespace
@@ -35,14 +37,24 @@ ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent) :
     setObjectName(names::kDialog);
     setWindowTitle(u"项目信息"_s);
     auto* form = new QFormLayout;
-    projectName_ = Field(form, names::kProjectNameEdit, u"项目名称："_s, info.projectName);
-    projectNumber_ = Field(form, names::kProjectNumberEdit, u"项目编号："_s, info.projectNumber);
-    subitemName_ = Field(form, names::kSubitemNameEdit, u"子项名称："_s, info.subitemName);
-    designUnit_ = Field(form, names::kDesignUnitEdit, u"设计单位："_s, info.designUnit);
-    designer_ = Field(form, names::kDesignerEdit, u"设计人："_s, info.designer);
-    checker_ = Field(form, names::kCheckerEdit, u"校对人："_s, info.checker);
-    reviewer_ = Field(form, names::kReviewerEdit, u"审核人："_s, info.reviewer);
-    date_ = Field(form, names::kDateEdit, u"日期："_s, info.date);
+    for (const ProjectInfoField& field : ProjectInfoFields()) {
+        FieldEdit& edit = edits_.emplace_back();
+        const QString label = QString::fromUtf16(field.label) + u'：';
+        const QString& value = info.*field.member;
+        QWidget* control = nullptr;
+        if (field.group == ProjectInfoGroup::Overview) {
+            edit.text = new QPlainTextEdit(value);
+            edit.text->setTabChangesFocus(true);
+            edit.text->setFixedHeight(edit.text->fontMetrics().lineSpacing() * 4 + 12);
+            control = edit.text;
+        } else {
+            edit.line = new QLineEdit(value);
+            control = edit.line;
+        }
+        control->setObjectName(QString::fromLatin1(field.objectName));
+        control->setMinimumWidth(280);
+        form->addRow(label, control);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->setObjectName(names::kButtons);
@@ -57,14 +69,14 @@ ProjectInfoDialog::ProjectInfoDialog(const ProjectInfo& info, QWidget* parent) :
 }
 
 ProjectInfo ProjectInfoDialog::info() const {
-    return {
-        projectName_->text(), projectNumber_->text(), subitemName_->text(), designUnit_->text(),
-        designer_->text(),    checker_->text(),       reviewer_->text(),    ProjectDateText(date_->text())};
-}
-
-std::unique_ptr<QSettings> ProgramSettings() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, u"Ormolan"_s,
-                                       u"Ormolan"_s);
+    ProjectInfo info;
+    const std::span<const ProjectInfoField> fields = ProjectInfoFields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const FieldEdit& edit = edits_[i];
+        info.*fields[i].member = edit.text ? OverviewText(edit.text->toPlainText()) : edit.line->text();
+    }
+    info.date = ProjectDateText(info.date);
+    return info;
 }
 
 ProjectInfo RememberedProjectInfo() {

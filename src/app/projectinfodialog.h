@@ -6,18 +6,20 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "book/projectinfo.h"
+#include "project/projectsettings.h"
 #include "report/bookdocument.h"
 
 class QLineEdit;
+class QPlainTextEdit;
 class QSettings;
 
 namespace ormolan {
 
-// The eight fields, OK and Cancel. Fields: edt_ProjectName, edt_ProjectNumber,
-// edt_SubitemName, edt_DesignUnit, edt_Designer, edt_Checker, edt_Reviewer, edt_Date; the
-// buttons are in bbx_ProjectInfo.
+// The fields of ProjectInfoFields() in its order, each a QLineEdit named by the table (the
+// overview a QPlainTextEdit of a few lines), OK and Cancel in bbx_ProjectInfo.
 class ProjectInfoDialog : public QDialog {
     Q_OBJECT
   public:
@@ -25,18 +27,13 @@ class ProjectInfoDialog : public QDialog {
     ProjectInfo info() const;
 
   private:
-    QLineEdit* projectName_;
-    QLineEdit* projectNumber_;
-    QLineEdit* subitemName_;
-    QLineEdit* designUnit_;
-    QLineEdit* designer_;
-    QLineEdit* checker_;
-    QLineEdit* reviewer_;
-    QLineEdit* date_;
+    // One control a field, in the table's order: a line or, for the overview, a text.
+    struct FieldEdit {
+        QLineEdit* line = nullptr;
+        QPlainTextEdit* text = nullptr;
+    };
+    std::vector<FieldEdit> edits_;
 };
-
-// The program's settings (an INI file of the user's configuration folder).
-std::unique_ptr<QSettings> ProgramSettings();
 
 // The remembered project information (today's date when none was remembered).
 ProjectInfo RememberedProjectInfo();

@@ -22,6 +22,7 @@
 #include "messagebox.h"
 #include "objectnames.h"
 #include "report/calcreport.h"
+#include "report/groundreport.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -179,8 +180,9 @@ QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
                 ->setObjectName(names::kMessage);
             return {};
         }
-        piles.push_back({pileNames[i], reading.design, evaluation.result, workspace.piles().at(i).onGround,
-                         workspace.piles().at(i).onGround ? workspace.sharedGround() : nullptr});
+        report::ReportPile& pile =
+            piles.emplace_back(report::ReportPile{pileNames[i], reading.design, evaluation.result});
+        report::PlaceOnGround(pile, workspace.piles().at(i).onGround, workspace.sharedGround());
     }
     const QString path = dialog.path();
     const report::ReportFormat format = dialog.format();

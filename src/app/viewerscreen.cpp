@@ -20,8 +20,8 @@
 #include "book/pilebatch.h"
 #include "messagebox.h"
 #include "objectnames.h"
+#include "project/projectsettings.h"
 #include "projectinfodialog.h"
-#include "report/projectsettings.h"
 #include "reportdialog.h"
 #include "widgets.h"
 

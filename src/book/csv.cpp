@@ -220,24 +220,30 @@ QString FirstCharacterGbkCannotHold(const QString& text) {
 }
 
 WriteResult WriteCsvRowsInParallel(const QString& path, qsizetype count, TextEncoding encoding, int workers,
-                                   const CsvRowsAppender& appendRows) {
+                                   const CsvRowsAppender& appendRows,
+                                   const std::function<bool(qsizetype)>& goOn) {
     if (encoding == TextEncoding::Gbk && !QStringEncoder("GBK").isValid())
         return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
-    // Each block's bytes are made on a worker; a batch of blocks is made at once and then
-    // handed to the writer block by block (no copy), so at most a batch is held at once.
+    // Each block's bytes are made on a worker; a batch of blocks (two a worker) is made at
+    // once and then handed to the writer block by block (no copy), so at most a batch is held.
     constexpr qsizetype kRowsABlock = 4096;
-    const qsizetype batchRows = kRowsABlock * qsizetype(std::max(1, workers)) * 4;
+    const qsizetype batchRows = kRowsABlock * qsizetype(std::max(1, workers)) * 2;
     struct Block {
         QByteArray bytes;
         QString error;
     };
     std::vector<Block> batch;
     std::size_t handed = 0;
-    qsizetype next = 0;
+    qsizetype next = 0, first = 0;
     bool started = false;
     return WriteFileSafely(path, [&](QByteArray& out, QString& error) {
+        if (goOn && !goOn(handed == batch.size() ? next : first + qsizetype(handed) * kRowsABlock)) {
+            error = u"已停止"_s;
+            return false;
+        }
         if (handed == batch.size()) {
-            const qsizetype first = next, rows = std::min(batchRows, count - first);
+            first = next;
+            const qsizetype rows = std::min(batchRows, count - first);
             batch = MapBlocks<Block>(rows, kRowsABlock, workers, [&](qint64 begin, qint64 end) {
                 Block block;
                 if (!appendRows(block.bytes, first + begin, first + end, block.error) &&

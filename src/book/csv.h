@@ -72,9 +72,11 @@ WriteResult WriteCsvFileInParallel(const QString& path, qsizetype count,
 // [begin, end) appended to `out` in `encoding`, each followed by CR LF (a UTF-8 file's mark is
 // written before them); a row that cannot be written sets `error` (GbkRefusalMessage of the
 // first such row of the block) and returns false. Called on several threads at once.
+// `goOn` (may be empty) is asked as WriteCsvFile asks it, before each block is written.
 using CsvRowsAppender = std::function<bool(QByteArray& out, qsizetype begin, qsizetype end, QString& error)>;
 WriteResult WriteCsvRowsInParallel(const QString& path, qsizetype count, TextEncoding encoding, int workers,
-                                   const CsvRowsAppender& appendRows);
+                                   const CsvRowsAppender& appendRows,
+                                   const std::function<bool(qsizetype)>& goOn = {});
 // The first character (a whole surrogate pair) of `text` that GBK cannot hold, or empty.
 QString FirstCharacterGbkCannotHold(const QString& text);
 

@@ -362,8 +362,8 @@ const QStringList& PileResultColumns(bool checks) {
     static const QStringList columns = {u"pile"_s,      u"Qu"_s,     u"Ra"_s,
                                         u"end_share"_s, u"beyond"_s, u"message"_s};
     static const QStringList withChecks =
-        columns + QStringList{u"Qss"_s,           u"Nk_ratio"_s, u"Nk_max_ratio"_s,
-                              u"body_capacity"_s, u"N_ratio"_s,  u"checks"_s};
+        columns + QStringList{u"Qss"_s,     u"Nk_ratio"_s, u"Nk_max_ratio"_s, u"body_capacity"_s,
+                              u"N_ratio"_s, u"checks"_s,   u"conclusion"_s,   u"hints"_s};
     return checks ? withChecks : columns;
 }
 
@@ -497,7 +497,10 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.computed = true;
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;
-    out.checks = ChecksOf(outcome.result);
+    out.checks = ChecksOf(outcome.result, pile.request.precision);
+    out.conclusion = ConclusionOf(outcome.result);
+    out.hints = ConclusionNotes(out.conclusion);
+    if (const QString hint = SocketHintText(out.checks.socket); !hint.isEmpty()) out.hints << hint;
     if (keepRecord) {
         out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
         out.record->name = pile.name;  // the books print the pile's own name
@@ -529,7 +532,9 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
 QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks) {
     if (!result.computed) {
         QStringList row{pile.name, {}, {}, {}, {}, result.message};
-        if (checks) row << QString() << QString() << QString() << QString() << QString() << QString();
+        if (checks)
+            for (qsizetype i = PileResultColumns(false).size(); i < PileResultColumns(true).size(); ++i)
+                row << QString();
         return row;
     }
     QStringList row{pile.name,
@@ -544,7 +549,8 @@ QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool 
         return check ? RatioText(check->ratio) : QString();
     };
     row << (c.soilCounted ? FormatFixed(c.qss, 15, 2) : QString()) << ratio(c.nk) << ratio(c.nkMax)
-        << FormatFixed(c.body.capacity, 15, 2) << ratio(c.n) << ChecksSummary(c);
+        << (c.body.made ? FormatFixed(c.body.capacity, 15, 2) : QString()) << ratio(c.n) << ChecksSummary(c)
+        << ConclusionText(result.conclusion) << result.hints.join(u"；"_s);
     return row;
 }
 

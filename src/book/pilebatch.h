@@ -24,7 +24,8 @@ namespace ormolan {
 // Column names of the pile list, in their usual order (any order is read).
 const QStringList& PileColumns();
 // Column names of the results: "pile", "Qu", "Ra", "end_share", "beyond", "message", and
-// with `checks` then "Qss", "Nk_ratio", "Nk_max_ratio", "body_capacity", "N_ratio", "checks".
+// with `checks` then "Qss", "Nk_ratio", "Nk_max_ratio", "body_capacity", "N_ratio", "checks",
+// "conclusion", "hints" (without them the header stays as it is: scripts read it).
 const QStringList& PileResultColumns(bool checks = false);
 // The optional columns of the pile list for the soil layers, the load and the pile body:
 // "Nk", "Nk_max", "N", "concrete", "psi_c", "spiral", "As", "steel" (pile-level cells, on any
@@ -68,6 +69,10 @@ struct PileResult {
     QString message;                   // the status line, or the refusal
     std::optional<PileRecord> record;  // with keepRecord, when computed
     ChecksResult checks;               // when computed
+    PileConclusion conclusion;         // when computed
+    // What the pile's reader is told beside its conclusion: the refused inputs of its checks
+    // and the socket-depth hint (the `hints` column, or a warning on stderr without it).
+    QStringList hints;
 };
 
 // Computes one pile with ComputeCapacity, as "计算" does.
@@ -86,7 +91,8 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
 
 // The results file's row for a pile: pile, Qu, Ra, end_share, beyond, message, and with
 // `checks` Qss (empty unless the soil is counted), the ratios (empty where no load is given),
-// the body capacity and "满足" or the failed checks joined by "；".
+// the body capacity (empty where it cannot be found), "满足" or the failed checks joined by
+// "；", the pile's conclusion ("不满足（Nk≤Ra）；合规") and its hints joined by "；".
 QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks = false);
 
 // The two books the window keeps after computing the piles in this order and naming them by

@@ -26,6 +26,10 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     pile.ra = result.ra;
     CountSoil(pile, result.checks);
     pile.beyondStandardCount = result.beyondStandardCount;
+    pile.conclusion = ConclusionOf(result);
+    pile.notes = ConclusionNotes(pile.conclusion);
+    if (const QString hint = SocketHintText(ChecksOf(result, request.precision).socket); !hint.isEmpty())
+        pile.notes << hint;
     pile.precision = request.precision;
     pile.layerCountText = QString::number(request.layers.size());
     pile.mode = request.mode;

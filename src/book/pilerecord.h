@@ -8,6 +8,7 @@
 
 #include "calc/capacity.h"
 #include "calc/checks.h"
+#include "calc/conclusion.h"
 #include "calc/evaluate.h"
 #include "calc/layercolumn.h"
 
@@ -34,6 +35,10 @@ struct PileRecord {
     bool soilCounted = false;
     double qss = 0, qrk = 0;  // kN
     int beyondStandardCount = 0;
+    // The pile's conclusion (its checks and its standing), and what a reader is told beside it:
+    // the refused inputs of its checks in full and the socket-depth hint.
+    PileConclusion conclusion;
+    QStringList notes;
     ResultPrecision precision = ResultPrecision::Units;
     QString layerCountText;  // the layer count as its selector shows it
     ResistanceMode mode = ResistanceMode::Interpolated;

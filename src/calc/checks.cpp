@@ -16,16 +16,22 @@ const QString kBodySource = u"JGJ 94-2008 第5.8.2条"_s;
 const QString kPsiCSource = u"JGJ 94-2008 第5.8.3条"_s;
 const QString kConcreteSource = u"GB 50010-2010 表4.1.4-1"_s;
 const QString kSteelSource = u"GB 50010-2010（2015年版）表4.2.3-1"_s;
+const QString kAxialSteelSource = u"GB 50010-2010 第4.2.3条，轴心受压"_s;
 const QString kSocketHintSource = u"JGJ 94-2008 第3.3.3条"_s;
+const QString kBodyConcreteSource = u"JGJ 94-2008 第4.1.2条"_s;
+const QString kStabilitySource = u"JGJ 94-2008 第5.8.4条"_s;
 
 namespace {
 
 // Relative slack of a comparison against a limit: the last bits of a few multiplications.
 constexpr double kLimitSlack = 1e-12;
-// The shortest socket without a hint, m (JGJ 94-2008 article 3.3.3), and the slack of a sum
-// of socket lengths typed to the centimetre.
+// The shortest socket without a hint, m, and as a share of d (JGJ 94-2008 article 3.3.3), and
+// the slack of a sum of socket lengths typed to the centimetre.
 constexpr double kShortSocket = 0.2;
+constexpr double kShallowSocket = 0.2;
 constexpr double kSocketSlack = 1e-9;
+// The lowest concrete of a pile body (JGJ 94-2008 article 4.1.2).
+constexpr ConcreteGrade kLowestBodyConcrete = ConcreteGrade::C25;
 // The factor of the bars' term of formula 5.8.2-1 and of Nk,max's limit (JGJ 94-2008).
 constexpr double kBarFactor = 0.9;
 constexpr double kEccentricFactor = 1.2;
@@ -55,11 +61,13 @@ const std::array<ConcreteRow, kConcreteGradeCount>& ConcreteTable() {
 
 const std::array<SteelRow, kSteelGradeCount>& SteelTable() {
     // GB 50010-2010 (2015 edition) table 4.2.3-1: the design compressive strength fy', N/mm².
+    // Article 4.2.3: "对轴心受压构件，当采用HRB500、HRBF500钢筋时，钢筋的抗压强度设计值fy'应取
+    // 400 N/mm²".
     static const std::array<SteelRow, kSteelGradeCount> table{{
-        {SteelGrade::HPB300, u"HPB300", 270},
-        {SteelGrade::HRB335, u"HRB335", 300},
-        {SteelGrade::HRB400, u"HRB400", 360},
-        {SteelGrade::HRB500, u"HRB500", 435},
+        {SteelGrade::HPB300, u"HPB300", 270, 270},
+        {SteelGrade::HRB335, u"HRB335", 300, 300},
+        {SteelGrade::HRB400, u"HRB400", 360, 360},
+        {SteelGrade::HRB500, u"HRB500", 435, 400},
     }};
     return table;
 }
@@ -119,7 +127,7 @@ QString ChecksFieldName(ChecksField field, int soilLayer) {
         case ChecksField::SoilThickness:
             return soil(u"厚度li");
         case ChecksField::SoilQsis:
-            return soil(u"侧阻qsis");
+            return soil(u"侧阻qsik");
         case ChecksField::Nk:
             return u"轴心竖向力Nk"_s;
         case ChecksField::NkMax:
@@ -177,6 +185,7 @@ std::variant<ChecksInput, ChecksRefusal> ReadChecksInput(const ChecksTexts& text
     in.pileKind = texts.pileKind;
     in.spiral = texts.spiral;
     in.steel = texts.steel;
+    in.buckling = texts.buckling;
 
     if (texts.soilOn) {
         qsizetype filled = qsizetype(texts.soil.size());
@@ -234,29 +243,94 @@ std::variant<ChecksInput, ChecksRefusal> ReadChecksInput(const ChecksTexts& text
 // ---- Evaluation -----------------------------------------------------------------------------
 
 SocketTotals SocketOf(const CapacityResult& result) {
-    return SocketTotals{result.perimeter, result.area, result.hr, result.qsr, result.qpr, result.qu};
+    const bool rectangle = result.section == SectionType::Rectangular;
+    // A rectangle's longer side comes first: the short side b is the second.
+    return SocketTotals{result.perimeter,
+                        result.area,
+                        result.hr,
+                        result.qsr,
+                        result.qpr,
+                        result.qu,
+                        rectangle ? result.size2 : result.size1,
+                        rectangle};
 }
 
 bool WithinLimit(double load, double limit) {
     return load <= limit || load - limit <= kLimitSlack * std::abs(limit);
 }
 
-SocketHint SocketHintOf(double hr) {
-    if (hr <= 0) return SocketHint::NoSocket;
-    if (hr < kShortSocket - kSocketSlack) return SocketHint::ShortSocket;
-    return SocketHint::None;
+double PrintedForce(double value, ResultPrecision precision) {
+    // As the report prints a force (ReportValueText): ten significant digits at most.
+    switch (precision) {
+        case ResultPrecision::TwoDecimals:
+            return ParseNumberText(FormatFixed(value, 10, 2));
+        case ResultPrecision::OneDecimal:
+            return ParseNumberText(FormatFixed(value, 10, 1));
+        case ResultPrecision::Units:
+            break;
+        case ResultPrecision::Tens:
+            return ParseNumberText(FormatFixed(TruncateToMultiple(value, 10), 10, 0));
+        case ResultPrecision::Hundreds:
+            return ParseNumberText(FormatFixed(TruncateToMultiple(value, 100), 10, 0));
+    }
+    return ParseNumberText(FormatFixed(value, 10, 0));
 }
 
-QString SocketHintText(SocketHint hint) {
-    switch (hint) {
+SocketDepth SocketDepthOf(double hr, double size, bool rectangle) {
+    SocketDepth depth{SocketHint::None, hr, size, rectangle};
+    const double relative = kShallowSocket * size / 1000;  // 0.2d in m
+    if (hr <= 0) {
+        depth.hint = SocketHint::NoSocket;
+    } else if (relative > kShortSocket && hr < relative - kSocketSlack) {
+        depth.hint = SocketHint::ShallowSocket;
+    } else if (hr < kShortSocket - kSocketSlack) {
+        depth.hint = SocketHint::ShortSocket;
+    }
+    return depth;
+}
+
+namespace {
+
+// A length in m as the hint prints it: two decimals, more when it has them ("0.15", "0.125").
+QString Metres(double value) {
+    const QString fixed = FormatFixed(value, 15, 2);
+    return ParseNumberText(fixed) == GeneralValue(value) ? fixed : FormatGeneral(value);
+}
+
+}  // namespace
+
+QString SocketHintText(const SocketDepth& depth) {
+    const QString head = u"嵌岩深度hr = "_s + Metres(depth.hr) + u" m 小于"_s;
+    switch (depth.hint) {
         case SocketHint::None:
             return {};
         case SocketHint::NoSocket:
             return u"嵌岩深度为0：桩端未嵌入基岩，按端阻计算"_s;
         case SocketHint::ShortSocket:
-            return u"嵌岩深度小于0.2m（"_s + kSocketHintSource + u'）';
+            return head + u"0.2 m（"_s + kSocketHintSource + u'）';
+        case SocketHint::ShallowSocket:
+            return head + (depth.rectangle ? u"0.2b = "_s : u"0.2d = "_s) +
+                   Metres(kShallowSocket * depth.size / 1000) + u" m（"_s + kSocketHintSource + u'）';
     }
     return {};
+}
+
+QString CheckFaultText(CheckFault fault) {
+    switch (fault) {
+        case CheckFault::NkMaxWithoutNk:
+            return u"给出Nk,max时须给出Nk"_s;
+        case CheckFault::NkMaxBelowNk:
+            return u"Nk,max不应小于Nk"_s;
+        case CheckFault::ConcreteBelowC25:
+            return CheckFaultShortText(fault) + u"（"_s + kBodyConcreteSource + u'）';
+        case CheckFault::SpiralWithoutAs:
+            return u"计入纵向主筋时须给出As'"_s;
+    }
+    return {};
+}
+
+QString CheckFaultShortText(CheckFault fault) {
+    return fault == CheckFault::ConcreteBelowC25 ? u"桩身混凝土强度等级不得小于C25"_s : CheckFaultText(fault);
 }
 
 namespace {
@@ -265,11 +339,46 @@ RatioCheck Check(double load, double limit) {
     return RatioCheck{load, limit, load / limit, WithinLimit(load, limit)};
 }
 
+bool IsLoadFault(CheckFault fault) {
+    return fault == CheckFault::NkMaxWithoutNk || fault == CheckFault::NkMaxBelowNk;
+}
+
 }  // namespace
 
-ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket) {
+void CompareLoads(ChecksResult& r, const ChecksInput& input, double adoptedRa) {
+    r.adoptedRa = adoptedRa;
+    r.nk.reset();
+    r.nkMax.reset();
+    r.n.reset();
+    r.governing = Governing::Unknown;
+    r.faults.erase(std::remove_if(r.faults.begin(), r.faults.end(), IsLoadFault), r.faults.end());
+    // JGJ 94-2008 5.2.1: Nk ≤ R holds in every case, Nk,max ≤ 1.2R under eccentric load in addition.
+    std::vector<CheckFault> loadFaults;
+    if (input.nkMax && !input.nk) loadFaults.push_back(CheckFault::NkMaxWithoutNk);
+    if (input.nkMax && input.nk && *input.nkMax < *input.nk) loadFaults.push_back(CheckFault::NkMaxBelowNk);
+    r.faults.insert(r.faults.begin(), loadFaults.begin(), loadFaults.end());
+    if (input.nk) r.nk = Check(*input.nk, adoptedRa);
+    if (input.nkMax && loadFaults.empty()) r.nkMax = Check(*input.nkMax, kEccentricFactor * adoptedRa);
+
+    r.bodyRequested = input.n.has_value();
+    r.bodyNotApplicable = r.bodyRequested && input.buckling;
+    if (input.n && r.body.made) r.n = Check(*input.n, r.body.adopted);
+
+    if ((r.nk || r.nkMax) && r.n) {
+        const double ground = std::max(r.nk ? r.nk->ratio : 0.0, r.nkMax ? r.nkMax->ratio : 0.0);
+        const double pile = r.n->ratio;
+        if (std::abs(ground - pile) <= kLimitSlack * std::max(ground, pile)) {
+            r.governing = Governing::Both;
+        } else {
+            r.governing = ground > pile ? Governing::Ground : Governing::Body;
+        }
+    }
+}
+
+ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket, ResultPrecision precision) {
     ChecksResult r;
     r.evaluated = true;
+    r.precision = precision;
     r.soilCounted = input.soilOn;
     r.qrk = socket.qu;
     if (input.soilOn) {
@@ -286,47 +395,38 @@ ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket
     r.ra = r.qu / 2;
     r.endShare = 100 * socket.qpr / r.qu;
 
-    if (input.nk) r.nk = Check(*input.nk, r.ra);
-    if (input.nkMax) r.nkMax = Check(*input.nkMax, kEccentricFactor * r.ra);
-
     BodyCapacity body;
     body.psiC = input.psiC;
     body.fc = ConcreteTable()[std::size_t(input.concrete)].fc;
     body.aps = socket.area;
     body.spiralTerm = input.spiral;
+    if (input.concrete < kLowestBodyConcrete) r.faults.push_back(CheckFault::ConcreteBelowC25);
+    if (input.spiral && !(input.as > 0)) r.faults.push_back(CheckFault::SpiralWithoutAs);
     // N/mm² · mm² = N; / 1000 = kN.
     double newtons = body.psiC * body.fc * body.aps;
     if (input.spiral) {
-        body.fy = SteelTable()[std::size_t(input.steel)].fy;
+        const SteelRow& steel = SteelTable()[std::size_t(input.steel)];
+        body.fy = steel.axialFy;
+        body.axialCap = steel.axialFy != steel.fy;
         body.as = input.as;
         newtons += kBarFactor * body.fy * body.as;
     }
-    body.capacity = newtons / 1000;
-    r.body = body;
-    if (input.n) r.n = Check(*input.n, body.capacity);
-
-    if ((r.nk || r.nkMax) && r.n) {
-        const double ground = std::max(r.nk ? r.nk->ratio : 0.0, r.nkMax ? r.nkMax->ratio : 0.0);
-        const double pile = r.n->ratio;
-        if (std::abs(ground - pile) <= kLimitSlack * std::max(ground, pile)) {
-            r.governing = Governing::Both;
-        } else {
-            r.governing = ground > pile ? Governing::Ground : Governing::Body;
-        }
+    body.made = r.faults.empty() && !input.buckling;
+    if (body.made) {
+        body.capacity = newtons / 1000;
+        body.adopted = PrintedForce(body.capacity, precision);
     }
-    r.hint = SocketHintOf(socket.hr);
+    r.body = body;
+
+    CompareLoads(r, input, PrintedForce(r.ra, precision));
+    r.socket = SocketDepthOf(socket.hr, socket.size, socket.rectangle);
+    r.hint = r.socket.hint;
     return r;
 }
 
-ChecksResult ChecksOf(const CapacityResult& result) {
-    return result.checks.evaluated ? result.checks : EvaluateChecks(ChecksInput{}, SocketOf(result));
-}
-
-bool ChecksResult::allSatisfied() const {
-    for (const std::optional<RatioCheck>* c : {&nk, &nkMax, &n}) {
-        if (*c && !(*c)->satisfied) return false;
-    }
-    return true;
+ChecksResult ChecksOf(const CapacityResult& result, ResultPrecision precision) {
+    return result.checks.evaluated ? result.checks
+                                   : EvaluateChecks(ChecksInput{}, SocketOf(result), precision);
 }
 
 QString SoilStatusText(double qss) {

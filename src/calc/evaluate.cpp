@@ -1,6 +1,7 @@
 #include "evaluate.h"
 
 #include <cmath>
+#include <memory>
 
 #include "calc/inputcheck.h"
 #include "calc/resistance.h"
@@ -23,17 +24,17 @@ bool IsWeatheringBasis(InterpolationBasis basis) {
 // One evaluation, its checks in the order the user meets them.
 class Evaluator {
   public:
-    Evaluator(const PileDesign& design, const std::optional<Refusal>& reading)
-        : d_(design), reading_(reading), r_(out_.result) {}
+    // `out` is as a fresh Evaluation holds it (its vectors may keep their room).
+    Evaluator(const PileDesign& design, const std::optional<Refusal>& reading, Evaluation& out)
+        : d_(design), reading_(reading), out_(out), r_(out.result) {}
 
-    Evaluation Run() {
+    void Run() {
         if (Section() && SocketLengths() && Coefficient()) {
             const int n = int(d_.layers.size());
             for (int i = 0; i < n; ++i)
-                if (!Resistances(i) || !Totals(i)) return std::move(out_);
+                if (!Resistances(i) || !Totals(i)) return;
             if (Shares() && Checks()) r_.standing = StandingOf(r_.beyondStandardCount, d_.mode, d_.basis);
         }
-        return std::move(out_);
     }
 
   private:
@@ -155,35 +156,45 @@ class Evaluator {
             r_.beyondStandard.push_back({BeyondStandardReason::HandValues, number, 0});
             return true;
         }
-        RuleOutcome rule;
         switch (d_.basis) {
-            case InterpolationBasis::RockStrength:
+            case InterpolationBasis::RockStrength: {
                 if (!Read(DesignField::Frk, number)) return false;
-                rule = ResistancesByStrength(in.frk, number);
+                // Written straight into the layer, as the candidates evaluate it by the million.
+                if (std::optional<Refusal> refused =
+                        ResistancesByStrength(in.frk, number, layer.rule.emplace())) {
+                    layer.rule.reset();
+                    out_.refusal = std::move(refused);
+                    return false;
+                }
                 break;
+            }
             case InterpolationBasis::WeatheringAndDegree:
-                rule = ResistancesByDegree(in.weathering, in.integrity, number);
+            case InterpolationBasis::WeatheringAndIndex: {
+                if (d_.basis == InterpolationBasis::WeatheringAndIndex &&
+                    !Read(DesignField::IntegrityIndex, number))
+                    return false;
+                RuleOutcome rule = d_.basis == InterpolationBasis::WeatheringAndDegree
+                                       ? ResistancesByDegree(in.weathering, in.integrity, number)
+                                       : ResistancesByIndex(in.weathering, in.integrityIndex, number);
+                if (!rule.ok()) {
+                    out_.refusal = std::move(rule.refusal);
+                    return false;
+                }
+                layer.rule = std::move(rule.rule);
                 break;
-            case InterpolationBasis::WeatheringAndIndex:
-                if (!Read(DesignField::IntegrityIndex, number)) return false;
-                rule = ResistancesByIndex(in.weathering, in.integrityIndex, number);
-                break;
-        }
-        if (!rule.ok()) {
-            out_.refusal = std::move(rule.refusal);
-            return false;
+            }
         }
         if (IsWeatheringBasis(d_.basis)) {
             // The count is set, not raised: one weathering basis makes the pile beyond the standard.
             r_.beyondStandardCount = 1;
             r_.beyondStandard.push_back({BeyondStandardReason::WeatheringBasis, number, 0});
         }
+        const LayerRule& rule = *layer.rule;
         layer.interpolated = true;
-        layer.hardness = rule.rule.hardness;
-        layer.strengthRange = rule.rule.strengthRange;
-        double qpr = rule.rule.qpr.value;
-        const double qsir = rule.rule.qsir.value;
-        layer.rule = std::move(rule.rule);
+        layer.hardness = rule.hardness;
+        layer.strengthRange = rule.strengthRange;
+        double qpr = rule.qpr.value;
+        const double qsir = rule.qsir.value;
         if (d_.endCoefficient.on) {
             if (r_.endCoefficient < 0)
                 return Refuse(DesignField::EndCoefficient, number, u"极限端阻力调整系数有错"_s);
@@ -239,7 +250,7 @@ class Evaluator {
             return false;
         }
         if (d_.checks.isStart()) return true;  // nothing to check: ChecksOf gives them if asked
-        r_.checks = EvaluateChecks(d_.checks, SocketOf(r_));
+        r_.checks = EvaluateChecks(d_.checks, SocketOf(r_), d_.precision);
         if (r_.checks.soilCounted) {
             r_.qu = r_.checks.qu;
             r_.ra = r_.checks.ra;
@@ -250,7 +261,7 @@ class Evaluator {
 
     const PileDesign& d_;
     const std::optional<Refusal>& reading_;
-    Evaluation out_;
+    Evaluation& out_;
     CapacityResult& r_;
     double qsr_ = 0;  // Qsr of the layers totalled so far, kN
 };
@@ -293,7 +304,23 @@ std::optional<LayerColumn> LayerColumnOf(DesignField field) {
 }
 
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal) {
-    return Evaluator(design, readingRefusal).Run();
+    Evaluation out;
+    Evaluator(design, readingRefusal, out).Run();
+    return out;
+}
+
+void Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal, Evaluation& into) {
+    // Back to a fresh evaluation, the layers' room kept.
+    std::vector<LayerResult> layers = std::move(into.result.layers);
+    std::vector<BeyondStandardItem> beyond = std::move(into.result.beyondStandard);
+    layers.clear();
+    beyond.clear();
+    std::destroy_at(&into.result);
+    std::construct_at(&into.result);
+    into.result.layers = std::move(layers);
+    into.result.beyondStandard = std::move(beyond);
+    into.refusal.reset();
+    Evaluator(design, readingRefusal, into).Run();
 }
 
 Evaluation Evaluate(const PileDesign& design) {

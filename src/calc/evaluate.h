@@ -219,5 +219,8 @@ Evaluation Evaluate(const PileDesign& design);
 // The same, with the refusal of the reading stage (designtexts.h): the evaluation stops with
 // it where it would read that field, unless an earlier check refuses first.
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal);
+// The same into `into`, whatever it held before, its room reused: what a loop over many
+// designs (the candidates) calls to allocate nothing for each.
+void Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal, Evaluation& into);
 
 }  // namespace ormolan

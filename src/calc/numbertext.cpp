@@ -601,7 +601,10 @@ int FormatGeneralTo(char* out, double value) {
     return int(GeneralChars(out, value, magnitude, ShortestDigits(magnitude)));
 }
 
-double GeneralValue(double value) {
+namespace {
+
+// GeneralValue by the digits of the value: the values the scaled reading below leaves.
+[[gnu::noinline]] double DigitsGeneralValue(double value) {
     if (!std::isfinite(value) || value == 0.0) return value;
     const double magnitude = std::fabs(value);
     Digits g = ShortestDigits(magnitude);
@@ -629,6 +632,42 @@ double GeneralValue(double value) {
         std::from_chars(out, out + n, back);
     }
     return value < 0 ? -back : back;
+}
+
+}  // namespace
+
+// With e the power of ten of the first digit of a magnitude from 1e-7 up to 1e15 (not a whole
+// number, which is its own text), the exact product t of the magnitude and 10^(14 - e) (a
+// double) lies in [10^14, 10^15]; t rounded to a whole number D, halves away from zero, holds
+// the general text's 15 digits, and D / 10^(14 - e) (two exact doubles, so the one division
+// rounds the exact decimal value correctly) is what reading the text gives. The product's
+// rounding p has the same whole number nearest to it as t, because the halves below 2^52 are
+// doubles and rounding keeps the order: only when p is itself a half does what the rounding
+// dropped (a fused multiply-add gives it exactly) say which way t lies. At the lower end a t
+// just below 10^14 whose p is 10^14 gives D = 10^14, the same value as the next power down
+// would give (10^15 / 10^(15 - e)); at the upper end D may be 10^15, the text one digit
+// longer with the same value. Everything else goes by the digits.
+double GeneralValue(double value) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-7 && magnitude < 1e15)) return DigitsGeneralValue(value);  // 0, INF and NaN too
+    if (double(std::int64_t(magnitude)) == magnitude) return value;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary = int(bits >> 52) - 1023;  // 2^binary <= magnitude < 2^(binary + 1)
+    // 1233 / 4096 is log10(2) closely enough that e is at most this, and at least one less.
+    int e = std::min((binary * 1233 >> 12) + 1, 14);
+    e -= int(magnitude * kPow10[14 - e] < 1e14);
+    const double scale = kPow10[14 - e];
+    const double product = magnitude * scale;
+    // Half added (exactly: a unit of the product's last place is at most 1/8) and cut to a
+    // whole number: halves go up, and no branch depends on the digits.
+    std::int64_t rounded = std::int64_t(product + 0.5);
+    if (double(rounded) - product == 0.5) [[unlikely]]
+        rounded -= std::int64_t(std::fma(magnitude, scale, -product) < 0);
+    return std::copysign(double(rounded) / scale, value);
 }
 
 int FormatFixedTo(char* out, double value, int precision, int decimals, char suffix) {

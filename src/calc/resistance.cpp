@@ -17,11 +17,16 @@ RuleOutcome Refuse(DesignField field, int layerNumber, QString message) {
     return r;
 }
 
-AutomaticValue Line(AutomaticSource source, double x, double x1, double y1, double x2, double y2) {
-    AutomaticValue v;
+void SetLine(AutomaticValue& v, AutomaticSource source, double x, double x1, double y1, double x2,
+             double y2) {
     v.source = source;
     v.value = InterpolateLinear(x, x1, y1, x2, y2);
     v.line = LinearInterpolation{x, x1, y1, x2, y2, v.value};
+}
+
+AutomaticValue Line(AutomaticSource source, double x, double x1, double y1, double x2, double y2) {
+    AutomaticValue v;
+    SetLine(v, source, x, x1, y1, x2, y2);
     return v;
 }
 
@@ -88,37 +93,35 @@ StrengthBounds BoundsOf(HardnessClass hardness) {
     return {};
 }
 
-double InterpolateLinear(double x, double x1, double y1, double x2, double y2) {
-    using Wide = long double;
-    const Wide wx = x, wx1 = x1, wy1 = y1, wx2 = x2, wy2 = y2;
-    return double(wy1 + ((wy2 - wy1) / (wx2 - wx1)) * (wx - wx1));
-}
-
-RuleOutcome ResistancesByStrength(double frk, int layerNumber) {
-    if (!(frk > 0)) return Refuse(DesignField::Frk, layerNumber, u"岩石单轴抗压强度值错"_s);
-    if (frk < 5) return Refuse(DesignField::Frk, layerNumber, u"极软岩不适用"_s);
-    RuleOutcome out;
-    LayerRule& r = out.rule;
+std::optional<Refusal> ResistancesByStrength(double frk, int layerNumber, LayerRule& r) {
+    if (!(frk > 0)) return Refusal{DesignField::Frk, layerNumber, u"岩石单轴抗压强度值错"_s};
+    if (frk < 5) return Refusal{DesignField::Frk, layerNumber, u"极软岩不适用"_s};
     r.basis = InterpolationBasis::RockStrength;
     constexpr auto kLine = AutomaticSource::StrengthLine;
     if (frk <= 15) {
         r.hardness = HardnessClass::Soft;
-        r.qpr = Line(kLine, frk, 5, 3000, 15, 9000);
-        r.qsir = Line(kLine, frk, 5, 300, 15, 800);
+        SetLine(r.qpr, kLine, frk, 5, 3000, 15, 9000);
+        SetLine(r.qsir, kLine, frk, 5, 300, 15, 800);
     } else if (frk <= 30) {
         r.hardness = HardnessClass::FairlySoft;
-        r.qpr = Line(kLine, frk, 15, 9000, 30, 16000);
-        r.qsir = Line(kLine, frk, 15, 800, 30, 1200);
+        SetLine(r.qpr, kLine, frk, 15, 9000, 30, 16000);
+        SetLine(r.qsir, kLine, frk, 15, 800, 30, 1200);
     } else if (frk <= 60) {
         r.hardness = HardnessClass::FairlyHard;
-        r.qpr = Line(kLine, frk, 30, 16000, 60, 32000);
-        r.qsir = Line(kLine, frk, 30, 1200, 60, 2000);
+        SetLine(r.qpr, kLine, frk, 30, 16000, 60, 32000);
+        SetLine(r.qsir, kLine, frk, 30, 1200, 60, 2000);
     } else {
         // 坚硬岩 is held at the top of the 较硬岩 band.
         r.hardness = HardnessClass::Hard;
         r.qpr = Fixed(AutomaticSource::StrengthTop, 32000);
         r.qsir = Fixed(AutomaticSource::StrengthTop, 2000);
     }
+    return std::nullopt;
+}
+
+RuleOutcome ResistancesByStrength(double frk, int layerNumber) {
+    RuleOutcome out;
+    out.refusal = ResistancesByStrength(frk, layerNumber, out.rule);
     return out;
 }
 

@@ -36,6 +36,7 @@ struct Options {
     QString strata, boreholes;  // compute, report: the ground of the placed piles
     std::optional<QString> filter;
     std::optional<QString> piles;  // report: the names of the piles, comma-separated
+    QString info;                  // compute, report: the project information file (--info FILE.json)
     QString textFile;
     TextEncoding encoding = TextEncoding::Utf8;
     InputEncoding inputEncoding = InputEncoding::Detect;
@@ -61,7 +62,8 @@ int RunReport(const Options& options);
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv);
 
 // The piles of a compute input (a pile list or a project file, named as compute names them)
-// and, for a project, its project information; nothing after printing why it cannot be read.
+// and the project information: a project's, its fields replaced by those of --info where it is
+// given (a pile list's is empty but for --info); nothing after printing why it cannot be read.
 struct PileSource {
     std::vector<PileInput> piles;
     ProjectInfo info;
@@ -122,6 +124,10 @@ struct InputReading {
     bool ok() const { return error.isEmpty(); }
 };
 InputReading ReadInput(const QString& path);
+// The project information of --info FILE.json over `base` (project/projectfile.h,
+// ProjectInfoFromJson); nothing after printing why the file cannot be read or what it holds
+// wrong, naming the file.
+std::optional<ProjectInfo> ReadInfoFile(const QString& path, const ProjectInfo& base);
 // The project of an input that is one, read as the window opens it; the message names the
 // file ("无法打开文件 /path/工程一.ormolan：...").
 ProjectReading ReadProject(const QString& path, const InputReading& input);

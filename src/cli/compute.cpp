@@ -28,7 +28,7 @@ struct ComputeInput {
     ProjectInfo info;
 };
 
-std::optional<ComputeInput> ReadComputeInput(const Options& o) {
+std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
     const InputReading in = ReadInput(o.input);
     if (!in.ok()) {
         Error(in.error);
@@ -91,6 +91,16 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
     return input;
 }
 
+// The input's piles and its project information with that of --info.
+std::optional<ComputeInput> ReadComputeInput(const Options& o) {
+    std::optional<ComputeInput> input = ReadComputeInputPiles(o);
+    if (!input || o.info.isEmpty()) return input;
+    std::optional<ProjectInfo> info = ReadInfoFile(o.info, input->info);
+    if (!info) return std::nullopt;
+    input->info = std::move(*info);
+    return input;
+}
+
 // The placed piles derived on the input's ground.
 void Place(ComputeInput& input, int threads) {
     std::optional<Ground> ground;
@@ -119,11 +129,12 @@ std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool k
 
 // The project of the computed piles, in list order and named by the pile column (a name that
 // is the pile's number in the books is left to it), each with the run's time, on the main
-// screen's start state.
+// screen's start state, with the project information of the input and --info.
 ProjectDocument ProjectOfPiles(const std::vector<PileInput>& piles, const std::vector<PileResult>& results,
-                               const QString& time, const GroundTexts& ground) {
+                               const QString& time, const ProjectInfo& info, const GroundTexts& ground) {
     ProjectDocument document;
     document.screen.request = RequestOf(StartState());
+    document.info = info;
     document.ground = ground;
     for (size_t i = 0; i < results.size(); ++i) {
         if (!results[i].computed) continue;
@@ -174,10 +185,18 @@ int RunCompute(const Options& o) {
         if (results[i].computed) results[i].message = WithHints(results[i].message, input->onGround[i].get());
     const QString time = FooterTime();
     int refused = 0;
+    ConclusionTally tally;
     for (size_t i = 0; i < results.size(); ++i) {
-        if (results[i].computed) continue;
-        ++refused;
         const PileInput& pile = piles[i];
+        if (results[i].computed) {
+            tally.add(pile.name, results[i].conclusion);
+            // Without the columns of the checks the results file has no place for a hint.
+            if (!input->checkColumns)
+                for (const QString& hint : results[i].hints)
+                    Error(Located(o.input, pile.line, u"警告："_s + pile.name + u"："_s + hint));
+            continue;
+        }
+        ++refused;
         Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, results[i].message));
     }
 
@@ -218,12 +237,14 @@ int RunCompute(const Options& o) {
         }
     }
     if (!o.project.isEmpty()) {
-        const ProjectDocument document = ProjectOfPiles(piles, results, time, input->ground);
+        const ProjectDocument document = ProjectOfPiles(piles, results, time, input->info, input->ground);
         if (!outputs.stage(o.project,
                            [&](const QString& target) { return WriteProjectFile(target, document); }))
             failed();
     }
     if (!outputs.commit()) failed();
+    // The conclusion of the computed piles, as the report ends with it.
+    if (tally.piles > 0) Error(OverallConclusionText(tally));
     Finish(refused > 0 ? kSomeRefused : kAllComputed);
 }
 

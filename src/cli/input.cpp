@@ -92,4 +92,27 @@ ProjectReading ReadProject(const QString& path, const InputReading& input) {
     return reading;
 }
 
+std::optional<ProjectInfo> ReadInfoFile(const QString& path, const ProjectInfo& base) {
+    InputReading in = ReadInput(path);
+    if (in.byPath) {  // named like a project: read as the file it is
+        in.byPath = false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Error(Located(path, 0, u"无法读取文件："_s + ReadFailureReason(errno, file)));
+            return std::nullopt;
+        }
+        in.bytes = file.read(kMaxProjectFileBytes + 1);
+    }
+    if (!in.ok()) {
+        Error(in.error);
+        return std::nullopt;
+    }
+    const ProjectInfoReading reading = ProjectInfoFromJson(in.bytes, base);
+    if (!reading.ok()) {
+        Error(Located(path, 0, u"项目信息文件有误："_s + reading.error));
+        return std::nullopt;
+    }
+    return reading.info;
+}
+
 }  // namespace ormolan::cli

@@ -26,13 +26,13 @@ const std::vector<Command>& Commands() {
          u"      此时 --books 写出项目保存的计算书，与窗口保存的相同。\n"
          u"      RESULTS：pile,Qu,Ra,end_share,beyond,message（每根桩一行）\n"
          u"      计算书和 --project 写出的项目文件中的桩以 pile 列的名称命名（被拒绝的桩不在其中）；\n"
-         u"      该项目文件可在窗口中打开。\n"
+         u"      该项目文件可在窗口中打开，其项目信息取自输入的项目文件与 --info FILE.json。\n"
          u"  compute PILES ... --strata STRATA.csv --boreholes BOREHOLES.csv\n"
          u"      桩布置在钻孔上：STRATA 为 stratum,name,kind,qsik,weathering,integrity,kv,frk,qpr,qsir，\n"
          u"      BOREHOLES 为 borehole,ground_level,x,y,stratum,bottom_depth（每个钻孔所遇地层一行）；\n"
          u"      PILES 的 borehole（多个以 ; 分隔）、top_level、bearing、socket、tip_level 列给出桩的布置，\n"
          u"      其岩层与土层由钻孔推算，不另给；RESULTS 另有 borehole,length,tip_level,hr 列。\n"_s,
-         {u"books"_s, u"project"_s, u"strata"_s, u"boreholes"_s},
+         {u"books"_s, u"project"_s, u"info"_s, u"strata"_s, u"boreholes"_s},
          RunCompute},
         {u"optimize"_s,
          u"  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"
@@ -46,8 +46,10 @@ const std::vector<Command>& Commands() {
         {u"report"_s,
          u"  report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME]\n"
          u"      INPUT：与 compute 相同的桩列表 CSV 或项目文件；写出这些桩（或 --piles 所列的桩）的计算书，\n"
-         u"      格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word；--strata 与 --boreholes 同 compute。\n"_s,
-         {u"piles"_s, u"strata"_s, u"boreholes"_s},
+         u"      格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word。封面等处的项目信息取自项目文件与 --info "
+         u"FILE.json；\n"
+         u"      --strata 与 --boreholes 同 compute。\n"_s,
+         {u"piles"_s, u"info"_s, u"strata"_s, u"boreholes"_s},
          RunReport},
     };
     return commands;
@@ -124,12 +126,17 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption threads(
         u"threads"_s, u"工作线程数（默认：ORMOLAN_THREADS，否则每核一个）；结果与之无关。"_s, u"N"_s);
     const QCommandLineOption piles(u"piles"_s, u"report：只写出这些桩（桩名以逗号分隔）。"_s, u"NAME,NAME"_s);
+    const QCommandLineOption info(
+        u"info"_s,
+        u"compute、report：项目信息 FILE.json，项目信息对话框的字段（如 {\"projectName\": \"滨江花园二期\", "
+        u"\"designer\": \"王工\"}）；未给出的字段取项目文件中的值（桩列表则为空）。"_s,
+        u"FILE.json"_s);
     const QCommandLineOption strata(u"strata"_s, u"compute、report：地层表 CSV（与 --boreholes 同用）。"_s,
                                     u"FILE"_s);
     const QCommandLineOption boreholes(u"boreholes"_s, u"compute、report：钻孔 CSV（与 --strata 同用）。"_s,
                                        u"FILE"_s);
-    parser.addOptions(
-        {output, books, project, encoding, inputEncoding, filter, text, threads, piles, strata, boreholes});
+    parser.addOptions({output, books, project, encoding, inputEncoding, filter, text, threads, piles, info,
+                       strata, boreholes});
     parser.addPositionalArgument(u"COMMAND"_s, u"命令："_s + CommandNames());
     parser.addPositionalArgument(u"INPUT"_s, u"输入文件：PILES 或 RANGES（CSV 或 .ormolan），- 为标准输入"_s);
 
@@ -189,6 +196,9 @@ int main(int argc, char* argv[]) {
         o.strata = parser.value(strata);
         o.boreholes = parser.value(boreholes);
     }
+    if (parser.isSet(info)) o.info = parser.value(info);
+    if (o.command == u"compute"_s && !o.info.isEmpty() && o.project.isEmpty())
+        return Usage(u"compute 的 --info 是 --project 写出的项目文件的项目信息，须与 --project 同用"_s);
     // A wrong ORMOLAN_THREADS is said, and every core used, unless --threads replaces it.
     if (!parser.isSet(threads))
         if (const QString warning = WorkerSettingWarning(); !warning.isEmpty())

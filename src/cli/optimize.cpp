@@ -1,7 +1,5 @@
 // ormolan-cli optimize: the optimization screen's "计算", "筛选", "导出CSV" and "存盘".
 
-#include <QStringEncoder>
-#include <array>
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -20,80 +18,6 @@ namespace ormolan::cli {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The CSV bytes of rows [begin, end) of `list`'s CSV (row 0 its headers), each followed by CR
-// LF: CsvLine of CandidateCsvRow in `encoding`, made without a text per cell. The number
-// cells are ASCII and need no quotes; the section names are made once.
-class CandidateCsvRows {
-  public:
-    CandidateCsvRows(const CandidateTableModel& list, TextEncoding encoding)
-        : list_(list), encoding_(encoding) {
-        for (const CandidateSection s : {CandidateSection::Round, CandidateSection::Elliptical,
-                                         CandidateSection::Rectangular, CandidateSection::Square}) {
-            QString error;  // the section names are GBK's
-            encoded(sections_[std::size_t(s)], CsvField(CandidateSectionLabel(s)), 1, error);
-        }
-    }
-
-    bool append(QByteArray& out, qsizetype begin, qsizetype end, QString& error) const {
-        const CandidateRowsView rows = list_.rows();
-        const CandidateListFormat& format = list_.format();
-        out.reserve(out.size() + (end - begin) * 96);
-        for (qsizetype i = begin; i < end; ++i) {
-            if (i == 0) {
-                if (!encoded(out, CsvLine(CandidateCsvRow(list_, 0)), 1, error)) return false;
-                out += "\r\n";
-                continue;
-            }
-            const CandidateRow& row = rows[std::size_t(i - 1)];
-            char cell[kNumberTextRoom];
-            // Column 0: the number, "ZH-" and zero-filled where the list fills it.
-            const QByteArray number = QByteArray::number(row.number);
-            if (format.numberWidth > 0) {
-                out += "ZH-";
-                for (qsizetype k = number.size(); k < format.numberWidth; ++k) out += '0';
-            }
-            out += number;
-            out += ',';
-            out += sections_[std::size_t(row.section)];
-            for (int column = 2; column < kCandidateColumns; ++column) {
-                out += ',';
-                const int n = CandidateCellAscii(row, column, format, cell);
-                const QByteArrayView text(cell, n);
-                if (NeedsQuotes(text))
-                    out += CsvField(QString::fromLatin1(text)).toLatin1();
-                else
-                    out += text;
-            }
-            out += "\r\n";
-        }
-        return true;
-    }
-
-  private:
-    static bool NeedsQuotes(QByteArrayView text) {
-        if (text.isEmpty()) return false;
-        if (text.front() == ' ' || text.back() == ' ') return true;
-        for (const char c : text)
-            if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
-        return false;
-    }
-    bool encoded(QByteArray& out, const QString& text, qsizetype row, QString& error) const {
-        if (encoding_ == TextEncoding::Utf8) {
-            out += text.toUtf8();
-            return true;
-        }
-        QStringEncoder gbk("GBK");
-        out += gbk.encode(text);
-        if (!gbk.hasError()) return true;
-        error = GbkRefusalMessage(row, FirstCharacterGbkCannotHold(text));
-        return false;
-    }
-
-    const CandidateTableModel& list_;
-    const TextEncoding encoding_;
-    std::array<QByteArray, 5> sections_;  // by CandidateSection, 1..4
-};
 
 // What the enumeration works on: the ranges grid, the main screen every candidate is built
 // on, and for a project file the Ra window it keeps.
@@ -209,12 +133,7 @@ int RunOptimize(const Options& o) {
     const int workers = Workers(o.threads);
     OutputFiles outputs;
     if (!outputs.stage(o.output, [&](const QString& target) {
-            const CandidateCsvRows rows(visible, o.encoding);
-            return WriteCsvRowsInParallel(
-                target, CandidateCsvRowCount(visible), o.encoding, workers,
-                [&](QByteArray& out, qsizetype begin, qsizetype end, QString& error) {
-                    return rows.append(out, begin, end, error);
-                });
+            return WriteCandidateCsv(target, visible.rows(), visible.format(), o.encoding, nullptr, workers);
         }))
         Finish(kUsageOrFile);
     if (!o.textFile.isEmpty()) {

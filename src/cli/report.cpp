@@ -7,6 +7,7 @@
 #include "calc/designtexts.h"
 #include "cli.h"
 #include "report/calcreport.h"
+#include "report/groundreport.h"
 #include "report/reportfile.h"
 
 namespace ormolan::cli {
@@ -95,9 +96,9 @@ int RunReport(const Options& o) {
             Error(Located(o.input, pile.line, evaluation.refusal->message));
             continue;
         }
-        const std::shared_ptr<const PileOnGround>& onGround = source->onGround[i];
-        piles.push_back(
-            {pile.name, reading.design, evaluation.result, onGround, onGround ? ground : nullptr});
+        report::ReportPile& placed =
+            piles.emplace_back(report::ReportPile{pile.name, reading.design, evaluation.result});
+        report::PlaceOnGround(placed, source->onGround[i], ground);
     }
     if (piles.empty()) {
         Error(u"没有算出的桩，计算书未写出"_s);
@@ -111,6 +112,8 @@ int RunReport(const Options& o) {
             [&](const QString& target) { return report::WriteReport(target, document, *format); }) ||
         !outputs.commit())
         return kUsageOrFile;
+    // The report's last line, on stderr too.
+    Error(report::OverallConclusion(piles));
     return refused > 0 ? kSomeRefused : kAllComputed;
 }
 

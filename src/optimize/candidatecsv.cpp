@@ -1,5 +1,6 @@
 #include "candidatecsv.h"
 
+#include <QStringEncoder>
 #include <algorithm>
 
 namespace ormolan {
@@ -73,31 +74,111 @@ QStringList CandidateCsvRow(const CandidateTableModel& list, qsizetype index) {
     return row;
 }
 
+namespace {
+
+bool NeedsQuotes(QByteArrayView text) {
+    if (text.isEmpty()) return false;
+    if (text.front() == ' ' || text.back() == ' ') return true;
+    for (const char c : text)
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+    return false;
+}
+
+QStringList CsvHeaders() {
+    QStringList row;
+    for (int column = 0; column < kCandidateColumns; ++column) row << CandidateHeaderText(column).trimmed();
+    return row;
+}
+
+}  // namespace
+
+CandidateCsvBytes::CandidateCsvBytes(CandidateRowsView rows, const CandidateListFormat& format,
+                                     TextEncoding encoding)
+    : rows_(rows), format_(format), encoding_(encoding) {
+    for (const CandidateSection s : {CandidateSection::Round, CandidateSection::Elliptical,
+                                     CandidateSection::Rectangular, CandidateSection::Square}) {
+        QString error;  // the section names are GBK's
+        encoded(sections_[std::size_t(s)], CsvField(CandidateSectionLabel(s)), error);
+    }
+}
+
+bool CandidateCsvBytes::encoded(QByteArray& out, const QString& text, QString& error) const {
+    if (encoding_ == TextEncoding::Utf8) {
+        out += text.toUtf8();
+        return true;
+    }
+    QStringEncoder gbk("GBK");
+    out += gbk.encode(text);
+    if (!gbk.hasError()) return true;
+    error = GbkRefusalMessage(1, FirstCharacterGbkCannotHold(text));
+    return false;
+}
+
+bool CandidateCsvBytes::append(QByteArray& out, qsizetype begin, qsizetype end, QString& error) const {
+    out.reserve(out.size() + (end - begin) * 96);
+    for (qsizetype i = begin; i < end; ++i) {
+        if (i == 0) {
+            if (!encoded(out, CsvLine(CsvHeaders()), error)) return false;
+            out += "\r\n";
+            continue;
+        }
+        const CandidateRow& row = rows_[std::size_t(i - 1)];
+        char cell[kNumberTextRoom];
+        // Column 0: the number, "ZH-" and zero-filled where the list fills it.
+        const QByteArray number = QByteArray::number(row.number);
+        if (format_.numberWidth > 0) {
+            out += "ZH-";
+            for (qsizetype k = number.size(); k < format_.numberWidth; ++k) out += '0';
+        }
+        out += number;
+        out += ',';
+        out += sections_[std::size_t(row.section)];
+        for (int column = 2; column < kCandidateColumns; ++column) {
+            out += ',';
+            const int n = CandidateCellAscii(row, column, format_, cell);
+            const QByteArrayView text(cell, n);
+            if (NeedsQuotes(text))
+                out += CsvField(QString::fromLatin1(text)).toLatin1();
+            else
+                out += text;
+        }
+        out += "\r\n";
+    }
+    return true;
+}
+
+WriteResult WriteCandidateCsv(const QString& path, CandidateRowsView rows, const CandidateListFormat& format,
+                              TextEncoding encoding, JobControl* control, int workers) {
+    const qsizetype count = qsizetype(rows.size());
+    if (control) control->start(count);
+    qsizetype counted = 0;  // list rows written, the header row aside
+    const auto count_ = [&](qsizetype written) {
+        const qsizetype listed = std::max<qsizetype>(0, written - 1);
+        if (control) control->add(listed - counted);
+        counted = listed;
+    };
+    const CandidateCsvBytes bytes(rows, format, encoding);
+    const WriteResult written = WriteCsvRowsInParallel(
+        path, count + 1, encoding, workers,
+        [&bytes](QByteArray& out, qsizetype begin, qsizetype end, QString& error) {
+            return bytes.append(out, begin, end, error);
+        },
+        [&](qsizetype done) {
+            count_(done);
+            return !(control && control->stopRequested());
+        });
+    if (written.ok()) count_(count + 1);
+    return written;
+}
+
 WriteResult WriteCandidateListCsv(const QString& path, const CandidateTableModel& list,
                                   TextEncoding encoding) {
-    return WriteCsvFile(
-        path, CandidateCsvRowCount(list), [&list](qsizetype i) { return CandidateCsvRow(list, i); },
-        encoding);
+    return WriteCandidateCsv(path, list.rows(), list.format(), encoding);
 }
 
 WriteResult WriteCandidateListCsv(const QString& path, const CandidateTableModel& list, TextEncoding encoding,
                                   JobControl& control) {
-    const qsizetype rows = list.rowCount();
-    control.start(rows);
-    qsizetype counted = 0;  // list rows written, the header row aside
-    const auto count = [&](qsizetype written) {
-        const qsizetype listed = std::max<qsizetype>(0, written - 1);
-        control.add(listed - counted);
-        counted = listed;
-    };
-    const WriteResult written = WriteCsvFile(
-        path, CandidateCsvRowCount(list), [&list](qsizetype i) { return CandidateCsvRow(list, i); }, encoding,
-        [&](qsizetype done) {
-            count(done);
-            return !control.stopRequested();
-        });
-    if (written.ok()) count(rows + 1);
-    return written;
+    return WriteCandidateCsv(path, list.rows(), list.format(), encoding, &control);
 }
 
 }  // namespace ormolan

@@ -278,7 +278,7 @@ CandidateSaveResult SaveCandidateFile(const QString& path, CandidateRowsView row
     // the memory stays the same whatever the number of rows.
     constexpr qsizetype kBlockRows = 4096;
     const qint64 blocks = BlockCount(n, kBlockRows);
-    const qint64 ring = 8 * qint64(std::max(1, workers));
+    const qint64 ring = qint64(std::max(1, workers)) + 2;
     std::vector<QByteArray> buffers(static_cast<std::size_t>(ring));
     std::vector<quint8> ready(static_cast<std::size_t>(ring), 0);
     std::mutex mutex;  // guards ready, released, abandoned, failed

@@ -129,12 +129,13 @@ CandidateTransfer TransferOf(const CandidateRow& row, const CandidateListFormat&
     return t;
 }
 
-CandidateTableModel::CandidateTableModel(QObject* parent) : QAbstractTableModel(parent) {
+CandidateTableModel::CandidateTableModel(QObject* parent)
+    : QAbstractTableModel(parent), rows_(std::make_shared<std::vector<CandidateRow>>()) {
     for (int c = 0; c < kCandidateColumns; ++c) headers_[std::size_t(c)] = CandidateHeaderText(c);
 }
 
 int CandidateTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(rows().size());
 }
 
 int CandidateTableModel::columnCount(const QModelIndex& parent) const {
@@ -142,7 +143,7 @@ int CandidateTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString CandidateTableModel::text(int row, int column) const {
-    if (row < 0 || std::size_t(row) >= rows_.size()) return {};
+    if (row < 0 || std::size_t(row) >= rows().size()) return {};
     return CandidateCellText(this->row(row), column, format_);
 }
 
@@ -171,8 +172,8 @@ void CandidateTableModel::clear() {
     setRows({}, CandidateListFormat{format_.precision, 0});
 }
 
-std::vector<CandidateRow> CandidateTableModel::takeRows(std::vector<quint32>* order) {
-    std::vector<CandidateRow> taken;
+std::shared_ptr<const std::vector<CandidateRow>> CandidateTableModel::takeRows(std::vector<quint32>* order) {
+    std::shared_ptr<std::vector<CandidateRow>> taken = std::make_shared<std::vector<CandidateRow>>();
     std::vector<quint32> takenOrder;
     beginResetModel();
     taken.swap(rows_);
@@ -185,36 +186,58 @@ std::vector<CandidateRow> CandidateTableModel::takeRows(std::vector<quint32>* or
 
 void CandidateTableModel::setRows(std::vector<CandidateRow> rows, const CandidateListFormat& format) {
     beginResetModel();
-    rows_ = std::move(rows);
-    rows_.shrink_to_fit();
+    rows.shrink_to_fit();
+    rows_ = std::make_shared<std::vector<CandidateRow>>(std::move(rows));
     order_ = {};
     format_ = format;
     endResetModel();
 }
 
-void CandidateTableModel::permuteRows(const std::vector<quint32>& order) {
-    Q_ASSERT(order.size() == rows_.size());
+void CandidateTableModel::setRowsOf(const CandidateTableModel& source, std::vector<quint32> places,
+                                    const CandidateListFormat& format) {
+    if (places.empty()) {
+        setRows({}, format);
+        return;
+    }
     beginResetModel();
-    std::vector<CandidateRow> moved;
-    moved.reserve(rows_.size());
-    const CandidateRowsView present = rows();
-    for (quint32 from : order) moved.push_back(present[from]);
-    rows_ = std::move(moved);
-    order_ = {};
+    rows_ = source.rows_;
+    order_ = std::move(places);
+    format_ = format;
+    endResetModel();
+}
+
+void CandidateTableModel::permuteRows(const std::vector<quint32>& order) {
+    Q_ASSERT(order.size() == rows().size());
+    beginResetModel();
+    if (order_.empty() && rows_.use_count() == 1) {
+        std::vector<CandidateRow> moved;
+        moved.reserve(rows_->size());
+        for (quint32 from : order) moved.push_back((*rows_)[from]);
+        *rows_ = std::move(moved);
+    } else {
+        std::vector<quint32> places(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            places[i] = order_.empty() ? order[i] : order_[order[i]];
+        order_ = std::move(places);
+    }
     endResetModel();
 }
 
 void CandidateTableModel::reverseRows() {
     beginResetModel();
-    if (order_.empty())
-        std::reverse(rows_.begin(), rows_.end());
-    else
+    if (order_.empty() && rows_.use_count() == 1) {
+        std::reverse(rows_->begin(), rows_->end());
+    } else if (order_.empty()) {
+        order_.resize(rows_->size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = quint32(order_.size() - 1 - i);
+    } else {
         std::reverse(order_.begin(), order_.end());
+    }
     endResetModel();
 }
 
 void CandidateTableModel::swapOrder(std::vector<quint32>& order) {
-    Q_ASSERT(order.size() == rows_.size());
+    Q_ASSERT(order.size() == rows().size());
     beginResetModel();
     order_.swap(order);
     endResetModel();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -138,25 +139,31 @@ class CandidateTableModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The rows in the list's present order (the stored rows, read through the order a
-    // sort of a long list gave them).
-    CandidateRowsView rows() const { return CandidateRowsView(rows_, order_); }
+    // The rows in the list's present order: the stored rows, read through the order a sort of
+    // a long list gave them, or through the places of the rows a filter kept.
+    CandidateRowsView rows() const { return CandidateRowsView(*rows_, order_); }
     const CandidateRow& row(int i) const { return rows()[std::size_t(i)]; }
     const CandidateListFormat& format() const { return format_; }
     QString text(int row, int column) const;
     QString headerText(int column) const { return headers_[std::size_t(column)]; }
 
     void clear();  // zero rows
-    // clear(), handing over the rows and the order they were read through (a long list's
-    // memory is best given back off the GUI thread).
-    std::vector<CandidateRow> takeRows(std::vector<quint32>* order = nullptr);
+    // clear(), handing over the stored rows (shared with the lists made of them) and the order
+    // they were read through: a long list's memory is best given back off the GUI thread.
+    std::shared_ptr<const std::vector<CandidateRow>> takeRows(std::vector<quint32>* order = nullptr);
     void setRows(std::vector<CandidateRow> rows, const CandidateListFormat& format);
-    // Row i becomes the row that was at order[i] (order is a permutation of 0..n-1); the
-    // rows are moved.
+    // The list shows the stored rows of `source` at `places` (indices into them, in the list's
+    // order), sharing them: no row is copied, and the list reads them as a sorted long list
+    // reads its own. No places: an empty list.
+    void setRowsOf(const CandidateTableModel& source, std::vector<quint32> places,
+                   const CandidateListFormat& format);
+    // Row i becomes the row that was at order[i] (order is a permutation of 0..n-1): the rows
+    // are moved, or, where they are shared or read through an order, the order is.
     void permuteRows(const std::vector<quint32>& order);
     void reverseRows();
     // The list reads its stored rows in `order` from now on (place i shows stored row
-    // order[i]; a permutation of 0..n-1), and `order` then holds the previous order.
+    // order[i]; a permutation of the stored rows the list shows), and `order` then holds the
+    // previous order.
     void swapOrder(std::vector<quint32>& order);
 
     // Columns 2 and 4 headers as `state` asks; resetRaHeader writes column 4 alone back
@@ -167,8 +174,9 @@ class CandidateTableModel : public QAbstractTableModel {
   private:
     void setHeader(int column, const QString& text);
 
-    std::vector<CandidateRow> rows_;
-    std::vector<quint32> order_;  // empty: the stored order
+    // Never null; changed in place only while no other list shares it.
+    std::shared_ptr<std::vector<CandidateRow>> rows_;
+    std::vector<quint32> order_;  // empty: every stored row, in the stored order
     CandidateListFormat format_;
     std::array<QString, kCandidateColumns> headers_;
 };

@@ -314,8 +314,9 @@ EnumerationResult EnumerateCandidates(const OptimizationRanges& ranges, const Ma
     result.rows.reserve(std::size_t(result.candidateCount));
     CandidateGenerator generator(ranges, settings);
     quint32 number = 0;
+    Evaluation evaluated;
     while (generator.next()) {
-        const Evaluation evaluation = generator.evaluate();
+        const Evaluation& evaluation = generator.evaluate(evaluated);
         if (!evaluation.ok()) {
             result.end = EnumerationResult::End::Stopped;
             result.stop = evaluation.refusal;
@@ -363,6 +364,7 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     std::vector<CandidateRow> rows;  // guarded by joinMutex
     rows.reserve(std::size_t(count));
     CandidateRow* const room = rows.data();  // the reserved room, where block k's rows will be
+    AdviseHugePages(room, room + count);
     std::vector<std::vector<CandidateRow>> waiting(blocks);  // block k's rows, set before ready[k]
     const auto ready = std::make_unique<std::atomic<bool>[]>(blocks);
     std::mutex joinMutex;
@@ -372,10 +374,18 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
         const std::size_t next = nextToJoin.load();
         return !joinedLast.load() && next < blocks && ready[next].load();
     };
+    // A joined block's room is kept for a later block: fresh room would be faulted in again,
+    // a few hundred kilobytes a block.
+    std::vector<std::vector<CandidateRow>> spare;  // guarded by spareMutex
+    std::mutex spareMutex;
     const auto joinReady = [&] {  // with joinMutex held
         for (std::size_t k = nextToJoin.load(); !joinedLast.load() && k < blocks && ready[k].load(); ++k) {
             rows.insert(rows.end(), waiting[k].begin(), waiting[k].end());
-            std::vector<CandidateRow>().swap(waiting[k]);
+            {
+                const std::lock_guard lock(spareMutex);
+                spare.push_back(std::move(waiting[k]));
+            }
+            waiting[k] = {};
             joinedLast.store(qint64(rows.size()) == firstRefused.load());
             nextToJoin.store(k + 1);
         }
@@ -388,7 +398,16 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
             generator.seek(begin);
             generator.detach();
             std::vector<CandidateRow> block;
+            {
+                const std::lock_guard lock(spareMutex);
+                if (!spare.empty()) {
+                    block = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            block.clear();
             block.reserve(std::size_t(end - begin));
+            Evaluation evaluated;
             qint64 i = begin;
             bool refused = false;
             for (; i < end; ++i, generator.next()) {
@@ -396,7 +415,7 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
                 if ((i & 63) == 0 && (i > firstRefused.load(std::memory_order_relaxed) ||
                                       (control && control->stopRequested())))
                     break;
-                const Evaluation evaluation = generator.evaluate();
+                const Evaluation& evaluation = generator.evaluate(evaluated);
                 if (!evaluation.ok()) {
                     const std::lock_guard lock(refusalMutex);
                     if (i < firstRefused.load()) {

@@ -65,6 +65,11 @@ class CandidateGenerator {
     const std::optional<Refusal>& readingRefusal() const { return readingRefusal_; }
     // Evaluate(design(), readingRefusal()): what the main screen's compute of request() gives.
     Evaluation evaluate() const { return Evaluate(design_, readingRefusal_); }
+    // The same into `into`, its room reused from one candidate to the next.
+    const Evaluation& evaluate(Evaluation& into) const {
+        Evaluate(design_, readingRefusal_, into);
+        return into;
+    }
     CandidateSection section() const { return section_; }
     double depth() const { return depthValue_; }  // value of the depth text, m
     double frk() const { return tables_->frkTextValues[indices_[3]]; }

@@ -458,7 +458,8 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
         out.colour = kRed;
         return out;
     }
-    return FinishFilter(full, *RowsInRaWindow(full.rows(), full.format(), *reading.window), filtered, state);
+    return FinishFilter(full, *PlacesInRaWindow(full.rows(), full.format(), *reading.window), filtered,
+                        state);
 }
 
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
@@ -467,13 +468,15 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
     return FilterCandidateList(full, minText, maxText, filtered, state);
 }
 
-std::optional<std::vector<CandidateRow>> RowsInRaWindow(CandidateRowsView rows,
-                                                        const CandidateListFormat& format,
-                                                        const RaWindow& window, JobControl* control,
-                                                        int workers) {
+std::optional<std::vector<quint32>> PlacesInRaWindow(CandidateRowsView rows,
+                                                     const CandidateListFormat& format,
+                                                     const RaWindow& window, JobControl* control,
+                                                     int workers) {
     const qint64 n = qint64(rows.size());
     if (control) control->start(n);
-    std::vector<quint8> keep(rows.size());
+    // A bit a row (a block's bits are words of its own), then the places of the rows kept.
+    static_assert(kListBlock % 64 == 0);
+    std::vector<quint64> keep((rows.size() + 63) / 64, 0);
     std::atomic<qint64> kept{0};
     RunInBlocks(
         n, kListBlock, workers,
@@ -481,9 +484,10 @@ std::optional<std::vector<CandidateRow>> RowsInRaWindow(CandidateRowsView rows,
             qint64 count = 0;
             for (qint64 r = begin; r < end; ++r) {
                 const double ra = ShownNumber(rows[std::size_t(r)], 4, format);
-                const bool in = window.lo <= ra && ra <= window.hi;
-                keep[std::size_t(r)] = in;
-                count += in;
+                if (window.lo <= ra && ra <= window.hi) {
+                    keep[std::size_t(r) / 64] |= quint64(1) << (r % 64);
+                    ++count;
+                }
             }
             kept += count;
             if (control) control->add(end - begin);
@@ -491,18 +495,22 @@ std::optional<std::vector<CandidateRow>> RowsInRaWindow(CandidateRowsView rows,
         },
         control);
     if (control && control->stopRequested()) return std::nullopt;
-    std::vector<CandidateRow> out;
-    out.reserve(std::size_t(kept.load()));
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        if (keep[r]) out.push_back(rows[r]);
-    return out;
+    const std::span<const quint32> order = rows.order();
+    std::vector<quint32> places;
+    places.reserve(std::size_t(kept.load()));
+    for (std::size_t w = 0; w < keep.size(); ++w)
+        for (quint64 bits = keep[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t r = w * 64 + std::size_t(std::countr_zero(bits));
+            places.push_back(order.empty() ? quint32(r) : order[r]);
+        }
+    return places;
 }
 
-ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<CandidateRow> kept,
+ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<quint32> places,
                                CandidateTableModel& filtered, SortState& state) {
     ListActionOutcome out;
-    const std::size_t count = kept.size();
-    filtered.setRows(std::move(kept), full.format());
+    const std::size_t count = places.size();
+    filtered.setRowsOf(full, std::move(places), full.format());
     out.showFilteredList = true;
     out.filterAllowed = false;
     if (count == 0) {

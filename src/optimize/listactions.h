@@ -60,8 +60,9 @@ std::vector<quint32> ReversedListOrder(CandidateRowsView rows, int workers = Wor
 ListActionOutcome ApplyListOrder(CandidateTableModel& list, int column, SortState& state,
                                  std::vector<quint32>& order);
 
-// The filter: reads the Ra window from its two texts (the minimum and the maximum), and copies the
-// rows of `full` whose Ra lies in it, in their present order, into `filtered`.
+// The filter: reads the Ra window from its two texts (the minimum and the maximum), and makes
+// `filtered` the list of the rows of `full` whose Ra lies in it, in their present order: a
+// view of full's stored rows (their places), no row copied.
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
                                       const QString& maxText, CandidateTableModel& filtered,
                                       SortState& state);
@@ -71,15 +72,16 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
                                       const QString& maxText, CandidateTableModel& filtered, SortState& state,
                                       AppState& app);
 
-// The long part of a filter, for a background thread: the rows whose shown Ra lies in
-// `window` (ReadRaWindow of the two cells, read first on the GUI thread), in order, read on
-// `workers` threads with `control` (may be null) counting the rows read; nullopt when
-// stopped. FinishFilter then does the rest of FilterCandidateList on the GUI thread.
-std::optional<std::vector<CandidateRow>> RowsInRaWindow(CandidateRowsView rows,
-                                                        const CandidateListFormat& format,
-                                                        const RaWindow& window, JobControl* control = nullptr,
-                                                        int workers = WorkerCount());
-ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<CandidateRow> kept,
+// The long part of a filter, for a background thread: the places among the stored rows (the
+// indices into rows.storedRows()) of the rows whose shown Ra lies in `window` (ReadRaWindow of
+// the two cells, read first on the GUI thread), in the list's order, read on `workers` threads
+// with `control` (may be null) counting the rows read; nullopt when stopped. FinishFilter then
+// does the rest of FilterCandidateList on the GUI thread, `full` unchanged meanwhile.
+std::optional<std::vector<quint32>> PlacesInRaWindow(CandidateRowsView rows,
+                                                     const CandidateListFormat& format,
+                                                     const RaWindow& window, JobControl* control = nullptr,
+                                                     int workers = WorkerCount());
+ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<quint32> places,
                                CandidateTableModel& filtered, SortState& state);
 
 }  // namespace ormolan

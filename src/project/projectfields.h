@@ -10,6 +10,7 @@
 //   f.Flag(key, member)              true or false, written only when true, false when missing
 //   f.Text(key, member)              a text without control characters or unpaired surrogates
 //   f.OptionalText(key, member)      a text, written only when not empty, empty when missing
+//   f.OptionalLines(key, member)     as OptionalText, the text may hold line breaks
 //   f.OptionalInteger(key, member, lo, hi)
 //                                    an integer lo..hi, written only when not 0, 0 when missing
 //   f.PileName(key, member)          a pile's name (book/pilename.h), as OptionalText
@@ -142,6 +143,7 @@ void ChecksFields(F& f, Checks& c) {
     f.Boolean("spiral"_L1, c.spiral);
     f.Text("As"_L1, c.as);
     f.Choice("steel"_L1, c.steel, kSteelGradeCount - 1);
+    f.Flag("buckling"_L1, c.buckling);
 }
 
 // What the compute action reads, but the layers (written last, after the fields of the
@@ -197,16 +199,18 @@ void OptimizationFields(F& f, Optimization& o) {
     f.Text("raMax"_L1, o.raMaxText);
 }
 
+// The project information's fields, from their one table (book/projectinfo.h).
 template <typename F, typename Info>
 void InfoFields(F& f, Info& i) {
-    f.Text("projectName"_L1, i.projectName);
-    f.Text("projectNumber"_L1, i.projectNumber);
-    f.Text("subitemName"_L1, i.subitemName);
-    f.Text("designUnit"_L1, i.designUnit);
-    f.Text("designer"_L1, i.designer);
-    f.Text("checker"_L1, i.checker);
-    f.Text("reviewer"_L1, i.reviewer);
-    f.Text("date"_L1, i.date);
+    for (const ProjectInfoField& field : ProjectInfoFields()) {
+        auto& value = i.*field.member;
+        if (field.group == ProjectInfoGroup::Overview)
+            f.OptionalLines(field.key, value);
+        else if (field.optional)
+            f.OptionalText(field.key, value);
+        else
+            f.Text(field.key, value);
+    }
 }
 
 // The top level after "format" and "version".

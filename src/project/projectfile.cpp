@@ -16,6 +16,7 @@
 #include "book/books.h"
 #include "book/pilename.h"
 #include "project/projectfields.h"
+#include "project/projectsettings.h"
 #include "work/workers.h"
 
 namespace ormolan {
@@ -34,10 +35,12 @@ constexpr std::array<Upgrade, kProjectVersion - 1> kUpgrades{[](QJsonObject obje
 
 // What is wrong with a text as the file would hold it: a control character (U+0000..U+001F,
 // U+007F..U+009F) or a surrogate without its pair (no character; UTF-8 cannot hold it).
-QString TextFault(const QString& text) {
+// `lines`: line breaks ("\n") are the text's own.
+QString TextFault(const QString& text, bool lines = false) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text.at(i).unicode();
+        if (lines && u == u'\n') continue;
         if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return u"含有控制字符"_s;
         if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
             ++i;
@@ -241,6 +244,7 @@ class Writer {
     void OptionalText(QLatin1StringView key, const QString& value) {
         if (!value.isEmpty()) json_.Field(key, value);
     }
+    void OptionalLines(QLatin1StringView key, const QString& value) { OptionalText(key, value); }
     void PileName(QLatin1StringView key, const QString& value) { OptionalText(key, value); }
     void OptionalInteger(QLatin1StringView key, const int& value, int, int) {
         if (value != 0) json_.Field(key, value);
@@ -405,6 +409,10 @@ class Reader {
         value.clear();
         if (object_.contains(key)) Text(key, value);
     }
+    void OptionalLines(QLatin1StringView key, QString& value) {
+        value.clear();
+        if (object_.contains(key)) Text(key, value, true);
+    }
     void PileName(QLatin1StringView key, QString& value) {
         OptionalText(key, value);
         if (failed() || !object_.contains(key)) return;
@@ -415,12 +423,12 @@ class Reader {
         value = 0;
         if (object_.contains(key)) Integer(key, value, lo, hi);
     }
-    void Text(QLatin1StringView key, QString& value) {
+    void Text(QLatin1StringView key, QString& value, bool lines = false) {
         const QJsonValue v = Field(key);
         if (failed()) return;
         if (!v.isString()) return Fail(WrongType(place_, key, u"文字"));
         value = v.toString();
-        if (const QString fault = TextFault(value); !fault.isEmpty()) {
+        if (const QString fault = TextFault(value, lines); !fault.isEmpty()) {
             value.clear();
             Bad(FieldFault(place_, key, fault));
         }
@@ -646,6 +654,10 @@ class Checker {
         if (const QString fault = TextFault(value); !fault.isEmpty()) Fail(FieldFault(place_, key, fault));
     }
     void OptionalText(QLatin1StringView key, const QString& value) { Text(key, value); }
+    void OptionalLines(QLatin1StringView key, const QString& value) {
+        if (const QString fault = TextFault(value, true); !fault.isEmpty())
+            Fail(FieldFault(place_, key, fault));
+    }
     void PileName(QLatin1StringView key, const QString& value) {
         if (value.isEmpty()) return;
         if (const QString fault = PileNameFault(value); !fault.isEmpty())
@@ -1047,6 +1059,48 @@ WriteResult WriteProjectFile(const QString& path, const ProjectDocument& documen
         return refused(u"项目文件将大于 "_s + QString::fromUtf16(kMaxProjectFileText) +
                        u"，本程序无法再打开它"_s);
     return WriteFileSafely(path, bytes);
+}
+
+ProjectInfoReading ProjectInfoFromJson(const QByteArray& bytes, const ProjectInfo& base) {
+    ProjectInfoReading reading;
+    reading.info = base;
+    QJsonParseError parse;
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
+    const QJsonDocument json = QJsonDocument::fromJson(text, &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        reading.error = ParseFailure(text, parse);
+        return reading;
+    }
+    if (!json.isObject()) {
+        reading.error = u"应为一个 JSON 对象，如 {\"projectName\": \"…\"}"_s;
+        return reading;
+    }
+    const QJsonObject object = json.object();
+    QStringList keys;
+    for (const ProjectInfoField& f : ProjectInfoFields()) keys << QString(f.key);
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto field = std::find_if(ProjectInfoFields().begin(), ProjectInfoFields().end(),
+                                        [&](const ProjectInfoField& f) { return it.key() == f.key; });
+        if (field == ProjectInfoFields().end()) {
+            reading.error =
+                InfoPlace() + u"没有字段 "_s + it.key() + u"（字段有 "_s + keys.join(u"、"_s) + u"）"_s;
+            return reading;
+        }
+        if (!it.value().isString()) {
+            reading.error = WrongType(InfoPlace(), field->key, u"文字");
+            return reading;
+        }
+        const QString value = it.value().toString();
+        if (const QString fault = TextFault(value, field->group == ProjectInfoGroup::Overview);
+            !fault.isEmpty()) {
+            reading.error = FieldFault(InfoPlace(), field->key, fault);
+            return reading;
+        }
+        reading.info.*field->member = value;
+    }
+    reading.info.date = ProjectDateText(reading.info.date);
+    return reading;
 }
 
 }  // namespace ormolan

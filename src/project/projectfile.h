@@ -170,4 +170,17 @@ ProjectReading ReadProjectFile(const QString& path);
 // Writes the document through the safe save: the old file stays whole on any failure.
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document);
 
+// The project information of a JSON object of its fields by their keys (the keys of
+// "projectInfo" in the project file: {"projectName": "滨江花园二期", "designer": "王工"}), each
+// a text; a field the object does not give keeps its value of `base`, a date is written in its
+// one form ("2026-12-25", as the dialog keeps it). Refused, naming the key: a text that is not
+// JSON, no object, a key of no field (the message lists the keys), a value that is no text, a
+// text the project file cannot keep.
+struct ProjectInfoReading {
+    ProjectInfo info;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+ProjectInfoReading ProjectInfoFromJson(const QByteArray& bytes, const ProjectInfo& base = {});
+
 }  // namespace ormolan

@@ -250,7 +250,13 @@ class Renderer {
         const QFont infoFont = Font(kTitleInfoPoints);
         const QFontMetricsF titleMetrics(titleFont, &device_);
         const QFontMetricsF metrics(infoFont, &device_);
-        const double row = LineHeight(infoFont) * 1.9;
+        // The fields added later print only when filled in: the page keeps its eight lines to
+        // sign on, closer together when more are printed.
+        const auto shown = [&](const ProjectInfoField& f) {
+            return f.group != ProjectInfoGroup::Overview && (!f.optional || !(info_.*f.member).isEmpty());
+        };
+        const auto count = std::count_if(ProjectInfoFields().begin(), ProjectInfoFields().end(), shown);
+        const double row = LineHeight(infoFont) * 1.9 * std::min(1.0, 10.0 / double(count + 2));
         const auto centred = [&](const QString& text, const QFontMetricsF& m, double y) {
             p.drawText(QPointF((size.width() - m.horizontalAdvance(text)) / 2, y), text);
         };
@@ -265,7 +271,11 @@ class Renderer {
         centred(u"第 8.3.12 条、第 8.3.9 条"_s, metrics, y);
 
         // Label and value rows; the value sits on a line to sign on, empty or not.
-        const double labelWidth = metrics.horizontalAdvance(u"项目名称："_s);
+        double labelWidth = 0;
+        for (const ProjectInfoField& f : ProjectInfoFields())
+            if (shown(f))
+                labelWidth =
+                    std::max(labelWidth, metrics.horizontalAdvance(QString::fromUtf16(f.printed) + u'：'));
         const double left = size.width() * 0.18;
         const double valueLeft = left + labelWidth;
         const double valueWidth = size.width() * 0.82 - valueLeft;
@@ -280,10 +290,11 @@ class Renderer {
             y = lineY - metrics.descent() * 0.8 + row;
         };
         y += row * 2.2;
-        field(u"项目名称"_s, info_.projectName);
-        field(u"项目编号"_s, info_.projectNumber);
-        field(u"子项名称"_s, info_.subitemName);
-        field(u"设计单位"_s, info_.designUnit);
+        const auto fields = [&](ProjectInfoGroup group) {
+            for (const ProjectInfoField& f : ProjectInfoFields())
+                if (f.group == group && shown(f)) field(QString::fromUtf16(f.printed), info_.*f.member);
+        };
+        fields(ProjectInfoGroup::Project);
 
         y += row * 0.4;
         p.drawText(QPointF(left, y), u"基桩数量："_s + QString::number(books_.pileCount) + u" 根"_s);
@@ -291,10 +302,7 @@ class Renderer {
         p.drawText(QPointF(left, y), u"计算程序："_s + ProgramAndVersion());
         y += row * 1.4;
 
-        field(u"设 计 人"_s, info_.designer);
-        field(u"校 对 人"_s, info_.checker);
-        field(u"审 核 人"_s, info_.reviewer);
-        field(u"日    期"_s, info_.date);
+        fields(ProjectInfoGroup::Sign);
     }
 
     QPagedPaintDevice& device_;

@@ -1,20 +1,26 @@
 #include "calcreport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "book/textcolumns.h"
 #include "calc/capacity.h"
 #include "calc/checks.h"
+#include "calc/conclusion.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "ormolan/version.h"
 #include "report/groundreport.h"
+#include "report/reportparts.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr QStringView kStandard = u"《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)";
+constexpr QStringView kPileStandard = u"《建筑桩基技术规范》(JGJ 94-2008)";
+constexpr QStringView kConcreteStandard = u"GB 50010-2010（2015年版）";
 
 Cell C(const QString& text, Alignment align = Alignment::Centre) {
     return {{{text, RunStyle::Normal}}, align};
@@ -56,6 +62,63 @@ QString Metres(double millimetres) {
 }
 QString G(double value) {
     return FormatGeneral(value);
+}
+
+// A number as given, with two decimals at least ("1.10", "0.125", "32000.00").
+QString Given(double value) {
+    const QString fixed = Fixed2(value);
+    return ParseNumberText(fixed) == GeneralValue(value) ? fixed : G(value);
+}
+
+// The decimals a factor of a product is printed with so that its rounding moves the product by
+// at most a quarter of a unit of the result's last decimal: |other| · ½·10^-d ≤ ¼·10^-result.
+// The product recomputed from the printed factors then lands within half a unit a factor.
+int FactorDecimals(double other, int resultDecimals, int least) {
+    other = std::abs(other);
+    if (!(other > 0) || !std::isfinite(other)) return least;
+    const int needed = resultDecimals + int(std::ceil(std::log10(2 * other) - 1e-9));
+    return std::clamp(needed, least, 12);
+}
+// A factor with `decimals` decimals, the zeros past `least` dropped ("1.7671459", "800.00").
+QString Factor(double value, int decimals, int least = 2) {
+    QString text = FormatFixed(value, 15, decimals);
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0) return text;
+    qsizetype end = text.size();
+    while (end > point + 1 + least && text[end - 1] == u'0') --end;
+    if (end == point + 1) --end;
+    return text.left(end);
+}
+
+// The digits of the numbers the formulas of a pile put in: Ap (m²) and μ (m) as the section's
+// lines print them and every line after uses them, and each layer's qsir and the tip's qpr.
+struct FormulaDigits {
+    int ap = 4, mu = 4, qpr = 2;
+    std::vector<int> qsir;
+};
+FormulaDigits DigitsOf(const ReportPile& pile) {
+    const CapacityResult& r = pile.result;
+    FormulaDigits d;
+    const double apM2 = r.area / 1e6, muM = r.perimeter / 1000;
+    const double tipQpr = r.layers.empty() ? 0 : r.layers.back().usedQpr;
+    // Qpr = qpr · Ap; Qsr = μ · Σ qsir·hri; Qss = μ · Σ qsis·li, each to 0.01 kN.
+    d.ap = FactorDecimals(tipQpr, 2, 4);
+    d.qpr = FactorDecimals(apM2, 2, 2);
+    double rockSum = 0, soilSum = 0;
+    for (const LayerResult& l : r.layers) {
+        rockSum += l.usedQsir * l.lr;
+        d.qsir.push_back(FactorDecimals(muM * l.lr, 2, 2));
+    }
+    if (r.checks.soilCounted)
+        for (const SoilLayerResult& l : r.checks.soil) soilSum += l.qsis * l.thickness;
+    d.mu = FactorDecimals(std::max(rockSum, soilSum), 2, 4);
+    return d;
+}
+QString ApText(const ReportPile& pile) {
+    return Factor(pile.result.area / 1e6, DigitsOf(pile).ap, 4);
+}
+QString MuText(const ReportPile& pile) {
+    return Factor(pile.result.perimeter / 1000, DigitsOf(pile).mu, 4);
 }
 
 QString ShareText(double share, const ReportPile& pile) {
@@ -231,6 +294,14 @@ QString BeyondText(const ReportPile& pile, const BeyondStandardItem& item) {
     return {};
 }
 
+// The sizes of a section: "d = 1200", "d = 1000，c = 500", "1500 × 1200".
+QString SizeText(const CapacityResult& r) {
+    return r.section == SectionType::Round ? u"d = "_s + FormatGeneral(r.size1)
+           : r.section == SectionType::Elliptical
+               ? u"d = "_s + FormatGeneral(r.size1) + u"，c = "_s + FormatGeneral(r.size2)
+               : FormatGeneral(r.size1) + u" × "_s + FormatGeneral(r.size2);
+}
+
 void AddCover(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles,
               const QString& program) {
     Section cover;
@@ -241,16 +312,15 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
     b.push_back(Paragraph{{}, Alignment::Left, 0, 2});
     b.push_back(title);
     b.push_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, 14, 1.5});
-    b.push_back(SignBlock{{{u"项目名称"_s, info.projectName},
-                           {u"项目编号"_s, info.projectNumber},
-                           {u"子项名称"_s, info.subitemName},
-                           {u"设计单位"_s, info.designUnit}}});
-    b.push_back(SignBlock{{{u"设 计 人"_s, info.designer},
-                           {u"校 对 人"_s, info.checker},
-                           {u"审 核 人"_s, info.reviewer},
-                           {u"日    期"_s, info.date}}});
+    // The project's lines, then the lines to sign, as the project information's table has them.
+    for (const ProjectInfoGroup group : {ProjectInfoGroup::Project, ProjectInfoGroup::Sign}) {
+        SignBlock block;
+        for (const ProjectInfoField& f : ProjectInfoFields())
+            if (f.group == group) block.lines.push_back({QString::fromUtf16(f.printed), info.*f.member});
+        b.push_back(block);
+    }
     b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, 0, 0.3});
-    b.push_back(Paragraph{{{u"采用标准："_s + kStandard.toString()}}, Alignment::Left, 0, 0.3});
+    b.push_back(Paragraph{{{u"采用标准："_s + StandardNames(piles).join(u"；"_s)}}, Alignment::Left, 0, 0.3});
     b.push_back(Paragraph{
         {{u"采用公式：第 8.3.12 条（单桩竖向极限承载力 Qu），第 8.3.9 条（Ra = Qu / K，K = 2.00）"_s}},
         Alignment::Left,
@@ -261,18 +331,15 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
                           0,
                           0.3});
     Table table;
-    table.widths = {0.12, 0.12, 0.22, 0.12, 0.16, 0.16, 0.10};
+    table.widths = {0.11, 0.09, 0.17, 0.09, 0.13, 0.13, 0.28};
     table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), C(u"尺寸 (mm)"_s), S(u"h_r (m)"_s), S(u"Q_u (kN)"_s),
-                          S(u"R_a (kN)"_s), C(u"判定"_s)});
+                          S(u"R_a (kN)"_s), C(u"结论"_s)});
     for (const ReportPile& pile : piles) {
         const CapacityResult& r = pile.result;
-        const QString size = r.section == SectionType::Round ? u"d = "_s + FormatGeneral(r.size1)
-                             : r.section == SectionType::Elliptical
-                                 ? u"d = "_s + FormatGeneral(r.size1) + u"，c = "_s + FormatGeneral(r.size2)
-                                 : FormatGeneral(r.size1) + u" × "_s + FormatGeneral(r.size2);
-        table.rows.push_back({C(pile.name), C(SectionName(r)), C(size), C(Fixed2(r.hr)),
+        table.rows.push_back({C(pile.name), C(SectionName(r)), C(SizeText(r)), C(Fixed2(r.hr)),
                               C(ForceText(r.qu, pile), Alignment::Right),
-                              C(ForceText(r.ra, pile), Alignment::Right), C(VerdictText(r))});
+                              C(ForceText(r.ra, pile), Alignment::Right),
+                              C(ConclusionText(ConclusionOf(r)))});
     }
     b.push_back(table);
     document.sections.push_back(std::move(cover));
@@ -295,8 +362,8 @@ void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
         row(u"桩身直径"_s, u"d", FormatGeneral(r.size1), u"mm");
         if (r.section == SectionType::Elliptical) row(u"椭圆直段长度"_s, u"c", FormatGeneral(r.size2), u"mm");
     }
-    row(u"桩身截面面积"_s, u"A_p", Fixed4(r.area / 1e6), u"m^2");
-    row(u"桩身截面周长"_s, u"μ_r", Fixed4(r.perimeter / 1000), u"m");
+    row(u"桩身截面面积"_s, u"A_p", ApText(pile), u"m^2");
+    row(u"桩身截面周长"_s, u"μ_r", MuText(pile), u"m");
     row(u"嵌岩段岩层数"_s, u"n", QString::number(r.layers.size()), u"层");
     row(u"嵌岩深度"_s, u"h_r", Fixed2(r.hr), u"m");
     row(u"侧阻端阻取值"_s, u"-", ModeText(pile), u"-");
@@ -308,7 +375,7 @@ void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
                               : u"-（人工指定）"_s,
         u"-");
     row(u"计算精度"_s, u"-", PrecisionText(pile), u"-");
-    b.push_back(table);
+    b.push_back(Beside{std::move(table), PileDrawing(pile), PileDrawingCaption(pile)});
 }
 
 void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
@@ -331,41 +398,44 @@ void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
                   QString::number(r.layers.size()) + u" 层）的 q_{pr}。"_s));
 }
 
-// The soil layers above the socket counted in Qu: each layer's Qssi, then Qss.
+// The soil layers above the socket counted in Qu: each layer's Qssi, then Qss. The qsik are
+// the survey report's ultimate side resistances.
 void AddSoil(std::vector<Block>& b, const ReportPile& pile) {
     const CapacityResult& r = pile.result;
     const ChecksResult& c = r.checks;
-    const QString mu = Fixed4(r.perimeter / 1000);
+    const QString mu = MuText(pile);
     const QString source = u"　（"_s + kSoilSource + u"，μ_s = μ_r）"_s;
     if (c.soil.empty()) {
-        b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sis}·l_i = 0.00 kN（未填写土层）"_s + source));
+        b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sik}·l_i = 0.00 kN（未填写土层）"_s + source));
         return;
     }
     Table table;
     table.widths = {0.10, 0.26, 0.14, 0.16, 0.34};
-    table.rows.push_back({C(u"土层"_s), C(u"土层名称"_s), S(u"l_i (m)"_s), S(u"q_{sis} (kPa)"_s),
-                          S(u"Q_{ssi} = μ_s·q_{sis}·l_i (kN)"_s)});
+    table.rows.push_back({C(u"土层"_s), C(u"土层名称"_s), S(u"l_i (m)"_s), S(u"q_{sik} (kPa)"_s),
+                          S(u"Q_{ssi} = μ_s·q_{sik}·l_i (kN)"_s)});
     QString terms;
     for (size_t i = 0; i < c.soil.size(); ++i) {
         const SoilLayerResult& l = c.soil[i];
         const QString name = i < pile.design.checks.soil.size() ? pile.design.checks.soil[i].name : QString();
         // The name as typed: never read for subscripts.
         table.rows.push_back({C(QString::number(i + 1)), C(name.isEmpty() ? u"-"_s : name),
-                              C(Fixed2(l.thickness)), C(Fixed2(l.qsis), Alignment::Right),
+                              C(Given(l.thickness)), C(Given(l.qsis), Alignment::Right),
                               C(Fixed2(l.qssi), Alignment::Right)});
         if (i > 0) terms += u" + "_s;
-        terms += Fixed2(l.qsis) + u" × "_s + Fixed2(l.thickness);
+        terms += Given(l.qsis) + u" × "_s + Given(l.thickness);
     }
     b.push_back(table);
+    b.push_back(P(u"注：q_{sik} 为勘察报告提供的各土层极限侧阻力标准值。"_s));
     const bool several = c.soil.size() > 1;
-    b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sis}·l_i = "_s + mu + u" × "_s + (several ? u"("_s : QString()) +
+    b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sik}·l_i = "_s + mu + u" × "_s + (several ? u"("_s : QString()) +
                   terms + (several ? u")"_s : QString()) + u" = "_s + Fixed2(c.qss) + u" kN"_s + source));
 }
 
 void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
     const CapacityResult& r = pile.result;
+    const FormulaDigits digits = DigitsOf(pile);
     b.push_back(Heading{2, u"3 计算过程"_s});
-    const QString ap = Fixed4(r.area / 1e6), mu = Fixed4(r.perimeter / 1000);
+    const QString ap = ApText(pile), mu = MuText(pile);
     // The section.
     switch (r.section) {
         case SectionType::Round:
@@ -395,21 +465,24 @@ void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
                            S(soil ? u"Q_{sir} / (Q_{sr} + Q_{pr})"_s : u"Q_{sir} / Q_u"_s)});
     for (size_t i = 0; i < r.layers.size(); ++i) {
         const LayerResult& l = r.layers[i];
-        layers.rows.push_back({C(QString::number(i + 1)), C(Fixed2(l.usedQsir)), C(Fixed2(l.lr)),
+        layers.rows.push_back({C(QString::number(i + 1)), C(Fixed2(l.usedQsir)), C(Given(l.lr)),
                                C(Fixed2(l.qsir)), C(ShareText(l.sideShare, pile))});
     }
     b.push_back(layers);
     QString terms;
     for (size_t i = 0; i < r.layers.size(); ++i) {
         if (i > 0) terms += u" + "_s;
-        terms += Fixed2(r.layers[i].usedQsir) + u" × "_s + Fixed2(r.layers[i].lr);
+        terms += Factor(r.layers[i].usedQsir, digits.qsir[i]) + u" × "_s + Given(r.layers[i].lr);
     }
     const bool several = r.layers.size() > 1;
     b.push_back(P(u"Q_{sr} = μ_r·Σ q_{sir}·h_{ri} = "_s + mu + u" × "_s + (several ? u"("_s : QString()) +
                   terms + (several ? u")"_s : QString()) + u" = "_s + Fixed2(r.qsr) + u" kN"_s));
+    if (r.endCoefficientApplied)
+        b.push_back(P(u"桩端沉渣厚度小于50mm的钻孔、冲孔灌注桩或无沉渣挖孔桩，端阻乘以调整系数 k = "_s +
+                      Given(r.endCoefficient)));
     const double tipQpr = r.layers.empty() ? 0 : r.layers.back().usedQpr;
-    b.push_back(P(u"Q_{pr} = q_{pr}·A_p = "_s + Fixed2(tipQpr) + u" × "_s + ap + u" = "_s + Fixed2(r.qpr) +
-                  u" kN"_s));
+    b.push_back(P(u"Q_{pr} = q_{pr}·A_p = "_s + Factor(tipQpr, digits.qpr) + u" × "_s + ap + u" = "_s +
+                  Fixed2(r.qpr) + u" kN"_s));
     if (soil) {
         AddSoil(b, pile);
         b.push_back(P(u"Q_u = Q_{ss} + Q_{sr} + Q_{pr} = "_s + Fixed2(r.checks.qss) + u" + "_s +
@@ -430,20 +503,76 @@ void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
                   ShareText(r.endShare, pile)));
 }
 
-void AddVerdict(std::vector<Block>& b, const ReportPile& pile) {
-    b.push_back(Heading{2, u"4 判定"_s});
-    const QStringList reasons = BeyondStandardTexts(pile);
-    Paragraph verdict{{{u"判定："_s}, {VerdictText(pile.result), RunStyle::Bold}}};
-    verdict.spaceAfter = 0.25;
-    if (pile.result.beyondStandardCount == 0) {
-        verdict.runs.push_back({u"。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s});
-        b.push_back(verdict);
-        return;
+// The name of a check in the report's script ("N_k ≤ R_a").
+QString CheckItemScript(CheckItem item) {
+    switch (item) {
+        case CheckItem::Nk:
+            return u"N_k ≤ R_a"_s;
+        case CheckItem::NkMax:
+            return u"N_{k,max} ≤ 1.2R_a"_s;
+        case CheckItem::Body:
+            return u"N ≤ 桩身受压承载力"_s;
     }
-    verdict.runs.push_back({u"。超出标准规则的原因："_s});
+    return {};
+}
+
+// The checks' part of the conclusion in the report's script: "满足", "不满足（N_k ≤ R_a、…）",
+// "未验算", with the body check's inapplicability.
+QString ChecksVerdictScript(const PileConclusion& c) {
+    QString text;
+    switch (c.checks) {
+        case ChecksVerdict::NotChecked:
+            text = u"未验算"_s;
+            break;
+        case ChecksVerdict::Satisfied:
+            text = u"满足"_s;
+            break;
+        case ChecksVerdict::NotSatisfied: {
+            QStringList names;
+            for (const CheckItem item : c.failed) names << CheckItemScript(item);
+            for (const CheckFault fault : c.faults) names << CheckFaultShortText(fault);
+            text = u"不满足（"_s + names.join(u'、') + u'）';
+            break;
+        }
+    }
+    if (c.bodyNotApplicable) text += u"（桩身承载力不适用）"_s;
+    return text;
+}
+
+// The pile's conclusion: the checks made and the standing, with every reason the pile is
+// beyond the standard and the hint on the socket's depth.
+void AddVerdict(std::vector<Block>& b, const ReportPile& pile, int section) {
+    b.push_back(Heading{2, QString::number(section) + u" 判定"_s});
+    const PileConclusion conclusion = ConclusionOf(pile.result);
+    Paragraph verdict{{{u"判定："_s}}};
+    const Runs both =
+        Script(ChecksVerdictScript(conclusion) + u'；' + StandingText(conclusion), RunStyle::Bold);
+    verdict.runs.insert(verdict.runs.end(), both.begin(), both.end());
+    verdict.spaceAfter = 0.25;
     b.push_back(verdict);
-    for (qsizetype i = 0; i < reasons.size(); ++i)
-        b.push_back(P(QString::number(i + 1) + u". "_s + reasons[i], 2));
+    const ChecksResult& c = pile.result.checks;
+    switch (conclusion.checks) {
+        case ChecksVerdict::NotChecked:
+            b.push_back(P(u"验算：未验算（未给出荷载 N_k 与轴心压力设计值 N）"_s));
+            break;
+        case ChecksVerdict::Satisfied:
+            b.push_back(P(u"验算：满足（所作各项验算均满足）"_s));
+            break;
+        case ChecksVerdict::NotSatisfied:
+            b.push_back(P(u"验算："_s + ChecksVerdictScript(conclusion)));
+            break;
+    }
+    if (c.bodyNotApplicable) b.push_back(P(BodyNotApplicableText()));
+    const QStringList reasons = BeyondStandardTexts(pile);
+    if (pile.result.beyondStandardCount == 0) {
+        b.push_back(P(u"标准：合规。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s));
+    } else {
+        b.push_back(P(u"标准：超规。超出标准规则的原因："_s));
+        for (qsizetype i = 0; i < reasons.size(); ++i)
+            b.push_back(P(QString::number(i + 1) + u". "_s + reasons[i], 2));
+    }
+    const QString hint = SocketHintText(ChecksOf(pile.result, pile.design.precision).socket);
+    if (!hint.isEmpty()) b.push_back(P(u"提示："_s + hint));
 }
 
 // A bold line that names one check and the article it rests on.
@@ -460,73 +589,105 @@ QString RatioLine(QStringView formula, const QString& numbers, const RatioCheck&
            ormolan::VerdictText(check.satisfied);
 }
 
-// Whether the report has a checks section for the pile: a load or a design force given, or a
-// hint on the socket of a pile that counts its soil. Inputs that check nothing (a concrete
-// grade alone) leave the report as it is without checks.
-bool HasChecksSection(const ChecksResult& c) {
-    if (!c.evaluated) return false;
-    return c.nk || c.nkMax || c.n || (c.soilCounted && c.hint != SocketHint::None);
+bool HasFault(const ChecksResult& c, CheckFault fault) {
+    return std::find(c.faults.begin(), c.faults.end(), fault) != c.faults.end();
+}
+bool HasLoadFault(const ChecksResult& c) {
+    return HasFault(c, CheckFault::NkMaxWithoutNk) || HasFault(c, CheckFault::NkMaxBelowNk);
+}
+bool HasBodyFault(const ChecksResult& c) {
+    return HasFault(c, CheckFault::ConcreteBelowC25) || HasFault(c, CheckFault::SpiralWithoutAs);
+}
+// The body check is asked for (N given) or its inputs are refused.
+bool HasBodySection(const ChecksResult& c) {
+    return c.bodyRequested || HasBodyFault(c);
 }
 
-// The load against Ra, the pile body against the design force, which governs, the hint on the
-// socket's depth, and the conclusion.
+// Whether the report has a checks section for the pile: a load or a design force given, or an
+// input of a check the standards do not allow. Inputs that check nothing (a concrete grade of
+// C25 or above alone) leave the report as it is without checks.
+bool HasChecksSection(const ChecksResult& c) {
+    if (!c.evaluated) return false;
+    return c.anyCheck() || HasLoadFault(c) || HasBodySection(c);
+}
+
+// The pile body: the formula as the pile's stirrups allow, the stability factor, ψc, fc, fy',
+// the capacity with the numbers put in, and N against it.
+void AddBodyCheck(std::vector<Block>& b, const ReportPile& pile, int number) {
+    const ChecksResult& c = pile.result.checks;
+    const BodyCapacity& body = c.body;
+    const ChecksInput& in = pile.design.checks;
+    b.push_back(CheckTitle(number, u"桩身受压承载力验算"_s, kBodySource));
+    b.push_back(P(u"计算轴心受压混凝土桩正截面受压承载力时，一般取稳定系数φ=1.0（"_s + kStabilitySource +
+                  u"）；高承台基桩、桩身穿越可液化土或不排水抗剪强度小于10kPa的软弱土层的基桩须考虑压屈影响，"
+                  u"本程序不计算稳定系数φ，此类桩的桩身承载力验算不适用。"_s));
+    if (c.bodyNotApplicable) {
+        b.push_back(P(BodyNotApplicableText() + u"：不作桩身受压承载力验算"_s));
+        return;
+    }
+    for (const CheckFault fault : c.faults)
+        if (fault == CheckFault::ConcreteBelowC25 || fault == CheckFault::SpiralWithoutAs)
+            b.push_back(P(u"不作桩身受压承载力验算："_s + CheckFaultText(fault)));
+    if (!body.made) return;
+    const QString formula = body.spiralTerm ? u"ψ_c·f_c·A_{ps} + 0.9·f_y'·A_s'"_s : u"ψ_c·f_c·A_{ps}"_s;
+    b.push_back(P(
+        body.spiralTerm
+            ? u"桩顶以下5d范围桩身螺旋式箍筋间距不大于100mm，且符合第4.1.1条规定，按式(5.8.2-1)计入纵向主筋：N ≤ "_s +
+                  formula
+            : u"按式(5.8.2-2)计算，不计入纵向主筋：N ≤ "_s + formula));
+    // The kind of pile in words beside its factor (the list's item without its value).
+    const QString kind = QString::fromUtf16(PsiCTable()[size_t(in.pileKind)].item).section(u' ', 1);
+    b.push_back(P(u"ψ_c = "_s + G(body.psiC) + u"（"_s + kPsiCSource + u"；所选桩型："_s + kind + u"）"_s));
+    b.push_back(P(u"f_c = "_s + G(body.fc) + u" N/mm^2（"_s +
+                  QString::fromUtf16(ConcreteTable()[size_t(in.concrete)].name) + u"，"_s + kConcreteSource +
+                  u"）"_s));
+    if (body.spiralTerm)
+        b.push_back(P(u"f_y' = "_s + G(body.fy) + u" N/mm^2（"_s +
+                      QString::fromUtf16(SteelTable()[size_t(in.steel)].name) + u"，"_s +
+                      (body.axialCap ? kAxialSteelSource : kSteelSource) + u"），A_s' = "_s + G(body.as) +
+                      u" mm^2"_s));
+    const QString aps = Fixed2(body.aps);
+    b.push_back(P(u"A_{ps} = A_p = "_s + aps + u" mm^2"_s));
+    const QString concrete = G(body.psiC) + u" × "_s + G(body.fc) + u" × "_s + aps;
+    b.push_back(P(u"桩身受压承载力 = "_s + formula + u" = "_s +
+                  (body.spiralTerm ? u"("_s + concrete + u" + 0.9 × "_s + G(body.fy) + u" × "_s + G(body.as) +
+                                         u") × 10^{-3}"_s
+                                   : concrete + u" × 10^{-3}"_s) +
+                  u" = "_s + Fixed2(body.capacity) + u" kN"_s));
+    if (c.n)
+        b.push_back(P(u"N ≤ 桩身受压承载力："_s +
+                      RatioLine(u"N / 桩身受压承载力",
+                                Given(c.n->load) + u" / "_s + ForceText(body.adopted, pile), *c.n)));
+}
+
+// The load against Ra, the pile body against the design force, which governs, and the
+// conclusion of the checks.
 void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
     const ChecksResult& c = pile.result.checks;
-    if (!HasChecksSection(c)) return;
     b.push_back(Heading{2, QString::number(section) + u" 验算"_s});
     int number = 0;
-    QStringList failed;
-    if (c.nk || c.nkMax) {
+    const QString ra = ForceText(c.adoptedRa, pile);
+    b.push_back(P(u"R_a 按所选精度取值（"_s + PrecisionText(pile) + u"）：R_a = "_s + ra + u" kN"_s +
+                  (HasBodySection(c) ? u"；桩身受压承载力亦按所选精度取值"_s : QString())));
+    if (c.nk || c.nkMax || HasLoadFault(c)) {
         b.push_back(CheckTitle(++number, u"单桩竖向承载力验算"_s, kLoadSource));
-        const QString ra = Fixed2(c.ra);
-        if (c.nk) {
+        if (c.nk)
             b.push_back(P(u"轴心竖向力作用下 N_k ≤ R_a："_s +
-                          RatioLine(u"N_k / R_a", Fixed2(c.nk->load) + u" / "_s + ra, *c.nk)));
-            if (!c.nk->satisfied) failed << u"N_k ≤ R_a"_s;
-        } else {
-            b.push_back(P(u"未给出 N_k，不作轴心竖向力作用下的验算"_s));
-        }
+                          RatioLine(u"N_k / R_a", Given(c.nk->load) + u" / "_s + ra, *c.nk)));
         if (c.nkMax) {
             b.push_back(P(u"偏心竖向力作用下 N_{k,max} ≤ 1.2R_a："_s +
                           RatioLine(u"N_{k,max} / (1.2·R_a)",
-                                    Fixed2(c.nkMax->load) + u" / (1.2 × "_s + ra + u")"_s, *c.nkMax)));
-            if (!c.nkMax->satisfied) failed << u"N_{k,max} ≤ 1.2R_a"_s;
+                                    Given(c.nkMax->load) + u" / (1.2 × "_s + ra + u")"_s, *c.nkMax)));
+        } else if (HasLoadFault(c)) {
+            for (const CheckFault fault : c.faults)
+                if (fault == CheckFault::NkMaxWithoutNk || fault == CheckFault::NkMaxBelowNk)
+                    b.push_back(P(u"不作偏心竖向力作用下的验算："_s + CheckFaultText(fault) + u"（"_s +
+                                  kLoadSource + u"）"_s));
         } else {
             b.push_back(P(u"未给出 N_{k,max}，不作偏心竖向力作用下的验算"_s));
         }
     }
-    if (c.n) {
-        const BodyCapacity& body = c.body;
-        const ChecksInput& in = pile.design.checks;
-        b.push_back(CheckTitle(++number, u"桩身受压承载力验算"_s, kBodySource));
-        const QString formula = body.spiralTerm ? u"ψ_c·f_c·A_{ps} + 0.9·f_y'·A_s'"_s : u"ψ_c·f_c·A_{ps}"_s;
-        b.push_back(
-            P(body.spiralTerm
-                  ? u"桩顶以下5d范围螺旋式箍筋间距不大于100mm，计入纵向主筋，按式 (5.8.2-1)：N ≤ "_s + formula
-                  : u"未勾选“桩顶以下5d范围螺旋式箍筋间距不大于100mm”，不计纵向主筋，按式 (5.8.2-2)：N ≤ "_s +
-                        formula));
-        b.push_back(P(u"ψ_c = "_s + G(body.psiC) + u"（"_s + kPsiCSource + u"，"_s +
-                      QString::fromUtf16(PsiCTable()[size_t(in.pileKind)].item) + u"）"_s));
-        b.push_back(P(u"f_c = "_s + G(body.fc) + u" N/mm^2（"_s +
-                      QString::fromUtf16(ConcreteTable()[size_t(in.concrete)].name) + u"，"_s +
-                      kConcreteSource + u"）"_s));
-        if (body.spiralTerm)
-            b.push_back(P(u"f_y' = "_s + G(body.fy) + u" N/mm^2（"_s +
-                          QString::fromUtf16(SteelTable()[size_t(in.steel)].name) + u"，"_s + kSteelSource +
-                          u"），A_s' = "_s + G(body.as) + u" mm^2"_s));
-        const QString aps = Fixed2(body.aps);
-        b.push_back(P(u"A_{ps} = A_p = "_s + aps + u" mm^2"_s));
-        const QString concrete = G(body.psiC) + u" × "_s + G(body.fc) + u" × "_s + aps;
-        b.push_back(P(u"桩身受压承载力 = "_s + formula + u" = "_s +
-                      (body.spiralTerm ? u"("_s + concrete + u" + 0.9 × "_s + G(body.fy) + u" × "_s +
-                                             G(body.as) + u") × 10^{-3}"_s
-                                       : concrete + u" × 10^{-3}"_s) +
-                      u" = "_s + Fixed2(body.capacity) + u" kN"_s));
-        b.push_back(
-            P(u"N ≤ 桩身受压承载力："_s +
-              RatioLine(u"N / 桩身受压承载力", Fixed2(c.n->load) + u" / "_s + Fixed2(body.capacity), *c.n)));
-        if (!c.n->satisfied) failed << u"N ≤ 桩身受压承载力"_s;
-    }
+    if (HasBodySection(c)) AddBodyCheck(b, pile, ++number);
     if (c.governing != Governing::Unknown) {
         b.push_back(CheckTitle(++number, u"控制因素"_s, u"比值较大者控制"_s));
         const QString ground = c.nk && c.nkMax ? u"max(N_k / R_a, N_{k,max} / (1.2·R_a))"_s
@@ -536,16 +697,22 @@ void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
         b.push_back(P(ground + u" = "_s + RatioText(groundRatio) + u"，N / 桩身受压承载力 = "_s +
                       RatioText(c.n->ratio) + u"："_s + GoverningText(c.governing)));
     }
-    if (c.hint != SocketHint::None) b.push_back(P(u"提示："_s + SocketHintText(c.hint)));
-    if (c.nk || c.nkMax || c.n) {
-        Paragraph verdict{{{u"验算结论："_s}, {ormolan::VerdictText(failed.isEmpty()), RunStyle::Bold}}};
-        if (!failed.isEmpty()) {
-            const Runs which = Script(u"（"_s + failed.join(u"；"_s) + u"）"_s);
-            verdict.runs.insert(verdict.runs.end(), which.begin(), which.end());
-        }
-        verdict.spaceAfter = 0.25;
-        b.push_back(verdict);
+    const PileConclusion conclusion = ConclusionOf(pile.result);
+    Paragraph verdict{{{u"验算结论："_s}}};
+    const Runs which = Script(ChecksVerdictScript(conclusion));
+    if (!which.empty()) {
+        // The verdict word bold, the names after it as they are.
+        Runs runs = which;
+        const QString head = conclusion.checks == ChecksVerdict::NotSatisfied ? u"不满足"_s
+                             : conclusion.checks == ChecksVerdict::Satisfied  ? u"满足"_s
+                                                                              : u"未验算"_s;
+        runs.front().text.remove(0, head.size());
+        if (runs.front().text.isEmpty()) runs.erase(runs.begin());
+        verdict.runs.push_back({head, RunStyle::Bold});
+        verdict.runs.insert(verdict.runs.end(), runs.begin(), runs.end());
     }
+    verdict.spaceAfter = 0.25;
+    b.push_back(verdict);
 }
 
 void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile) {
@@ -558,8 +725,10 @@ void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile
     AddBasicParameters(b, pile);
     AddLayers(b, pile);
     AddCalculation(b, pile);
-    AddVerdict(b, pile);
-    AddChecks(b, pile, 5);
+    // The checks, then the verdict that concludes both.
+    int next = 4;
+    if (HasChecksSection(pile.result.checks)) AddChecks(b, pile, next++);
+    AddVerdict(b, pile, next);
     document.sections.push_back(std::move(section));
 }
 
@@ -579,39 +748,101 @@ QString LayersSummary(const ReportPile& pile) {
     return parts.join(u"；"_s);
 }
 
+// One column of the summary: its heading, its share of the width, the cell of a pile, and
+// whether a pile has a value in it (a column empty for every pile listed is left out).
+struct SummaryColumn {
+    QString heading;
+    bool script = true;
+    double width = 10;
+    std::function<Cell(const ReportPile&)> cell;
+    std::function<bool(const ReportPile&)> applies;
+};
+
 void AddSummary(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles) {
     Section section;
     section.orientation = Orientation::Landscape;
     section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     section.headerRight = QString::fromUtf16(kReportTitle) + u"　汇总"_s;
     section.blocks.push_back(Heading{1, u"基桩计算结果汇总"_s});
+    const QString dash = u"-"_s;
+    const auto always = [](const ReportPile&) { return true; };
+    const auto right = [](const QString& text) { return C(text, Alignment::Right); };
+    const auto ratio = [dash](const std::optional<RatioCheck>& check) {
+        return C(check ? RatioText(check->ratio) : dash);
+    };
+    const auto share = [](double part, const ReportPile& p) {
+        return C(p.result.qu > 0 ? ShareText(100 * part / p.result.qu, p) : u"-"_s);
+    };
+    // The widths are the room each column's widest text needs at 8 points, in mm; the columns
+    // shown share the page's width in these proportions.
+    const std::vector<SummaryColumn> columns = {
+        {u"基桩"_s, false, 11, [](const ReportPile& p) { return C(p.name); }, always},
+        {u"截面"_s, false, 11, [](const ReportPile& p) { return C(SectionName(p.result)); }, always},
+        {u"尺寸 (mm)"_s, false, 15, [](const ReportPile& p) { return C(SizeText(p.result)); }, always},
+        {u"A_p (m^2)"_s, true, 12, [](const ReportPile& p) { return C(Fixed4(p.result.area / 1e6)); },
+         always},
+        {u"μ_r (m)"_s, true, 12, [](const ReportPile& p) { return C(Fixed4(p.result.perimeter / 1000)); },
+         always},
+        {u"h_r (m)"_s, true, 9, [](const ReportPile& p) { return C(Fixed2(p.result.hr)); }, always},
+        {u"Q_{ss} (kN)"_s, true, 12,
+         [&](const ReportPile& p) {
+             return p.result.checks.soilCounted ? right(ForceText(p.result.checks.qss, p)) : C(dash);
+         },
+         [](const ReportPile& p) { return p.result.checks.soilCounted; }},
+        {u"Q_{ss} / Q_u"_s, true, 12,
+         [&](const ReportPile& p) {
+             return p.result.checks.soilCounted ? share(p.result.checks.qss, p) : C(dash);
+         },
+         [](const ReportPile& p) { return p.result.checks.soilCounted; }},
+        {u"Q_{sr} (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qsr, p)); },
+         always},
+        {u"Q_{sr} / Q_u"_s, true, 12, [&](const ReportPile& p) { return share(p.result.qsr, p); }, always},
+        {u"Q_{pr} (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qpr, p)); },
+         always},
+        {u"Q_{pr} / Q_u"_s, true, 12, [&](const ReportPile& p) { return C(ShareText(p.result.endShare, p)); },
+         always},
+        {u"Q_u (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qu, p)); },
+         always},
+        {u"R_a (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.ra, p)); },
+         always},
+        {u"N_k / R_a"_s, true, 9, [&](const ReportPile& p) { return ratio(p.result.checks.nk); },
+         [](const ReportPile& p) { return p.result.checks.nk.has_value(); }},
+        {u"N_{k,max} / 1.2R_a"_s, true, 10, [&](const ReportPile& p) { return ratio(p.result.checks.nkMax); },
+         [](const ReportPile& p) { return p.result.checks.nkMax.has_value(); }},
+        {u"N / 桩身承载力"_s, true, 10, [&](const ReportPile& p) { return ratio(p.result.checks.n); },
+         [](const ReportPile& p) { return p.result.checks.n.has_value(); }},
+        {u"结论"_s, false, 20, [](const ReportPile& p) { return C(ConclusionText(ConclusionOf(p.result))); },
+         always},
+        {u"各层 f_{rk} (MPa) 或风化程度"_s, true, 13,
+         [](const ReportPile& p) { return S(LayersSummary(p), Alignment::Left); }, always},
+    };
+    std::vector<const SummaryColumn*> shown;
+    double total = 0;
+    for (const SummaryColumn& column : columns) {
+        if (std::none_of(piles.begin(), piles.end(), column.applies)) continue;
+        shown.push_back(&column);
+        total += column.width;
+    }
     Table table;
-    // Room for a force of nine digits and a share at two decimals at 8 points; the layers get the rest.
-    table.widths = {0.045, 0.05,  0.045, 0.045, 0.045, 0.045, 0.055, 0.055, 0.045,
-                    0.07,  0.055, 0.07,  0.055, 0.07,  0.07,  0.04,  0.14};
     table.points = 8;
-    table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), S(u"d (mm)"_s), S(u"c (mm)"_s), S(u"a (mm)"_s),
-                          S(u"b (mm)"_s), S(u"A_p (m^2)"_s), S(u"μ_r (m)"_s), S(u"h_r (m)"_s),
-                          S(u"Q_{sr} (kN)"_s), C(u"侧阻比"_s), S(u"Q_{pr} (kN)"_s), C(u"端阻比"_s),
-                          S(u"Q_u (kN)"_s), S(u"R_a (kN)"_s), C(u"判定"_s),
-                          S(u"各层 f_{rk} (MPa) 或风化程度"_s)});
+    TableRow heading;
+    for (const SummaryColumn* column : shown) {
+        table.widths.push_back(column->width / total);
+        heading.push_back(column->script ? S(column->heading) : C(column->heading));
+    }
+    table.rows.push_back(std::move(heading));
     for (const ReportPile& pile : piles) {
-        const CapacityResult& r = pile.result;
-        const bool rect = r.section == SectionType::Rectangular;
-        const QString dash = u"-"_s;
-        table.rows.push_back(
-            {C(pile.name), C(SectionName(r)), C(rect ? dash : FormatGeneral(r.size1)),
-             C(r.section == SectionType::Elliptical ? FormatGeneral(r.size2) : dash),
-             C(rect ? FormatGeneral(r.size1) : dash), C(rect ? FormatGeneral(r.size2) : dash),
-             C(Fixed4(r.area / 1e6)), C(Fixed4(r.perimeter / 1000)), C(Fixed2(r.hr)),
-             C(ForceText(r.qsr, pile), Alignment::Right), C(ShareText(100 - r.endShare, pile)),
-             C(ForceText(r.qpr, pile), Alignment::Right), C(ShareText(r.endShare, pile)),
-             C(ForceText(r.qu, pile), Alignment::Right), C(ForceText(r.ra, pile), Alignment::Right),
-             C(VerdictText(r)), S(LayersSummary(pile), Alignment::Left)});
+        TableRow row;
+        for (const SummaryColumn* column : shown) row.push_back(column->cell(pile));
+        table.rows.push_back(std::move(row));
     }
     section.blocks.push_back(table);
+    const bool checked = std::any_of(piles.begin(), piles.end(),
+                                     [](const ReportPile& p) { return p.result.checks.anyCheck(); });
     section.blocks.push_back(P(u"注：采用"_s + kStandard.toString() +
-                               u"第 8.3.12 条、第 8.3.9 条计算；Q_u、R_a 与阻力比按各桩的计算精度取值。"_s));
+                               u"第 8.3.12 条、第 8.3.9 条计算；Q_u、R_a 与阻力比按各桩的计算精度取值"_s +
+                               (checked ? u"；验算按 R_a 与桩身受压承载力的所选精度取值"_s : QString()) +
+                               u"。"_s));
     document.sections.push_back(std::move(section));
 }
 
@@ -642,6 +873,19 @@ QStringList BeyondStandardTexts(const ReportPile& pile) {
     return out;
 }
 
+QStringList StandardNames(const std::vector<ReportPile>& piles) {
+    // The standards of 设计依据 without the articles they list.
+    QStringList names;
+    for (const QString& standard : StandardsUsed(piles)) names << standard.section(u'：', 0, 0);
+    return names;
+}
+
+QString OverallConclusion(const std::vector<ReportPile>& piles) {
+    ConclusionTally tally;
+    for (const ReportPile& pile : piles) tally.add(pile.name, ConclusionOf(pile.result));
+    return OverallConclusionText(tally);
+}
+
 QString ReportProgram() {
     return u"Ormolan "_s + QStringLiteral(ORMOLAN_VERSION);
 }
@@ -658,10 +902,14 @@ Document BuildCalculationReport(const ProjectInfo& info, const std::vector<Repor
     Document document;
     document.title = QString::fromUtf16(kReportTitle);
     document.footerProgram = program;
+    document.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    document.headerRight = QString::fromUtf16(kReportTitle);
     AddCover(document, info, piles, program);
-    AddGroundSection(document, info, piles);
+    AddContents(document, info);
+    AddGeneralParts(document, info, piles);
     for (const ReportPile& pile : piles) AddPile(document, info, pile);
     if (!piles.empty()) AddSummary(document, info, piles);
+    AddConclusion(document, info, piles);
     return document;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The calculation report (计算书) of chosen piles as a document: a cover with the project
-// information, lines to sign and a table of the piles; per pile, from a new page, its basic
-// parameters, its rock layers with the source of every value, the calculation with each
+// information, lines to sign and a table of the piles; the contents; the general part (1 工程概况,
+// 2 设计依据, 3 计算参数: reportparts.h); per pile, from a new page, its basic parameters beside
+// its 计算简图, its rock layers with the source of every value, the calculation with each
 // formula, the numbers put in and the result, and the verdict with every reason a pile is
 // beyond the standard; where the pile carries checks, its counted soil layers in the
-// calculation (Qu = Qss + Qsr + Qpr) and a section of the load, the pile body, which governs and
-// the socket hint; a closing summary table. Drawn as PDF or written as Word by reportfile.h.
+// calculation (Qu = Qss + Qsr + Qpr) and a section of the load, the pile body and which
+// governs; then its verdict: the conclusion of the checks and of the standard, with the
+// socket hint; a summary table; the conclusion (结论). Every printed formula reproduces from
+// its printed numbers. Drawn as PDF or written as Word by reportfile.h.
 
 #include <QString>
 #include <memory>
@@ -27,6 +30,9 @@ struct ReportPile {
     // A pile placed on the ground: where it stands, and the ground (the project's, shared).
     std::shared_ptr<const PileOnGround> onGround{};
     std::shared_ptr<const Ground> ground{};
+    // Where the ground gives them, the levels (标高, m) of the pile's top and of the bottom of each
+    // soil layer counted and each rock layer, the last the tip's: written on the 计算简图.
+    std::vector<double> levels{};
 };
 
 inline constexpr char16_t kReportTitle[] = u"嵌岩桩计算书";
@@ -47,6 +53,13 @@ QString VerdictText(const CapacityResult& result);  // "合规" or "超规"
 QString LayerSourceText(const ReportPile& pile, size_t layer);
 // Every reason the pile is beyond the standard, in words, in the order the evaluation met them.
 QStringList BeyondStandardTexts(const ReportPile& pile);
+// The cover's 采用标准: the standards the report of `piles` uses (StandardsUsed of
+// reportparts.h) with their editions, without their articles: JGJ/T 72-2017 always, JGJ
+// 94-2008 when a check or the socket-depth hint cites it, GB 50010-2010（2015年版）when a body
+// check takes its strengths.
+QStringList StandardNames(const std::vector<ReportPile>& piles);
+// "共 12 根桩：满足 8 根，不满足 3 根（ZK2-1、…），未验算 1 根；超规 2 根", the report's last line.
+QString OverallConclusion(const std::vector<ReportPile>& piles);
 
 // Numbers as the report prints them: forces, resistances and lengths with two decimals,
 // areas and perimeters with four.

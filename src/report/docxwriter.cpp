@@ -2,13 +2,17 @@
 
 #include <zip.h>
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <utility>
+
+#include "report/drawing.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -19,6 +23,15 @@ constexpr auto kR = "http://schemas.openxmlformats.org/officeDocument/2006/relat
 constexpr auto kRelationships = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr auto kHeaderType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
 constexpr auto kFooterType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
+constexpr auto kImageType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+constexpr auto kWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+constexpr auto kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr auto kPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+
+// The bookmark of the k-th listed heading, which the contents' lines link to.
+QString TocBookmark(int k) {
+    return u"_Toc"_s + QString::number(k).rightJustified(8, u'0');
+}
 
 // Twentieths of a point.
 int Twips(double mm) {
@@ -112,13 +125,29 @@ QString Jc(Alignment align) {
     return align == Alignment::Centre ? u"center"_s : align == Alignment::Right ? u"right"_s : u"left"_s;
 }
 
+// A picture of the document: its PNG, written once however many drawings show it.
+struct Image {
+    QByteArray png;
+    QString id;  // the relationship's id ("rIdImage1")
+};
+
 class DocumentPart {
   public:
-    DocumentPart(const Document& document, const std::vector<QString>& headerIds)
-        : document_(document), headerIds_(headerIds) {}
+    explicit DocumentPart(const Document& document) : document_(document) {
+        for (const Section& section : document.sections)
+            for (const Block& block : section.blocks)
+                if (const auto* h = std::get_if<Heading>(&block); h && h->level == 1 && h->listed)
+                    contents_.push_back(h->text);
+    }
+
+    // The pictures the document shows, in the order of their ids.
+    const std::vector<Image>& images() const { return images_; }
 
     QByteArray Write() {
         p_.WordRoot("w:document");
+        p_.xml().writeNamespace(QString::fromLatin1(kWp), u"wp"_s);
+        p_.xml().writeNamespace(QString::fromLatin1(kA), u"a"_s);
+        p_.xml().writeNamespace(QString::fromLatin1(kPic), u"pic"_s);
         p_.Start("w:body");
         for (size_t s = 0; s < document_.sections.size(); ++s) {
             const Section& section = document_.sections[s];
@@ -128,30 +157,29 @@ class DocumentPart {
             if (!last) {  // the section ends with the paragraph that carries its properties
                 p_.Start("w:p");
                 p_.Start("w:pPr");
-                SectionProperties(section, headerIds_[s]);
+                SectionProperties(section);
                 p_.End();
                 p_.End();
             } else {
-                SectionProperties(section, headerIds_[s]);
+                SectionProperties(section);
             }
         }
-        if (document_.sections.empty()) SectionProperties(Section{}, {});
+        if (document_.sections.empty()) SectionProperties(Section{});
         p_.End();
         p_.End();
         return p_.Finish();
     }
 
   private:
-    void SectionProperties(const Section& section, const QString& headerId) {
+    // Every section names the one header and the one footer.
+    void SectionProperties(const Section& section) {
         p_.Start("w:sectPr");
-        if (!headerId.isEmpty()) {
-            p_.xml().writeEmptyElement(u"w:headerReference"_s);
-            p_.Attr("w:type", u"default"_s);
-            p_.Attr("r:id", headerId);
-        }
+        p_.xml().writeEmptyElement(u"w:headerReference"_s);
+        p_.Attr("w:type", u"default"_s);
+        p_.Attr("r:id", u"rIdHeader"_s);
         p_.xml().writeEmptyElement(u"w:footerReference"_s);
         p_.Attr("w:type", u"default"_s);
-        p_.Attr("r:id", section.orientation == Orientation::Landscape ? u"rIdFooter2"_s : u"rIdFooter1"_s);
+        p_.Attr("r:id", u"rIdFooter"_s);
         p_.Val("w:type", u"nextPage"_s);
         const bool landscape = section.orientation == Orientation::Landscape;
         p_.xml().writeEmptyElement(u"w:pgSz"_s);
@@ -169,15 +197,229 @@ class DocumentPart {
         p_.End();
     }
 
+    // A listed heading of level 1 carries the bookmark the contents link to; the contents' own
+    // title is not a Heading 1, so that the TOC field does not list it.
     void Put(const Heading& heading) {
+        const bool listed = heading.level == 1 && heading.listed;
         p_.Start("w:p");
         p_.Start("w:pPr");
-        p_.Val("w:pStyle", heading.level == 1 ? u"Heading1"_s : u"Heading2"_s);
+        p_.Val("w:pStyle", heading.level != 1 ? u"Heading2"_s : listed ? u"Heading1"_s : u"TOCHeading"_s);
         p_.End();
+        if (listed) {
+            p_.xml().writeEmptyElement(u"w:bookmarkStart"_s);
+            p_.Attr("w:id", N(++listed_));
+            p_.Attr("w:name", TocBookmark(listed_));
+        }
         WriteRuns(p_, {{heading.text, RunStyle::Normal}}, 0);
+        if (listed) {
+            p_.xml().writeEmptyElement(u"w:bookmarkEnd"_s);
+            p_.Attr("w:id", N(listed_));
+        }
         p_.End();
     }
 
+    // The TOC field over Heading 1, marked to be updated when Word opens the file; until then
+    // it holds the titles, each a link to its heading.
+    void Put(const Contents&) {
+        p_.Start("w:sdt");
+        p_.Start("w:sdtPr");
+        p_.Start("w:docPartObj");
+        p_.Val("w:docPartGallery", u"Table of Contents"_s);
+        p_.Val("w:docPartUnique");
+        p_.End();
+        p_.End();
+        p_.Start("w:sdtContent");
+        const auto entry = [&](qsizetype k, bool first, bool last) {
+            p_.Start("w:p");
+            p_.Start("w:pPr");
+            p_.Val("w:pStyle", u"TOC1"_s);
+            p_.End();
+            if (first) {
+                p_.Start("w:r");
+                p_.xml().writeEmptyElement(u"w:fldChar"_s);
+                p_.Attr("w:fldCharType", u"begin"_s);
+                p_.Attr("w:dirty", u"true"_s);
+                p_.End();
+                p_.Start("w:r");
+                p_.Start("w:instrText");
+                p_.Attr("xml:space", u"preserve"_s);
+                p_.xml().writeCharacters(u" TOC \\o \"1-1\" \\h \\z \\u "_s);
+                p_.End();
+                p_.End();
+                p_.Start("w:r");
+                p_.xml().writeEmptyElement(u"w:fldChar"_s);
+                p_.Attr("w:fldCharType", u"separate"_s);
+                p_.End();
+            }
+            if (k >= 0) {
+                p_.Start("w:hyperlink");
+                p_.Attr("w:anchor", TocBookmark(int(k) + 1));
+                p_.Attr("w:history", u"1"_s);
+                WriteRuns(p_, {{contents_[size_t(k)], RunStyle::Normal}}, 0);
+                p_.End();
+            }
+            if (last) {
+                p_.Start("w:r");
+                p_.xml().writeEmptyElement(u"w:fldChar"_s);
+                p_.Attr("w:fldCharType", u"end"_s);
+                p_.End();
+            }
+            p_.End();
+        };
+        const qsizetype n = qsizetype(contents_.size());
+        if (n == 0) entry(-1, true, true);
+        for (qsizetype k = 0; k < n; ++k) entry(k, k == 0, k + 1 == n);
+        p_.End();
+        p_.End();
+    }
+
+    // A table of two cells without rules: the table on the left, the picture with its caption
+    // on the right.
+    void Put(const Beside& beside) {
+        const int left = int(std::lround(width_ * beside.tableShare));
+        const int right = width_ - left;
+        const int gap = 160;
+        p_.Start("w:tbl");
+        p_.Start("w:tblPr");
+        Width("w:tblW", width_);
+        p_.Start("w:tblBorders");
+        for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+            Border(side, "nil");
+        p_.End();
+        p_.Val("w:tblLayout");
+        p_.Attr("w:type", u"fixed"_s);
+        p_.Start("w:tblCellMar");
+        Width("w:left", 0);
+        Width("w:right", 0);
+        p_.End();
+        p_.End();
+        p_.Start("w:tblGrid");
+        for (const int w : {left, right}) {
+            p_.xml().writeEmptyElement(u"w:gridCol"_s);
+            p_.Attr("w:w", N(w));
+        }
+        p_.End();
+        p_.Start("w:tr");
+        p_.Start("w:trPr");
+        p_.Val("w:cantSplit");
+        p_.End();
+        // The table.
+        p_.Start("w:tc");
+        p_.Start("w:tcPr");
+        Width("w:tcW", left);
+        p_.End();
+        const int width = width_;
+        width_ = left;
+        Put(beside.table);
+        width_ = width;
+        p_.End();
+        // The picture, as wide as the cell leaves, no taller than 120 mm.
+        p_.Start("w:tc");
+        p_.Start("w:tcPr");
+        Width("w:tcW", right);
+        p_.End();
+        const Drawing& drawing = beside.drawing;
+        double widthMm = (right - gap) * 25.4 / 1440;
+        double heightMm = drawing.widthMm > 0 ? widthMm * drawing.heightMm / drawing.widthMm : 0;
+        if (heightMm > 120) {
+            widthMm *= 120 / heightMm;
+            heightMm = 120;
+        }
+        p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.Val("w:jc", u"center"_s);
+        p_.End();
+        Picture(drawing, widthMm, heightMm);
+        p_.End();
+        p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.Val("w:pStyle", u"TableText"_s);
+        p_.Val("w:jc", u"center"_s);
+        p_.End();
+        WriteRuns(p_, {{beside.caption, RunStyle::Normal}}, 0);
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.Start("w:p");
+        p_.End();
+    }
+
+    // An inline picture of `drawing`, `widthMm` × `heightMm` on the page.
+    void Picture(const Drawing& drawing, double widthMm, double heightMm) {
+        const QByteArray key = QCryptographicHash::hash(DrawingKey(drawing), QCryptographicHash::Sha1);
+        auto found = imageIds_.find(key);
+        if (found == imageIds_.end()) {
+            const QByteArray png = DrawingPng(drawing);
+            if (png.isEmpty()) {
+                failure_ = u"无法生成计算简图"_s;
+                return;
+            }
+            images_.push_back({png, u"rIdImage"_s + N(int(images_.size()) + 1)});
+            found = imageIds_.insert(key, images_.back().id);
+        }
+        const QString cx = N(int(std::lround(widthMm * 36000))), cy = N(int(std::lround(heightMm * 36000)));
+        const QString id = N(++pictures_);
+        QXmlStreamWriter& x = p_.xml();
+        p_.Start("w:r");
+        p_.Start("w:drawing");
+        p_.Start("wp:inline");
+        for (const char* d : {"distT", "distB", "distL", "distR"}) p_.Attr(d, u"0"_s);
+        x.writeEmptyElement(u"wp:extent"_s);
+        p_.Attr("cx", cx);
+        p_.Attr("cy", cy);
+        x.writeEmptyElement(u"wp:docPr"_s);
+        p_.Attr("id", id);
+        p_.Attr("name", u"计算简图 "_s + id);
+        p_.Attr("descr", drawing.description);
+        p_.Start("wp:cNvGraphicFramePr");
+        x.writeEmptyElement(u"a:graphicFrameLocks"_s);
+        p_.Attr("noChangeAspect", u"1"_s);
+        p_.End();
+        p_.Start("a:graphic");
+        p_.Start("a:graphicData");
+        p_.Attr("uri", QString::fromLatin1(kPic));
+        p_.Start("pic:pic");
+        p_.Start("pic:nvPicPr");
+        x.writeEmptyElement(u"pic:cNvPr"_s);
+        p_.Attr("id", id);
+        p_.Attr("name", u"image"_s + id + u".png"_s);
+        x.writeEmptyElement(u"pic:cNvPicPr"_s);
+        p_.End();
+        p_.Start("pic:blipFill");
+        x.writeEmptyElement(u"a:blip"_s);
+        p_.Attr("r:embed", *found);
+        p_.Start("a:stretch");
+        x.writeEmptyElement(u"a:fillRect"_s);
+        p_.End();
+        p_.End();
+        p_.Start("pic:spPr");
+        p_.Start("a:xfrm");
+        x.writeEmptyElement(u"a:off"_s);
+        p_.Attr("x", u"0"_s);
+        p_.Attr("y", u"0"_s);
+        x.writeEmptyElement(u"a:ext"_s);
+        p_.Attr("cx", cx);
+        p_.Attr("cy", cy);
+        p_.End();
+        p_.Start("a:prstGeom");
+        p_.Attr("prst", u"rect"_s);
+        x.writeEmptyElement(u"a:avLst"_s);
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+        p_.End();
+    }
+
+  public:
+    // Why a picture could not be made, or empty.
+    const QString& failure() const { return failure_; }
+
+  private:
     void Put(const Paragraph& paragraph) {
         p_.Start("w:p");
         p_.Start("w:pPr");
@@ -330,9 +572,14 @@ class DocumentPart {
     }
 
     const Document& document_;
-    const std::vector<QString>& headerIds_;
     Part p_;
     int width_ = 0;
+    std::vector<QString> contents_;  // the listed headings' titles
+    int listed_ = 0;                 // listed headings written so far
+    std::vector<Image> images_;
+    QHash<QByteArray, QString> imageIds_;  // a drawing's key (hashed): the relationship of its picture
+    int pictures_ = 0;
+    QString failure_;
 };
 
 QByteArray StylesPart() {
@@ -412,6 +659,38 @@ QByteArray StylesPart() {
     };
     heading(1, kHeading1Points, true, 120, 240);
     heading(2, kHeading2Points, false, 200, 100);
+    // The contents' title looks as a Heading 1 and is none (not listed), its lines a leader of dots to
+    // the page number that Word writes in.
+    style(
+        "paragraph", u"TOCHeading"_s, u"TOC Heading"_s, false,
+        [&] {
+            p.Val("w:keepNext");
+            p.xml().writeEmptyElement(u"w:spacing"_s);
+            p.Attr("w:before", u"120"_s);
+            p.Attr("w:after", u"240"_s);
+            p.Val("w:jc", u"center"_s);
+        },
+        [&] {
+            p.xml().writeEmptyElement(u"w:rFonts"_s);
+            p.Attr("w:eastAsia", QString::fromUtf16(kDocxEastAsiaFont));
+            p.Val("w:b");
+            p.Val("w:bCs");
+            p.Val("w:sz", HalfPoints(kHeading1Points));
+            p.Val("w:szCs", HalfPoints(kHeading1Points));
+        });
+    style("paragraph", u"TOC1"_s, u"toc 1"_s, false,
+          [&] {
+              p.Start("w:tabs");
+              p.xml().writeEmptyElement(u"w:tab"_s);
+              p.Attr("w:val", u"right"_s);
+              p.Attr("w:leader", u"dot"_s);
+              p.Attr("w:pos", N(TextWidthTwips(Orientation::Portrait)));
+              p.End();
+              p.xml().writeEmptyElement(u"w:spacing"_s);
+              p.Attr("w:before", u"60"_s);
+              p.Attr("w:after", u"60"_s);
+          },
+          {});
     style(
         "paragraph", u"TableText"_s, u"Table Text"_s, false,
         [&] {
@@ -476,6 +755,8 @@ QByteArray SettingsPart() {
     p.WordRoot("w:settings");
     p.Val("w:defaultTabStop", u"420"_s);
     p.Val("w:characterSpacingControl", u"compressPunctuation"_s);
+    // The contents filled in when Word opens the file (in the schema's place, before w:compat).
+    p.Val("w:updateFields", u"true"_s);
     p.Start("w:compat");
     p.xml().writeEmptyElement(u"w:compatSetting"_s);
     p.Attr("w:name", u"compatibilityMode"_s);
@@ -486,24 +767,80 @@ QByteArray SettingsPart() {
     return p.Finish();
 }
 
-QByteArray HeaderPart(const QString& left, const QString& right, Orientation orientation) {
-    Part p;
-    p.WordRoot("w:hdr");
+// A row of cells as wide as the page's text whatever its orientation (a table of 100 %): the
+// one header and the one footer serve the portrait and the landscape sections alike. `rule`
+// is the border between the row and the body ("w:bottom" for the header, "w:top" for the
+// footer); `cell` writes the runs of cell i.
+void MarginRow(Part& p, const std::vector<Alignment>& cells, const char* rule,
+               const std::function<void(size_t)>& cell) {
+    p.Start("w:tbl");
+    p.Start("w:tblPr");
+    p.xml().writeEmptyElement(u"w:tblW"_s);
+    p.Attr("w:w", u"5000"_s);
+    p.Attr("w:type", u"pct"_s);
+    p.Start("w:tblBorders");
+    for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+        p.xml().writeEmptyElement(QString::fromLatin1(side));
+        const bool ruled = std::string_view(side) == rule;
+        p.Attr("w:val", ruled ? u"single"_s : u"nil"_s);
+        if (ruled) {
+            p.Attr("w:sz", u"4"_s);
+            p.Attr("w:space", u"0"_s);
+            p.Attr("w:color", u"000000"_s);
+        }
+    }
+    p.End();
+    p.Start("w:tblCellMar");
+    for (const char* side : {"w:left", "w:right"}) {
+        p.xml().writeEmptyElement(QString::fromLatin1(side));
+        p.Attr("w:w", u"0"_s);
+        p.Attr("w:type", u"dxa"_s);
+    }
+    p.End();
+    p.End();
+    p.Start("w:tblGrid");
+    for (size_t c = 0; c < cells.size(); ++c) {
+        p.xml().writeEmptyElement(u"w:gridCol"_s);
+        p.Attr("w:w", N(TextWidthTwips(Orientation::Portrait) / int(cells.size())));
+    }
+    p.End();
+    p.Start("w:tr");
+    for (size_t c = 0; c < cells.size(); ++c) {
+        p.Start("w:tc");
+        p.Start("w:tcPr");
+        p.xml().writeEmptyElement(u"w:tcW"_s);
+        p.Attr("w:w", N(5000 / int(cells.size())));
+        p.Attr("w:type", u"pct"_s);
+        p.End();
+        p.Start("w:p");
+        p.Start("w:pPr");
+        p.Val("w:pStyle", std::string_view(rule) == "w:bottom" ? u"Header"_s : u"Footer"_s);
+        p.Val("w:jc", Jc(cells[c]));
+        p.End();
+        cell(c);
+        p.End();
+        p.End();
+    }
+    p.End();
+    p.End();
+    // A part ends with a paragraph: a line of no height.
     p.Start("w:p");
     p.Start("w:pPr");
-    p.Val("w:pStyle", u"Header"_s);
-    p.Start("w:tabs");
-    p.xml().writeEmptyElement(u"w:tab"_s);
-    p.Attr("w:val", u"right"_s);
-    p.Attr("w:pos", N(TextWidthTwips(orientation)));
+    p.xml().writeEmptyElement(u"w:spacing"_s);
+    p.Attr("w:before", u"0"_s);
+    p.Attr("w:after", u"0"_s);
+    p.Attr("w:line", u"20"_s);
+    p.Attr("w:lineRule", u"exact"_s);
     p.End();
     p.End();
-    WriteRuns(p, {{left, RunStyle::Normal}}, 0);
-    p.Start("w:r");
-    p.Val("w:tab");
-    p.End();
-    WriteRuns(p, {{right, RunStyle::Normal}}, 0);
-    p.End();
+}
+
+QByteArray HeaderPart(const QString& left, const QString& right) {
+    Part p;
+    p.WordRoot("w:hdr");
+    MarginRow(p, {Alignment::Left, Alignment::Right}, "w:bottom", [&](size_t c) {
+        WriteRuns(p, {{c == 0 ? left : right, RunStyle::Normal}}, 0);
+    });
     p.End();
     return p.Finish();
 }
@@ -517,33 +854,23 @@ void Field(Part& p, const QString& instruction, const QString& shown) {
     p.End();
 }
 
-QByteArray FooterPart(const QString& program, Orientation orientation) {
+QByteArray FooterPart(const QString& program) {
     Part p;
     p.WordRoot("w:ftr");
-    p.Start("w:p");
-    p.Start("w:pPr");
-    p.Val("w:pStyle", u"Footer"_s);
-    p.Start("w:tabs");
-    p.xml().writeEmptyElement(u"w:tab"_s);
-    p.Attr("w:val", u"center"_s);
-    p.Attr("w:pos", N(TextWidthTwips(orientation) / 2));
-    p.End();
-    p.End();
-    WriteRuns(p, {{program, RunStyle::Normal}}, 0);
-    p.Start("w:r");
-    p.Val("w:tab");
-    WriteText(p, u"第 "_s);
-    p.End();
-    Field(p, u" PAGE "_s, u"1"_s);
-    WriteRuns(p, {{u" 页 共 "_s, RunStyle::Normal}}, 0);
-    Field(p, u" NUMPAGES "_s, u"1"_s);
-    WriteRuns(p, {{u" 页"_s, RunStyle::Normal}}, 0);
-    p.End();
+    MarginRow(p, {Alignment::Left, Alignment::Centre, Alignment::Right}, "w:top", [&](size_t c) {
+        if (c == 0) WriteRuns(p, {{program, RunStyle::Normal}}, 0);
+        if (c != 1) return;
+        WriteRuns(p, {{u"第 "_s, RunStyle::Normal}}, 0);
+        Field(p, u" PAGE "_s, u"1"_s);
+        WriteRuns(p, {{u" 页 共 "_s, RunStyle::Normal}}, 0);
+        Field(p, u" NUMPAGES "_s, u"1"_s);
+        WriteRuns(p, {{u" 页"_s, RunStyle::Normal}}, 0);
+    });
     p.End();
     return p.Finish();
 }
 
-QByteArray ContentTypesPart(int headers) {
+QByteArray ContentTypesPart(bool images) {
     Part p;
     p.Start("Types");
     p.xml().writeDefaultNamespace(u"http://schemas.openxmlformats.org/package/2006/content-types"_s);
@@ -554,6 +881,7 @@ QByteArray ContentTypesPart(int headers) {
     };
     byExtension(u"rels"_s, u"application/vnd.openxmlformats-package.relationships+xml"_s);
     byExtension(u"xml"_s, u"application/xml"_s);
+    if (images) byExtension(u"png"_s, u"image/png"_s);
     const auto part = [&](const QString& name, const QString& type) {
         p.xml().writeEmptyElement(u"Override"_s);
         p.Attr("PartName", name);
@@ -564,9 +892,8 @@ QByteArray ContentTypesPart(int headers) {
     part(u"/word/styles.xml"_s, word + u"styles+xml"_s);
     part(u"/word/settings.xml"_s, word + u"settings+xml"_s);
     part(u"/word/fontTable.xml"_s, word + u"fontTable+xml"_s);
-    for (int h = 1; h <= headers; ++h) part(u"/word/header"_s + N(h) + u".xml"_s, word + u"header+xml"_s);
+    part(u"/word/header1.xml"_s, word + u"header+xml"_s);
     part(u"/word/footer1.xml"_s, word + u"footer+xml"_s);
-    part(u"/word/footer2.xml"_s, word + u"footer+xml"_s);
     part(u"/docProps/core.xml"_s, u"application/vnd.openxmlformats-package.core-properties+xml"_s);
     part(u"/docProps/app.xml"_s, u"application/vnd.openxmlformats-officedocument.extended-properties+xml"_s);
     p.End();
@@ -649,15 +976,21 @@ class Zip {
     }
 
     // The bytes stay with the container until it is closed.
-    void Add(const char* name, QByteArray bytes) {
+    // `stored`: kept as it is (a picture, compressed already), not deflated again.
+    void Add(const char* name, QByteArray bytes, bool stored = false) {
         if (!ok()) return;
         parts_.push_back(std::move(bytes));
         const QByteArray& held = parts_.back();
         zip_source_t* part = zip_source_buffer(archive_, held.constData(), zip_uint64_t(held.size()), 0);
-        if (!part || zip_file_add(archive_, name, part, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index =
+            part ? zip_file_add(archive_, name, part, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
             if (part) zip_source_free(part);
             failure_ = QString::fromUtf8(zip_strerror(archive_));
+            return;
         }
+        if (stored && zip_set_file_compression(archive_, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
+            failure_ = QString::fromUtf8(zip_strerror(archive_));
     }
 
     // Closes the container and returns its bytes.
@@ -699,19 +1032,8 @@ class Zip {
 }  // namespace
 
 DocxResult RenderDocx(const Document& document, const QDateTime& created) {
-    // One header part for each different header; the footer is the same on every page.
-    std::map<std::tuple<QString, QString, int>, int> headerNumbers;
-    std::vector<std::tuple<QString, QString, Orientation>> headers;
-    std::vector<QString> headerIds;
-    for (const Section& section : document.sections) {
-        const auto key = std::make_tuple(section.headerLeft, section.headerRight, int(section.orientation));
-        auto found = headerNumbers.find(key);
-        if (found == headerNumbers.end()) {
-            headers.emplace_back(section.headerLeft, section.headerRight, section.orientation);
-            found = headerNumbers.emplace(key, int(headers.size())).first;
-        }
-        headerIds.push_back(u"rIdHeader"_s + N(found->second));
-    }
+    DocumentPart body(document);
+    const QByteArray documentXml = body.Write();
     std::vector<Relationship> documentRelationships{
         {u"rIdStyles"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"_s,
          u"styles.xml"_s},
@@ -719,15 +1041,15 @@ DocxResult RenderDocx(const Document& document, const QDateTime& created) {
          u"settings.xml"_s},
         {u"rIdFonts"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable"_s,
          u"fontTable.xml"_s},
-        {u"rIdFooter1"_s, QString::fromLatin1(kFooterType), u"footer1.xml"_s},
-        {u"rIdFooter2"_s, QString::fromLatin1(kFooterType), u"footer2.xml"_s},
+        {u"rIdHeader"_s, QString::fromLatin1(kHeaderType), u"header1.xml"_s},
+        {u"rIdFooter"_s, QString::fromLatin1(kFooterType), u"footer1.xml"_s},
     };
-    for (size_t h = 1; h <= headers.size(); ++h)
-        documentRelationships.push_back({u"rIdHeader"_s + N(int(h)), QString::fromLatin1(kHeaderType),
-                                         u"header"_s + N(int(h)) + u".xml"_s});
+    for (size_t i = 0; i < body.images().size(); ++i)
+        documentRelationships.push_back({body.images()[i].id, QString::fromLatin1(kImageType),
+                                         u"media/image"_s + N(int(i) + 1) + u".png"_s});
 
     Zip zip;
-    zip.Add("[Content_Types].xml", ContentTypesPart(int(headers.size())));
+    zip.Add("[Content_Types].xml", ContentTypesPart(!body.images().empty()));
     zip.Add("_rels/.rels",
             RelationshipsPart({
                 {u"rId1"_s,
@@ -742,21 +1064,23 @@ DocxResult RenderDocx(const Document& document, const QDateTime& created) {
             }));
     zip.Add("docProps/core.xml", CorePart(document, created));
     zip.Add("docProps/app.xml", AppPart(document));
-    zip.Add("word/document.xml", DocumentPart(document, headerIds).Write());
+    zip.Add("word/document.xml", documentXml);
     zip.Add("word/_rels/document.xml.rels", RelationshipsPart(documentRelationships));
     zip.Add("word/styles.xml", StylesPart());
     zip.Add("word/settings.xml", SettingsPart());
     zip.Add("word/fontTable.xml", FontTablePart());
-    zip.Add("word/footer1.xml", FooterPart(document.footerProgram, Orientation::Portrait));
-    zip.Add("word/footer2.xml", FooterPart(document.footerProgram, Orientation::Landscape));
-    for (size_t h = 0; h < headers.size(); ++h) {
-        const auto& [left, right, orientation] = headers[h];
-        const QByteArray name = "word/header" + QByteArray::number(qulonglong(h + 1)) + ".xml";
-        zip.Add(name.constData(), HeaderPart(left, right, orientation));
+    zip.Add("word/header1.xml", HeaderPart(document.headerLeft, document.headerRight));
+    zip.Add("word/footer1.xml", FooterPart(document.footerProgram));
+    for (size_t i = 0; i < body.images().size(); ++i) {
+        const QByteArray name = "word/media/image" + QByteArray::number(qulonglong(i + 1)) + ".png";
+        zip.Add(name.constData(), body.images()[i].png, true);
     }
     DocxResult result;
     result.bytes = zip.Close();
-    if (!zip.ok()) {
+    if (!body.failure().isEmpty()) {
+        result.bytes.clear();
+        result.error = u"无法生成 Word 文件："_s + body.failure();
+    } else if (!zip.ok()) {
         result.bytes.clear();
         result.error = u"无法生成 Word 文件："_s + zip.failure();
     }

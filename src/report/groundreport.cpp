@@ -111,15 +111,10 @@ void AddGroundConditions(std::vector<Block>& b, const ReportPile& pile) {
                   u"），以下计算用控制钻孔的岩层与土层。"_s));
 }
 
-void AddGroundSection(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles) {
+void AddGroundParameters(std::vector<Block>& b, const std::vector<ReportPile>& piles) {
     const Ground* ground = GroundOf(piles);
     if (!ground) return;
-    Section section;
-    section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
-    section.headerRight = QString::fromUtf16(kReportTitle) + u"　工程地质条件"_s;
-    auto& b = section.blocks;
-    b.push_back(Heading{1, u"工程地质条件"_s});
-    b.push_back(Heading{2, u"地层参数"_s});
+    b.push_back(Paragraph{{{u"地层参数（岩土工程勘察报告建议值）"_s}}, Alignment::Left, 0, 0.25});
     Table strata;
     strata.widths = {0.07, 0.15, 0.06, 0.10, 0.10, 0.10, 0.08, 0.11, 0.11, 0.12};
     strata.rows.push_back({C(u"地层"_s), C(u"名称"_s), C(u"类别"_s), S(u"q_{sik} (kPa)"_s), C(u"风化程度"_s),
@@ -132,10 +127,10 @@ void AddGroundSection(Document& document, const ProjectInfo& info, const std::ve
                                cell(s.rockCells[1]), cell(s.rockCells[2]), cell(s.rockCells[3]),
                                cell(s.rockCells[4]), cell(s.rockCells[5])});
     b.push_back(strata);
-    b.push_back(
-        P(u"注：地层参数为岩土工程勘察报告的建议值；q_{sik} 为土层极限侧阻力标准值，空者不计侧阻。"_s));
+    b.push_back(P(
+        u"注：q_{sik} 为土层极限侧阻力标准值，空者不计侧阻；布置在钻孔上的桩，其土层与岩层由钻孔的层底深度推算（见各桩的“地质条件”）。"_s));
 
-    b.push_back(Heading{2, u"钻孔一览"_s});
+    b.push_back(Paragraph{{{u"钻孔"_s}}, Alignment::Left, 0, 0.25});
     QHash<QString, QStringList> placed;
     for (const ReportPile& pile : piles)
         if (pile.onGround)
@@ -153,7 +148,40 @@ void AddGroundSection(Document& document, const ProjectInfo& info, const std::ve
                               C(names.isEmpty() ? u"-"_s : names.join(u"、"_s), Alignment::Left)});
     }
     b.push_back(holes);
-    document.sections.push_back(std::move(section));
+}
+
+void PlaceOnGround(ReportPile& pile, std::shared_ptr<const PileOnGround> onGround,
+                   std::shared_ptr<const Ground> ground) {
+    if (!onGround || !ground || onGround->cases.empty()) return;
+    pile.levels = SketchLevels(*ground, onGround->governingCase().derivation, pile.result.checks.soilCounted);
+    pile.onGround = std::move(onGround);
+    pile.ground = std::move(ground);
+}
+
+std::vector<double> SketchLevels(const Ground& ground, const BoreholeDerivation& d, bool soilCounted) {
+    std::vector<double> soil, rock;
+    double rockTop = d.tipLevel;
+    bool rockMet = false;
+    for (const CrossedStratum& c : d.crossed) {
+        const Stratum* stratum = StratumOf(ground, c.stratum);
+        if (!stratum) continue;
+        if (stratum->kind == StratumKind::Rock) {
+            if (!rockMet) rockTop = c.pileTop;
+            rockMet = true;
+            rock.push_back(c.pileBottom);
+        } else if (stratum->qsik && c.length > 0) {
+            soil.push_back(c.pileBottom);
+        }
+    }
+    std::vector<double> levels;
+    if (soilCounted && !soil.empty()) {
+        levels.push_back(d.topLevel);
+        levels.insert(levels.end(), soil.begin(), soil.end());
+    } else {
+        levels.push_back(rockTop);
+    }
+    levels.insert(levels.end(), rock.begin(), rock.end());
+    return levels;
 }
 
 }  // namespace ormolan::report

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <memory>
 
+#include "report/drawing.h"
+#include "report/pdfoutline.h"
+
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
 namespace {
@@ -76,11 +79,23 @@ struct LineOp {
     QPointF from, to;
     double width = 1;
 };
+struct DrawingOp {
+    const Drawing* drawing = nullptr;
+    QRectF target;
+};
 struct Page {
     Orientation orientation = Orientation::Portrait;
     const Section* section = nullptr;
     std::vector<TextOp> texts;
     std::vector<LineOp> lines;
+    std::vector<DrawingOp> drawings;
+};
+
+// Where a listed heading of level 1 went: its page and its top, in device pixels.
+struct HeadingPlace {
+    QString title;
+    int page = 0;
+    double y = 0;
 };
 
 // One laid-out line of runs: pieces of text with their font and offset from the line's start.
@@ -200,10 +215,13 @@ class Renderer {
             NewPage();
             for (const Block& block : section.blocks) std::visit([this](const auto& b) { Place(b); }, block);
         }
+        NumberContents();
         return std::move(pages_);
     }
 
     Layout& layout() { return layout_; }
+    // The listed headings of level 1 in their order, where they went.
+    const std::vector<HeadingPlace>& headings() const { return headings_; }
 
   private:
     QSizeF PageSize(Orientation orientation) const {
@@ -258,6 +276,8 @@ class Renderer {
         // A heading keeps at least three body lines with it.
         const double need = LineHeight(points) * double(lines.size()) + LineHeight(kBodyPoints) * 3;
         if (y_ + need > Bottom() && !AtTop()) NewPage();
+        if (heading.level == 1 && heading.listed)
+            headings_.push_back({heading.text, int(pages_.size()) - 1, y_});
         y_ += LineHeight(kBodyPoints) * (heading.level == 1 ? 0.2 : 0.5);
         FlowLines(lines, points, heading.level == 1 ? Alignment::Centre : Alignment::Left, 0);
         y_ += LineHeight(kBodyPoints) * 0.3;
@@ -326,12 +346,12 @@ class Renderer {
         return laid;
     }
 
-    void DrawRow(const LaidRow& row, const std::vector<double>& widths, double points) {
+    void DrawRow(const LaidRow& row, const std::vector<double>& widths, double points, double left = -1) {
         const double pad = Pt(3);
         const double height = LineHeight(points);
         const double ascent = layout_.Ascent(points);
         const double rule = Pt(0.5);
-        double x = Left();
+        double x = left < 0 ? Left() : left;
         Page& page = Current();
         page.lines.push_back({QPointF(x, y_), QPointF(x + Total(widths), y_), rule});
         page.lines.push_back(
@@ -388,10 +408,116 @@ class Renderer {
         y_ += LineHeight(kBodyPoints) * 0.5;
     }
 
+    // ---- the table of contents ----------------------------------------------------------
+
+    // A line for each listed heading of level 1 of the whole document: its title, a leader of
+    // dots and its page, filled in once every page is laid out (NumberContents).
+    void Place(const Contents&) {
+        const double points = kBodyPoints;
+        const int font = layout_.fonts().Index(points, false);
+        FontEntry& entry = layout_.fonts().At(font);
+        const double height = LineHeight(points) * 1.25;
+        const double ascent = layout_.Ascent(points);
+        const double right = Left() + TextWidth();
+        const double numberRoom = entry.metrics->horizontalAdvance(u"00000"_s);
+        const double dot = entry.Advance(u'.');
+        for (const QString& title : contentsTitles_) {
+            if (y_ + height > Bottom() && !AtTop()) NewPage();
+            const std::vector<Line> lines =
+                layout_.Break({{title, RunStyle::Normal}}, points, TextWidth() - numberRoom - Pt(8));
+            double baseline = y_ + (height - Pt(points)) / 2 + ascent;
+            for (size_t l = 0; l < lines.size(); ++l) {
+                DrawLine(lines[l], Left(), baseline);
+                if (l + 1 < lines.size()) baseline += LineHeight(points);
+            }
+            const double from = Left() + lines.back().width + Pt(4);
+            const double to = right - numberRoom;
+            if (to > from) {
+                const int dots = int((to - from) / dot);
+                Current().texts.push_back({QPointF(to - dots * dot, baseline), font, QString(dots, u'.')});
+            }
+            Current().texts.push_back({QPointF(right, baseline), font, {}});
+            contentsNumbers_.push_back({int(pages_.size()) - 1, Current().texts.size() - 1});
+            y_ = baseline - ascent - (height - Pt(points)) / 2 + height;
+        }
+        y_ += LineHeight(kBodyPoints) * 0.5;
+    }
+
+    // The page numbers of the contents, right-aligned at the place each line left for it.
+    void NumberContents() {
+        const int font = layout_.fonts().Index(kBodyPoints, false);
+        FontEntry& entry = layout_.fonts().At(font);
+        for (size_t i = 0; i < contentsNumbers_.size() && i < headings_.size(); ++i) {
+            TextOp& op = pages_[size_t(contentsNumbers_[i].page)].texts[contentsNumbers_[i].text];
+            op.text = QString::number(headings_[i].page + 1);
+            op.at.rx() -= entry.metrics->horizontalAdvance(op.text);
+        }
+    }
+
+  public:
+    // The titles the contents will list (every listed heading of level 1, in order).
+    void SetContents(const Document& document) {
+        for (const Section& section : document.sections)
+            for (const Block& block : section.blocks)
+                if (const auto* h = std::get_if<Heading>(&block); h && h->level == 1 && h->listed)
+                    contentsTitles_.push_back(h->text);
+    }
+
+  private:
+    // ---- a table with a drawing beside it --------------------------------------------------
+
+    void Place(const Beside& beside) {
+        const Table& table = beside.table;
+        const double points = table.points > 0 ? table.points : kTablePoints;
+        const double tableWidth = TextWidth() * beside.tableShare;
+        const double gap = Pt(8);
+        std::vector<double> widths;
+        for (const double share : table.widths) widths.push_back(share * tableWidth);
+        std::vector<LaidRow> rows;
+        double tableHeight = 0;
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            rows.push_back(LayRow(table.rows[r], widths, points, int(r) < table.headerRows));
+            tableHeight += rows.back().height;
+        }
+        const Drawing& drawing = beside.drawing;
+        double drawingWidth = TextWidth() - tableWidth - gap;
+        double drawingHeight = drawing.widthMm > 0 ? drawingWidth * drawing.heightMm / drawing.widthMm : 0.0;
+        // No taller than the page's body, the caption under it.
+        const double captionHeight = beside.caption.isEmpty() ? 0 : LineHeight(kTablePoints) * 1.2;
+        const double room = Bottom() - Mm(kMarginTopMm) - captionHeight;
+        if (drawingHeight > room) {
+            drawingWidth *= room / drawingHeight;
+            drawingHeight = room;
+        }
+        const double height = std::max(tableHeight, drawingHeight + captionHeight);
+        if (y_ + height > Bottom() && !AtTop()) NewPage();
+        const double top = y_;
+        for (const LaidRow& row : rows) DrawRow(row, widths, points, Left());
+        const double drawingLeft =
+            Left() + tableWidth + gap + (TextWidth() - tableWidth - gap - drawingWidth) / 2;
+        Current().drawings.push_back({&drawing, QRectF(drawingLeft, top, drawingWidth, drawingHeight)});
+        if (!beside.caption.isEmpty()) {
+            const std::vector<Line> caption =
+                layout_.Break({{beside.caption, RunStyle::Normal}}, kTablePoints, drawingWidth);
+            const double baseline =
+                top + drawingHeight + (captionHeight - Pt(kTablePoints)) / 2 + layout_.Ascent(kTablePoints);
+            DrawLine(caption.front(), drawingLeft + (drawingWidth - caption.front().width) / 2, baseline);
+        }
+        y_ = top + height + LineHeight(kBodyPoints) * 0.5;
+    }
+
+    struct ContentsNumber {
+        int page = 0;
+        size_t text = 0;
+    };
+
     Layout layout_;
     const Section* section_ = nullptr;
     std::vector<Page> pages_;
     double y_ = 0;
+    std::vector<HeadingPlace> headings_;
+    std::vector<QString> contentsTitles_;
+    std::vector<ContentsNumber> contentsNumbers_;
 };
 
 QPageLayout PageLayout(Orientation orientation) {
@@ -439,13 +565,19 @@ PdfResult RenderPdf(const Document& document) {
     }
     QBuffer buffer(&result.bytes);
     buffer.open(QIODevice::WriteOnly);
+    std::vector<OutlineEntry> outline;
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(kDpi);
         writer.setCreator(document.footerProgram);
         writer.setTitle(document.title);
         Renderer renderer(&writer);
+        renderer.SetContents(document);
         const std::vector<Page> pages = renderer.Lay(document);
+        for (const HeadingPlace& h : renderer.headings()) {
+            const double height = pages[size_t(h.page)].orientation == Orientation::Landscape ? 595 : 842;
+            outline.push_back({h.title, h.page, height - h.y * 72.0 / kDpi});
+        }
         if (pages.empty()) {
             result.error = u"报告没有页面"_s;
             return result;
@@ -480,6 +612,10 @@ PdfResult RenderPdf(const Document& document) {
                 }
                 painter.drawText(text.at, text.text);
             }
+            for (const DrawingOp& drawing : page.drawings) {
+                PaintDrawing(painter, *drawing.drawing, drawing.target);
+                font = -1;
+            }
         }
         if (!painter.end()) {
             result.error = u"无法完成页面绘制"_s;
@@ -488,6 +624,9 @@ PdfResult RenderPdf(const Document& document) {
         result.pages = total;
     }
     buffer.close();
+    OutlinedPdf outlined = WithOutline(result.bytes, outline);
+    if (!outlined.ok()) return {{}, outlined.error, 0};
+    result.bytes = std::move(outlined.bytes);
     return result;
 }
 

@@ -7,6 +7,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>  // mallopt, malloc_trim
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -165,6 +168,30 @@ int PoolThreadCount() {
 
 void LimitPoolThreadsForTesting(int limit) {
     WorkerPool::instance().limitForTesting(limit);
+}
+
+void ReturnLargeBlocksToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+void ReleaseFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+void AdviseHugePages(void* from, void* to) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(from) + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(kHuge - 1);
+    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)from;
+    (void)to;
+#endif
 }
 
 void PrefaultForWriting(void* from, void* to) {

@@ -113,6 +113,20 @@ class ProgressWatcher {
 // what they hold: room allocated (a vector's reserved capacity) and filled later by one
 // thread at a time is faulted in beforehand by many. Does nothing where the system cannot.
 void PrefaultForWriting(void* from, void* to);
+// Blocks of a megabyte or more come from the system and go back to it when freed, whatever
+// was freed before: the C library otherwise raises that bound after freeing a large block (up
+// to 32 MB) and then keeps what is freed below it in its arenas, where freed room at the top
+// of another thread's arena is out of ReleaseFreeMemory's reach. For a process that holds
+// lists of millions of rows and makes buffers of megabytes on its workers.
+void ReturnLargeBlocksToTheSystem();
+// Gives the pages of freed memory back to the system, which the C library otherwise keeps for
+// later allocations: after a long job, so that the process holds what its lists need and no
+// more while the next job runs.
+void ReleaseFreeMemory();
+// Asks the system to back the 2 MB stretches wholly inside [from, to) (room not yet touched,
+// hundreds of megabytes) with large pages: one fault a stretch in place of 512, which on
+// these machines costs more than the rows written into them. Does nothing where it cannot.
+void AdviseHugePages(void* from, void* to);
 
 // Number of blocks of `blockSize` in [0, count).
 inline qint64 BlockCount(qint64 count, qint64 blockSize) {

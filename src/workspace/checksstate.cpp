@@ -1,5 +1,8 @@
 #include "checksstate.h"
 
+#include "book/textcolumns.h"
+#include "calc/conclusion.h"
+#include "calc/design.h"
 #include "calc/designtexts.h"
 #include "calc/numbertext.h"
 
@@ -20,7 +23,8 @@ QString Check(const std::optional<RatioCheck>& check) {
 }  // namespace
 
 const QStringList& SoilHeaders() {
-    static const QStringList headers{u"土层"_s, u"土层名称"_s, u"厚度li(m)"_s, u"qsis(kPa)"_s};
+    // qsik: the survey report's ultimate side resistance of the layer.
+    static const QStringList headers{u"土层"_s, u"土层名称"_s, u"厚度li(m)"_s, u"qsik(kPa)"_s};
     return headers;
 }
 
@@ -73,22 +77,33 @@ QString SoilCellText(const ChecksState& state, int row, SoilColumn column) {
 
 ChecksShown PresentChecks(const ChecksResult& r) {
     ChecksShown s;
+    // Qu and Ra as the main screen and the report print them at the pile's precision: the loads
+    // are compared with that Ra, and N with the body capacity as printed.
+    const int precision = int(r.precision);
     s.qss = r.soilCounted ? Kn(r.qss) : u"不考虑"_s;
-    s.qu = Kn(r.qu);
-    s.ra = Kn(r.ra);
+    s.qu = ReportValueText(r.qu, precision);
+    s.ra = ReportValueText(r.adoptedRa, precision);
     s.nk = Check(r.nk);
     s.nkMax = Check(r.nkMax);
     s.fc = u"fc = "_s + FormatGeneral(r.body.fc) + u" N/mm²（"_s + kConcreteSource + u'）';
     if (r.body.spiralTerm) {
-        s.fy = u"fy' = "_s + FormatGeneral(r.body.fy) + u" N/mm²（"_s + kSteelSource + u'）';
+        s.fy = u"fy' = "_s + FormatGeneral(r.body.fy) + u" N/mm²（"_s +
+               (r.body.axialCap ? kAxialSteelSource : kSteelSource) + u'）';
     }
-    s.body = Kn(r.body.capacity);
+    s.body = r.body.made ? ReportValueText(r.body.capacity, precision) : QString();
     s.bodyFormula =
         (r.body.spiralTerm ? u"ψc·fc·Aps + 0.9·fy'·As'，式5.8.2-1"_s : u"ψc·fc·Aps，式5.8.2-2"_s) +
         u"，ψc = "_s + FormatGeneral(r.body.psiC);
     s.n = Check(r.n);
+    if (r.bodyNotApplicable) {
+        s.n = u"不适用"_s;
+        s.bodyFormula = u"须考虑压屈影响（第5.8.4条），本程序不计算φ：不适用"_s;
+    }
     s.governing = GoverningText(r.governing);
-    s.hint = SocketHintText(r.hint);
+    s.hint = SocketHintText(r.socket);
+    QStringList faults;
+    for (const CheckFault fault : r.faults) faults << CheckFaultText(fault);
+    s.message = faults.join(u"；"_s);
     return s;
 }
 
@@ -102,7 +117,7 @@ void ShowChecks(ChecksState& state, const CapacityRequest& request) {
         state.shown.message = (mine ? QString() : u"嵌岩段计算未通过："_s) + evaluation.refusal->message;
         return;
     }
-    state.shown = PresentChecks(ChecksOf(evaluation.result));
+    state.shown = PresentChecks(ChecksOf(evaluation.result, request.precision));
 }
 
 }  // namespace ormolan

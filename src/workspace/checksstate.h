@@ -14,7 +14,7 @@ namespace ormolan {
 // The columns of StringGrid_Soil.
 enum class SoilColumn : int { Layer = 0, Name = 1, Thickness = 2, Qsis = 3 };
 inline constexpr int kSoilColumnCount = 4;
-const QStringList& SoilHeaders();  // "土层", "土层名称", "厚度li(m)", "qsis(kPa)"
+const QStringList& SoilHeaders();  // "土层", "土层名称", "厚度li(m)", "qsik(kPa)"
 
 // What the screen's read-only texts show.
 struct ChecksShown {

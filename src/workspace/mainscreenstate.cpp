@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "calc/conclusion.h"
+
 namespace ormolan {
 namespace {
 
@@ -286,12 +288,33 @@ void ApplyOutcome(MainScreenState& state, const CapacityOutcome& outcome) {
     state.results = outcome.texts;
 }
 
+namespace {
+
+// The notes of a computed pile after what the compute showed on the status line: the refused
+// inputs of its checks (red: the pile does not satisfy its checks) and the socket-depth hint.
+// They are the screen's alone: the transcript, and with it the results file's message, stays
+// as it was.
+void ShowPileNotes(MainScreenState& state, const CapacityResult& result, ResultPrecision precision) {
+    const PileConclusion conclusion = ConclusionOf(result);
+    QStringList notes = ConclusionNotes(conclusion);
+    if (const QString hint = SocketHintText(ChecksOf(result, precision).socket); !hint.isEmpty())
+        notes << hint;
+    if (notes.isEmpty()) return;
+    const QString shown = state.statusShown ? state.statusText : QString();
+    const Argb colour = !conclusion.faults.empty() ? kRed : shown.isEmpty() ? kMagenta : state.statusColour;
+    const QString text = notes.join(u'；');
+    ShowStatus(state, shown.isEmpty() ? text : shown + u'；' + text, colour);
+}
+
+}  // namespace
+
 ComputeRun Compute(MainScreenState& state) {
     ComputeRun run;
     ResetResults(state);
     run.request = RequestOf(state);
     run.outcome = ComputeCapacity(run.request);
     ApplyOutcome(state, run.outcome);
+    if (run.outcome.ok()) ShowPileNotes(state, run.outcome.result, run.request.precision);
     return run;
 }
 

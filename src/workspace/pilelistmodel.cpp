@@ -34,7 +34,7 @@ QString PileListModel::cellText(const ListedPile& pile, int column) {
         case Ra:
             return ReportValueText(r.ra, precision);
         case Verdict:
-            return r.beyondStandardCount > 0 ? u"超规"_s : u"合规"_s;
+            return ConclusionText(r.conclusion);
         default:
             break;
     }
@@ -111,6 +111,11 @@ QVariant PileListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return cellText(list_.at(index.row()), index.column());
     if (role == SortRole) return sortKey(list_.at(index.row()), index.column());
     if (role == Qt::ToolTipRole && index.column() == Borehole) return boreholeHint(list_.at(index.row()));
+    // The conclusion's notes in full: the refused inputs of the checks and the socket hint.
+    if (role == Qt::ToolTipRole && index.column() == Verdict) {
+        const QStringList& notes = list_.at(index.row()).record.notes;
+        return notes.isEmpty() ? QVariant() : QVariant(notes.join(u'\n'));
+    }
     if (role == Qt::TextAlignmentRole)
         return (index.column() >= Hr && index.column() <= Ra) || index.column() == TopLevel ||
                        index.column() == Length
@@ -123,7 +128,7 @@ QVariant PileListModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     static const QStringList headers = {u"桩号"_s,        u"截面"_s,   u"尺寸(mm)"_s, u"hr(m)"_s,
-                                        u"Qu(kN)"_s,      u"Ra(kN)"_s, u"判定"_s,     u"钻孔"_s,
+                                        u"Qu(kN)"_s,      u"Ra(kN)"_s, u"结论"_s,     u"钻孔"_s,
                                         u"桩顶标高(m)"_s, u"持力层"_s, u"桩长(m)"_s};
     return headers.value(section);
 }

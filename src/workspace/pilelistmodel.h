@@ -1,8 +1,9 @@
 #pragma once
 // The pile list as a table (lst_Piles): one row per pile in book order, the columns name,
-// section, size, hr, Qu, Ra and the verdict, the numbers as the table book prints them, and
-// for a pile placed on the ground its boreholes (the governing one first), top level, bearing
-// stratum and length. Qt Core only.
+// section, size, hr, Qu, Ra and the conclusion (满足 / 不满足 naming the failed checks, or
+// 未验算; 合规 or 超规), the numbers as the table book prints them, and for a pile placed on the
+// ground its boreholes (the governing one first), top level, bearing stratum and length.
+// Qt Core only.
 
 #include <QAbstractTableModel>
 #include <QStringList>

@@ -10,6 +10,7 @@
 #include "app_fixture.h"
 #include "checksscreen.h"
 #include "projectcontroller.h"
+#include "workspace/pilelistmodel.h"
 
 namespace ormolan {
 namespace {
@@ -97,7 +98,11 @@ TEST_F(ChecksWindow, TheButtonOverlapsNothingAndOpensTheScreenAndBack) {
     EXPECT_EQ(C().title->text(), "土层与验算");
     EXPECT_EQ(C().soilSwitch->text(), "计入土层侧阻力");
     EXPECT_FALSE(C().soilSwitch->isChecked());
-    EXPECT_EQ(C().spiralSwitch->text(), "桩顶以下5d范围螺旋式箍筋间距不大于100mm");
+    EXPECT_EQ(C().spiralSwitch->text(),
+              "当桩顶以下5d范围的桩身螺旋式箍筋间距不大于100mm，且符合本规范第4.1.1条规定时");
+    EXPECT_EQ(C().bucklingSwitch->text(), "高承台桩或穿越液化土、软弱土层的桩");
+    EXPECT_FALSE(C().bucklingSwitch->isChecked());
+    EXPECT_EQ(C().soilGrid->model()->headerData(3, Qt::Horizontal).toString(), "qsik(kPa)");
     EXPECT_EQ(C().exitButton->text(), "返回");
     EXPECT_EQ(C().soilGrid->model()->rowCount(), 20);
     EXPECT_EQ(C().concreteList->count(), 14);
@@ -127,11 +132,12 @@ TEST_F(ChecksWindow, TheButtonOverlapsNothingAndOpensTheScreenAndBack) {
 
 TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     OpenForSpecifiedPile();
-    // Without soil: Ra = 1525π.
+    // Without soil: Ra = 1525π = 4790.93, at the pile's precision (units) 4791: the loads are
+    // compared with Ra as printed.
     EXPECT_EQ(Value(C().qssField), "不考虑");
-    EXPECT_EQ(Value(C().raField), "4790.93");
-    // Body of d = 1000 in C30, ψc 0.75: 0.75 · 14.3 · 250000π / 1000 = 8423.3953.
-    EXPECT_EQ(Value(C().bodyCapacityField), "8423.40");
+    EXPECT_EQ(Value(C().raField), "4791");
+    // Body of d = 1000 in C30, ψc 0.75: 0.75 · 14.3 · 250000π / 1000 = 8423.3953, at units 8423.
+    EXPECT_EQ(Value(C().bodyCapacityField), "8423");
     EXPECT_EQ(C().fcLabel->text(), "fc = 14.3 N/mm²（GB 50010-2010 表4.1.4-1）");
     EXPECT_EQ(C().bodyFormulaLabel->text(), "ψc·fc·Aps，式5.8.2-2，ψc = 0.75");
 
@@ -144,8 +150,8 @@ TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     EXPECT_EQ(Value(C().qssField), "不考虑");  // typed, not yet counted
     Tick(C().soilSwitch);
     EXPECT_EQ(Value(C().qssField), "2199.11");
-    EXPECT_EQ(Value(C().quField), "11780.97");
-    EXPECT_EQ(Value(C().raField), "5890.49");
+    EXPECT_EQ(Value(C().quField), "11781");
+    EXPECT_EQ(Value(C().raField), "5890");
     EXPECT_EQ(C().state().texts.soil[0].name, "粉质黏土");
 
     TypeField(C().nkEdit, u"5890"_s);
@@ -154,7 +160,10 @@ TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     TypeField(C().nkEdit, u"5891"_s);
     EXPECT_EQ(Value(C().nkRatioField), "1.00  不满足");
     EXPECT_EQ(TextColour(C().nkRatioField), kRed);
-    TypeField(C().nkMaxEdit, u"7068.58"_s);  // 1.2·Ra = 7068.58
+    // 1.2·Ra of the Ra adopted: 1.2 × 5890 = 7068 (7068.58 of the unrounded Ra is above it).
+    TypeField(C().nkMaxEdit, u"7068.58"_s);
+    EXPECT_EQ(Value(C().nkMaxRatioField), "1.00  不满足");
+    TypeField(C().nkMaxEdit, u"7068"_s);
     EXPECT_EQ(Value(C().nkMaxRatioField), "1.00  满足");
 
     // The spiral: As' and the steel open; 8423.3953 + 0.9 · 360 · 10000 / 1000 = 11663.3953.
@@ -162,17 +171,25 @@ TEST_F(ChecksWindow, SoilLoadAndBodyOfTheMainScreensPile) {
     Tick(C().spiralSwitch);
     EXPECT_TRUE(C().asEdit->isEnabled());
     EXPECT_TRUE(C().steelList->isEnabled());
+    EXPECT_EQ(C().statusLine->text(), "计入纵向主筋时须给出As'");  // ticked without As'
+    EXPECT_EQ(Value(C().bodyCapacityField), "");
     TypeField(C().asEdit, u"10000"_s);
-    EXPECT_EQ(Value(C().bodyCapacityField), "11663.40");
+    EXPECT_EQ(C().statusLine->text(), "");
+    EXPECT_EQ(Value(C().bodyCapacityField), "11663");
     EXPECT_EQ(C().fyLabel->text(), "fy' = 360 N/mm²（GB 50010-2010（2015年版）表4.2.3-1）");
     EXPECT_EQ(C().bodyFormulaLabel->text(), "ψc·fc·Aps + 0.9·fy'·As'，式5.8.2-1，ψc = 0.75");
+    // HRB500 in axial compression: fy' = 400 N/mm², not the table's 435; 8423.3953 + 3600.
+    Choose("cbb_Steel", int(SteelGrade::HRB500));
+    EXPECT_EQ(C().fyLabel->text(), "fy' = 400 N/mm²（GB 50010-2010 第4.2.3条，轴心受压）");
+    EXPECT_EQ(Value(C().bodyCapacityField), "12023");
+    Choose("cbb_Steel", int(SteelGrade::HRB400));
 
     // ψc fixed by the kind of pile: the entered value closes.
     Choose("cbb_PsiC", 1);
     EXPECT_FALSE(C().psiCEdit->isEnabled());
-    // 0.9 · 14.3 · 250000π / 1000 + 3240 = 13348.07
-    EXPECT_EQ(Value(C().bodyCapacityField), "13348.07");
-    TypeField(C().nEdit, u"6674.03"_s);
+    // 0.9 · 14.3 · 250000π / 1000 + 3240 = 13348.07, at units 13348
+    EXPECT_EQ(Value(C().bodyCapacityField), "13348");
+    TypeField(C().nEdit, u"6674"_s);
     EXPECT_EQ(Value(C().nRatioField), "0.50  满足");
     // Nk,max / 1.2Ra = 1.00 > N's 0.50.
     EXPECT_EQ(C().governingLabel->text(), "岩土支承力Ra控制");
@@ -203,9 +220,9 @@ TEST_F(ChecksWindow, BadInputIsNamedAndAHintNeverChangesAResult) {
     EditCell(0, 1, "0.19");
     Click("cbt_Checks");
     TypeField(C().psiCEdit, u"0.8"_s);
-    EXPECT_EQ(C().hintLine->text(), "嵌岩深度小于0.2m（JGJ 94-2008 第3.3.3条）");
-    // Qu = 800 · 0.19 · π + 2250π + 120π = 2522π
-    EXPECT_EQ(Value(C().quField), "7923.10");
+    EXPECT_EQ(C().hintLine->text(), "嵌岩深度hr = 0.19 m 小于0.2 m（JGJ 94-2008 第3.3.3条）");
+    // Qu = 800 · 0.19 · π + 2250π + 120π = 2522π = 7923.10
+    EXPECT_EQ(Value(C().quField), "7923");
     Click("cbt_ChecksExit");
     EditCell(0, 1, "0.2");
     Click("cbt_Checks");
@@ -220,6 +237,77 @@ TEST_F(ChecksWindow, BadInputIsNamedAndAHintNeverChangesAResult) {
     Click("cbt_Checks");
     EXPECT_EQ(C().statusLine->text(), "嵌岩段计算未通过：桩身直径数据有错");
     EXPECT_EQ(Value(C().raField), "");
+}
+
+// Inputs of a check the standards do not allow are refused for that check, with the standard's
+// words; the pile's capacity stands, and 计算 enters it with the message on the status line and
+// its conclusion 不满足 in the pile list. A body that needs the buckling factor is not checked.
+TEST_F(ChecksWindow, RefusedChecksAreNamedOnThePileAndEveryScreen) {
+    OpenForSpecifiedPile();
+    TypeField(C().nkMaxEdit, u"5000"_s);
+    EXPECT_EQ(C().statusLine->text(), "给出Nk,max时须给出Nk");
+    EXPECT_EQ(Value(C().nkMaxRatioField), "");
+    EXPECT_EQ(Value(C().raField), "4791");  // the capacity stands
+    TypeField(C().nkEdit, u"5001"_s);
+    EXPECT_EQ(C().statusLine->text(), "Nk,max不应小于Nk");
+    TypeField(C().nkEdit, u"4000"_s);
+    EXPECT_EQ(C().statusLine->text(), "");
+    EXPECT_EQ(Value(C().nkMaxRatioField), "0.87  满足");  // 5000 / (1.2 × 4791)
+
+    Choose("cbb_Concrete", int(ConcreteGrade::C20));
+    EXPECT_EQ(C().statusLine->text(), "桩身混凝土强度等级不得小于C25（JGJ 94-2008 第4.1.2条）");
+    EXPECT_EQ(Value(C().bodyCapacityField), "");
+    Click("cbt_ChecksExit");
+    Click("cbt_compute");
+    EXPECT_EQ(Text("edt_ra"), "4791");
+    EXPECT_EQ(Status(), "桩身混凝土强度等级不得小于C25（JGJ 94-2008 第4.1.2条）");
+    EXPECT_EQ(Colour("lb_shuoming"), kRed);
+    Click("cbt_Piles");
+    QAbstractItemModel* list = Find<QTableView>("lst_Piles")->model();
+    EXPECT_EQ(list->headerData(PileListModel::Verdict, Qt::Horizontal).toString(), "结论");
+    EXPECT_EQ(list->index(0, PileListModel::Verdict).data().toString(),
+              "不满足（桩身混凝土强度等级不得小于C25）；超规");
+    EXPECT_EQ(list->index(0, PileListModel::Verdict).data(Qt::ToolTipRole).toString(),
+              "桩身混凝土强度等级不得小于C25（JGJ 94-2008 第4.1.2条）");
+    Click("cbt_PilesExit");
+
+    Click("cbt_Checks");
+    Choose("cbb_Concrete", int(ConcreteGrade::C30));
+    TypeField(C().nEdit, u"5000"_s);
+    EXPECT_EQ(Value(C().nRatioField), "0.59  满足");  // 5000 / 8423
+    Tick(C().bucklingSwitch);
+    EXPECT_EQ(Value(C().nRatioField), "不适用");
+    EXPECT_EQ(Value(C().bodyCapacityField), "");
+    EXPECT_EQ(C().bodyFormulaLabel->text(), "须考虑压屈影响（第5.8.4条），本程序不计算φ：不适用");
+    EXPECT_EQ(C().governingLabel->text(), "");
+    EXPECT_EQ(C().statusLine->text(), "");
+    Click("cbt_ChecksExit");
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "桩身承载力不适用：须考虑压屈影响（JGJ 94-2008 第5.8.4条），本程序不计算稳定系数φ");
+    Click("cbt_Piles");
+    EXPECT_EQ(list->index(1, PileListModel::Verdict).data().toString(), "满足（桩身承载力不适用）；超规");
+}
+
+// The socket-depth guard on the main screen's status line after 计算, as a hint: d = 1500 on
+// hr = 0.15 m (0.2d = 0.30 m governs), d = 1000 on 0.19 m (0.2 m governs).
+TEST_F(ChecksWindow, TheSocketDepthHintIsOnTheMainScreen) {
+    Choose("cbb_chezhuduanzhuquzhi", 0);
+    Type("cbe_dd", "1500");
+    EditCell(0, 1, "0.15");
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "嵌岩深度hr = 0.15 m 小于0.2d = 0.30 m（JGJ 94-2008 第3.3.3条）");
+    EXPECT_EQ(Colour("lb_shuoming"), kMagenta);
+    EXPECT_FALSE(Text("edt_ra").isEmpty());  // a hint, not a refusal
+    Type("cbe_dd", "1000");
+    EditCell(0, 1, "0.19");
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "嵌岩深度hr = 0.19 m 小于0.2 m（JGJ 94-2008 第3.3.3条）");
+    EditCell(0, 1, "0");
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "嵌岩深度为0：桩端未嵌入基岩，按端阻计算");
+    EditCell(0, 1, "0.3");
+    Click("cbt_compute");
+    EXPECT_EQ(Status(), "");
 }
 
 // The lines of the text book that start with `prefix`.
@@ -284,7 +372,7 @@ TEST_F(ChecksWindow, CountedSoilEntersTheMainResultsTheStatusAndTheBooks) {
     EditSoil(1, SoilColumn::Qsis, u"-60"_s);
     Click("cbt_ChecksExit");
     Click("cbt_compute");
-    EXPECT_EQ(Status(), "第2层土层侧阻qsis<0");
+    EXPECT_EQ(Status(), "第2层土层侧阻qsik<0");
     EXPECT_EQ(Colour("lb_shuoming"), kRed);
     EXPECT_EQ(Text("edt_Quk"), "");
     EXPECT_EQ(window().books().text.size(), book.size());

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -922,6 +921,7 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     EXPECT_EQ(raOfLine(lines[5 + 299999]), "9425");
     EXPECT_NE(Row(Full(), 0)[4], before[0].split('|').value(4));
 
+    const QStringList shownFull = AllRows(Full());
     Filter();
     EXPECT_TRUE(Screen().busy());
     WaitForWork();
@@ -933,6 +933,23 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     // In the full list's present order: Ra descending.
     EXPECT_GE(Row(Filtered(), 0)[4].toDouble(), Row(Filtered(), Rows(Filtered()) - 1)[4].toDouble());
     EXPECT_EQ(ButtonStates(), (Buttons{false, false, true}));
+    // The filtered rows are the full list's own, read in place: the same texts as there.
+    QStringList kept;
+    for (const QString& row : shownFull) {
+        const double v = row.split('|')[4].toDouble();
+        if (v >= 20000 && v <= 21000) kept << row;
+    }
+    EXPECT_EQ(AllRows(Filtered()), kept);
+
+    // The hidden full list's view lets go of its rows; the next run shows them all again.
+    EXPECT_FALSE(Full()->isVisible());
+    EXPECT_EQ(Rows(Full()), 0);
+    EXPECT_EQ(Screen().fullList()->rowCount(), 300000);
+    EditRange(7, 2, "133");
+    Enumerate();
+    EXPECT_TRUE(Full()->isVisible());
+    EXPECT_EQ(Rows(Full()), 297000);
+    EXPECT_EQ(Row(Full(), 296999)[0], "ZH-297000");
 }
 
 TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {

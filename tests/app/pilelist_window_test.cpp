@@ -104,7 +104,7 @@ TEST_F(PileListWindow, APileRenamedOpenedAndComputedAgainChangesInItsPlace) {
     EXPECT_EQ(Column(PileListModel::Name), QStringList({"ZH1", "ZH2", "ZH3"}));
     EXPECT_EQ(Column(PileListModel::Hr), QStringList({"1.00", "2.00", "3.00"}));
     EXPECT_EQ(Column(PileListModel::Section), QStringList({"圆桩", "圆桩", "圆桩"}));
-    EXPECT_EQ(Column(PileListModel::Verdict)[0], u"合规"_s);
+    EXPECT_EQ(Column(PileListModel::Verdict)[0], u"未验算；合规"_s);
     // Nothing selected: only what needs no pile.
     EXPECT_FALSE(Enabled("cbt_PileOpen"));
     EXPECT_FALSE(Enabled("cbt_PileDelete"));

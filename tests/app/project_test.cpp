@@ -22,10 +22,10 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "project/projectsettings.h"
 #include "project_snapshot.h"
 #include "projectcontroller.h"
 #include "projectinfodialog.h"
-#include "report/projectsettings.h"
 #include "viewerscreen.h"
 
 namespace ormolan {

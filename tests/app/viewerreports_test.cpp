@@ -22,9 +22,9 @@
 #include "app_fixture.h"
 #include "book/bookfile.h"
 #include "book/pilebatch.h"
+#include "project/projectsettings.h"
 #include "projectinfodialog.h"
 #include "report/bookdocument.h"
-#include "report/projectsettings.h"
 #include "viewerscreen.h"
 
 namespace ormolan {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "calc/conclusion.h"
 #include "calc/designtexts.h"
 #include "calc/evaluate.h"
 #include "calc/inputcheck.h"
@@ -12,6 +13,9 @@
 using namespace ormolan;
 
 namespace {
+
+// Two decimals: the limits as the hand computations below write them.
+constexpr ResultPrecision kTwo = ResultPrecision::TwoDecimals;
 
 std::string F2(double v) {
     return FormatFixed(v, 15, 2).toStdString();
@@ -75,7 +79,7 @@ TEST(SoilSideResistance, TwoLayersOnARoundPileAddPiTimesSevenHundred) {
     // μs = π × 1.0 m; Σ qsis·li = 10 × 40 + 5 × 60 = 700 kN/m; Qss = 700π = 2199.11 kN.
     const CapacityResult socket = RoundSocket();
     const ChecksTexts texts = Soil({{"粉质黏土", "10", "40"}, {"中砂", "5", "60"}});
-    const ChecksResult r = EvaluateChecks(Read(texts), SocketOf(socket));
+    const ChecksResult r = EvaluateChecks(Read(texts), SocketOf(socket), kTwo);
     ASSERT_TRUE(r.soilCounted);
     ASSERT_EQ(r.soil.size(), 2u);
     EXPECT_EQ(F2(r.soil[0].qssi), "1256.64");  // 400π
@@ -105,7 +109,7 @@ TEST(SoilSideResistance, TheEvaluationCountsItInQuRaAndTheEndShare) {
     // Inputs as at start are left out of the evaluation (the candidates'); asked for, they are
     // those of the start inputs: C30, ψc 0.75, 0.75 · 14.3 · 250000π / 1000 = 8423.40 kN.
     EXPECT_FALSE(without.result.checks.evaluated);
-    EXPECT_EQ(F2(ChecksOf(without.result).body.capacity), "8423.40");
+    EXPECT_EQ(F2(ChecksOf(without.result, kTwo).body.capacity), "8423.40");
     EXPECT_TRUE(with.result.checks.evaluated);
 
     // A refused soil row is the evaluation's refusal, named by layer, after the socket's own.
@@ -125,7 +129,7 @@ TEST(SoilSideResistance, OffOrUnsetLeavesTheSocketResultBitForBit) {
     off.soilOn = false;
     ChecksTexts emptyOn = Soil({});
     for (const ChecksTexts& texts : {ChecksTexts{}, off, emptyOn}) {
-        const ChecksResult r = EvaluateChecks(Read(texts), SocketOf(socket));
+        const ChecksResult r = EvaluateChecks(Read(texts), SocketOf(socket), kTwo);
         EXPECT_EQ(r.qss, 0.0);
         EXPECT_EQ(r.qu, socket.qu);
         EXPECT_EQ(r.ra, socket.ra);
@@ -147,11 +151,11 @@ TEST(SoilSideResistance, BadRowsAreRefusedNamingTheLayerAndTheColumn) {
     offButBad.soilOn = false;
     const Case cases[] = {
         {Soil({{"黏土", "2", "30"}, {"砂", "-1", "40"}}), "第2层土层厚度li<0"},
-        {Soil({{"黏土", "2", "-0.5"}}), "第1层土层侧阻qsis<0"},
+        {Soil({{"黏土", "2", "-0.5"}}), "第1层土层侧阻qsik<0"},
         {Soil({{"黏土", "abc", "30"}}), "第1层土层厚度li“abc”不是有效的数值"},
-        {Soil({{"黏土", "2", "30kPa"}}), "第1层土层侧阻qsis“30kPa”不是有效的数值"},
+        {Soil({{"黏土", "2", "30kPa"}}), "第1层土层侧阻qsik“30kPa”不是有效的数值"},
         {Soil({{"黏土", "2", "30"}, {"", "", ""}, {"砂", "1", "40"}}), "第2层土层厚度li未填写"},
-        {Soil({{"黏土", "2", ""}}), "第1层土层侧阻qsis未填写"},
+        {Soil({{"黏土", "2", ""}}), "第1层土层侧阻qsik未填写"},
         {Soil({{"黏\x01土", "2", "30"}}), "第1层土层名称含有无法保存的字符U+0001"},
         {tooMany, "土层不能多于20层"},
         // Accepted: blank rows below the last filled one, zero values, the switch off.
@@ -178,14 +182,14 @@ TEST(LoadCheck, RatiosToTwoDecimalsAgainstRaAndOnePointTwoRa) {
         {"5000", "6000", "1.00", "满足", "1.00", "满足"},  // exactly at the limits
         {"5000.01", "6000.5", "1.00", "不满足", "1.00", "不满足"},
         {"6000", "7200", "1.20", "不满足", "1.20", "不满足"},
-        {"", "5400", "", "", "0.90", "满足"},
+        {"3000", "5400", "0.60", "满足", "0.90", "满足"},
         {"0", "", "0.00", "满足", "", ""},
     };
     for (const Case& c : cases) {
         ChecksTexts t;
         t.nk = c.nk;
         t.nkMax = c.nkMax;
-        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket());
+        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
         SCOPED_TRACE(std::string(c.nk) + " / " + c.nkMax);
         EXPECT_EQ(r.nk ? S(RatioText(r.nk->ratio)) : "", c.nkRatio);
         EXPECT_EQ(r.nk ? S(VerdictText(r.nk->satisfied)) : "", c.nkVerdict);
@@ -197,15 +201,108 @@ TEST(LoadCheck, RatiosToTwoDecimalsAgainstRaAndOnePointTwoRa) {
     }
 }
 
+// The loads are compared with Ra as the report adopts it at the chosen precision: at 百位取整 a
+// Ra of 12849.30 kN is adopted as 12800, and Nk = 12810 does not hold. 1.2·Ra and the body
+// capacity the same way.
+TEST(LoadCheck, AgainstRaAsPrintedAtThePrecision) {
+    // Qu = 25698.6 kN: Ra = 12849.3 kN; Aps = 10^6 mm², C30, ψc 0.75: body 10725 kN.
+    const SocketTotals socket{4000, 1e6, 2.0, 4000, 21698.6, 25698.6, 1000, true};
+    struct Case {
+        ResultPrecision precision;
+        const char* nk;
+        const char* nkMax;
+        const char* n;
+        double ra;
+        std::string nkVerdict, maxVerdict, nVerdict;
+    };
+    const Case cases[] = {
+        {ResultPrecision::TwoDecimals, "12810", "15419.16", "10725", 12849.3, "满足", "满足", "满足"},
+        {ResultPrecision::OneDecimal, "12849.3", "15419.17", "10725", 12849.3, "满足", "不满足", "满足"},
+        {ResultPrecision::Units, "12849.3", "15418.8", "10725", 12849, "不满足", "满足", "满足"},
+        {ResultPrecision::Tens, "12840", "15408", "10720", 12840, "满足", "满足", "满足"},
+        {ResultPrecision::Tens, "12841", "15409", "10721", 12840, "不满足", "不满足", "不满足"},
+        {ResultPrecision::Hundreds, "12810", "15360", "10700", 12800, "不满足", "满足", "满足"},
+        {ResultPrecision::Hundreds, "12800", "15361", "10701", 12800, "满足", "不满足", "不满足"},
+    };
+    for (const Case& c : cases) {
+        ChecksTexts t;
+        t.nk = c.nk;
+        t.nkMax = c.nkMax;
+        t.n = c.n;
+        const ChecksResult r = EvaluateChecks(Read(t), socket, c.precision);
+        SCOPED_TRACE(std::to_string(int(c.precision)) + " " + c.nk);
+        EXPECT_EQ(r.ra, 12849.3);  // the value itself is kept
+        EXPECT_EQ(r.adoptedRa, c.ra);
+        EXPECT_EQ(r.nk->limit, c.ra);
+        EXPECT_DOUBLE_EQ(r.nkMax->limit, 1.2 * c.ra);
+        EXPECT_EQ(r.n->limit, PrintedForce(10725, c.precision));
+        EXPECT_EQ(S(VerdictText(r.nk->satisfied)), c.nkVerdict);
+        EXPECT_EQ(S(VerdictText(r.nkMax->satisfied)), c.maxVerdict);
+        EXPECT_EQ(S(VerdictText(r.n->satisfied)), c.nVerdict);
+    }
+    // The Ra the loads are compared with is handed in (a second method's adopted Ra).
+    ChecksTexts t;
+    t.nk = "9000";
+    ChecksResult r = EvaluateChecks(Read(t), socket, ResultPrecision::Units);
+    EXPECT_TRUE(r.nk->satisfied);
+    CompareLoads(r, Read(t), 8800);
+    EXPECT_EQ(r.adoptedRa, 8800.0);
+    EXPECT_FALSE(r.nk->satisfied);
+    EXPECT_EQ(S(RatioText(r.nk->ratio)), "1.02");
+}
+
+// The body capacity printed at a precision is what the report prints: a force's text at ten
+// significant digits at most, the tens and hundreds truncated.
+TEST(LoadCheck, PrintedForceReadsTheReportsText) {
+    EXPECT_EQ(PrintedForce(12849.3, ResultPrecision::Hundreds), 12800.0);
+    EXPECT_EQ(PrintedForce(12899.999, ResultPrecision::Hundreds), 12800.0);
+    EXPECT_EQ(PrintedForce(12800, ResultPrecision::Hundreds), 12800.0);
+    EXPECT_EQ(PrintedForce(12849.5, ResultPrecision::Units), 12850.0);
+    EXPECT_EQ(PrintedForce(4790.929, ResultPrecision::OneDecimal), 4790.9);
+    EXPECT_EQ(PrintedForce(4790.925, ResultPrecision::TwoDecimals), 4790.93);
+    EXPECT_EQ(PrintedForce(4799.9, ResultPrecision::Tens), 4790.0);
+}
+
+// JGJ 94-2008 5.2.1: Nk ≤ R must hold, and under eccentric load Nk,max ≤ 1.2R in addition.
+// Nk,max without Nk, or below it, is refused for the load check: that check is not made, the
+// pile's capacity stands, and the pile does not satisfy its checks.
+TEST(LoadCheck, NkMaxNeedsNkAndIsNotBelowIt) {
+    struct Case {
+        const char* nk;
+        const char* nkMax;
+        std::string faults;
+        bool nkMade, maxMade;
+    };
+    const Case cases[] = {
+        {"", "5400", "给出Nk,max时须给出Nk", false, false},
+        {"4000", "3999", "Nk,max不应小于Nk", true, false},
+        {"4000", "4000", "", true, true},
+        {"4000", "", "", true, false},
+        {"", "", "", false, false},
+    };
+    for (const Case& c : cases) {
+        ChecksTexts t;
+        t.nk = c.nk;
+        t.nkMax = c.nkMax;
+        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
+        QStringList faults;
+        for (const CheckFault f : r.faults) faults << CheckFaultText(f);
+        EXPECT_EQ(S(faults.join(u'；')), c.faults) << c.nk << " / " << c.nkMax;
+        EXPECT_EQ(r.nk.has_value(), c.nkMade) << c.nk << " / " << c.nkMax;
+        EXPECT_EQ(r.nkMax.has_value(), c.maxMade) << c.nk << " / " << c.nkMax;
+        EXPECT_EQ(r.ra, 5000.0);
+    }
+}
+
 TEST(LoadCheck, CountsTheSoilInRa) {
     // Ra with the soil = 1875π = 5890.49 kN; without it 1525π = 4790.93 kN.
     ChecksTexts t = Soil({{"粉质黏土", "10", "40"}, {"中砂", "5", "60"}});
     t.nk = "5000";
-    const ChecksResult with = EvaluateChecks(Read(t), SocketOf(RoundSocket()));
+    const ChecksResult with = EvaluateChecks(Read(t), SocketOf(RoundSocket()), kTwo);
     EXPECT_EQ(S(RatioText(with.nk->ratio)), "0.85");
     EXPECT_TRUE(with.nk->satisfied);
     t.soilOn = false;
-    const ChecksResult without = EvaluateChecks(Read(t), SocketOf(RoundSocket()));
+    const ChecksResult without = EvaluateChecks(Read(t), SocketOf(RoundSocket()), kTwo);
     EXPECT_EQ(S(RatioText(without.nk->ratio)), "1.04");
     EXPECT_FALSE(without.nk->satisfied);
     EXPECT_EQ(S(ChecksSummary(without)), "Nk≤Ra不满足");
@@ -251,16 +348,17 @@ TEST(PileBody, EachConstructionFactorOnAOneSquareMetreC30Section) {
         ChecksTexts t;
         t.pileKind = c.kind;
         t.psiC = c.psiText;
-        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket());
+        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
         EXPECT_EQ(F2(r.body.capacity), c.capacity) << int(c.kind) << " " << c.psiText;
         EXPECT_FALSE(r.body.spiralTerm);
     }
 }
 
 TEST(PileBody, EachConcreteGradeOnceWithPsiZeroPointNine) {
-    // 0.9 · fc · 1 000 000 mm² / 1000 = 900 · fc kN, fc by GB 50010-2010 table 4.1.4-1.
+    // 0.9 · fc · 1 000 000 mm² / 1000 = 900 · fc kN, fc by GB 50010-2010 table 4.1.4-1; C15 and
+    // C20 are refused for a pile body ("桩身混凝土强度等级不得小于C25", JGJ 94-2008 4.1.2).
     const std::string expected[kConcreteGradeCount] = {
-        "6480.00",  "8640.00",  "10710.00", "12870.00", "15030.00", "17190.00", "18990.00",
+        "-",        "-",        "10710.00", "12870.00", "15030.00", "17190.00", "18990.00",
         "20790.00", "22770.00", "24750.00", "26730.00", "28620.00", "30420.00", "32310.00"};
     EXPECT_EQ(ConcreteItems().join(u' ').toStdString(),
               "C15 C20 C25 C30 C35 C40 C45 C50 C55 C60 C65 C70 C75 C80");
@@ -268,34 +366,55 @@ TEST(PileBody, EachConcreteGradeOnceWithPsiZeroPointNine) {
         ChecksTexts t;
         t.pileKind = PileKind::DryBored;
         t.concrete = ConcreteGrade(g);
-        EXPECT_EQ(F2(EvaluateChecks(Read(t), SquareSocket()).body.capacity), expected[g])
-            << S(ConcreteItems()[g]);
+        t.n = "1000";
+        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
+        EXPECT_EQ(r.body.made ? F2(r.body.capacity) : "-", expected[g]) << S(ConcreteItems()[g]);
+        EXPECT_EQ(r.n.has_value(), r.body.made);
+        const bool refused = r.faults == std::vector<CheckFault>{CheckFault::ConcreteBelowC25};
+        EXPECT_EQ(refused, g < int(ConcreteGrade::C25)) << S(ConcreteItems()[g]);
+        if (refused) {
+            EXPECT_EQ(S(CheckFaultText(r.faults[0])),
+                      "桩身混凝土强度等级不得小于C25（JGJ 94-2008 第4.1.2条）");
+        }
     }
 }
 
 TEST(PileBody, TheSpiralAddsTheBarsOfEachSteelGrade) {
-    // ψc·fc·Aps + 0.9·fy'·As' (5.8.2-1): 10725 kN + 0.9 · fy' · 10000 mm² / 1000.
-    const std::string expected[kSteelGradeCount] = {"13155.00", "13425.00", "13965.00", "14640.00"};
+    // ψc·fc·Aps + 0.9·fy'·As' (5.8.2-1): 10725 kN + 0.9 · fy' · 10000 mm² / 1000. HRB500 in axial
+    // compression takes fy' = 400 N/mm² (GB 50010-2010 article 4.2.3), not the table's 435.
+    const std::string expected[kSteelGradeCount] = {"13155.00", "13425.00", "13965.00", "14325.00"};
+    const double fy[kSteelGradeCount] = {270, 300, 360, 400};
     EXPECT_EQ(SteelItems().join(u' ').toStdString(), "HPB300 HRB335 HRB400 HRB500");
+    EXPECT_EQ(SteelTable()[size_t(SteelGrade::HRB500)].fy, 435.0);  // the table's value stays
     for (int g = 0; g < kSteelGradeCount; ++g) {
         ChecksTexts t;
         t.spiral = true;
         t.as = "10000";
         t.steel = SteelGrade(g);
-        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket());
+        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
         EXPECT_TRUE(r.body.spiralTerm);
         EXPECT_EQ(F2(r.body.capacity), expected[g]) << S(SteelItems()[g]);
+        EXPECT_EQ(r.body.fy, fy[g]) << S(SteelItems()[g]);
+        EXPECT_EQ(r.body.axialCap, SteelGrade(g) == SteelGrade::HRB500) << S(SteelItems()[g]);
     }
     // Not ticked: As' is neither read nor counted, even when it is no number.
     ChecksTexts off;
     off.as = "abc";
-    const ChecksResult r = EvaluateChecks(Read(off), SquareSocket());
+    const ChecksResult r = EvaluateChecks(Read(off), SquareSocket(), kTwo);
     EXPECT_EQ(F2(r.body.capacity), "10725.00");
     EXPECT_EQ(r.body.as, 0.0);
-    // Ticked without As': the bars' term is zero.
-    ChecksTexts noBars;
-    noBars.spiral = true;
-    EXPECT_EQ(F2(EvaluateChecks(Read(noBars), SquareSocket()).body.capacity), "10725.00");
+    // Ticked without As' (or with 0): refused, "计入纵向主筋时须给出As'".
+    for (const char* as : {"", "0"}) {
+        ChecksTexts noBars;
+        noBars.spiral = true;
+        noBars.as = as;
+        noBars.n = "1000";
+        const ChecksResult bare = EvaluateChecks(Read(noBars), SquareSocket(), kTwo);
+        EXPECT_FALSE(bare.body.made) << as;
+        EXPECT_FALSE(bare.n) << as;
+        EXPECT_EQ(bare.faults, std::vector<CheckFault>{CheckFault::SpiralWithoutAs}) << as;
+        EXPECT_EQ(S(CheckFaultText(bare.faults[0])), "计入纵向主筋时须给出As'");
+    }
 }
 
 TEST(PileBody, ARoundPileUsesItsArea) {
@@ -304,11 +423,14 @@ TEST(PileBody, ARoundPileUsesItsArea) {
     t.concrete = ConcreteGrade::C35;
     t.pileKind = PileKind::Precast;
     t.n = "11148.73";  // the capacity's two-decimal text
-    const ChecksResult r = EvaluateChecks(Read(t), SocketOf(RoundSocket()));
+    const ChecksResult r = EvaluateChecks(Read(t), SocketOf(RoundSocket()), kTwo);
     EXPECT_EQ(F2(r.body.capacity), "11148.73");
-    // The capacity is 11148.7269... kN: N typed as its rounded text is above it.
+    // The capacity is 11148.7269... kN; N is compared with it as printed, 11148.73.
+    EXPECT_EQ(r.body.adopted, 11148.73);
     EXPECT_EQ(S(RatioText(r.n->ratio)), "1.00");
-    EXPECT_FALSE(r.n->satisfied);
+    EXPECT_TRUE(r.n->satisfied);
+    t.n = "11148.74";
+    EXPECT_FALSE(EvaluateChecks(Read(t), SocketOf(RoundSocket()), kTwo).n->satisfied);
 }
 
 TEST(PileBody, RatioAtExactlyOneAndAbove) {
@@ -328,7 +450,7 @@ TEST(PileBody, RatioAtExactlyOneAndAbove) {
         ChecksTexts t;
         t.pileKind = c.kind;
         t.n = c.n;
-        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket());
+        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
         ASSERT_TRUE(r.n);
         EXPECT_EQ(S(RatioText(r.n->ratio)), c.ratio) << c.n;
         EXPECT_EQ(S(VerdictText(r.n->satisfied)), c.verdict) << c.n;
@@ -362,6 +484,25 @@ TEST(PileBody, ConstructionFactorAndBarsAreRefusedOutsideTheirRange) {
     }
 }
 
+// A high-cap pile, or one through liquefiable or soft soil, needs the buckling factor φ
+// (JGJ 94-2008 5.8.4), which is not computed: its body check is not applicable.
+TEST(PileBody, APileThatNeedsTheBucklingFactorIsNotChecked) {
+    ChecksTexts t;
+    t.n = "5000";
+    t.nk = "4000";
+    t.buckling = true;
+    const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
+    EXPECT_TRUE(r.bodyRequested);
+    EXPECT_TRUE(r.bodyNotApplicable);
+    EXPECT_FALSE(r.body.made);
+    EXPECT_FALSE(r.n);
+    EXPECT_TRUE(r.nk);
+    EXPECT_TRUE(r.faults.empty());
+    EXPECT_EQ(r.governing, Governing::Unknown);
+    t.n.clear();  // without N there is nothing to find not applicable
+    EXPECT_FALSE(EvaluateChecks(Read(t), SquareSocket(), kTwo).bodyNotApplicable);
+}
+
 TEST(Governing, TheCheckNearestItsLimitGoverns) {
     struct Case {
         const char* nk;
@@ -384,34 +525,54 @@ TEST(Governing, TheCheckNearestItsLimitGoverns) {
         t.nk = c.nk;
         t.nkMax = c.nkMax;
         t.n = c.n;
-        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket());
+        const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
         EXPECT_EQ(S(GoverningText(r.governing)), c.governing) << c.nk << " " << c.n;
         EXPECT_EQ(S(ChecksSummary(r)), c.summary) << c.nk << " " << c.n;
     }
 }
 
-TEST(SocketHint, ZeroShortAndEnoughSocket) {
+TEST(SocketHint, BelowTwoTenthsOfAMetreOrOfTheDiameter) {
+    // JGJ 94-2008 3.3.3 item 6: "不宜小于0.2d，且不应小于0.2m"; the larger limit is named.
     struct Case {
+        const char* d;
         std::initializer_list<const char*> lr;
         std::string hint;
     };
     const Case cases[] = {
-        {{"0"}, "嵌岩深度为0：桩端未嵌入基岩，按端阻计算"},
-        {{"0.19"}, "嵌岩深度小于0.2m（JGJ 94-2008 第3.3.3条）"},
-        {{"0.2"}, ""},
-        {{"0.1", "0.1"}, ""},  // the sum of the layers counts
-        {{"0.05", "0.15"}, ""},
-        {{"0.1", "0.09"}, "嵌岩深度小于0.2m（JGJ 94-2008 第3.3.3条）"},
-        {{"1"}, ""},
+        {"1000", {"0"}, "嵌岩深度为0：桩端未嵌入基岩，按端阻计算"},
+        {"1000", {"0.19"}, "嵌岩深度hr = 0.19 m 小于0.2 m（JGJ 94-2008 第3.3.3条）"},
+        {"1000", {"0.2"}, ""},
+        {"1000", {"0.1", "0.1"}, ""},  // the sum of the layers counts
+        {"1000", {"0.05", "0.15"}, ""},
+        {"1000", {"0.1", "0.09"}, "嵌岩深度hr = 0.19 m 小于0.2 m（JGJ 94-2008 第3.3.3条）"},
+        {"1000", {"1"}, ""},
+        {"1500", {"0.15"}, "嵌岩深度hr = 0.15 m 小于0.2d = 0.30 m（JGJ 94-2008 第3.3.3条）"},
+        {"1500", {"0.25"}, "嵌岩深度hr = 0.25 m 小于0.2d = 0.30 m（JGJ 94-2008 第3.3.3条）"},
+        {"1500", {"0.125"}, "嵌岩深度hr = 0.125 m 小于0.2d = 0.30 m（JGJ 94-2008 第3.3.3条）"},
+        {"1500", {"0.3"}, ""},
+        {"800", {"0.17"}, "嵌岩深度hr = 0.17 m 小于0.2 m（JGJ 94-2008 第3.3.3条）"},  // 0.2d = 0.16
+        {"800", {"0.2"}, ""},
+        {"2500", {"0"}, "嵌岩深度为0：桩端未嵌入基岩，按端阻计算"},
     };
     for (const Case& c : cases) {
-        const Evaluation o = EvaluateTexts(RoundPile(c.lr));
+        CapacityRequest pile = RoundPile(c.lr);
+        pile.sizeText1 = QString::fromLatin1(c.d);
+        const Evaluation o = EvaluateTexts(pile);
         ASSERT_TRUE(o.ok()) << RefusalText(o);
-        const ChecksResult r = ChecksOf(o.result);
-        EXPECT_EQ(S(SocketHintText(r.hint)), c.hint) << *c.lr.begin();
+        const ChecksResult r = ChecksOf(o.result, kTwo);
+        EXPECT_EQ(S(SocketHintText(r.socket)), c.hint) << c.d << " " << *c.lr.begin();
         // A hint changes no result.
         EXPECT_EQ(r.qu, o.result.qu);
     }
+    // A rectangle by its short side b: 2000 × 1200, 0.2b = 0.24 m.
+    CapacityRequest rectangle = RoundPile({"0.2"});
+    rectangle.section = SectionType::Rectangular;
+    rectangle.sizeText1 = "1200";
+    rectangle.sizeText2 = "2000";
+    const Evaluation o = EvaluateTexts(rectangle);
+    ASSERT_TRUE(o.ok()) << RefusalText(o);
+    EXPECT_EQ(S(SocketHintText(ChecksOf(o.result, kTwo).socket)),
+              "嵌岩深度hr = 0.20 m 小于0.2b = 0.24 m（JGJ 94-2008 第3.3.3条）");
 }
 
 TEST(ChecksTexts, BlankSoilRowsAloneAreTheStartState) {
@@ -437,7 +598,11 @@ TEST(ChecksTexts, WhatTheFilesCarryIsSavableInGbk) {
     failed.n = RatioCheck{2, 1, 2, false};
     QStringList texts{ChecksSummary(failed), SoilStatusText(2199.11)};
     for (Governing g : {Governing::Ground, Governing::Body, Governing::Both}) texts << GoverningText(g);
-    for (SocketHint h : {SocketHint::NoSocket, SocketHint::ShortSocket}) texts << SocketHintText(h);
+    for (SocketHint h : {SocketHint::NoSocket, SocketHint::ShortSocket, SocketHint::ShallowSocket})
+        texts << SocketHintText(SocketDepth{h, 0.15, 1500, false});
+    for (CheckFault f : {CheckFault::NkMaxWithoutNk, CheckFault::NkMaxBelowNk, CheckFault::ConcreteBelowC25,
+                         CheckFault::SpiralWithoutAs})
+        texts << CheckFaultText(f);
     for (ChecksField f :
          {ChecksField::SoilName, ChecksField::SoilThickness, ChecksField::SoilQsis, ChecksField::Nk,
           ChecksField::NkMax, ChecksField::N, ChecksField::PsiC, ChecksField::As})
@@ -447,4 +612,82 @@ TEST(ChecksTexts, WhatTheFilesCarryIsSavableInGbk) {
     texts << QString::fromStdString(RefusalOf(psi)) << PsiCItems() << kSteelSource << kConcreteSource;
     EXPECT_EQ(S(texts[0]), "Nk≤Ra不满足；Nk,max≤1.2Ra不满足；N≤桩身承载力不满足");
     for (const QString& text : texts) EXPECT_FALSE(UnsavableCharacter(text).has_value()) << S(text);
+}
+
+namespace {
+
+// The conclusion of a pile d = 1000 on one layer, by hand values (超规) or by frk (合规).
+PileConclusion ConclusionFor(const ChecksTexts& checks, bool byStrength) {
+    CapacityRequest r = RoundPile();
+    if (byStrength) {
+        r.mode = ResistanceMode::Interpolated;
+        r.layers[0] = {"1", "1", {}, {}, {}, "30", {}, {}};
+    }
+    r.checks = checks;
+    const Evaluation e = EvaluateTexts(r);
+    EXPECT_TRUE(e.ok()) << RefusalText(e);
+    return ConclusionOf(e.result);
+}
+
+}  // namespace
+
+// One conclusion with two parts: the checks made (满足, 不满足 naming the failed ones, 未验算),
+// and the standing of the resistances (合规 / 超规) as the books judge it.
+TEST(Conclusion, TheChecksMadeAndTheStanding) {
+    // Hand values: Ra = 1525π = 4790.93 kN, at units 4791; body 8423 kN at units.
+    const auto texts = [](const char* nk, const char* nkMax, const char* n) {
+        ChecksTexts t;
+        t.nk = nk;
+        t.nkMax = nkMax;
+        t.n = n;
+        return t;
+    };
+    ChecksTexts c20 = texts("", "", "");
+    c20.concrete = ConcreteGrade::C20;
+    ChecksTexts buckling = texts("", "", "5000");
+    buckling.buckling = true;
+    ChecksTexts bucklingAndLoad = buckling;
+    bucklingAndLoad.nk = "4000";
+    ChecksTexts soilOnly;
+    soilOnly.soilOn = true;
+    soilOnly.soil = {{"黏土", "2", "30"}};
+    struct Case {
+        ChecksTexts checks;
+        bool byStrength;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{}, false, "未验算；超规"},
+        {{}, true, "未验算；合规"},
+        {soilOnly, true, "未验算；合规"},
+        {texts("4000", "", ""), false, "满足；超规"},
+        {texts("4791", "5749.2", "8423"), false, "满足；超规"},
+        {texts("4792", "", ""), false, "不满足（Nk≤Ra）；超规"},
+        {texts("4000", "5750", "9000"), false, "不满足（Nk,max≤1.2Ra、N≤桩身承载力）；超规"},
+        {texts("", "5000", ""), true, "不满足（给出Nk,max时须给出Nk）；合规"},
+        {texts("4000", "3000", ""), true, "不满足（Nk,max不应小于Nk）；合规"},
+        {c20, true, "不满足（桩身混凝土强度等级不得小于C25）；合规"},
+        {buckling, true, "未验算（桩身承载力不适用）；合规"},
+        {bucklingAndLoad, false, "满足（桩身承载力不适用）；超规"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(S(ConclusionText(ConclusionFor(c.checks, c.byStrength))), c.text);
+    EXPECT_EQ(S(ConclusionNotes(ConclusionFor(c20, true)).join(u'|')),
+              "桩身混凝土强度等级不得小于C25（JGJ 94-2008 第4.1.2条）");
+    EXPECT_EQ(S(ConclusionNotes(ConclusionFor(buckling, true)).join(u'|')),
+              "桩身承载力不适用：须考虑压屈影响（JGJ 94-2008 第5.8.4条），本程序不计算稳定系数φ");
+}
+
+TEST(Conclusion, TheOverallLineCountsEveryPile) {
+    ConclusionTally tally;
+    EXPECT_EQ(S(OverallConclusionText(tally)), "共 0 根桩：满足 0 根，不满足 0 根，未验算 0 根；超规 0 根");
+    PileConclusion satisfied{ChecksVerdict::Satisfied, {}, {}, false, false};
+    PileConclusion failed{ChecksVerdict::NotSatisfied, {CheckItem::Nk}, {}, false, true};
+    PileConclusion unchecked{ChecksVerdict::NotChecked, {}, {}, false, true};
+    tally.add("ZK1-1", satisfied);
+    tally.add("ZK2-1", failed);
+    tally.add("ZK2-3", failed);
+    tally.add("ZK3-1", unchecked);
+    tally.add("ZK3-2", satisfied);
+    EXPECT_EQ(S(OverallConclusionText(tally)),
+              "共 5 根桩：满足 2 根，不满足 2 根（ZK2-1、ZK2-3），未验算 1 根；超规 3 根");
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "calc/designtexts.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
@@ -313,4 +315,99 @@ TEST(Evaluate, ReadingRefusalTakesItsPlaceInTheOrder) {
     EXPECT_EQ(l.integrity, Integrity::Intact);
     EXPECT_FALSE(l.specifiedQpr);
     EXPECT_EQ(l.specifiedQsir, 700);
+}
+
+namespace {
+
+// Every value an evaluation holds that a presenter reads, as text: two evaluations that print
+// the same are the same to every screen, book and file.
+std::string Dump(const Evaluation& e) {
+    std::string s;
+    const auto put = [&s](double v) { s += Text(v) + " "; };
+    const CapacityResult& r = e.result;
+    s += std::to_string(int(r.section)) + (r.sidesExchanged ? " x " : " - ");
+    for (double v : {r.size1, r.size2, r.perimeter, r.area, r.hr, r.endCoefficient}) put(v);
+    s += std::to_string(r.endCoefficientApplied) + std::to_string(r.endCoefficientAdvised) + "\n";
+    for (const LayerResult& l : r.layers) {
+        s += std::to_string(l.number) + (l.interpolated ? " i " : " - ");
+        for (double v : {l.lr, l.interpolatedQpr, l.interpolatedQsir, l.usedQpr, l.usedQsir, l.qsir,
+                         l.runningQsr, l.sideShare, l.endCoefficient.value_or(-1)})
+            put(v);
+        for (const ChosenValue* c : {&l.qprChoice, &l.qsirChoice}) {
+            s += std::to_string(int(c->choice)) + std::to_string(c->specifiedGiven) + " ";
+            put(c->automatic);
+            put(c->specified);
+        }
+        s += std::to_string(l.hardness ? int(*l.hardness) : -1) +
+             std::to_string(l.strengthRange ? int(*l.strengthRange) : -1);
+        if (l.rule) {
+            for (const AutomaticValue* a : {&l.rule->qpr, &l.rule->qsir}) {
+                s += " src" + std::to_string(int(a->source)) + " ";
+                put(a->value);
+                if (a->line)
+                    for (double v : {a->line->x, a->line->x1, a->line->y1, a->line->x2, a->line->y2}) put(v);
+            }
+            s += std::to_string(int(l.rule->basis)) + std::to_string(int(l.rule->hardness)) +
+                 std::to_string(l.rule->tableRow.has_value()) +
+                 std::to_string(l.rule->weathering.has_value());
+        }
+        s += "\n";
+    }
+    for (double v : {r.qsr, r.qpr, r.qu, r.ra, r.endShare}) put(v);
+    s += std::to_string(r.beyondStandardCount) + " " + std::to_string(int(r.standing)) + "\n";
+    for (const BeyondStandardItem& b : r.beyondStandard) {
+        s += std::to_string(int(b.reason)) + " " + std::to_string(b.layer) + " ";
+        put(b.value);
+    }
+    s += std::to_string(r.checks.evaluated) + std::to_string(r.checks.soilCounted) + " " +
+         std::to_string(r.checks.soil.size()) + " ";
+    for (double v : {r.checks.qss, r.checks.qrk, r.checks.qu, r.checks.ra}) put(v);
+    if (e.refusal)
+        s += "\nrefused " + std::to_string(int(e.refusal->field)) + " " + std::to_string(e.refusal->layer) +
+             " " + e.refusal->message.toStdString();
+    return s;
+}
+
+}  // namespace
+
+// The candidates evaluate one design after another into the same evaluation: each must come
+// out as a fresh one, whatever the one before left there (more layers, reasons beyond the
+// standard, a table row, soil, a refusal part of the way).
+TEST(Evaluate, IntoAReusedEvaluationAsIntoAFreshOne) {
+    std::vector<PileDesign> designs;
+    designs.push_back(
+        Round(ResistanceMode::LargerOfBoth,
+              {StrengthLayer(1, 25, 20000, 900), StrengthLayer(0.5, 45), StrengthLayer(2, 70, 10, 3000)}));
+    PileDesign weathering = Round(ResistanceMode::Interpolated, {StrengthLayer(1.5, 0)});
+    weathering.basis = InterpolationBasis::WeatheringAndDegree;
+    weathering.layers[0].weathering = Weathering::Slight;
+    weathering.layers[0].integrity = Integrity::Intact;
+    designs.push_back(weathering);
+    designs.push_back(
+        Round(ResistanceMode::Interpolated, {StrengthLayer(1, 25), StrengthLayer(1, 3)}));  // 极软岩
+    PileDesign soil = Round(ResistanceMode::Interpolated, {StrengthLayer(2, 35)}, 1200);
+    soil.checks.soilOn = true;
+    soil.checks.soil = {{QStringLiteral("粉质黏土"), 3, 60}, {QStringLiteral("砂"), 2, 80}};
+    soil.checks.nk = 5000;
+    designs.push_back(soil);
+    PileDesign rectangle = Round(ResistanceMode::Interpolated, {StrengthLayer(1.2, 12)}, 800);
+    rectangle.section = SectionType::Rectangular;
+    rectangle.size2 = 1500;
+    rectangle.endCoefficient = {true, 1.1};
+    designs.push_back(rectangle);
+    designs.push_back(Round(ResistanceMode::Interpolated, {StrengthLayer(-1, 25)}));  // refused at once
+    designs.push_back(Round(ResistanceMode::Interpolated, {StrengthLayer(1, 25)}));
+
+    const std::optional<Refusal> none;
+    const Refusal coefficient{DesignField::EndCoefficient, 0, QStringLiteral("极限端阻力调整系数有错")};
+    for (int order = 0; order < 2; ++order) {
+        Evaluation into;
+        for (const PileDesign& design : designs) {
+            for (const std::optional<Refusal>& reading : {none, std::optional<Refusal>(coefficient)}) {
+                Evaluate(design, reading, into);
+                EXPECT_EQ(Dump(into), Dump(Evaluate(design, reading)));
+            }
+        }
+        std::reverse(designs.begin(), designs.end());
+    }
 }

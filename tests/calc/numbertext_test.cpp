@@ -222,7 +222,9 @@ TEST(FormatGeneralAndFixed, GivesTheTextsOfBothFormats) {
 
 // The value of a general text without the text: over doubles of every magnitude (random bit
 // patterns, subnormals included), ratios of whole numbers that end on a rounding tie at 15
-// digits, and values a hair either side of one.
+// digits, values a hair either side of one, and doubles whose exact value is a tie at the
+// 15th digit (a 15-digit whole number and a half, an odd number over a power of two) with
+// their neighbours, where only the bits beyond the product of the scaled reading decide.
 TEST(GeneralValue, IsTheValueTheGeneralTextReadsBackAs) {
     std::mt19937_64 random(20261225);
     std::vector<double> values = {1.0 / 3,
@@ -247,7 +249,20 @@ TEST(GeneralValue, IsTheValueTheGeneralTextReadsBackAs) {
         values.push_back(ratio);
         values.push_back(std::nextafter(ratio, 0.0));
         values.push_back(std::nextafter(ratio, 1e300));
+        const std::uint64_t whole = random() % 900000000000000u + 100000000000000u;
+        for (const double tie :
+             {double(whole) + 0.5, std::ldexp(double(whole | 1), -int(random() % 40 + 1))}) {
+            values.push_back(tie);
+            values.push_back(-tie);
+            values.push_back(std::nextafter(tie, 0.0));
+            values.push_back(std::nextafter(tie, 1e300));
+        }
     }
+    // The ends of the scaled reading: whole numbers, powers of ten and their neighbours.
+    for (double p = 1e-9; p < 1e17; p *= 10)
+        for (const double v :
+             {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), 999999999999999.0 * p / 1e14})
+            values.push_back(v);
     for (double v : values) {
         const double expected = ParseNumberText(FormatGeneral(v));
         const double got = GeneralValue(v);

@@ -66,6 +66,13 @@ CliRun Cli(const QStringList& args, const QString& dir = QDir::currentPath(), co
     return run;
 }
 
+// Standard error without the conclusion a run that wrote its files ends with ("共 N 根桩：…").
+QString WithoutConclusion(const QString& err) {
+    QStringList lines = err.split(u'\n');
+    if (lines.size() >= 2 && lines[lines.size() - 2].startsWith(u"共 "_s)) lines.removeAt(lines.size() - 2);
+    return lines.join(u'\n');
+}
+
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -306,9 +313,18 @@ TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
         std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(u"Bad-d,"_s); }) -
         lines.begin();
     ASSERT_GT(badD, 0);
-    EXPECT_TRUE(run.err.endsWith(input + u':' + QString::number(badD + 1) + u": 桩身直径数据有错\n"_s))
+    EXPECT_TRUE(WithoutConclusion(run.err).endsWith(input + u':' + QString::number(badD + 1) +
+                                                    u": 桩身直径数据有错\n"_s))
         << run.err.toStdString();
-    EXPECT_EQ(run.err.count(u'\n'), 2) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 3) << run.err.toStdString();
+    // Then the conclusion of the computed piles: none checked, those of hand values beyond the
+    // standard.
+    int beyond = 0;
+    for (size_t i = 1; i < rows.size(); ++i) beyond += !rows[i][4].isEmpty() && rows[i][4] != u"0"_s;
+    const QString n = QString::number(computed);
+    EXPECT_TRUE(run.err.endsWith(u"共 "_s + n + u" 根桩：满足 0 根，不满足 0 根，未验算 "_s + n +
+                                 u" 根；超规 "_s + QString::number(beyond) + u" 根\n"_s))
+        << run.err.toStdString();
 }
 
 // --project: a project of the computed piles under their names, whose books are the books
@@ -505,7 +521,8 @@ TEST_F(CliTest, BadInputs) {
         const QString output = Path(u"results"_s + QString::number(n) + u".csv"_s);
         const CliRun run = Cli({u"compute"_s, input, u"-o"_s, output});
         EXPECT_EQ(run.exit, c.exit);
-        EXPECT_EQ(run.err, c.err.isEmpty() ? QString() : QString(c.err).replace(u"PILES"_s, input) + u'\n');
+        EXPECT_EQ(WithoutConclusion(run.err),
+                  c.err.isEmpty() ? QString() : QString(c.err).replace(u"PILES"_s, input) + u'\n');
         if (c.exit == 2) {
             EXPECT_FALSE(QFile::exists(output));
             continue;
@@ -689,7 +706,7 @@ TEST_F(CliTest, ComputeReadsTheBooksOfAProjectFile) {
     const CliRun run =
         Cli({u"compute"_s, project, u"-o"_s, Path(u"results.csv"_s), u"--books"_s, Path(u"books"_s)});
     EXPECT_EQ(run.exit, 0);
-    EXPECT_EQ(run.err, QString());
+    EXPECT_EQ(WithoutConclusion(run.err), QString());
     const std::vector<QStringList> rows = CsvRows(Path(u"results.csv"_s));
     ASSERT_EQ(rows.size(), piles.size() + 1);
     for (size_t i = 0; i < piles.size(); ++i) EXPECT_EQ(rows[i + 1], ScreenRow(piles[i]));
@@ -961,7 +978,7 @@ TEST_F(CliTest, APileWithoutARockLayerIsRefusedAnywhereInTheList) {
     EXPECT_EQ(run.exit, 1) << run.err.toStdString();
     const std::vector<QStringList> rows = CsvRows(Path(u"r.csv"_s));
     ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[4].join(u','), u"P4,,,,,本桩没有岩层：至少须有一行岩层（kind 列为空或“岩”）,,,,,,"_s);
+    EXPECT_EQ(rows[4].join(u','), u"P4,,,,,本桩没有岩层：至少须有一行岩层（kind 列为空或“岩”）,,,,,,,,"_s);
     EXPECT_EQ(rows[5].join(u','), rows[1].join(u',').replace(u"P1"_s, u"P5"_s));
 }
 
@@ -1041,12 +1058,12 @@ TEST_F(CliTest, AWrongThreadSettingIsSaid) {
     for (const QString& wrong : {u"abc"_s, u"0"_s, u"-3"_s}) {
         const CliRun run = Cli({u"compute"_s, input, u"-o"_s, Path(u"r.csv"_s)}, QDir::currentPath(), wrong);
         EXPECT_EQ(run.exit, 0);
-        EXPECT_EQ(run.err, u"ormolan-cli：环境变量 ORMOLAN_THREADS 的值“"_s + wrong +
-                               u"”无效（应为 1～1024 的整数），已使用全部 "_s +
-                               QString::number(AvailableCores()) + u" 个核心\n"_s);
+        EXPECT_EQ(WithoutConclusion(run.err), u"ormolan-cli：环境变量 ORMOLAN_THREADS 的值“"_s + wrong +
+                                                  u"”无效（应为 1～1024 的整数），已使用全部 "_s +
+                                                  QString::number(AvailableCores()) + u" 个核心\n"_s);
         const CliRun replaced = Cli({u"compute"_s, input, u"-o"_s, Path(u"r.csv"_s), u"--threads"_s, u"2"_s},
                                     QDir::currentPath(), wrong);
-        EXPECT_EQ(replaced.err, QString());
+        EXPECT_EQ(WithoutConclusion(replaced.err), QString());
     }
 }
 
@@ -1075,7 +1092,7 @@ TEST_F(CliTest, ResultsDoNotDependOnTheNumberOfThreads) {
             Cli(QStringList{u"compute"_s, input, u"-o"_s, books + u".csv"_s, u"--books"_s, books} + r.args,
                 QDir::currentPath(), r.env);
         EXPECT_EQ(run.exit, 1);
-        EXPECT_EQ(run.err.count(u'\n'), 2 * 60);
+        EXPECT_EQ(run.err.count(u'\n'), 2 * 60 + 1);  // the refusals and the conclusion
         const QByteArray runTable =
             WithoutTimeLines(FileBytes(books + u'/' + QString::fromUtf16(kTableBookFileName)));
         if (results.isEmpty()) {

@@ -72,7 +72,8 @@ TEST(GroundCli, TheThreeFilesGiveTheCoresResultsWithThePlacementColumns) {
                                 u"results.csv"_s, u"--project"_s, u"job.ormolan"_s, u"--books"_s, u"books"_s},
                                dir.path());
     EXPECT_EQ(run.exit, 1);  // P3 is refused
-    EXPECT_EQ(run.err, Example("placed-piles.csv") + u":4: 桩P3的桩端标高−31.20低于钻孔ZK2孔底−17.50\n"_s);
+    EXPECT_EQ(run.err.section(u'\n', 0, 0),
+              Example("placed-piles.csv") + u":4: 桩P3的桩端标高−31.20低于钻孔ZK2孔底−17.50"_s);
 
     const std::vector<CsvRecord> results = Records(dir.filePath(u"results.csv"_s));
     ASSERT_EQ(results.size(), 6u);

@@ -1,4 +1,5 @@
-// The fast candidate-file save against the line-by-line text path, and stopping it.
+// The fast candidate-file save and CSV export against the line-by-line text paths, and
+// stopping them.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <thread>
 
 #include "book/bookfile.h"
+#include "book/csv.h"
 #include "candidate_fixture.h"
+#include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "qstringprint.h"
@@ -155,6 +158,94 @@ TEST(CandidateSaveTest, StopLeavesThePreviousFileWhole) {
         EXPECT_LT(control.done(), control.total());
         EXPECT_EQ(ReadAll(path), QByteArray("previous list\r\n"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"list.txt"_s});  // no temporary left
+    }
+}
+
+// The CSV a list's texts give row by row (the headers, then CsvLine of each row's 13 texts),
+// as "导出CSV" wrote it before its rows were made on the workers.
+QByteArray TextPathCsv(const QString& path, const CandidateTableModel& list, TextEncoding encoding) {
+    const WriteResult written = WriteCsvFile(
+        path, CandidateCsvRowCount(list), [&](qsizetype i) { return CandidateCsvRow(list, i); }, encoding);
+    EXPECT_TRUE(written.ok()) << written.error.toStdString();
+    return ReadAll(path);
+}
+
+TEST(CandidateCsvTest, SameBytesAsTheTextPath) {
+    QTemporaryDir dir;
+    const std::vector<CandidateRow> all = SampleRows();
+    // The stored rows read in another order, as a long list sorted on the workers reads them.
+    std::vector<quint32> reversed(all.size());
+    for (std::size_t i = 0; i < reversed.size(); ++i) reversed[i] = quint32(reversed.size() - 1 - i);
+    std::vector<CandidateRow> reversedRows(all.rbegin(), all.rend());
+    struct Case {
+        std::size_t rows;
+        CandidateListFormat format;
+        bool inReverse;
+    };
+    const Case cases[] = {
+        {all.size(), {ResultPrecision::Units, 4}, false},
+        {all.size(), {ResultPrecision::TwoDecimals, 4}, true},
+        {all.size(), {ResultPrecision::Hundreds, 0}, false},  // a stopped run: plain numbers
+        {9, {ResultPrecision::OneDecimal, 1}, false},
+        {1, {ResultPrecision::Tens, 1}, true},
+        {0, {ResultPrecision::Units, 1}, false},  // the headers alone
+    };
+    for (const Case& c : cases) {
+        const std::vector<CandidateRow> rows(all.begin(), all.begin() + std::ptrdiff_t(c.rows));
+        const CandidateRowsView view =
+            c.inReverse ? CandidateRowsView(all, std::span<const quint32>(reversed).subspan(0, c.rows))
+                        : CandidateRowsView(rows);
+        CandidateTableModel list;
+        list.setRows(c.inReverse ? std::vector<CandidateRow>(reversedRows.begin(),
+                                                             reversedRows.begin() + std::ptrdiff_t(c.rows))
+                                 : rows,
+                     c.format);
+        for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gbk}) {
+            const QByteArray expected = TextPathCsv(dir.filePath(u"text.csv"_s), list, encoding);
+            for (int workers : {1, 3, 8}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.rows << " rows, reversed " << c.inReverse << ", encoding " << int(encoding)
+                             << ", " << workers << " workers");
+                const QString path = dir.filePath(u"fast.csv"_s);
+                JobControl control;
+                const WriteResult written =
+                    WriteCandidateCsv(path, view, c.format, encoding, &control, workers);
+                ASSERT_TRUE(written.ok()) << written.error.toStdString();
+                const QByteArray bytes = ReadAll(path);
+                EXPECT_EQ(bytes.size(), expected.size());
+                EXPECT_TRUE(bytes == expected);
+                EXPECT_EQ(control.done(), qint64(c.rows));
+                EXPECT_EQ(control.total(), qint64(c.rows));
+            }
+        }
+    }
+}
+
+TEST(CandidateCsvTest, StopLeavesThePreviousFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"list.csv"_s);
+    {
+        QFile previous(path);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("previous list\r\n");
+    }
+    const std::vector<CandidateRow> sample = SampleRows();
+    std::vector<CandidateRow> rows;
+    rows.reserve(1000000);
+    while (rows.size() < 1000000) rows.push_back(sample[rows.size() % sample.size()]);
+    for (int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        JobControl control;
+        WriteResult written;
+        std::thread save(
+            [&] { written = WriteCandidateCsv(path, rows, {}, TextEncoding::Utf8, &control, workers); });
+        while (control.done() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        control.requestStop();
+        save.join();
+        EXPECT_EQ(written.error, u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：已停止"_s);
+        EXPECT_LT(control.done(), control.total());
+        EXPECT_EQ(ReadAll(path), QByteArray("previous list\r\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"list.csv"_s});
     }
 }
 

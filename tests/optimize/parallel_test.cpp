@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "calc/numbertext.h"
+#include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
@@ -361,15 +362,126 @@ TEST(ParallelListTest, SortAndFilterAsOnOneThread) {
         EXPECT_EQ(one, ExchangeSortOrder(keys));
     }
     const RaWindow window{30000, 90000};
-    const std::vector<CandidateRow> one = *RowsInRaWindow(list.rows(), list.format(), window, nullptr, 1);
+    const std::vector<quint32> places = *PlacesInRaWindow(list.rows(), list.format(), window, nullptr, 1);
+    const CandidateRowsView one(list.rows().storedRows(), places);
     ASSERT_GT(one.size(), 1000u);
     ASSERT_LT(one.size(), std::size_t(list.rowCount()));
     for (int workers : {2, 3, 8})
-        EXPECT_EQ(Numbers(*RowsInRaWindow(list.rows(), list.format(), window, nullptr, workers)),
-                  Numbers(one));
+        EXPECT_EQ(*PlacesInRaWindow(list.rows(), list.format(), window, nullptr, workers), places);
     for (const CandidateRow& row : one) {
         const double ra = ParseNumberText(CandidateCellText(row, 4, list.format()));
         ASSERT_TRUE(ra >= 30000 && ra <= 90000) << ra;
+    }
+}
+
+// Every text of a list, row by row.
+std::vector<QStringList> Texts(const CandidateTableModel& list) {
+    std::vector<QStringList> texts;
+    for (int r = 0; r < list.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < kCandidateColumns; ++c) row << list.text(r, c);
+        texts.push_back(row);
+    }
+    return texts;
+}
+
+QByteArray CsvBytes(const CandidateTableModel& list) {
+    QByteArray bytes;
+    QString error;
+    EXPECT_TRUE(CandidateCsvBytes(list.rows(), list.format(), TextEncoding::Utf8)
+                    .append(bytes, 0, list.rowCount() + 1, error));
+    return bytes;
+}
+
+// The filtered list reads the full list's stored rows at the places kept; it must read as the
+// copy of those rows that the filter made before (the rows whose shown Ra lies in the window,
+// in the full list's present order), through every later sort and reverse, short or long,
+// and leave the full list as it was.
+TEST(ParallelListTest, FilteredListReadsAsACopyOfTheKeptRows) {
+    const auto copyOf = [](const CandidateTableModel& full, double lo, double hi) {
+        std::vector<CandidateRow> kept;
+        for (int r = 0; r < full.rowCount(); ++r) {
+            const double ra = ParseNumberText(full.text(r, 4));
+            if (lo <= ra && ra <= hi) kept.push_back(full.row(r));
+        }
+        return kept;
+    };
+    for (const bool fullHasAnOrder : {false, true}) {
+        SCOPED_TRACE(fullHasAnOrder);
+        CandidateTableModel full;
+        full.setRows(Copy(LongList().rows()), LongList().format());
+        SortState fullState;
+        if (fullHasAnOrder) {  // as a long list is sorted: an order beside the rows
+            std::vector<quint32> order =
+                ListOrderOf(full.rows(), CandidateSortOrder(full.rows(), full.format(), 4));
+            ApplyListOrder(full, 4, fullState, order);
+            order = ReversedListOrder(full.rows());
+            ApplyListOrder(full, 4, fullState, order);
+        } else {  // as a short list is sorted: its rows moved
+            SortCandidateList(full, 2, fullState);
+        }
+        const std::vector<QStringList> fullTexts = Texts(full);
+
+        CandidateTableModel filtered, copy;
+        SortState state, copyState;
+        const ListActionOutcome out = FilterCandidateList(full, u"30000"_s, u"90000"_s, filtered, state);
+        copy.setRows(copyOf(full, 30000, 90000), full.format());
+        ASSERT_GT(copy.rowCount(), 1000);
+        ASSERT_LT(copy.rowCount(), full.rowCount());
+        EXPECT_EQ(out.message, u"筛选完成，桩数："_s + QString::number(copy.rowCount()) + u" 根"_s);
+        EXPECT_EQ(filtered.rows().storedRows().data(), full.rows().storedRows().data());  // no row copied
+        const auto same = [&] {
+            EXPECT_EQ(Texts(filtered), Texts(copy));
+            EXPECT_EQ(filtered.headerText(2), copy.headerText(2));
+            EXPECT_EQ(filtered.headerText(4), copy.headerText(4));
+        };
+        const auto sameFiles = [&] {
+            EXPECT_EQ(CandidateFileLines(filtered, CandidateFileKind::FilteredCandidates, u"-"_s),
+                      CandidateFileLines(copy, CandidateFileKind::FilteredCandidates, u"-"_s));
+            EXPECT_EQ(CsvBytes(filtered), CsvBytes(copy));
+        };
+        same();
+        sameFiles();
+        // Short sorts and reverses (the rows are shared: the order moves, not the rows).
+        for (int column : {2, 2, 4, 4}) {
+            EXPECT_EQ(SortCandidateList(filtered, column, state).message,
+                      SortCandidateList(copy, column, copyState).message);
+            same();
+        }
+        // Long ones, on the workers.
+        for (int column : {2, 4}) {
+            std::vector<quint32> byView =
+                ListOrderOf(filtered.rows(),
+                            CandidateSortOrder(filtered.rows(), filtered.format(), column, nullptr, 3), 3);
+            std::vector<quint32> byCopy = ListOrderOf(
+                copy.rows(), CandidateSortOrder(copy.rows(), copy.format(), column, nullptr, 1), 1);
+            state = copyState = SortState{};
+            EXPECT_EQ(ApplyListOrder(filtered, column, state, byView).message,
+                      ApplyListOrder(copy, column, copyState, byCopy).message);
+            same();
+            byView = ReversedListOrder(filtered.rows(), 3);
+            byCopy = ReversedListOrder(copy.rows(), 1);
+            ApplyListOrder(filtered, column, state, byView);
+            ApplyListOrder(copy, column, copyState, byCopy);
+            same();
+        }
+        sameFiles();
+        EXPECT_EQ(Texts(full), fullTexts);
+        // A filter again, of the full list as it stands, and one that keeps nothing.
+        FilterCandidateList(full, u"20000"_s, u"40000"_s, filtered, state);
+        copy.setRows(copyOf(full, 20000, 40000), full.format());  // and the rest of the filter as it was:
+        copy.resetRaHeader();                                     // Ra's arrow goes, d's stays
+        same();
+        EXPECT_EQ(Texts(full), fullTexts);
+        // The full list sorted and reversed while the filtered list reads its rows: the
+        // filtered list stays as it was.
+        SortCandidateList(full, 4, fullState);
+        SortCandidateList(full, 4, fullState);
+        same();
+        EXPECT_EQ(FilterCandidateList(full, u"1"_s, u"2"_s, filtered, state).message,
+                  u"无满足条件桩，调整区间再筛选"_s);
+        EXPECT_EQ(filtered.rowCount(), 0);
+        EXPECT_EQ(filtered.text(0, 0), QString());
     }
 }
 
@@ -417,7 +529,7 @@ TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     control.requestStop();
     const std::vector<quint32> order = CandidateSortOrder(list.rows(), list.format(), 4, &control, 3);
     EXPECT_TRUE(order.empty());
-    EXPECT_FALSE(RowsInRaWindow(list.rows(), list.format(), RaWindow{}, &control, 3).has_value());
+    EXPECT_FALSE(PlacesInRaWindow(list.rows(), list.format(), RaWindow{}, &control, 3).has_value());
 
     SortState state;
     const std::vector<quint32> before = Numbers(list.rows());
@@ -475,8 +587,11 @@ TEST(ParallelListTest, OrderMadeOnTheWorkersAsTheSortOnTheGuiThread) {
     }
     // What reads the list reads it in its order: the filter, the saved lines, the scatter's CSV.
     const RaWindow window{30000, 90000};
-    EXPECT_EQ(Numbers(*RowsInRaWindow(byOrder.rows(), byOrder.format(), window, nullptr, 3)),
-              Numbers(*RowsInRaWindow(byList.rows(), byList.format(), window, nullptr, 1)));
+    EXPECT_EQ(
+        Numbers(CandidateRowsView(byOrder.rows().storedRows(),
+                                  *PlacesInRaWindow(byOrder.rows(), byOrder.format(), window, nullptr, 3))),
+        Numbers(CandidateRowsView(byList.rows().storedRows(),
+                                  *PlacesInRaWindow(byList.rows(), byList.format(), window, nullptr, 1))));
     QByteArray saved, expectedSaved;
     AppendCandidateFileRows(saved, byOrder.rows().subview(100, 5000), byOrder.format(), 100,
                             byOrder.rowCount());

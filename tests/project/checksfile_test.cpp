@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "project/projectfile.h"
+#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -30,6 +31,7 @@ ChecksTexts SoilAndLoads() {
     c.spiral = true;
     c.as = u"6434"_s;
     c.steel = SteelGrade::HRB500;
+    c.buckling = true;
     return c;
 }
 
@@ -60,6 +62,8 @@ TEST(ChecksFile, WrittenOnlyWhenSetAndReadBackAsWritten) {
     const ProjectDocument document = WithPile(SoilAndLoads());
     const QByteArray bytes = ProjectFileBytes(document);
     EXPECT_TRUE(bytes.contains("\"name\": \"粉质黏土\"")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\"buckling\": true")) << bytes.toStdString();
+    EXPECT_FALSE(ProjectFileBytes(WithPile(steel)).contains("buckling"));  // written only when ticked
     const ProjectReading reading = ParseProjectFile(bytes);
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
     EXPECT_TRUE(*reading.document == document);
@@ -108,4 +112,22 @@ TEST(ChecksFile, BadFieldsAreNamedAndUnknownOnesKept) {
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
     EXPECT_EQ(reading.document->screen.request.checks.otherFields.value(u"future"_s).toString(), u"x"_s);
     EXPECT_TRUE(ProjectFileBytes(*reading.document).contains("\"future\": \"x\""));
+}
+
+// A project saved with a pile whose body concrete is now refused (C20, JGJ 94-2008 4.1.2), or
+// with Nk,max without Nk, still opens: the pile's capacity stands and its conclusion carries
+// the message.
+TEST(ChecksFile, APileWithARefusedCheckStillOpens) {
+    ChecksTexts c20;
+    c20.concrete = ConcreteGrade::C20;
+    c20.nkMax = u"3000"_s;
+    const ProjectReading reading = ParseProjectFile(ProjectFileBytes(WithPile(c20)));
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    const CapacityOutcome outcome = ComputeCapacity(reading.document->piles[0].request);
+    ASSERT_TRUE(outcome.ok());
+    const PileRecord record = BookPileRecord(reading.document->piles[0].request, outcome);
+    EXPECT_EQ(ConclusionText(record.conclusion).toStdString(),
+              "不满足（给出Nk,max时须给出Nk、桩身混凝土强度等级不得小于C25）；超规");
+    EXPECT_EQ(record.notes.join(u'|').toStdString(),
+              "给出Nk,max时须给出Nk|桩身混凝土强度等级不得小于C25（JGJ 94-2008 第4.1.2条）");
 }

@@ -455,6 +455,11 @@ TEST(ProjectFile, TheWriterRefusesWhatTheReaderRefusesInTheSameWords) {
          u"优化设置第 7 行第 3 列的文字含有控制字符"_s},
         {"an escape in the designer", [](ProjectDocument& d) { d.info.designer = u"王\x1b工"_s; },
          u"项目信息的字段 designer 含有控制字符"_s},
+        {"a tab in the overview", [](ProjectDocument& d) { d.info.overview = u"五层框架\t地下一层"_s; },
+         u"项目信息的字段 overview 含有控制字符"_s},
+        {"a line break in the survey report",
+         [](ProjectDocument& d) { d.info.surveyReport = u"详勘\n报告"_s; },
+         u"项目信息的字段 surveyReport 含有控制字符"_s},
         {"a lone surrogate in a time", [](ProjectDocument& d) { d.piles[0].timeText += QChar(0xD83D); },
          u"第 1 根桩的字段 time 含有无效的字符 U+D83D"_s},
         {"a layer number that is not the row's",
@@ -472,6 +477,47 @@ TEST(ProjectFile, TheWriterRefusesWhatTheReaderRefusesInTheSameWords) {
         EXPECT_EQ(ParseProjectFile(QJsonDocument(ProjectToJson(document)).toJson()).error.toStdString(),
                   c.message.toStdString());
     }
+}
+
+// The fields of the project information added later are written only when filled in, in the
+// table's order among the others; the overview keeps its line breaks. A file without them
+// (every older file) reads them as empty and is written back as it was.
+TEST(ProjectFile, TheLaterInformationFieldsAreWrittenOnlyWhenFilled) {
+    ProjectDocument document;
+    document.info.projectName = u"滨江花园二期"_s;
+    const QByteArray before = ProjectFileBytes(document);
+    for (const char* key :
+         {"drawingNumber", "surveyReport", "surveyReportNumber", "approver", "disciplineLead", "overview"})
+        EXPECT_FALSE(before.contains(key)) << key;
+
+    document.info.drawingNumber = u"结施-03"_s;
+    document.info.surveyReport = u"岩土工程详细勘察报告"_s;
+    document.info.surveyReportNumber = u"KC-2026-088"_s;
+    document.info.approver = u"赵工"_s;
+    document.info.disciplineLead = u"钱工"_s;
+    document.info.overview = u"拟建18层住宅，框架-剪力墙结构。\n基础采用嵌岩灌注桩。"_s;
+    const QByteArray bytes = ProjectFileBytes(document);
+    const QString text = QString::fromUtf8(bytes);
+    const QStringList order = {u"\"projectName\""_s, u"\"subitemName\""_s,        u"\"drawingNumber\""_s,
+                               u"\"designUnit\""_s,  u"\"surveyReportNumber\""_s, u"\"reviewer\""_s,
+                               u"\"approver\""_s,    u"\"disciplineLead\""_s,     u"\"date\""_s,
+                               u"\"overview\""_s};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        EXPECT_LT(text.indexOf(order[i - 1]), text.indexOf(order[i])) << qPrintable(order[i]);
+    EXPECT_TRUE(
+        text.contains(u"\"overview\": \"拟建18层住宅，框架-剪力墙结构。\\u000a基础采用嵌岩灌注桩。\""_s));
+    const ProjectReading reading = ParseProjectFile(bytes);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_TRUE(reading.document->info == document.info);
+    EXPECT_TRUE(reading.document->otherInfo.isEmpty());
+
+    // Emptied again: the file is the one without them.
+    document.info = ProjectInfo{};
+    document.info.projectName = u"滨江花园二期"_s;
+    EXPECT_EQ(ProjectFileBytes(document), before);
+    const ProjectReading old = ParseProjectFile(before);
+    ASSERT_TRUE(old.ok()) << old.error.toStdString();
+    EXPECT_TRUE(old.document->info == document.info);
 }
 
 TEST(ProjectFile, UnknownFieldsOfEveryObjectAreWrittenBackUnchanged) {

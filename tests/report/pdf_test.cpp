@@ -291,6 +291,44 @@ TEST(PdfTitlePage, ProjectFieldsStandardPilesAndProgram) {
     EXPECT_EQ(lines.mid(1, lines.size() - 2), expected);
 }
 
+// The fields added later print when filled in, in the table's order, and the page still ends
+// above its footer.
+TEST(PdfTitlePage, EveryFilledFieldOfTheTableIsPrinted) {
+    ProjectInfo info = kInfo;
+    info.drawingNumber = u"结施-03"_s;
+    info.surveyReport = u"滨江花园二期岩土工程详细勘察报告"_s;
+    info.surveyReportNumber = u"KC-2026-088"_s;
+    info.approver = u"赵工"_s;
+    info.disciplineLead = u"钱工"_s;
+    info.overview = u"不印在扉页上"_s;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"title.pdf"_s);
+    ASSERT_TRUE(WriteBooksPdf(pdf, sample::Books(3), info).ok());
+    const std::vector<QStringList> pages = LayoutPages(pdf);
+    QStringList lines;
+    for (const QString& line : pages.front()) lines << WithoutSpaces(line);
+    const QStringList expected = {
+        u"项目名称：滨江花园二期"_s,
+        u"项目编号：GC-2026-017"_s,
+        u"子项名称：3号楼&地下室"_s,
+        u"图号：结施-03"_s,
+        u"设计单位：华东建筑设计研究院"_s,
+        u"勘察报告：滨江花园二期岩土工程详细勘察报告"_s,
+        u"报告编号：KC-2026-088"_s,
+        u"基桩数量：3根"_s,
+        u"计算程序：Ormolan"_s + kVersion,
+        u"设计人：张工"_s,
+        u"校对人："_s,
+        u"审核人：王工"_s,
+        u"审定人：赵工"_s,
+        u"专业负责人：钱工"_s,
+        u"日期：2026-12-22"_s,
+    };
+    EXPECT_EQ(lines.mid(4, lines.size() - 5), expected);
+    EXPECT_TRUE(lines.back().endsWith(u"第1页共"_s + QString::number(PageCount(pdf)) + u"页"_s))
+        << qPrintable(lines.back());
+}
+
 // Without any pile the document is the title page alone.
 TEST(PdfTitlePage, EmptyBooksGiveTheTitlePageAlone) {
     QTemporaryDir dir;

@@ -8,9 +8,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -19,8 +22,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "project/projectsettings.h"
 #include "projectinfodialog.h"
-#include "report/projectsettings.h"
 #include "sample_books.h"
 
 using namespace ormolan;
@@ -28,8 +31,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const ProjectInfo kTyped{u"滨江花园二期"_s, u"GC-2026-017"_s, u"3号楼"_s, u"华东建筑设计研究院"_s,
-                         u"张工"_s,         u"李工"_s,        u"王工"_s,  u"2026-11-30"_s};
+const ProjectInfo kTyped{
+    u"滨江花园二期"_s, u"GC-2026-017"_s,
+    u"3号楼"_s,        u"华东建筑设计研究院"_s,
+    u"张工"_s,         u"李工"_s,
+    u"王工"_s,         u"2026-11-30"_s,
+    u"结施-03"_s,      u"滨江花园二期岩土工程详细勘察报告"_s,
+    u"KC-2026-088"_s,  u"赵工"_s,
+    u"钱工"_s,         u"拟建18层住宅，框架-剪力墙结构。\n基础采用嵌岩灌注桩，桩端嵌入中风化砂岩。"_s};
 
 // Runs `act` on the first top-level widget of type T once it is shown.
 template <typename T>
@@ -49,15 +58,18 @@ void WhenShown(std::function<void(T*)> act) {
     timer->start();
 }
 
+// A field of the dialog by its objectName: a line, or the overview's text.
 void SetText(QWidget* dialog, const char* name, const QString& text) {
-    auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
-    ASSERT_NE(edit, nullptr) << name;
-    edit->setText(text);
+    if (auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(name))) return edit->setText(text);
+    auto* text_ = dialog->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    ASSERT_NE(text_, nullptr) << name;
+    text_->setPlainText(text);
 }
 
 QString Text(QWidget* dialog, const char* name) {
-    auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
-    return edit ? edit->text() : u"<missing>"_s;
+    if (auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(name))) return edit->text();
+    auto* text = dialog->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    return text ? text->toPlainText() : u"<missing>"_s;
 }
 
 }  // namespace
@@ -133,18 +145,22 @@ TEST(ProjectInfoDialog, FieldsAcceptedReturnedAndRemembered) {
     const QString today = ProjectDateText(QDate::currentDate());
 
     QString shownDate;
+    QStringList labels;
     WhenShown<QDialog>([&](QDialog* d) {
         EXPECT_EQ(d->objectName(), u"dlg_ProjectInfo"_s);
         shownDate = Text(d, "edt_Date");
         EXPECT_EQ(Text(d, "edt_ProjectName"), QString());
-        SetText(d, "edt_ProjectName", kTyped.projectName);
-        SetText(d, "edt_ProjectNumber", kTyped.projectNumber);
-        SetText(d, "edt_SubitemName", kTyped.subitemName);
-        SetText(d, "edt_DesignUnit", kTyped.designUnit);
-        SetText(d, "edt_Designer", kTyped.designer);
-        SetText(d, "edt_Checker", kTyped.checker);
-        SetText(d, "edt_Reviewer", kTyped.reviewer);
+        // Every field of the table, in its order, under its label.
+        auto* form = d->findChild<QFormLayout*>();
+        ASSERT_NE(form, nullptr);
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget()))
+                labels << label->text() + u' ' +
+                              form->itemAt(row, QFormLayout::FieldRole)->widget()->objectName();
+        for (const ProjectInfoField& f : ProjectInfoFields()) SetText(d, f.objectName, kTyped.*f.member);
         SetText(d, "edt_Date", u"2026/11/30"_s);  // kept as "2026-11-30"
+        // The overview as typed: blanks at the lines' ends and empty lines at the end go.
+        SetText(d, "edt_Overview", QString(kTyped.overview).replace(u"\n"_s, u" \r\n"_s) + u"  \n\n"_s);
         auto* buttons = d->findChild<QDialogButtonBox*>(u"bbx_ProjectInfo"_s);
         ASSERT_NE(buttons, nullptr);
         EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), u"确定"_s);
@@ -152,24 +168,54 @@ TEST(ProjectInfoDialog, FieldsAcceptedReturnedAndRemembered) {
     });
     const std::optional<ProjectInfo> accepted = EditProjectInfo(nullptr, settings);
     EXPECT_EQ(shownDate, today);
+    EXPECT_EQ(labels, (QStringList{u"项目名称： edt_ProjectName"_s, u"项目编号： edt_ProjectNumber"_s,
+                                   u"子项名称： edt_SubitemName"_s, u"图号： edt_DrawingNumber"_s,
+                                   u"设计单位： edt_DesignUnit"_s, u"勘察报告： edt_SurveyReport"_s,
+                                   u"勘察报告编号： edt_SurveyReportNumber"_s, u"设计人： edt_Designer"_s,
+                                   u"校对人： edt_Checker"_s, u"审核人： edt_Reviewer"_s,
+                                   u"审定人： edt_Approver"_s, u"专业负责人： edt_DisciplineLead"_s,
+                                   u"日期： edt_Date"_s, u"工程概况： edt_Overview"_s}));
     ASSERT_TRUE(accepted.has_value());
+    EXPECT_EQ(accepted->overview, kTyped.overview);
     EXPECT_EQ(*accepted, kTyped);
     EXPECT_EQ(LoadProjectInfo(settings), kTyped);
 
     // Shown again with what was remembered; changed, then cancelled.
     QStringList shown;
     WhenShown<QDialog>([&](QDialog* d) {
-        for (const char* name : {"edt_ProjectName", "edt_ProjectNumber", "edt_SubitemName", "edt_DesignUnit",
-                                 "edt_Designer", "edt_Checker", "edt_Reviewer", "edt_Date"})
-            shown << Text(d, name);
+        for (const ProjectInfoField& f : ProjectInfoFields()) shown << Text(d, f.objectName);
         SetText(d, "edt_ProjectName", u"别的项目"_s);
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
     EXPECT_FALSE(EditProjectInfo(nullptr, settings).has_value());
-    EXPECT_EQ(shown,
-              (QStringList{kTyped.projectName, kTyped.projectNumber, kTyped.subitemName, kTyped.designUnit,
-                           kTyped.designer, kTyped.checker, kTyped.reviewer, kTyped.date}));
+    QStringList remembered;
+    for (const ProjectInfoField& f : ProjectInfoFields()) remembered << kTyped.*f.member;
+    EXPECT_EQ(shown, remembered);
     EXPECT_EQ(LoadProjectInfo(settings), kTyped);
+}
+
+// The settings file holds the project information: only the user may read it, whether it is
+// created now or an earlier run left it readable by others.
+TEST(ProjectSettings, TheSettingsFileIsTheUsersAlone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"config/Ormolan/Ormolan.ini"_s);
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = [&] {
+        return QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther);
+    };
+    SaveProjectInfo(*ProgramSettingsAt(path), kTyped);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(others(), QFileDevice::Permissions());
+    EXPECT_TRUE((QFile::permissions(path) & ownerOnly) == ownerOnly);
+    EXPECT_EQ(LoadProjectInfo(*ProgramSettingsAt(path)), kTyped);
+
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ProjectInfo changed = kTyped;
+    changed.designer = u"孙工"_s;
+    SaveProjectInfo(*ProgramSettingsAt(path), changed);
+    EXPECT_EQ(others(), QFileDevice::Permissions());
+    EXPECT_EQ(LoadProjectInfo(*ProgramSettingsAt(path)).designer, u"孙工"_s);
 }
 
 // "PDF": the file dialog opens on the default name in the documents folder; accepting

@@ -36,11 +36,14 @@ CliRun Cli(const QStringList& args) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-// The pile headings of a Word report, in order.
+// The pile headings of a Word report, in order, and the summary's (the parts' around them
+// left out).
 QStringList PileHeadings(const QString& docx) {
     QStringList out;
     for (const QJsonValue& v : ReadDocx(docx)[u"body"_s].toArray())
-        if (v.toObject()[u"style"_s] == u"Heading 1"_s) out << v.toObject()[u"text"_s].toString();
+        if (v.toObject()[u"style"_s] == u"Heading 1"_s &&
+            v.toObject()[u"text"_s].toString().startsWith(u"基桩"_s))
+            out << v.toObject()[u"text"_s].toString();
     return out;
 }
 
@@ -62,17 +65,20 @@ TEST(ReportCli, PileListAsPdfAndAsWord) {
     // The example holds a pile the compute refuses: it is said, and the others are written.
     const CliRun run = Cli({u"report"_s, kExample, u"-o"_s, pdf});
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err, kExample + u":10: 岩石单轴抗压强度值错\n"_s);
+    // The report's last line closes stderr.
+    EXPECT_TRUE(run.err.startsWith(kExample + u":10: 岩石单轴抗压强度值错\n共 "_s)) << qPrintable(run.err);
+    EXPECT_EQ(run.err.count(u'\n'), 2);
     const QStringList pages = PdfPages(pdf);
     ASSERT_GE(pages.size(), 3);
     EXPECT_TRUE(Squeezed(pages[0]).contains(u"基桩一览（共"_s));
-    EXPECT_TRUE(Squeezed(pages.back()).contains(u"基桩计算结果汇总"_s));
+    EXPECT_TRUE(Squeezed(pages[pages.size() - 2]).contains(u"基桩计算结果汇总"_s));
+    EXPECT_TRUE(Squeezed(pages.back()).contains(u"结论"_s));
 
     // The Word file of two piles by name, in the list's order; Qu and Ra as compute gives them.
     const QString docx = dir.filePath(u"two.DOCX"_s);
     const CliRun two = Cli({u"report"_s, kExample, u"-o"_s, docx, u"--piles"_s, u"Z4, Z2"_s});
     EXPECT_EQ(two.exit, 0) << qPrintable(two.err);
-    EXPECT_EQ(two.err, QString());
+    EXPECT_EQ(two.err, u"共 2 根桩：满足 0 根，不满足 0 根，未验算 2 根；超规 1 根\n"_s);
     EXPECT_EQ(PileHeadings(docx), QStringList({u"基桩 Z2"_s, u"基桩 Z4"_s, u"基桩计算结果汇总"_s}));
     const QString csv = dir.filePath(u"results.csv"_s);
     ASSERT_EQ(Cli({u"compute"_s, kExample, u"-o"_s, csv}).exit, 1);
@@ -90,7 +96,7 @@ TEST(ReportCli, PileListAsPdfAndAsWord) {
         ASSERT_EQ(c.size(), 6) << qPrintable(row[0].toString());
         EXPECT_EQ(row[4].toString().toDouble(), c[1].toDouble()) << "Qu of " << qPrintable(row[0].toString());
         EXPECT_EQ(row[5].toString().toDouble(), c[2].toDouble()) << "Ra of " << qPrintable(row[0].toString());
-        EXPECT_EQ(row[6].toString(), c[4] == u"0"_s ? u"合规"_s : u"超规"_s);
+        EXPECT_EQ(row[6].toString(), c[4] == u"0"_s ? u"未验算；合规"_s : u"未验算；超规"_s);
     }
 }
 
@@ -150,8 +156,9 @@ TEST(ReportCli, ProjectFileWithItsInformation) {
                 signed_ << row.toArray()[0].toString() + row.toArray()[1].toString();
     EXPECT_EQ(signed_,
               QStringList({u"项目名称：滨江花园二期"_s, u"项目编号：GC-2026-017"_s, u"子项名称：3号楼"_s,
-                           u"设计单位：华东建筑设计研究院"_s, u"设 计 人：张工"_s, u"校 对 人：李工"_s,
-                           u"审 核 人：王工"_s, u"日    期：2026-12-25"_s}));
+                           u"图    号："_s, u"设计单位：华东建筑设计研究院"_s, u"勘察报告："_s,
+                           u"报告编号："_s, u"设 计 人：张工"_s, u"校 对 人：李工"_s, u"审 核 人：王工"_s,
+                           u"审 定 人："_s, u"专业负责人："_s, u"日    期：2026-12-25"_s}));
     EXPECT_TRUE(read[u"sections"_s].toArray()[1].toObject()[u"header"_s].toString().startsWith(
         u"项目名称：滨江花园二期\t"_s));
 }
@@ -178,12 +185,105 @@ TEST(ReportCli, ChecksOfThePileListReachTheReport) {
         if (text.contains(u"基桩Z2"_s)) z2 += text;
     }
     // Qss = π × 1.0 × (10 × 40 + 5 × 60) on the socket's 9581.86 kN.
-    EXPECT_TRUE(z1.contains(u"Qss=μs·Σqsis·li=3.1416×(40.00×10.00+60.00×5.00)=2199.11kN"_s))
+    EXPECT_TRUE(z1.contains(u"Qss=μs·Σqsik·li=3.141593×(40.00×10.00+60.00×5.00)=2199.11kN"_s))
         << qPrintable(z1);
     EXPECT_TRUE(z1.contains(u"Qu=Qss+Qsr+Qpr=2199.11+2513.27+7068.58=11780.97kN"_s));
-    EXPECT_TRUE(z1.contains(u"Nk/Ra=4000.00/5890.49=0.68，满足"_s));
-    EXPECT_TRUE(z1.contains(u"按式(5.8.2-1)：N≤ψc·fc·Aps+0.9·fy'·As'"_s));
+    // Nk against Ra as adopted at the pile's precision (个位取整).
+    EXPECT_TRUE(z1.contains(u"Ra按所选精度取值（个位取整）：Ra=5890kN"_s));
+    EXPECT_TRUE(z1.contains(u"Nk/Ra=4000.00/5890=0.68，满足"_s));
+    EXPECT_TRUE(z1.contains(u"按式(5.8.2-1)计入纵向主筋：N≤ψc·fc·Aps+0.9·fy'·As'"_s));
     EXPECT_TRUE(z1.contains(u"fc=16.7N/mm2（C35，GB50010-2010表4.1.4-1）"_s));
     EXPECT_TRUE(z2.contains(u"Qu=Qsr+Qpr=2513.27+7068.58=9581.86kN"_s));
-    EXPECT_FALSE(z2.contains(u"5验算"_s));
+    EXPECT_FALSE(z2.contains(u"4验算"_s));
+    EXPECT_EQ(run.err, u"共 2 根桩：满足 1 根，不满足 0 根，未验算 1 根；超规 2 根\n"_s);
+}
+
+// --info FILE.json: the project dialog's fields by their keys. compute --project writes them
+// into the project (over the input project's own), report prints them; a field the file does
+// not give keeps the project's. What the file holds wrong is refused, naming the file and the
+// key, and nothing is written.
+TEST(ReportCli, InfoFileGivesTheProjectInformation) {
+    QTemporaryDir dir;
+    const QString info = dir.filePath(u"info.json"_s);
+    ASSERT_TRUE(WriteBytes(
+        info,
+        u"{\"projectName\": \"滨江花园二期\", \"designer\": \"王工\", \"date\": \"2026/12/25\", "
+        "\"surveyReport\": \"岩土工程详细勘察报告\", \"overview\": \"拟建18层住宅。\\n桩基础。\"}"_s
+            .toUtf8()));
+    const QString project = dir.filePath(u"p.ormolan"_s);
+    const CliRun computed = Cli({u"compute"_s, kExample, u"-o"_s, dir.filePath(u"r.csv"_s), u"--project"_s,
+                                 project, u"--info"_s, info});
+    EXPECT_EQ(computed.exit, 1) << qPrintable(computed.err);  // the example's refused pile
+    const ProjectReading written = ReadProjectFile(project);
+    ASSERT_TRUE(written.ok()) << qPrintable(written.error);
+    ProjectInfo expected;
+    expected.projectName = u"滨江花园二期"_s;
+    expected.designer = u"王工"_s;
+    expected.date = u"2026-12-25"_s;
+    expected.surveyReport = u"岩土工程详细勘察报告"_s;
+    expected.overview = u"拟建18层住宅。\n桩基础。"_s;
+    EXPECT_TRUE(written.document->info == expected);
+
+    // From that project, another file replaces one field and keeps the others.
+    const QString other = dir.filePath(u"other.json"_s);
+    ASSERT_TRUE(WriteBytes(other, u"{\"designer\": \"孙工\", \"checker\": \"李工\"}"_s.toUtf8()));
+    const QString again = dir.filePath(u"again.ormolan"_s);
+    ASSERT_EQ(Cli({u"compute"_s, project, u"-o"_s, dir.filePath(u"r2.csv"_s), u"--project"_s, again,
+                   u"--info"_s, other})
+                  .exit,
+              0);
+    expected.designer = u"孙工"_s;
+    expected.checker = u"李工"_s;
+    const ProjectReading rewritten = ReadProjectFile(again);
+    ASSERT_TRUE(rewritten.ok()) << qPrintable(rewritten.error);
+    EXPECT_TRUE(rewritten.document->info == expected);
+
+    // The example of examples/ on the cover.
+    const QString example = dir.filePath(u"example.pdf"_s);
+    EXPECT_EQ(Cli({u"report"_s, kExample, u"-o"_s, example, u"--info"_s,
+                   QStringLiteral(ORMOLAN_EXAMPLES "/info.json")})
+                  .exit,
+              1);
+    const QString cover = Squeezed(PdfPages(example).value(0));
+    EXPECT_TRUE(cover.contains(u"审定人：赵工"_s)) << qPrintable(cover);
+    EXPECT_TRUE(cover.contains(u"报告编号：KC-2026-088"_s));
+
+    struct Case {
+        QByteArray json;
+        QString message;
+    };
+    const Case cases[] = {
+        {"{\"projectname\": \"x\"}",
+         u"项目信息没有字段 projectname（字段有 "
+         u"projectName、projectNumber、subitemName、drawingNumber、designUnit、"
+         "surveyReport、surveyReportNumber、designer、checker、reviewer、approver、disciplineLead、date、overview）"_s},
+        {"{\"designer\": 3}", u"项目信息的字段 designer 应为文字"_s},
+        {"{\"designer\": \"王\\t工\"}", u"项目信息的字段 designer 含有控制字符"_s},
+        {"[\"designer\"]", u"应为一个 JSON 对象，如 {\"projectName\": \"…\"}"_s},
+        {"{\"designer\": ", u"文件不完整（在第 12 个字节处中断）"_s},
+    };
+    const QString out = dir.filePath(u"refused.pdf"_s);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(info, c.json));
+        const CliRun run = Cli({u"report"_s, kExample, u"-o"_s, out, u"--info"_s, info});
+        EXPECT_EQ(run.exit, 2) << c.json.constData();
+        EXPECT_EQ(run.err.toStdString(),
+                  (info + u": 项目信息文件有误："_s + c.message + u'\n').toStdString());
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    const CliRun missing =
+        Cli({u"report"_s, kExample, u"-o"_s, out, u"--info"_s, dir.filePath(u"none.json"_s)});
+    EXPECT_EQ(missing.exit, 2);
+    EXPECT_EQ(missing.err, dir.filePath(u"none.json"_s) + u": 无法读取文件：文件不存在\n"_s);
+    const CliRun alone =
+        Cli({u"compute"_s, kExample, u"-o"_s, dir.filePath(u"r3.csv"_s), u"--info"_s, other});
+    EXPECT_EQ(alone.exit, 2);
+    EXPECT_TRUE(
+        alone.err.startsWith(u"ormolan-cli：compute 的 --info 是 --project 写出的项目文件的项目信息"_s))
+        << qPrintable(alone.err);
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"r3.csv"_s)));
+    const CliRun optimize =
+        Cli({u"optimize"_s, kExample, u"-o"_s, dir.filePath(u"c.csv"_s), u"--info"_s, other});
+    EXPECT_EQ(optimize.exit, 2);
+    EXPECT_TRUE(optimize.err.startsWith(u"ormolan-cli：--info 只用于 "_s)) << qPrintable(optimize.err);
 }

@@ -42,6 +42,14 @@ void ExpectPrinted(const QString& text, double value, int decimals, const QStrin
         << qPrintable(what) << ": printed " << qPrintable(text) << " for " << value;
 }
 
+// A number printed with `least` decimals or more reads back to `value` within half a unit of
+// its last decimal: the factors of the formulas carry the digits their products need.
+void ExpectPrintedAtLeast(const QString& text, double value, int least, const QString& what) {
+    const int shown = text.contains(u'.') ? int(text.size() - text.indexOf(u'.') - 1) : 0;
+    EXPECT_GE(shown, least) << qPrintable(what) << ": " << qPrintable(text);
+    ExpectPrinted(text, value, shown, what);
+}
+
 // A force printed at the pile's precision: rounded at two, one or no decimals, or cut down to
 // tens or hundreds.
 void ExpectForce(const QString& text, double value, ResultPrecision precision, const QString& what) {
@@ -163,25 +171,25 @@ void ExpectFormulas(const QString& text, const ReportPile& pile, const QString& 
     };
     const QString n = u"(-?[0-9]+(?:\\.[0-9]+)?)"_s;
     if (auto m = match(u"Ap=(?:[^=]*=)+?"_s + n + u"m2"_s); m.hasMatch())
-        ExpectPrinted(m.captured(1), r.area / 1e6, 4, what + u" Ap"_s);
+        ExpectPrintedAtLeast(m.captured(1), r.area / 1e6, 4, what + u" Ap"_s);
     if (auto m = match(u"μr=(?:[^=]*=)+?"_s + n + u"m"_s); m.hasMatch())
-        ExpectPrinted(m.captured(1), r.perimeter / 1000, 4, what + u" μr"_s);
+        ExpectPrintedAtLeast(m.captured(1), r.perimeter / 1000, 4, what + u" μr"_s);
     // Qsr = μr·Σ qsir·hri = μr × (qsir × hri + ...) = Qsr kN
     if (auto m = match(u"Qsr=μr·Σqsir·hri="_s + n + u"×\\(?([0-9.×+]+)\\)?="_s + n + u"kN"_s); m.hasMatch()) {
-        ExpectPrinted(m.captured(1), r.perimeter / 1000, 4, what + u" μr put in"_s);
+        ExpectPrintedAtLeast(m.captured(1), r.perimeter / 1000, 4, what + u" μr put in"_s);
         const QStringList terms = m.captured(2).split(u'+');
         ASSERT_EQ(size_t(terms.size()), r.layers.size()) << qPrintable(what);
         for (size_t i = 0; i < r.layers.size(); ++i) {
             const QStringList factors = terms[qsizetype(i)].split(u'×');
             ASSERT_EQ(factors.size(), 2) << qPrintable(what);
-            ExpectPrinted(factors[0], r.layers[i].usedQsir, 2, what + u" qsir put in"_s);
-            ExpectPrinted(factors[1], r.layers[i].lr, 2, what + u" hri put in"_s);
+            ExpectPrintedAtLeast(factors[0], r.layers[i].usedQsir, 2, what + u" qsir put in"_s);
+            ExpectPrintedAtLeast(factors[1], r.layers[i].lr, 2, what + u" hri put in"_s);
         }
         ExpectPrinted(m.captured(3), r.qsr, 2, what + u" Qsr"_s);
     }
     if (auto m = match(u"Qpr=qpr·Ap="_s + n + u"×"_s + n + u"="_s + n + u"kN"_s); m.hasMatch()) {
-        ExpectPrinted(m.captured(1), r.layers.back().usedQpr, 2, what + u" qpr put in"_s);
-        ExpectPrinted(m.captured(2), r.area / 1e6, 4, what + u" Ap put in"_s);
+        ExpectPrintedAtLeast(m.captured(1), r.layers.back().usedQpr, 2, what + u" qpr put in"_s);
+        ExpectPrintedAtLeast(m.captured(2), r.area / 1e6, 4, what + u" Ap put in"_s);
         ExpectPrinted(m.captured(3), r.qpr, 2, what + u" Qpr"_s);
     }
     if (auto m = match(u"Qu=Qsr\\+Qpr="_s + n + u"\\+"_s + n + u"="_s + n + u"kN（第8\\.3\\.12条"_s);
@@ -231,8 +239,8 @@ TEST_F(ReportContent, TablesOfEveryPileHoldItsValues) {
         for (const QJsonValue& row : tables[0])
             basic[row.toArray()[0].toString()] = row.toArray()[2].toString();
         EXPECT_EQ(basic[u"桩身截面类型"_s], SectionText(r)) << qPrintable(pile.name);
-        ExpectPrinted(basic[u"桩身截面面积"_s], r.area / 1e6, 4, pile.name + u" Ap"_s);
-        ExpectPrinted(basic[u"桩身截面周长"_s], r.perimeter / 1000, 4, pile.name + u" μr"_s);
+        ExpectPrintedAtLeast(basic[u"桩身截面面积"_s], r.area / 1e6, 4, pile.name + u" Ap"_s);
+        ExpectPrintedAtLeast(basic[u"桩身截面周长"_s], r.perimeter / 1000, 4, pile.name + u" μr"_s);
         ExpectPrinted(basic[u"嵌岩深度"_s], r.hr, 2, pile.name + u" hr"_s);
         EXPECT_EQ(basic[u"嵌岩段岩层数"_s], QString::number(r.layers.size()));
         EXPECT_EQ(basic[u"侧阻端阻取值"_s], ModeItems()[int(pile.design.mode)]);
@@ -283,7 +291,8 @@ TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
     ASSERT_EQ(size_t(list.size()), piles_->size() + 1);
     const QJsonArray summary = Tables(WordPart(u"基桩计算结果汇总"_s)).at(0);
     ASSERT_EQ(size_t(summary.size()), piles_->size() + 1);
-    EXPECT_EQ(summary[0].toArray().size(), 17);
+    // No pile of the table counts soil or carries a check: their columns are left out.
+    EXPECT_EQ(summary[0].toArray().size(), 14);
     for (size_t i = 0; i < piles_->size(); ++i) {
         const ReportPile& pile = (*piles_)[i];
         const CapacityResult& r = pile.result;
@@ -294,30 +303,33 @@ TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
         ExpectPrinted(row[3].toString(), r.hr, 2, pile.name + u" cover hr"_s);
         ExpectForce(row[4].toString(), r.qu, p, pile.name + u" cover Qu"_s);
         ExpectForce(row[5].toString(), r.ra, p, pile.name + u" cover Ra"_s);
-        EXPECT_EQ(row[6].toString(), r.beyondStandardCount == 0 ? u"合规"_s : u"超规"_s);
+        // None of the table's piles carries a check: 未验算, and the standing.
+        EXPECT_EQ(row[6].toString(), r.beyondStandardCount == 0 ? u"未验算；合规"_s : u"未验算；超规"_s);
 
         const QJsonArray s = summary[qsizetype(i + 1)].toArray();
         EXPECT_EQ(s[0].toString(), pile.name);
-        ExpectPrinted(s[6].toString(), r.area / 1e6, 4, pile.name + u" summary Ap"_s);
-        ExpectPrinted(s[7].toString(), r.perimeter / 1000, 4, pile.name + u" summary μr"_s);
-        ExpectPrinted(s[8].toString(), r.hr, 2, pile.name + u" summary hr"_s);
-        ExpectForce(s[9].toString(), r.qsr, p, pile.name + u" summary Qsr"_s);
-        ExpectShare(s[10].toString(), 100 - r.endShare, p, pile.name + u" summary side share"_s);
-        ExpectForce(s[11].toString(), r.qpr, p, pile.name + u" summary Qpr"_s);
-        ExpectShare(s[12].toString(), r.endShare, p, pile.name + u" summary end share"_s);
-        ExpectForce(s[13].toString(), r.qu, p, pile.name + u" summary Qu"_s);
-        ExpectForce(s[14].toString(), r.ra, p, pile.name + u" summary Ra"_s);
-        EXPECT_EQ(s[15].toString(), r.beyondStandardCount == 0 ? u"合规"_s : u"超规"_s);
+        EXPECT_EQ(s[2].toString(), row[2].toString());  // the sizes as the cover gives them
+        ExpectPrinted(s[3].toString(), r.area / 1e6, 4, pile.name + u" summary Ap"_s);
+        ExpectPrinted(s[4].toString(), r.perimeter / 1000, 4, pile.name + u" summary μr"_s);
+        ExpectPrinted(s[5].toString(), r.hr, 2, pile.name + u" summary hr"_s);
+        ExpectForce(s[6].toString(), r.qsr, p, pile.name + u" summary Qsr"_s);
+        ExpectShare(s[7].toString(), 100 - r.endShare, p, pile.name + u" summary side share"_s);
+        ExpectForce(s[8].toString(), r.qpr, p, pile.name + u" summary Qpr"_s);
+        ExpectShare(s[9].toString(), r.endShare, p, pile.name + u" summary end share"_s);
+        ExpectForce(s[10].toString(), r.qu, p, pile.name + u" summary Qu"_s);
+        ExpectForce(s[11].toString(), r.ra, p, pile.name + u" summary Ra"_s);
+        EXPECT_EQ(s[12].toString(), r.beyondStandardCount == 0 ? u"未验算；合规"_s : u"未验算；超规"_s);
         // The layers: frk under the strength basis, the weathering under the others.
-        EXPECT_EQ(s[16].toString().count(u'；'), qsizetype(r.layers.size() - 1))
-            << qPrintable(s[16].toString());
+        EXPECT_EQ(s[13].toString().count(u'；'), qsizetype(r.layers.size() - 1))
+            << qPrintable(s[13].toString());
     }
-    // The summary's section is landscape, the others portrait.
+    // The cover, the contents, the general parts, the piles, the summary and the conclusion:
+    // the summary's section is landscape, the others portrait.
     const QJsonArray sections = (*word_)[u"sections"_s].toArray();
-    ASSERT_EQ(size_t(sections.size()), piles_->size() + 2);
+    ASSERT_EQ(size_t(sections.size()), piles_->size() + 5);
     for (qsizetype i = 0; i < sections.size(); ++i)
         EXPECT_EQ(sections[i].toObject()[u"orientation"_s].toString(),
-                  i + 1 == sections.size() ? u"landscape"_s : u"portrait"_s);
+                  i + 2 == sections.size() ? u"landscape"_s : u"portrait"_s);
 }
 
 TEST_F(ReportContent, EveryPileBeyondTheStandardGivesItsReasons) {
@@ -327,16 +339,20 @@ TEST_F(ReportContent, EveryPileBeyondTheStandardGivesItsReasons) {
         ASSERT_GE(verdict, 0) << qPrintable(pile.name);
         const QString tail = text.mid(verdict);
         const QStringList reasons = tail.split(u'\n').filter(QRegularExpression(u"^\\d+\\. "_s));
+        const QString verdict2 = pile.result.beyondStandardCount == 0 ? u"未验算；合规"_s : u"未验算；超规"_s;
+        EXPECT_TRUE(tail.startsWith(u"判定："_s + verdict2 +
+                                    u"\n验算：未验算（未给出荷载 Nk 与轴心压力设计值 N）\n"_s))
+            << qPrintable(pile.name) << ": " << qPrintable(tail.left(80));
         if (pile.result.beyondStandardCount == 0) {
-            EXPECT_TRUE(tail.startsWith(u"判定：合规。"_s)) << qPrintable(pile.name);
+            EXPECT_TRUE(tail.contains(u"\n标准：合规。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s))
+                << qPrintable(pile.name);
             EXPECT_TRUE(reasons.isEmpty()) << qPrintable(pile.name);
         } else {
-            EXPECT_TRUE(tail.startsWith(u"判定：超规。超出标准规则的原因："_s)) << qPrintable(pile.name);
+            EXPECT_TRUE(tail.contains(u"\n标准：超规。超出标准规则的原因：\n"_s)) << qPrintable(pile.name);
             EXPECT_FALSE(reasons.isEmpty()) << qPrintable(pile.name) << " is 超规 without a reason";
         }
         // The PDF says the same.
-        EXPECT_TRUE(PdfPile(pile.name).contains(u"判定："_s + VerdictText(pile.result)))
-            << qPrintable(pile.name);
+        EXPECT_TRUE(PdfPile(pile.name).contains(u"判定："_s + verdict2)) << qPrintable(pile.name);
     }
 }
 
@@ -580,9 +596,12 @@ TEST_F(ReportContent, Pictures) {
     };
     const auto pictures = [&](const QString& pdf, const QString& prefix) {
         const QStringList pages = PdfPages(pdf);
+        // The first page that holds `text`, the contents (which name every part) left out.
         const auto first = [&](const QString& text) {
             for (qsizetype i = 0; i < pages.size(); ++i)
-                if (Squeezed(pages[i]).contains(Squeezed(text))) return int(i) + 1;
+                if (Squeezed(pages[i]).contains(Squeezed(text)) &&
+                    pages[i].split(u'\n').filter(QRegularExpression(u"^\\s*目录\\s*$"_s)).isEmpty())
+                    return int(i) + 1;
             return 0;
         };
         const int pile = first(u"基桩 ZH10 1 基本参数"_s);

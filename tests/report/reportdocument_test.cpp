@@ -26,6 +26,8 @@ Document Sample() {
     Document document;
     document.title = u"嵌岩桩计算书"_s;
     document.footerProgram = u"Ormolan 9.8.7"_s;
+    document.headerLeft = u"项目名称：滨江花园"_s;
+    document.headerRight = u"嵌岩桩计算书"_s;
     Section first;
     first.headerLeft = u"项目名称：滨江花园"_s;
     first.headerRight = u"ZH1"_s;
@@ -198,10 +200,10 @@ TEST(ReportWord, ReadBackByPythonDocx) {
     EXPECT_EQ(tables[1].toObject()[u"rows"_s].toArray()[0].toArray(), QJsonArray({u"设计人："_s, u"张工"_s}));
     EXPECT_EQ(tables[1].toObject()[u"borders"_s].toArray(), QJsonArray({u"nil"_s}));
 
-    // Sections: A4 portrait, portrait, landscape; each its header, all the footer with fields.
+    // Sections: A4 portrait, portrait, landscape; all of them the one header part (the
+    // document's header) and the one footer part with its fields.
     const QJsonArray sections = read[u"sections"_s].toArray();
     ASSERT_EQ(sections.size(), 3);
-    const char* rights[] = {"ZH1", "ZH2", "汇总"};
     for (int s = 0; s < 3; ++s) {
         const QJsonObject section = sections[s].toObject();
         const bool landscape = s == 2;
@@ -209,10 +211,17 @@ TEST(ReportWord, ReadBackByPythonDocx) {
         EXPECT_EQ(section[u"width_mm"_s].toDouble(), landscape ? 297.0 : 210.0);
         EXPECT_EQ(section[u"height_mm"_s].toDouble(), landscape ? 210.0 : 297.0);
         EXPECT_EQ(section[u"left_mm"_s].toDouble(), kMarginLeftMm);
-        EXPECT_EQ(section[u"header"_s].toString(), u"项目名称：滨江花园\t"_s + QString::fromUtf8(rights[s]));
+        EXPECT_EQ(section[u"headerPart"_s].toString(), u"/word/header1.xml"_s);
+        EXPECT_EQ(section[u"footerPart"_s].toString(), u"/word/footer1.xml"_s);
+        EXPECT_EQ(section[u"header"_s].toString(), u"项目名称：滨江花园\t嵌岩桩计算书"_s);
         EXPECT_TRUE(section[u"footer"_s].toString().startsWith(u"Ormolan 9.8.7\t第 "_s));
         EXPECT_EQ(section[u"footerFields"_s].toArray(), QJsonArray({u"PAGE"_s, u"NUMPAGES"_s}));
     }
+    QStringList margins;
+    for (const QJsonValue& part : read[u"parts"_s].toArray())
+        if (part.toString().contains(u"header"_s) || part.toString().contains(u"footer"_s))
+            margins << part.toString();
+    EXPECT_EQ(margins, QStringList({u"word/footer1.xml"_s, u"word/header1.xml"_s}));
     EXPECT_EQ(read[u"eastAsiaDefault"_s].toString(), u"SimSun"_s);
     EXPECT_EQ(read[u"eastAsiaStyles"_s].toObject()[u"Heading 1"_s].toString(), u"SimSun"_s);
 }
@@ -254,4 +263,190 @@ TEST(ReportFile, FormatBySuffixAndErrorsNameTheFile) {
     const WriteResult under = WriteReport(good + u"/x.pdf"_s, Sample(), ReportFormat::Pdf);
     EXPECT_TRUE(under.error.startsWith(u"无法保存文件 "_s + good + u"/x.pdf："_s)) << qPrintable(under.error);
     EXPECT_TRUE(QFileInfo(good).isFile());
+}
+
+namespace {
+
+// A drawing of 60 × 90 mm: a filled band with its name, a dashed line, a text below.
+Drawing SampleDrawing() {
+    Drawing drawing;
+    drawing.widthMm = 60;
+    drawing.heightMm = 90;
+    drawing.description = u"计算简图 ZH1"_s;
+    drawing.items.push_back(DrawingRect{QRectF(10, 10, 40, 30), qRgb(230, 230, 230), 0.25});
+    drawing.items.push_back(DrawingLine{QPointF(5, 40), QPointF(55, 40), 0.35, true});
+    drawing.items.push_back(DrawingText{QPointF(30, 25), u"粉质黏土"_s, 8, Alignment::Centre});
+    drawing.items.push_back(DrawingText{QPointF(30, 70), u"hr = 2.50 m"_s, 8, Alignment::Centre});
+    return drawing;
+}
+
+// The parts of a report over the model's sections: a table of contents, a listed heading on
+// each following section (the pile's running over three pages), a table with the drawing
+// beside it.
+Document PartsSample() {
+    Document document;
+    document.title = u"嵌岩桩计算书"_s;
+    document.footerProgram = u"Ormolan 9.8.7"_s;
+    document.headerLeft = u"项目名称：滨江花园"_s;
+    document.headerRight = u"嵌岩桩计算书"_s;
+    Section contents;
+    contents.headerRight = u"目录"_s;
+    contents.blocks = {Heading{1, u"目录"_s, false}, Contents{}};
+    Section overview;
+    overview.blocks = {Heading{1, u"1 工程概况"_s}, Paragraph{{{u"拟建18层住宅。"_s}}}};
+    Section pile;
+    pile.headerRight = u"基桩 ZH1"_s;
+    Table basic;
+    basic.widths = {0.5, 0.5};
+    basic.rows.push_back({{{{u"参数"_s}}}, {{{u"数值"_s}}}});
+    for (int r = 1; r <= 10; ++r)
+        basic.rows.push_back({{{{u"参数"_s + QString::number(r)}}}, {{{QString::number(r * 100)}}}});
+    Table long_;
+    long_.widths = {0.5, 0.5};
+    long_.rows.push_back({{{{u"行"_s}}}, {{{u"值"_s}}}});
+    for (int r = 1; r <= 110; ++r)
+        long_.rows.push_back({{{{QString::number(r)}}}, {{{u"长表"_s + QString::number(r)}}}});
+    pile.blocks = {Heading{1, u"基桩 ZH1"_s}, Heading{2, u"1 基本参数"_s},
+                   Beside{basic, SampleDrawing(), u"计算简图"_s}, long_};
+    Section end;
+    end.blocks = {Heading{1, u"结论"_s}, Paragraph{{{u"共 1 根桩。"_s}}}};
+    document.sections = {contents, overview, pile, end};
+    return document;
+}
+
+// The outline of a PDF as pdftohtml reads it: (page, title) of each entry, in order.
+std::vector<std::pair<int, QString>> PdfOutline(const QString& pdf) {
+    const QString xml = RunTool(u"pdftohtml"_s, {u"-xml"_s, u"-stdout"_s, u"-i"_s, u"-q"_s, pdf});
+    std::vector<std::pair<int, QString>> out;
+    static const QRegularExpression item(uR"re(<item page="(\d+)">([^<]*)</item>)re"_s);
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        out.emplace_back(m.captured(1).toInt(), m.captured(2));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The contents list every listed heading with the page the PDF put it on, and the outline
+// holds the same entries pointing at those pages; the drawing is drawn as vectors beside its
+// table, its texts in the text layer.
+TEST(ReportPdf, ContentsOutlineAndDrawing) {
+    const PdfResult pdf = RenderPdf(PartsSample());
+    ASSERT_TRUE(pdf.ok()) << qPrintable(pdf.error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"parts.pdf"_s);
+    ASSERT_TRUE(WriteBytes(path, pdf.bytes));
+    const QStringList pages = PdfPages(path);
+    ASSERT_EQ(pages.size(), pdf.pages);
+    const auto pageOf = [&](const QString& text) {
+        for (qsizetype i = 1; i < pages.size(); ++i)
+            if (Squeezed(pages[i]).contains(Squeezed(text))) return int(i) + 1;
+        return 0;
+    };
+    const int overview = pageOf(u"拟建18层住宅"_s), pile = pageOf(u"计算简图"_s),
+              end = pageOf(u"共 1 根桩"_s);
+    EXPECT_EQ(overview, 2);
+    EXPECT_EQ(pile, 3);
+    EXPECT_GE(end, pile + 2);  // the long table runs over the pile's pages
+    const QStringList contents = pages[0].split(u'\n');
+    const auto line = [&](const QString& title) {
+        for (const QString& l : contents)
+            if (l.trimmed().startsWith(title)) return l.simplified();
+        return QString();
+    };
+    static const QRegularExpression leader(u"^(.+?) \\.{5,} (\\d+)$"_s);
+    const std::pair<QString, int> expected[] = {
+        {u"1 工程概况"_s, overview}, {u"基桩 ZH1"_s, pile}, {u"结论"_s, end}};
+    for (const auto& [title, page] : expected) {
+        const auto m = leader.match(line(title));
+        ASSERT_TRUE(m.hasMatch()) << qPrintable(title) << ": " << qPrintable(pages[0]);
+        EXPECT_EQ(m.captured(1), title);
+        EXPECT_EQ(m.captured(2).toInt(), page) << qPrintable(title);
+    }
+    EXPECT_FALSE(pages[0].contains(u"目录 ."_s));  // the contents' own title is no entry
+    EXPECT_EQ(PdfOutline(path), (std::vector<std::pair<int, QString>>{
+                                    {overview, u"1 工程概况"_s}, {pile, u"基桩 ZH1"_s}, {end, u"结论"_s}}));
+    EXPECT_TRUE(PdfInfo(path).contains(u"Pages:"_s));  // the updated file reads whole
+
+    // The drawing's texts on the pile's page, beside the table (right of its values), and no
+    // picture in the file: lines and text.
+    const QString page = Squeezed(pages[pile - 1]);
+    EXPECT_TRUE(page.contains(u"粉质黏土"_s)) << qPrintable(page);
+    EXPECT_TRUE(page.contains(u"hr=2.50m"_s));
+    const QString bbox = RunTool(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, QString::number(pile), u"-l"_s,
+                                                  QString::number(pile), path, u"-"_s});
+    const auto xOf = [&](const QString& word) {
+        const QRegularExpression w(uR"re(<word xMin="([\d.]+)"[^>]*>)re"_s +
+                                   QRegularExpression::escape(word) + u"</word>"_s);
+        const auto m = w.match(bbox);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    EXPECT_GT(xOf(u"粉质黏土"_s), xOf(u"1000"_s));
+    EXPECT_GT(xOf(u"1000"_s), 0);
+    EXPECT_EQ(RunTool(u"pdfimages"_s, {u"-list"_s, path}).split(u'\n', Qt::SkipEmptyParts).size(), 2)
+        << "only the heading lines of pdfimages' list";
+}
+
+// The Word file: a TOC field over Heading 1 (its title not listed) that Word updates on
+// opening, its lines linked to the headings; one header part and one footer part for every
+// section; the drawing as a picture of 300 dpi beside the table, under it its caption.
+TEST(ReportWord, ContentsFieldOneHeaderAndPicture) {
+    const DocxResult docx = RenderDocx(PartsSample());
+    ASSERT_TRUE(docx.ok()) << qPrintable(docx.error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"parts.docx"_s);
+    ASSERT_TRUE(WriteBytes(path, docx.bytes));
+    const QJsonObject read = ReadDocx(path);
+    EXPECT_EQ(read[u"bodyFields"_s].toArray(), QJsonArray({u"TOC \\o \"1-1\" \\h \\z \\u"_s}));
+    EXPECT_TRUE(read[u"updateFields"_s].toBool());
+    QStringList toc, headings;
+    QJsonObject picture;
+    QString afterPicture;
+    const QJsonArray body = read[u"body"_s].toArray();
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QJsonObject b = body[i].toObject();
+        if (b[u"style"_s] == u"toc 1"_s && !b[u"text"_s].toString().isEmpty()) toc << b[u"text"_s].toString();
+        if (b[u"style"_s] == u"Heading 1"_s || b[u"style"_s] == u"TOC Heading"_s)
+            headings << b[u"style"_s].toString() + u": "_s + b[u"text"_s].toString();
+        if (!b[u"pictures"_s].toArray().isEmpty()) {
+            picture = b[u"pictures"_s].toArray()[0].toObject();
+            afterPicture = body[i + 1].toObject()[u"text"_s].toString();
+            // The table (and the paragraph Word needs after a table), then the picture.
+            EXPECT_EQ(body[i - 2].toObject()[u"kind"_s], u"table"_s);
+            EXPECT_EQ(body[i - 2].toObject()[u"rows"_s].toArray().size(), 11);
+        }
+    }
+    EXPECT_EQ(toc, QStringList({u"1 工程概况"_s, u"基桩 ZH1"_s, u"结论"_s}));
+    EXPECT_EQ(headings, QStringList({u"TOC Heading: 目录"_s, u"Heading 1: 1 工程概况"_s,
+                                     u"Heading 1: 基桩 ZH1"_s, u"Heading 1: 结论"_s}));
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_EQ(picture[u"descr"_s].toString(), u"计算简图 ZH1"_s);
+    EXPECT_EQ(afterPicture, u"计算简图"_s);
+    // Shown at the drawing's proportions; drawn at 300 dpi of its own size.
+    EXPECT_NEAR(picture[u"cy"_s].toDouble() / picture[u"cx"_s].toDouble(), 90.0 / 60.0, 0.01);
+    const QJsonObject image = read[u"images"_s].toObject()[picture[u"embed"_s].toString()].toObject();
+    EXPECT_EQ(image[u"part"_s].toString(), u"/word/media/image1.png"_s);
+    EXPECT_EQ(image[u"width"_s].toInt(), 709);  // 60 mm at 300 dpi
+    EXPECT_EQ(image[u"height"_s].toInt(), 1063);
+    const QJsonArray sections = read[u"sections"_s].toArray();
+    ASSERT_EQ(sections.size(), 4);
+    for (const QJsonValue& section : sections) {
+        EXPECT_EQ(section.toObject()[u"headerPart"_s].toString(), u"/word/header1.xml"_s);
+        EXPECT_EQ(section.toObject()[u"footerPart"_s].toString(), u"/word/footer1.xml"_s);
+    }
+
+    // LibreOffice keeps the pages, the contents' titles and the picture.
+    if (!HaveLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the Word file is not converted";
+    const QString lo = ConvertWithLibreOffice(path, dir.path());
+    ASSERT_FALSE(lo.isEmpty());
+    const QStringList pages = PdfPages(lo);
+    ASSERT_GE(pages.size(), 5);
+    for (const QString& title : {u"1 工程概况"_s, u"基桩 ZH1"_s, u"结论"_s})
+        EXPECT_TRUE(pages[0].contains(title)) << qPrintable(pages[0]);
+    for (int n = 0; n < pages.size(); ++n)
+        EXPECT_TRUE(Squeezed(pages[n]).contains(Squeezed(PageNumberText(n + 1, int(pages.size()))))) << n;
+    EXPECT_EQ(RunTool(u"pdfimages"_s, {u"-list"_s, lo}).split(u'\n', Qt::SkipEmptyParts).size(), 3)
+        << "the list's two heading lines and the picture";
 }

@@ -29,7 +29,9 @@ ReportPile Placed(const QString& name, const PilePlacement& placement,
     EXPECT_TRUE(std::holds_alternative<PlacedPile>(placed));
     PlacedPile& p = std::get<PlacedPile>(placed);
     const DesignReading reading = ReadPileDesign(p.request);
-    return {name, reading.design, p.outcome.result, std::make_shared<const PileOnGround>(p.ground), ground};
+    ReportPile pile{name, reading.design, p.outcome.result};
+    PlaceOnGround(pile, std::make_shared<const PileOnGround>(p.ground), ground);
+    return pile;
 }
 
 ReportPile Typed(const QString& name) {
@@ -55,6 +57,16 @@ QStringList Texts(const Section& section) {
     return out;
 }
 
+// The texts of the section whose blocks hold the heading `heading`.
+QStringList SectionTexts(const Document& document, const QString& heading) {
+    for (const Section& section : document.sections) {
+        const QStringList texts = Texts(section);
+        if (texts.contains(u"# "_s + heading)) return texts;
+    }
+    ADD_FAILURE() << "no section " << heading.toStdString();
+    return {};
+}
+
 std::shared_ptr<const Ground> WorkedGroundShared() {
     return std::make_shared<const Ground>(ReadOrDie(WorkedGround()));
 }
@@ -68,9 +80,14 @@ TEST(ReportGround, APlacedPilesGroundConditionsAtEachBoreholeTheGoverningFirst) 
                                {Placed(u"P1"_s, SocketPlacement(), ground),
                                 Placed(u"P2"_s, SocketPlacement({u"ZK2"_s, u"ZK1"_s}), ground)},
                                u"Ormolan"_s);
-    // The cover, 工程地质条件, the two piles, the summary.
-    ASSERT_EQ(document.sections.size(), 5u);
-    const QStringList p1 = Texts(document.sections[2]);
+    const QStringList p1 = SectionTexts(document, u"基桩 P1"_s);
+    // The 计算简图 marks its boundaries: the top, the soil rows' bottoms, the rock rows', the tip.
+    const ReportPile p1Pile = Placed(u"P1"_s, SocketPlacement(), ground);
+    EXPECT_EQ(p1Pile.levels, (std::vector<double>{10.5, 4.0, 0.5, -2.5, -5.5, -7.5}));
+    ReportPile rockOnly = p1Pile;
+    rockOnly.result.checks.soilCounted = false;  // without the soil the drawing starts at the rock
+    PlaceOnGround(rockOnly, rockOnly.onGround, ground);
+    EXPECT_EQ(rockOnly.levels, (std::vector<double>{-2.5, -5.5, -7.5}));
     const QStringList expected{
         u"# 基桩 P1"_s,
         u"# 地质条件"_s,
@@ -90,11 +107,11 @@ TEST(ReportGround, APlacedPilesGroundConditionsAtEachBoreholeTheGoverningFirst) 
     EXPECT_EQ(p1.mid(0, expected.size()), expected);
     // Qss of the derived soil rows in the calculation.
     EXPECT_TRUE(p1.join(u'\n').contains(
-        u"Qss = μs·Σ qsis·li = 3.1416 × (50.00 × 6.50 + 60.00 × 3.50 + 120.00 × 3.00) = 2811.73 kN"_s));
+        u"Qss = μs·Σ qsik·li = 3.1415927 × (50.00 × 6.50 + 60.00 × 3.50 + 120.00 × 3.00) = 2811.73 kN"_s));
 
     // Between two boreholes: the governing one first, whatever the placement's order, each
     // with its Ra, the design length the longest.
-    const QStringList p2 = Texts(document.sections[3]);
+    const QStringList p2 = SectionTexts(document, u"基桩 P2"_s);
     EXPECT_EQ(
         p2[2],
         u"本桩位于钻孔 ZK2、ZK1 之间，在各孔处分别推算，取 Ra 最小者（钻孔 ZK1）为本桩结果；设计桩长取各孔中最长者 L = 22.70 m。"_s);
@@ -106,9 +123,9 @@ TEST(ReportGround, APlacedPilesGroundConditionsAtEachBoreholeTheGoverningFirst) 
     EXPECT_EQ(p2[second + 3], u"①|杂填土|11.80|10.30|0.20|不计侧阻"_s);
     EXPECT_TRUE(p2.contains(u"本孔推算：Ra = 20255 kN"_s));
 
-    // The project's strata and the boreholes with their piles.
-    const QStringList project = Texts(document.sections[1]);
-    EXPECT_EQ(project[0], u"# 工程地质条件"_s);
+    // The project's strata and the boreholes with their piles, in 3 计算参数.
+    const QStringList project = SectionTexts(document, u"3 计算参数"_s);
+    EXPECT_TRUE(project.contains(u"地层参数（岩土工程勘察报告建议值）"_s));
     EXPECT_TRUE(project.contains(u"⑤|中风化砂岩|岩|-|中风化|较完整|0.60|20|-|-"_s));
     EXPECT_TRUE(project.contains(u"①|杂填土|土|-|-|-|-|-|-|-"_s));
     EXPECT_TRUE(project.contains(u"钻孔|孔口标高 (m)|孔深 (m)|孔底标高 (m)|坐标 x, y (m)|布置的桩"_s));
@@ -118,17 +135,19 @@ TEST(ReportGround, APlacedPilesGroundConditionsAtEachBoreholeTheGoverningFirst) 
 
 TEST(ReportGround, APileTypedByHandReadsAsBeforeAndItsHintIsPrinted) {
     const Document typed = BuildCalculationReport({}, {Typed(u"Z1"_s)}, u"Ormolan"_s);
-    EXPECT_EQ(typed.sections.size(), 3u);  // the cover, the pile, the summary
-    EXPECT_FALSE(Texts(typed.sections[1]).join(u'\n').contains(u"地质条件"_s));
+    QStringList all;
+    for (const Section& section : typed.sections) all += Texts(section);
+    EXPECT_FALSE(all.join(u'\n').contains(u"地质条件"_s));
+    EXPECT_FALSE(all.join(u'\n').contains(u"地层参数（岩土工程勘察报告建议值）"_s));
     // A tip 0.80 m above the hole's bottom: its hint under the borehole's table.
     const auto ground = WorkedGroundShared();
     const Document placed = BuildCalculationReport(
         {}, {Placed(u"P1"_s, TipPlacement(u"-16.70"_s), ground), Typed(u"Z1"_s)}, u"Ormolan"_s);
     EXPECT_TRUE(
-        Texts(placed.sections[2])
+        SectionTexts(placed, u"基桩 P1"_s)
             .contains(
                 u"提示：钻孔ZK1在桩端以下深入0.80 m，小于1d，不满足一般性钻孔的要求（JGJ 94-2008第3.2.2条）"_s));
-    EXPECT_TRUE(Texts(placed.sections[1]).contains(u"ZK2|11.80|33.00|−21.20|-|-"_s));
+    EXPECT_TRUE(SectionTexts(placed, u"3 计算参数"_s).contains(u"ZK2|11.80|33.00|−21.20|-|-"_s));
 }
 
 namespace {

@@ -150,7 +150,8 @@ TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
     QStringList headings;
     for (const QJsonValue& v : read[u"body"_s].toArray())
         if (v.toObject()[u"style"_s] == u"Heading 1"_s) headings << v.toObject()[u"text"_s].toString();
-    EXPECT_EQ(headings, QStringList({u"基桩 ZH1"_s, u"基桩 ZH3"_s, u"基桩计算结果汇总"_s}));
+    EXPECT_EQ(headings, QStringList({u"1 工程概况"_s, u"2 设计依据"_s, u"3 计算参数"_s, u"基桩 ZH1"_s,
+                                     u"基桩 ZH3"_s, u"基桩计算结果汇总"_s, u"结论"_s}));
     // ZH3 is the pile of d = 1500.
     bool found = false;
     for (const QJsonValue& v : read[u"body"_s].toArray()) {
@@ -168,8 +169,9 @@ TEST_F(ReportWindow, PdfByDefaultAndAFailureNamesTheFile) {
     const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s;
     ASSERT_TRUE(QFile::exists(pdf));
     const QStringList pages = PdfPages(pdf);
-    ASSERT_EQ(pages.size(), 3);  // cover, ZH1, summary
-    EXPECT_TRUE(pages[1].contains(u"基桩 ZH1"_s));
+    ASSERT_EQ(pages.size(), 7);  // cover, contents, general parts, ZH1 (two pages), summary, conclusion
+    EXPECT_TRUE(pages[3].contains(u"基桩 ZH1"_s));
+    EXPECT_TRUE(pages[6].contains(u"结论"_s));
 
     // A folder where the file should go: a message in Chinese names it; nothing else changes.
     const QString blocked = Documents() + u"/占用.pdf"_s;

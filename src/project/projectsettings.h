@@ -1,14 +1,25 @@
 #pragma once
-// The project information as the program remembers it between runs (QSettings).
+// The project information as the program remembers it between runs (QSettings), and the
+// program's settings file itself.
 
 #include <QDate>
 #include <QLocale>
+#include <QString>
+#include <memory>
 
 #include "book/projectinfo.h"
 
 class QSettings;
 
 namespace ormolan {
+
+// The program's settings: an INI file of the user's configuration folder
+// (~/.config/Ormolan/Ormolan.ini). It holds the project information, which only the user may
+// read: the file is created readable and writable by the user alone (0600), and a file an
+// earlier version left readable by others is made so.
+std::unique_ptr<QSettings> ProgramSettings();
+// The same for the settings file at `path` (tests).
+std::unique_ptr<QSettings> ProgramSettingsAt(const QString& path);
 
 // The remembered values; a date left at the day it was entered comes back as `today`, a date
 // the user typed otherwise comes back as typed. Without remembered values every field is
