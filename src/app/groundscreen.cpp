@@ -155,6 +155,10 @@ GroundScreen::GroundScreen(Workspace& workspace, QWidget* parent) : QWidget(pare
     showGround();
 }
 
+GroundScreen::~GroundScreen() {
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 void GroundScreen::build() {
     title = Place<QLabel>(this, names::kTitle, u"地层与钻孔"_s, 80, 10, 220, 33);
     SetPixelSize(title, 24);

@@ -47,6 +47,9 @@ class GroundScreen : public QWidget {
     Q_OBJECT
   public:
     explicit GroundScreen(Workspace& workspace, QWidget* parent = nullptr);
+    // Its controls report no more: a field losing the focus as the window goes would edit a
+    // ground whose Workspace has gone already.
+    ~GroundScreen() override;
 
     // The CSV file to import (empty: cancelled), replaceable.
     std::function<QString()> chooseImportFile;
