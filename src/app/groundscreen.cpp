@@ -156,6 +156,10 @@ GroundScreen::GroundScreen(Workspace& workspace, QWidget* parent) : QWidget(pare
 }
 
 GroundScreen::~GroundScreen() {
+    stopReporting();
+}
+
+void GroundScreen::stopReporting() {
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
@@ -286,6 +290,8 @@ void GroundScreen::connectHandlers() {
     connect(boreholeStrataGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &GroundScreen::showEnabled);
     connect(&workspace_, &Workspace::groundChanged, this, &GroundScreen::showGround);
+    // The window's Workspace goes before its screens (and a closing window's focus moves first).
+    connect(&workspace_, &QObject::destroyed, this, &GroundScreen::stopReporting);
 }
 
 int GroundScreen::currentStratum() const {

@@ -47,8 +47,8 @@ class GroundScreen : public QWidget {
     Q_OBJECT
   public:
     explicit GroundScreen(Workspace& workspace, QWidget* parent = nullptr);
-    // Its controls report no more: a field losing the focus as the window goes would edit a
-    // ground whose Workspace has gone already.
+    // Its controls report no more once it or the Workspace goes: a field losing the focus as
+    // the window closes would edit a ground whose Workspace has gone already.
     ~GroundScreen() override;
 
     // The CSV file to import (empty: cancelled), replaceable.
@@ -90,6 +90,7 @@ class GroundScreen : public QWidget {
 
   private:
     void build();
+    void stopReporting();
     void connectHandlers();
     // The Workspace's ground on every control, the selected borehole kept where it can be.
     void showGround();
