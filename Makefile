@@ -13,7 +13,7 @@ PREFIX     ?= /usr/local
 PACKAGES := cmake ninja-build g++ make pkg-config clang-format qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream \
             qt6-translations-l10n shared-mime-info poppler-utils \
-            libzip-dev zlib1g-dev python3-docx libreoffice-writer-nogui
+            zlib1g-dev python3-docx libreoffice-writer-nogui
 
 .PHONY: all deps configure build run test sanitize-test tsan-test format-check fuzz bench screenshots install package clean
 
@@ -55,8 +55,11 @@ sanitize-test:
 # window's background job, the worker pool's users among them, under ThreadSanitizer in a
 # build folder of their own (the tsan preset); any report fails the run. Qt is not built with
 # the sanitizer: its own hand-over of queued signals is left out (tests/tsan_suppressions.txt).
-# The window's own long work (run, save, sort, filter, export and their stops) runs too.
-TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests tests/workspace/pileundo_tests
+# The window's own long work (run, save, sort, filter, export and their stops) runs too, and the
+# calculation report's suite, which writes the report on its job's thread (its tests start the
+# programs they read the report with by posix_spawn: QProcess's clone runs Qt's code in a child
+# that shares the memory of a program with threads, which the sanitizer cannot follow).
+TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests tests/report/calcreport_tests tests/workspace/pileundo_tests
 TSAN_ENV := QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt"
 tsan-test: deps
 	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)

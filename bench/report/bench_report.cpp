@@ -14,7 +14,7 @@ using namespace ormolan;
 namespace {
 
 void BM_WriteBooksPdf(benchmark::State& state) {
-    const ReportBooks books = sample::Books(int(state.range(0)));
+    const BooksContent books = sample::Books(int(state.range(0)));
     const ProjectInfo info{
         QStringLiteral("滨江花园二期"), QStringLiteral("GC-2026-017"), {}, {}, {}, {}, {}, {}};
     QTemporaryDir dir;

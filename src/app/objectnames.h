@@ -200,6 +200,10 @@ inline constexpr char kImportMessage[] = "msg_ImportPiles";
 inline constexpr char kGroundButton[] = "cbt_Ground";    // "钻孔": the screen GroundLayer
 inline constexpr char kPlaceButton[] = "cbt_PilePlace";  // "布置": dlg_Placement
 inline constexpr char kPlacementMessage[] = "msg_Placement";
+// 导入 of piles whose names the list has: replace them in place, or skip them.
+inline constexpr char kSameNamesMessage[] = "msg_ImportSameNames";
+inline constexpr char kReplaceButton[] = "cbt_ImportReplace";
+inline constexpr char kSkipButton[] = "cbt_ImportSkip";
 }  // namespace piles
 
 // The screen GroundLayer "地层与钻孔".
@@ -268,6 +272,7 @@ inline constexpr char kCancelButton[] = "cbt_ReportCancel";
 inline constexpr char kFileDialog[] = "dlg_ReportFile";
 inline constexpr char kProgressDialog[] = "dlg_ReportProgress";
 inline constexpr char kMessage[] = "msg_Report";
+inline constexpr char kReplaceQuestion[] = "msg_ReportReplace";
 }  // namespace reportdialog
 
 // The project information dialog dlg_ProjectInfo (its fields named by ProjectInfoFields()),

@@ -62,6 +62,23 @@ QString DefaultImportFile(QWidget* parent) {
     return dialog.selectedFiles().front();
 }
 
+bool DefaultAskReplace(QWidget* parent, const QStringList& names) {
+    QMessageBox box(QMessageBox::Question, parent->window()->windowTitle(),
+                    u"桩表中已有同名的桩："_s + names.join(u'、') +
+                        u"。\n替换同名桩：以导入的桩代替它们，名称和位置不变；"
+                        u"跳过同名桩：只导入新的桩。"_s,
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(objectnames::piles::kSameNamesMessage);
+    QPushButton* replace = box.addButton(u"替换同名桩"_s, QMessageBox::AcceptRole);
+    replace->setObjectName(objectnames::piles::kReplaceButton);
+    QPushButton* skip = box.addButton(u"跳过同名桩"_s, QMessageBox::RejectRole);
+    skip->setObjectName(objectnames::piles::kSkipButton);
+    box.setDefaultButton(skip);
+    box.setEscapeButton(skip);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y, int w = 84) {
     return Place<QPushButton>(parent, name, text, x, y, w, 33);
 }
@@ -97,6 +114,7 @@ PileListScreen::PileListScreen(Workspace& workspace, QWidget* parent)
     askName = [this](const QString& name) { return DefaultAskName(this, name); };
     confirmDelete = [this](const QStringList& names) { return DefaultConfirmDelete(this, names); };
     chooseImportFile = [this] { return DefaultImportFile(this); };
+    askReplace = [this](const QStringList& names) { return DefaultAskReplace(this, names); };
 
     title = Place<QLabel>(this, objectnames::piles::kTitle, u"桩表"_s, 80, 10, 210, 33);
     SetPixelSize(title, 24);
@@ -339,12 +357,19 @@ void PileListScreen::import() {
     if (path.isEmpty()) return;
     const PileImport import = ReadPileImport(path, workspace_.piles());
     const qsizetype before = workspace_.piles().size();
+    // Piles of names the list has replace theirs, or are skipped, as the user says.
+    const bool replace = import.error.isEmpty() && !import.sameNamed.empty() && askReplace(SameNames(import));
+    const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
     if (import.error.isEmpty())
-        workspace_.appendPiles(import.piles, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
-    std::vector<qsizetype> added;
-    for (qsizetype row = before; row < workspace_.piles().size(); ++row) added.push_back(row);
-    if (!added.empty()) selectPiles(added);
-    const QString message = PileImportMessage(path, import);
+        workspace_.importPiles(import.piles, replace ? import.sameNamed : decltype(import.sameNamed){}, time);
+    std::vector<qsizetype> touched;
+    if (replace)
+        for (const Workspace::NamedPile& pile : import.sameNamed)
+            touched.push_back(workspace_.piles().indexOf(pile.name));
+    for (qsizetype row = before; row < workspace_.piles().size(); ++row) touched.push_back(row);
+    std::sort(touched.begin(), touched.end());
+    if (!touched.empty()) selectPiles(touched);
+    const QString message = PileImportMessage(path, import, replace);
     if (!message.isEmpty()) ShowMessage(this, message)->setObjectName(objectnames::piles::kImportMessage);
 }
 

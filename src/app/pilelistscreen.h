@@ -27,6 +27,9 @@ class PileListScreen : public QWidget {
     std::function<QString(const QString& name)> askName;
     std::function<bool(const QStringList& names)> confirmDelete;
     std::function<QString()> chooseImportFile;
+    // 导入 of piles whose names the list has: true to replace them in place ("替换同名桩"),
+    // false to skip them.
+    std::function<bool(const QStringList& names)> askReplace;
 
     const PileListModel& model() const { return model_; }
     // The selected piles, in list order (the saved order, whatever the view is sorted by).

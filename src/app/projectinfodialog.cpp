@@ -95,10 +95,10 @@ std::optional<ProjectInfo> EditProjectInfo(QWidget* parent) {
     return EditProjectInfo(parent, *ProgramSettings());
 }
 
-QString RunPdfExport(QWidget* parent, const ReportBooks& books, const ProjectInfo& info) {
+QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectInfo& info) {
     const FolderResult documents = DocumentsFolder();
     const QString folder = documents.ok() ? documents.path : QDir::homePath();
-    QFileDialog dialog(parent, u"导出 PDF"_s, FilePathIn(folder, QString::fromUtf16(kPdfReportFileName)),
+    QFileDialog dialog(parent, u"导出 PDF"_s, FilePathIn(folder, QString::fromUtf16(kBooksPdfFileName)),
                        u"PDF 文件 (*.pdf)"_s);
     dialog.setObjectName(names::kPdfDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -119,11 +119,11 @@ QString RunPdfExport(QWidget* parent, const ReportBooks& books, const ProjectInf
     return path;
 }
 
-QString RunPdfExport(QWidget* parent, const ReportBooks& books) {
+QString RunPdfExport(QWidget* parent, const BooksContent& books) {
     return RunPdfExport(parent, books, RememberedProjectInfo());
 }
 
-void RunPrint(QWidget* parent, const ReportBooks& books, const ProjectInfo& info) {
+void RunPrint(QWidget* parent, const BooksContent& books, const ProjectInfo& info) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(u"嵌岩桩计算书"_s);
     QPrintPreviewDialog preview(&printer, parent);
@@ -134,7 +134,7 @@ void RunPrint(QWidget* parent, const ReportBooks& books, const ProjectInfo& info
     preview.exec();
 }
 
-void RunPrint(QWidget* parent, const ReportBooks& books) {
+void RunPrint(QWidget* parent, const BooksContent& books) {
     RunPrint(parent, books, RememberedProjectInfo());
 }
 

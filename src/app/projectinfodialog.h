@@ -44,14 +44,14 @@ std::optional<ProjectInfo> EditProjectInfo(QWidget* parent, QSettings& settings)
 std::optional<ProjectInfo> EditProjectInfo(QWidget* parent);
 
 // "PDF": asks for the file name (dlg_ExportPdf, a QFileDialog opened on
-// 嵌岩桩计算书(依据JGJT72-2017).pdf in the documents folder) and writes the document there; a
-// failure is shown in a message box (msg_ExportPdf). Returns the path written, or empty when
-// the user cancelled or the write failed.
-QString RunPdfExport(QWidget* parent, const ReportBooks& books, const ProjectInfo& info);
-QString RunPdfExport(QWidget* parent, const ReportBooks& books);  // the remembered information
+// 嵌岩桩计算书(依据JGJT72-2017)_书本.pdf in the documents folder, asking before it replaces a file) and
+// writes the document there; a failure is shown in a message box (msg_ExportPdf). Returns the path written,
+// or empty when the user cancelled or the write failed.
+QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectInfo& info);
+QString RunPdfExport(QWidget* parent, const BooksContent& books);  // the remembered information
 
 // "打印": the print preview (dlg_PrintPreview) of the same document, printing from there.
-void RunPrint(QWidget* parent, const ReportBooks& books, const ProjectInfo& info);
-void RunPrint(QWidget* parent, const ReportBooks& books);  // the remembered information
+void RunPrint(QWidget* parent, const BooksContent& books, const ProjectInfo& info);
+void RunPrint(QWidget* parent, const BooksContent& books);  // the remembered information
 
 }  // namespace ormolan

@@ -151,6 +151,23 @@ void ReportDialog::browse() {
     dialog.setDefaultSuffix(pdf ? u"pdf"_s : u"docx"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     fileEdit->setText(Suffixed(dialog.selectedFiles().constFirst(), format()));
+    // The file dialog has asked about replacing the file it was given.
+    if (QDir::cleanPath(dialog.selectedFiles().constFirst()) == QDir::cleanPath(path()))
+        replaceAgreed_ = path();
+}
+
+bool ReportDialog::mayReplace() {
+    const QFileInfo target(path());
+    if (!target.exists() || !target.isFile() || QDir::cleanPath(path()) == QDir::cleanPath(replaceAgreed_))
+        return true;
+    QMessageBox question(QMessageBox::Question, u"计算书"_s,
+                         u"文件 "_s + QDir::toNativeSeparators(path()) + u" 已存在，要替换它吗？"_s,
+                         QMessageBox::NoButton, this);
+    question.setObjectName(names::kReplaceQuestion);
+    QPushButton* replace = question.addButton(u"替换"_s, QMessageBox::AcceptRole);
+    question.setDefaultButton(question.addButton(u"取消"_s, QMessageBox::RejectRole));
+    question.exec();
+    return question.clickedButton() == replace;
 }
 
 void ReportDialog::tryAccept() {
@@ -160,7 +177,7 @@ void ReportDialog::tryAccept() {
         fileEdit->setText(Suffixed(path(), format()));
     else if (*bySuffix != format())
         (*bySuffix == ReportFormat::Word ? wordButton : pdfButton)->setChecked(true);
-    if (!chosenPiles().empty() && !path().isEmpty()) accept();
+    if (!chosenPiles().empty() && !path().isEmpty() && mayReplace()) accept();
 }
 
 QString RunReportDialog(QWidget* parent, const Workspace& workspace) {

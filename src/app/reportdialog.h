@@ -1,7 +1,8 @@
 #pragma once
 // The dialog dlg_Report of the viewer's "计算书": which piles (all, or the ones ticked in the
 // list), the format (PDF or Word) and the file, in the documents folder by default; and the
-// writing of the calculation report of the books' piles through the one safe save.
+// writing of the calculation report of the books' piles through the one safe save, after asking
+// before an existing file is replaced.
 
 #include <QDialog>
 #include <vector>
@@ -44,6 +45,10 @@ class ReportDialog : public QDialog {
     void formatChanged();
     void browse();
     void tryAccept();
+    // Asks before an existing file is replaced (unless the file dialog just asked); true to go on.
+    bool mayReplace();
+
+    QString replaceAgreed_;  // the file the file dialog's own question agreed to replace
 };
 
 // "计算书": asks with dlg_Report and writes the report of the chosen piles of the books;

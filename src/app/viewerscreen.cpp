@@ -255,15 +255,19 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     projectInfoButton =
         Place<QPushButton>(this, objectnames::viewer::kProjectInfoButton, u"项目信息"_s, 44, 16, 60, 21);
     projectInfoButton->setToolTip(u"报告的项目信息"_s);
+    // The books as they are ("书本PDF", beside the other export of the books, right of the
+    // title's text and left of the page button) and the typeset report ("计算书…", which asks
+    // for the piles and the format first) say which is which.
+    pdfButton = Place<QPushButton>(this, objectnames::viewer::kPdfButton, u"书本PDF"_s, 258, 16, 72, 21);
+    pdfButton->setToolTip(
+        u"文本计算书和表格计算书原样导出为一个 PDF（与保存的文本相同，不是排版的计算书）"_s);
     // In the gap between "返回" (40..140) and "保存" (224..324).
-    pdfButton = Place<QPushButton>(this, objectnames::viewer::kPdfButton, u"PDF"_s, 144, 732, 36, 33);
-    pdfButton->setToolTip(u"计算书导出为 PDF"_s);
-    printButton = Place<QPushButton>(this, objectnames::viewer::kPrintButton, u"打印"_s, 184, 732, 36, 33);
-    printButton->setToolTip(u"打印计算书"_s);
+    printButton = Place<QPushButton>(this, objectnames::viewer::kPrintButton, u"打印"_s, 144, 732, 76, 33);
+    printButton->setToolTip(u"打印文本计算书和表格计算书"_s);
     // Below "x" and right of the slider (40..321), clear of both.
     reportButton =
-        Place<QPushButton>(this, objectnames::viewer::kReportButton, u"计算书"_s, 324, 768, 52, 30);
-    reportButton->setToolTip(u"生成计算书（PDF 或 Word）"_s);
+        Place<QPushButton>(this, objectnames::viewer::kReportButton, u"计算书…"_s, 322, 768, 57, 30);
+    reportButton->setToolTip(u"生成排版的计算书（PDF 或 Word）：先选择桩和格式"_s);
     showReportsEnabled();
     ShowLines(tableBookMemo, books_.table);
     ShowLines(textBookMemo, books_.text);

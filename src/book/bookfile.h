@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace ormolan {
 
@@ -46,6 +47,48 @@ using FillBlock = std::function<bool(QByteArray& block, QString& error)>;
 WriteResult WriteFileSafely(const QString& path, const FillBlock& fill);
 // The same for bytes held whole.
 WriteResult WriteFileSafely(const QString& path, const QByteArray& bytes);
+
+// The files of one run, written all or none (the command line's outputs). While `capture`
+// runs a writer, every WriteFileSafely the writer makes on this thread writes its bytes whole
+// into a file with no name yet in the folder of its path (O_TMPFILE) and leaves it there; only
+// `place` gives the files their names, each linked in and renamed over the old one, the folder
+// synced. A run killed before `place` leaves no file behind: a file with no name goes with the
+// process. Where the folder's file system has no unnamed files, a hidden temporary beside
+// the path is written instead and removed when it is not placed.
+class StagedFiles {
+  public:
+    StagedFiles() = default;
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    ~StagedFiles();  // the files not placed are let go
+
+    // Runs `write` with the saves it makes on this thread staged. A failed write stages
+    // nothing of it.
+    WriteResult capture(const std::function<WriteResult()>& write);
+    // The staged files in order: the path each was written for.
+    std::vector<QString> paths() const;
+    // Copies the staged bytes for `path` to the file descriptor `out` (standard output) and lets
+    // the file go; false after setting `error` to the reason.
+    bool copyTo(const QString& path, int out, QString& error);
+    // Puts every staged file in place, in order. On a failure the message names the file;
+    // the files placed before it stay.
+    WriteResult place();
+
+    // The implementation's, for WriteFileSafely.
+    struct File {
+        QString path;       // where it goes (a link's target)
+        int fd = -1;        // its bytes, written and synced
+        QString temporary;  // a named temporary beside the path where no unnamed file could be made
+    };
+    static StagedFiles* capturing();
+    void add(File file);
+
+  private:
+    std::vector<File> files_;
+};
+
+// Syncs the folder that holds `path`, so that a rename in it survives a power loss.
+void SyncFolderOf(const QString& path);
 
 // Why the file at `path` may not be replaced, or empty when it may: it does not exist yet,
 // or it is a regular file, or a link to one (the link's target is then replaced and the link

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "book/readfile.h"
 #include "work/workers.h"
 
 namespace ormolan {
@@ -155,11 +156,11 @@ CsvReading ParseCsv(const QByteArray& bytes, InputEncoding encoding) {
 }
 
 CsvReading ReadCsvFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Failure(u"无法读取文件："_s + file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return Failure(u"无法读取文件："_s + file.errorString());
-    return ParseCsv(bytes);
+    const FileBytes file = ReadFileBounded(path, kMaxCsvFileBytes);
+    if (!file.ok())
+        return Failure(u"无法读取文件："_s + file.error +
+                       (file.tooLarge ? u"，超过本程序读入的上限"_s : QString()));
+    return ParseCsv(file.bytes);
 }
 
 QString CsvField(const QString& text) {

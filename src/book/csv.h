@@ -42,7 +42,11 @@ CsvReading ParseCsv(const QByteArray& bytes, InputEncoding encoding = InputEncod
 // "Բ׮"). The caller then reads them both ways and keeps the reading whose header and item
 // names it recognises.
 bool ReadsAsUtf8AndGbk(const QByteArray& bytes);
-// The same for a file; an unreadable file is an error naming the reason.
+// The most of a CSV file that is read, far above any real pile list (a million rock-layer rows
+// take about 60 MB).
+inline constexpr qint64 kMaxCsvFileBytes = 128LL * 1024 * 1024;
+// The same for a file, read bounded (book/readfile.h): an unreadable file, one that is not a
+// regular file (a FIFO, a device) or one above kMaxCsvFileBytes is an error naming the reason.
 CsvReading ReadCsvFile(const QString& path);
 
 // One field as written: quoted when it holds a comma, a quote, a line break, or blanks at

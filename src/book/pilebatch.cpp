@@ -7,6 +7,8 @@
 
 #include "book/appstate.h"
 #include "book/books.h"
+#include "book/pilename.h"
+#include "calc/inputcheck.h"
 #include "calc/numbertext.h"
 #include "work/workers.h"
 #include "workspace/inputrules.h"
@@ -16,32 +18,8 @@ namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 namespace {
 
-enum Column : int {
-    kPile,
-    kSection,
-    kD,
-    kC,
-    kMode,
-    kBasis,
-    kCoefficient,
-    kPrecision,
-    kLayer,
-    kLr,
-    kWeathering,
-    kIntegrity,
-    kKv,
-    kFrk,
-    kQpr,
-    kQsir,
-    kColumnCount
-};
-constexpr int kPileLevelColumns = kLayer;  // pile .. precision
-
-// The optional columns of the checks, in PileCheckColumns' order.
-enum CheckColumn : int { kNk, kNkMax, kN, kConcrete, kPsiC, kSpiral, kAs, kSteel, kKind, kCheckColumnCount };
-// The optional columns of a placed pile, in PilePlacementColumns' order.
-enum PlacementColumn : int { kBorehole, kTopLevel, kBearing, kSocket, kTipLevel, kPlacementColumnCount };
-using PlacementAt = std::array<int, kPlacementColumnCount>;
+using Col = PileListColumn;
+constexpr int kColumnCount = int(Col::Count);
 
 // The texts the number editors of the layer grid accept: sign, digits, point, digits,
 // exponent, every part optional.
@@ -88,31 +66,81 @@ bool IsBlankRecord(const CsvRecord& record) {
                        [](const QString& f) { return f.trimmed().isEmpty(); });
 }
 
+QString ColumnName(Col column) {
+    return QString::fromUtf16(PileListColumnTable()[std::size_t(column)].name);
+}
+
+// Where each column stands in the header, -1 for a column the header lacks.
+using ColumnPlaces = std::array<int, kColumnCount>;
+
+// The columns of the rock rows that the mode and the basis of a pile read: the automatic
+// values' inputs when the mode interpolates, the hand values when it takes them.
+std::vector<Col> ResistanceColumns(ResistanceMode mode, InterpolationBasis basis) {
+    std::vector<Col> columns;
+    if (mode != ResistanceMode::Specified) {
+        switch (basis) {
+            case InterpolationBasis::RockStrength:
+                columns = {Col::Frk};
+                break;
+            case InterpolationBasis::WeatheringAndDegree:
+                columns = {Col::Weathering, Col::Integrity};
+                break;
+            case InterpolationBasis::WeatheringAndIndex:
+                columns = {Col::Weathering, Col::Kv};
+                break;
+        }
+    }
+    if (mode != ResistanceMode::Interpolated) columns.insert(columns.end(), {Col::Qpr, Col::Qsir});
+    return columns;
+}
+
 class PileBuilder {
   public:
-    PileBuilder(PileInput& pile, const std::array<int, kColumnCount>& at,
-                const std::array<int, kCheckColumnCount>& checksAt, const PlacementAt& placeAt)
-        : pile_(pile), at_(at), checksAt_(checksAt), placeAt_(placeAt) {}
+    PileBuilder(PileInput& pile, const ColumnPlaces& at) : pile_(pile), at_(at) {}
 
     void firstRow(const CsvRecord& row) {
         first_ = row;
         CapacityRequest& r = pile_.request;
-        const QString section = cell(row, kSection);
+        const QString section = cell(row, Col::Section);
         if (!section.trimmed().isEmpty()) {
             const int index = ItemIndexOf(section, SectionItems());
             if (index < 0) return fail(ItemError(u"section"_s, section, SectionItems()), row.line);
             r.section = SectionType(index);
         }
-        r.sizeText1 = cell(row, kD);
-        // A round pile's straight length is disabled and holds what the section rule sets.
-        static const QString roundStraightText = SectionInputsFor(SectionType::Round).straightText;
-        r.sizeText2 = r.section == SectionType::Round ? roundStraightText : cell(row, kC);
-        if (!item(row, kMode, u"mode"_s, ModeItems(), r.mode)) return;
-        if (!item(row, kBasis, u"basis"_s, BasisItems(), r.basis)) return;
-        if (!item(row, kPrecision, u"precision"_s, PrecisionItems(), r.precision)) return;
-        const QString coefficient = cell(row, kCoefficient);
+        r.sizeText1 = cell(row, Col::D);
+        // A round pile's straight length is disabled and holds what the section rule sets; a
+        // list without the c column gives the other sections the size the section rule sets.
+        const SectionInputs inputs = SectionInputsFor(r.section);
+        const QString sectionText = inputs.straightItemIndex >= 0
+                                        ? inputs.straightItems[inputs.straightItemIndex]
+                                        : inputs.straightText;
+        r.sizeText2 = r.section == SectionType::Round || !has(Col::C) ? sectionText : cell(row, Col::C);
+        if (!item(row, Col::Mode, ModeItems(), r.mode)) return;
+        if (!item(row, Col::Basis, BasisItems(), r.basis)) return;
+        if (!item(row, Col::Precision, PrecisionItems(), r.precision)) return;
+        const QString coefficient = cell(row, Col::Coefficient);
         r.coefficientOn = !coefficient.isEmpty();
         r.coefficientText = r.coefficientOn ? coefficient : u"1.1"_s;
+        // The rock rows must be able to give what the pile's mode and basis read; a placed pile's
+        // come from the ground.
+        const bool placed = std::any_of(PilePlacementColumns().begin(), PilePlacementColumns().end(),
+                                        [&](const QString& name) {
+                                            for (const PileListColumnInfo& info : PileListColumnTable())
+                                                if (name == QString::fromUtf16(info.name))
+                                                    return !cell(row, info.column).trimmed().isEmpty();
+                                            return false;
+                                        });
+        QStringList missing;
+        for (const Col column : ResistanceColumns(r.mode, r.basis))
+            if (!has(column) && !placed) missing << ColumnName(column);
+        if (!missing.isEmpty())
+            return fail(u"表头缺少本桩所需的列："_s + missing.join(u", "_s) + u"（侧阻端阻取值“"_s +
+                            ModeItems()[int(r.mode)] + u"”"_s +
+                            (r.mode == ResistanceMode::Specified
+                                 ? QString()
+                                 : u"，插值依据“"_s + BasisItems()[int(r.basis)] + u"”"_s) +
+                            u"）"_s,
+                        row.line);
         layerRow(row);
     }
 
@@ -131,6 +159,8 @@ class PileBuilder {
                 return fail(u"布置在钻孔上的桩（borehole 列）由钻孔推算岩层与土层，不能另有岩层或土层行"_s,
                             first_.line);
             pile_.request.layers.clear();
+            pile_.request.layerNames.clear();
+            pile_.layerLines.clear();
             pile_.request.checks.soilOn = true;  // the derived soil counts
             return;
         }
@@ -140,20 +170,24 @@ class PileBuilder {
 
     void nextRow(const CsvRecord& row) {
         if (!pile_.error.isEmpty()) return;
-        for (int column = kSection; column < kPileLevelColumns; ++column) {
-            const QString text = cell(row, column);
-            if (!text.isEmpty() && text != cell(first_, column))
-                return fail(PileColumns()[column] + u" 列与本桩第一行（第 "_s + QString::number(first_.line) +
-                                u" 行）不同"_s,
+        for (const PileListColumnInfo& info : PileListColumnTable()) {
+            if (info.level != ColumnLevel::PileFirstRow) continue;
+            const QString text = cell(row, info.column);
+            if (!text.isEmpty() && text != cell(first_, info.column))
+                return fail(QString::fromUtf16(info.name) + u" 列与本桩第一行（第 "_s +
+                                QString::number(first_.line) + u" 行）不同"_s,
                             row.line);
         }
         layerRow(row);
     }
 
   private:
-    QString cell(const CsvRecord& row, int column) const {
-        return Cell(row, at_[static_cast<std::size_t>(column)]);
+    bool has(Col column) const { return at_[std::size_t(column)] >= 0; }
+    PilePlacement& placement() {
+        if (!pile_.placement) pile_.placement.emplace();
+        return *pile_.placement;
     }
+    QString cell(const CsvRecord& row, Col column) const { return Cell(row, at_[std::size_t(column)]); }
 
     void fail(QString message, int line) {
         if (!pile_.error.isEmpty()) return;
@@ -162,56 +196,52 @@ class PileBuilder {
     }
 
     template <typename Enum>
-    bool item(const CsvRecord& row, int column, const QString& name, const QStringList& items, Enum& value,
-              bool rawIndex = false) {
-        const QString text = rawIndex ? Cell(row, column) : cell(row, column);
+    bool item(const CsvRecord& row, Col column, const QStringList& items, Enum& value) {
+        const QString text = cell(row, column);
         if (text.trimmed().isEmpty()) return true;  // the main screen's start value
         const int index = ItemIndexOf(text, items);
         if (index < 0) {
-            fail(ItemError(name, text, items), row.line);
+            fail(ItemError(ColumnName(column), text, items), row.line);
             return false;
         }
         value = Enum(index);
         return true;
     }
 
-    QString checkCell(const CsvRecord& row, int column) const {
-        return Cell(row, checksAt_[static_cast<std::size_t>(column)]);
-    }
-
     // The pile-level cells of the checks: given on any row of the pile, the same wherever
     // they are given again.
     bool checkCells(const CsvRecord& row) {
         ChecksTexts& c = pile_.request.checks;
-        for (int column = kNk; column < kKind; ++column) {
-            const QString text = checkCell(row, column).trimmed();
+        for (const PileListColumnInfo& info : PileListColumnTable()) {
+            if (info.level != ColumnLevel::PileAnyRow) continue;
+            const Col column = info.column;
+            const QString text = cell(row, column).trimmed();
             if (text.isEmpty()) continue;
-            QString& seen = checkCells_[std::size_t(column)];
-            const QString& name = PileCheckColumns()[column];
+            QString& seen = anyRowCells_[std::size_t(column)];
+            const QString name = QString::fromUtf16(info.name);
             if (!seen.isEmpty()) {
                 if (seen == text) continue;
-                fail(name + u" 列与本桩第 "_s + QString::number(checkLines_[std::size_t(column)]) +
+                fail(name + u" 列与本桩第 "_s + QString::number(anyRowLines_[std::size_t(column)]) +
                          u" 行不同"_s,
                      row.line);
                 return false;
             }
             seen = text;
-            checkLines_[std::size_t(column)] = row.line;
-            switch (CheckColumn(column)) {
-                case kNk:
+            anyRowLines_[std::size_t(column)] = row.line;
+            switch (column) {
+                case Col::Nk:
                     c.nk = text;
                     break;
-                case kNkMax:
+                case Col::NkMax:
                     c.nkMax = text;
                     break;
-                case kN:
+                case Col::N:
                     c.n = text;
                     break;
-                case kConcrete:
-                    if (!item(row, checksAt_[kConcrete], name, ConcreteItems(), c.concrete, true))
-                        return false;
+                case Col::Concrete:
+                    if (!item(row, column, ConcreteItems(), c.concrete)) return false;
                     break;
-                case kPsiC: {
+                case Col::PsiC: {
                     // A fixed factor of JGJ 94-2008 5.8.3 names its kind of pile; any other value
                     // is the one entered for bored piles with supported walls (0.7～0.8).
                     const std::optional<double> value = ParseNumberStrict(text);
@@ -221,18 +251,35 @@ class PileBuilder {
                         if (value && kind.value == kind.upper && *value == kind.value) c.pileKind = kind.kind;
                     break;
                 }
-                case kSpiral:
+                case Col::Spiral:
                     if (text != u"1"_s) {
                         fail(u"spiral 列应为 1 或空，而不是“"_s + text + u"”"_s, row.line);
                         return false;
                     }
                     c.spiral = true;
                     break;
-                case kAs:
+                case Col::As:
                     c.as = text;
                     break;
-                case kSteel:
-                    if (!item(row, checksAt_[kSteel], name, SteelItems(), c.steel, true)) return false;
+                case Col::Steel:
+                    if (!item(row, column, SteelItems(), c.steel)) return false;
+                    break;
+                case Col::Borehole:
+                    for (const QString& hole :
+                         QString(text).replace(u'；', u';').split(u';', Qt::SkipEmptyParts))
+                        if (!hole.trimmed().isEmpty()) placement().boreholes << hole.trimmed();
+                    break;
+                case Col::TopLevel:
+                    placement().topLevel = text;
+                    break;
+                case Col::Bearing:
+                    placement().bearing = text;
+                    break;
+                case Col::Socket:
+                    placement().socket = text;
+                    break;
+                case Col::TipLevel:
+                    placement().tipLevel = text;
                     break;
                 default:
                     break;
@@ -245,65 +292,23 @@ class PileBuilder {
     void soilRow(const CsvRecord& row) {
         ChecksTexts& c = pile_.request.checks;
         const QString number = QString::number(c.soil.size() + 1);
-        const QString layer = cell(row, kLayer).trimmed();
+        const QString layer = cell(row, Col::Layer).trimmed();
         if (!layer.isEmpty() && layer != number)
             return fail(u"layer 列应为 "_s + number + u"（本桩第 "_s + number + u" 层土），而不是“"_s +
                             layer + u"”"_s,
                         row.line);
-        for (int column : {int(kWeathering), int(kIntegrity), int(kKv), int(kFrk), int(kQpr)})
+        for (const Col column : {Col::Weathering, Col::Integrity, Col::Kv, Col::Frk, Col::Qpr})
             if (!cell(row, column).trimmed().isEmpty())
-                return fail(u"土层行的 "_s + PileColumns()[column] + u" 列应为空"_s, row.line);
+                return fail(u"土层行的 "_s + ColumnName(column) + u" 列应为空"_s, row.line);
         c.soilOn = true;
-        c.soil.push_back({QString(), cell(row, kLr), cell(row, kQsir)});
-    }
-
-    // The cells of a placed pile: given on any row of the pile, the same wherever repeated.
-    bool placementCells(const CsvRecord& row) {
-        for (int column = 0; column < kPlacementColumnCount; ++column) {
-            const QString text = Cell(row, placeAt_[std::size_t(column)]).trimmed();
-            if (text.isEmpty()) continue;
-            QString& seen = placeCells_[std::size_t(column)];
-            if (!seen.isEmpty()) {
-                if (seen == text) continue;
-                fail(PilePlacementColumns()[column] + u" 列与本桩第 "_s +
-                         QString::number(placeLines_[std::size_t(column)]) + u" 行不同"_s,
-                     row.line);
-                return false;
-            }
-            seen = text;
-            placeLines_[std::size_t(column)] = row.line;
-            if (!pile_.placement) pile_.placement.emplace();
-            PilePlacement& p = *pile_.placement;
-            switch (PlacementColumn(column)) {
-                case kBorehole:
-                    for (const QString& name :
-                         QString(text).replace(u'；', u';').split(u';', Qt::SkipEmptyParts))
-                        if (!name.trimmed().isEmpty()) p.boreholes << name.trimmed();
-                    break;
-                case kTopLevel:
-                    p.topLevel = text;
-                    break;
-                case kBearing:
-                    p.bearing = text;
-                    break;
-                case kSocket:
-                    p.socket = text;
-                    break;
-                case kTipLevel:
-                    p.tipLevel = text;
-                    break;
-                default:
-                    break;
-            }
-        }
-        return true;
+        c.soil.push_back({cell(row, Col::Name).trimmed(), cell(row, Col::Lr), cell(row, Col::Qsir)});
+        pile_.soilLines.push_back(row.line);
     }
 
     void layerRow(const CsvRecord& row) {
         if (!pile_.error.isEmpty()) return;
-        if (!placementCells(row)) return;
         if (!checkCells(row)) return;
-        const QString kind = checkCell(row, kKind).trimmed();
+        const QString kind = cell(row, Col::Kind).trimmed();
         if (kind == u"土"_s || kind.toLower() == u"soil"_s) return soilRow(row);
         if (!kind.isEmpty() && kind != u"岩"_s)
             return fail(u"kind 列应为“土”（或 soil）、“岩”或空，而不是“"_s + kind + u"”"_s, row.line);
@@ -312,49 +317,101 @@ class PileBuilder {
         if (number > kMaxLayers)
             return fail(u"嵌岩段岩层数超过 "_s + QString::number(kMaxLayers) + u" 层"_s, row.line);
         LayerTexts cells;
-        const QString layer = cell(row, kLayer).trimmed();
+        const QString layer = cell(row, Col::Layer).trimmed();
         cells[0] = QString::number(number);
         if (!layer.isEmpty() && layer != cells[0])
             return fail(u"layer 列应为 "_s + cells[0] + u"（本桩第 "_s + cells[0] + u" 层），而不是“"_s +
                             layer + u"”"_s,
                         row.line);
-        static constexpr int kNumberColumns[] = {kLr, kKv, kFrk, kQpr, kQsir};
+        static constexpr Col kNumberColumns[] = {Col::Lr, Col::Kv, Col::Frk, Col::Qpr, Col::Qsir};
         static constexpr int kGridColumnOf[] = {1, 4, 5, 6, 7};
         for (int i = 0; i < 5; ++i) {
             const QString text = cell(row, kNumberColumns[i]);
             if (!IsGridNumberText(text))
-                return fail(PileColumns()[kNumberColumns[i]] + u" 列的“"_s + text + u"”不是数值"_s, row.line);
+                return fail(ColumnName(kNumberColumns[i]) + u" 列的“"_s + text + u"”不是数值"_s, row.line);
             cells[size_t(kGridColumnOf[i])] = text;
         }
-        for (const auto& [column, gridColumn, items] : {std::tuple{int(kWeathering), 2, &WeatheringItems()},
-                                                        std::tuple{int(kIntegrity), 3, &IntegrityItems()}}) {
+        for (const auto& [column, gridColumn, items] : {std::tuple{Col::Weathering, 2, &WeatheringItems()},
+                                                        std::tuple{Col::Integrity, 3, &IntegrityItems()}}) {
             const QString text = cell(row, column);
             if (text.trimmed().isEmpty()) continue;
             const int index = ItemIndexOf(text, *items);
-            if (index < 0) return fail(ItemError(PileColumns()[column], text, *items), row.line);
+            if (index < 0) return fail(ItemError(ColumnName(column), text, *items), row.line);
             cells[size_t(gridColumn)] = (*items)[index];
         }
+        // A name is kept in the layer's place: the names of the layers above it stay empty.
+        if (const QString name = cell(row, Col::Name).trimmed(); !name.isEmpty()) {
+            if (const std::optional<char32_t> bad = UnsavableCharacter(name))
+                return fail(u"name 列的“"_s + name + u"”含有无法保存的字符U+"_s +
+                                QString::number(uint(*bad), 16).toUpper().rightJustified(4, u'0'),
+                            row.line);
+            r.layerNames.resize(r.layers.size());
+            r.layerNames.push_back(name);
+        }
         r.layers.push_back(std::move(cells));
+        pile_.layerLines.push_back(row.line);
     }
 
     PileInput& pile_;
-    const std::array<int, kColumnCount>& at_;
-    const std::array<int, kCheckColumnCount>& checksAt_;
-    const PlacementAt& placeAt_;
-    std::array<QString, kPlacementColumnCount> placeCells_;
-    std::array<int, kPlacementColumnCount> placeLines_{};
+    const ColumnPlaces& at_;
     CsvRecord first_;
-    std::array<QString, kCheckColumnCount> checkCells_;
-    std::array<int, kCheckColumnCount> checkLines_{};
+    std::array<QString, kColumnCount> anyRowCells_;
+    std::array<int, kColumnCount> anyRowLines_{};
 };
 
 }  // namespace
 
+const std::vector<PileListColumnInfo>& PileListColumnTable() {
+    using L = ColumnLevel;
+    // In the order of the enumeration; the help lists them in this order.
+    static const std::vector<PileListColumnInfo> table = {
+        {Col::Pile, u"pile", L::PileFirstRow, true,
+         u"桩名（1～12 个字符，不含空格；一行换了桩名即是下一根桩）", u"P1"},
+        {Col::Section, u"section", L::PileFirstRow, true, u"截面：圆桩、椭圆桩、矩形桩或序号 0～2", u"圆桩"},
+        {Col::D, u"d", L::PileFirstRow, true, u"桩身直径 d，矩形为长边 a（mm）", u"1000"},
+        {Col::C, u"c", L::PileFirstRow, false,
+         u"椭圆直段长度 c，矩形为短边 b（mm）；无此列时取主界面选该截面时的值", u"500"},
+        {Col::Mode, u"mode", L::PileFirstRow, false, u"侧阻端阻取值（默认 程序自动插值）", u"程序自动插值"},
+        {Col::Basis, u"basis", L::PileFirstRow, false, u"自动插值依据（默认 岩石单轴极限抗压强度）",
+         u"岩石单轴极限抗压强度"},
+        {Col::Coefficient, u"coefficient", L::PileFirstRow, false, u"极限端阻力调整系数；空为不调整", u"1.1"},
+        {Col::Precision, u"precision", L::PileFirstRow, false, u"计算精度（默认 个位取整）", u"两位小数"},
+        {Col::Layer, u"layer", L::Row, false, u"层号：空，或本桩的第几层（岩层、土层各自计数）", u"1"},
+        {Col::Lr, u"lr", L::Row, true, u"岩层的嵌岩长度 lr，土层的厚度 li（m）", u"1.5"},
+        {Col::Weathering, u"weathering", L::Row, false, u"风化程度（按风化程度插值时必须有）", u"中风化"},
+        {Col::Integrity, u"integrity", L::Row, false, u"完整程度（按完整程度插值时必须有）", u"较完整"},
+        {Col::Kv, u"kv", L::Row, false, u"岩体完整性指数 Kv（按 Kv 插值时必须有）", u"0.6"},
+        {Col::Frk, u"frk", L::Row, false, u"岩石单轴抗压强度 frk（MPa；按 frk 插值时必须有）", u"30"},
+        {Col::Qpr, u"qpr", L::Row, false, u"人工指定的端阻 qpr（kPa；取人工指定值时必须有）", u"9000"},
+        {Col::Qsir, u"qsir", L::Row, false, u"人工指定的侧阻 qsir，土层的 qsis（kPa）", u"800"},
+        {Col::Name, u"name", L::Row, false, u"岩层或土层的名称，印在计算书中", u"中风化砂岩"},
+        {Col::Kind, u"kind", L::Row, false, u"“土”（或 soil）为土层，空或“岩”为岩层", u"土"},
+        {Col::Nk, u"Nk", L::PileAnyRow, false, u"荷载效应标准组合的轴心竖向力 Nk（kN）", u"4500"},
+        {Col::NkMax, u"Nk_max", L::PileAnyRow, false, u"偏心竖向力作用下的最大竖向力 Nk,max（kN）", u"5200"},
+        {Col::N, u"N", L::PileAnyRow, false, u"荷载效应基本组合的桩顶轴心压力设计值 N（kN）", u"7800"},
+        {Col::Concrete, u"concrete", L::PileAnyRow, false, u"桩身混凝土强度等级（默认 C30）", u"C35"},
+        {Col::PsiC, u"psi_c", L::PileAnyRow, false,
+         u"成桩工艺系数 ψc：0.85、0.90、0.6 或 0.7～0.8 之间的值（默认 0.75）", u"0.75"},
+        {Col::Spiral, u"spiral", L::PileAnyRow, false, u"1：桩顶以下5d范围螺旋式箍筋间距不大于100mm", u"1"},
+        {Col::As, u"As", L::PileAnyRow, false, u"纵向主筋截面面积 As'（mm²，有 spiral 时计入）", u"10000"},
+        {Col::Steel, u"steel", L::PileAnyRow, false, u"纵向主筋强度等级（默认 HRB400）", u"HRB400"},
+        {Col::Borehole, u"borehole", L::PileAnyRow, false,
+         u"桩布置在钻孔上：钻孔名（位于几个钻孔之间时以 ; 分隔；须有 --strata 与 --boreholes）", u"ZK1;ZK2"},
+        {Col::TopLevel, u"top_level", L::PileAnyRow, false, u"桩顶标高（m）", u"10.50"},
+        {Col::Bearing, u"bearing", L::PileAnyRow, false, u"持力层的地层编号（与 socket 同用）", u"⑥"},
+        {Col::Socket, u"socket", L::PileAnyRow, false, u"嵌入持力层的深度（m）", u"2.0"},
+        {Col::TipLevel, u"tip_level", L::PileAnyRow, false, u"桩端标高（m；不给持力层时）", u"-7.50"},
+    };
+    return table;
+}
+
 const QStringList& PileColumns() {
-    static const QStringList columns = {u"pile"_s,  u"section"_s, u"d"_s,           u"c"_s,
-                                        u"mode"_s,  u"basis"_s,   u"coefficient"_s, u"precision"_s,
-                                        u"layer"_s, u"lr"_s,      u"weathering"_s,  u"integrity"_s,
-                                        u"kv"_s,    u"frk"_s,     u"qpr"_s,         u"qsir"_s};
+    static const QStringList columns = [] {
+        QStringList names;
+        for (int column = int(Col::Pile); column <= int(Col::Qsir); ++column)
+            names << ColumnName(Col(column));
+        return names;
+    }();
     return columns;
 }
 
@@ -368,14 +425,22 @@ const QStringList& PileResultColumns(bool checks) {
 }
 
 const QStringList& PilePlacementColumns() {
-    static const QStringList columns = {u"borehole"_s, u"top_level"_s, u"bearing"_s, u"socket"_s,
-                                        u"tip_level"_s};
+    static const QStringList columns = [] {
+        QStringList names;
+        for (int column = int(Col::Borehole); column <= int(Col::TipLevel); ++column)
+            names << ColumnName(Col(column));
+        return names;
+    }();
     return columns;
 }
 
 const QStringList& PileCheckColumns() {
-    static const QStringList columns = {u"Nk"_s,     u"Nk_max"_s, u"N"_s,     u"concrete"_s, u"psi_c"_s,
-                                        u"spiral"_s, u"As"_s,     u"steel"_s, u"kind"_s};
+    static const QStringList columns = [] {
+        QStringList names;
+        for (int column = int(Col::Nk); column <= int(Col::Steel); ++column) names << ColumnName(Col(column));
+        names << ColumnName(Col::Kind);
+        return names;
+    }();
     return columns;
 }
 
@@ -388,70 +453,48 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
         return out;
     }
     const CsvRecord& header = *first;
-    std::array<int, kColumnCount> at;
-    at.fill(-1);
-    std::array<int, kCheckColumnCount> checksAt;
-    checksAt.fill(-1);  // a column not in the header reads as empty cells
-    PlacementAt placeAt;
-    placeAt.fill(-1);
+    ColumnPlaces at;
+    at.fill(-1);  // a column not in the header reads as empty cells
     for (qsizetype i = 0; i < header.fields.size(); ++i) {
         const QString name = header.fields[i].trimmed();
-        const qsizetype place = [&] {
-            for (qsizetype k = 0; k < PilePlacementColumns().size(); ++k)
-                if (PilePlacementColumns()[k].compare(name, Qt::CaseInsensitive) == 0) return k;
-            return qsizetype(-1);
-        }();
+        const auto known = std::find_if(
+            PileListColumnTable().begin(), PileListColumnTable().end(), [&](const PileListColumnInfo& c) {
+                return QStringView(c.name).compare(name, Qt::CaseInsensitive) == 0;
+            });
+        if (known == PileListColumnTable().end())
+            continue;  // other columns of the spreadsheet are left alone
+        int& place = at[std::size_t(known->column)];
         if (place >= 0) {
-            if (placeAt[size_t(place)] >= 0) {
-                out.error = u"表头中 "_s + PilePlacementColumns()[place] + u" 列出现了两次"_s;
-                out.errorLine = header.line;
-                return out;
-            }
-            placeAt[size_t(place)] = int(i);
-            out.placementColumns = true;
-            continue;
-        }
-        const qsizetype check = PileCheckColumns().indexOf(name, 0);
-        const qsizetype checkAnyCase = check >= 0 ? check : [&] {
-            for (qsizetype k = 0; k < PileCheckColumns().size(); ++k)
-                if (PileCheckColumns()[k].compare(name, Qt::CaseInsensitive) == 0) return k;
-            return qsizetype(-1);
-        }();
-        if (checkAnyCase >= 0) {
-            if (checksAt[size_t(checkAnyCase)] >= 0) {
-                out.error = u"表头中 "_s + PileCheckColumns()[checkAnyCase] + u" 列出现了两次"_s;
-                out.errorLine = header.line;
-                return out;
-            }
-            checksAt[size_t(checkAnyCase)] = int(i);
-            out.checkColumns = true;
-            continue;
-        }
-        const qsizetype column = PileColumns().indexOf(name.toLower());
-        if (column < 0) continue;  // other columns of the spreadsheet are left alone
-        if (at[size_t(column)] >= 0) {
-            out.error = u"表头中 "_s + PileColumns()[column] + u" 列出现了两次"_s;
+            out.error = u"表头中 "_s + QString::fromUtf16(known->name) + u" 列出现了两次"_s;
             out.errorLine = header.line;
             return out;
         }
-        at[size_t(column)] = int(i);
+        place = int(i);
+        out.checkColumns = out.checkColumns || PileCheckColumns().contains(QString::fromUtf16(known->name));
+        out.placementColumns =
+            out.placementColumns || PilePlacementColumns().contains(QString::fromUtf16(known->name));
     }
-    QStringList missing;
-    for (int column = 0; column < kColumnCount; ++column)
-        if (at[size_t(column)] < 0) missing << PileColumns()[column];
+    QStringList missing, required;
+    for (const PileListColumnInfo& info : PileListColumnTable()) {
+        if (!info.required) continue;
+        required << QString::fromUtf16(info.name);
+        if (at[std::size_t(info.column)] < 0) missing << QString::fromUtf16(info.name);
+    }
     if (!missing.isEmpty()) {
-        out.error =
-            u"表头缺少列："_s + missing.join(u", "_s) + u"（应有 "_s + PileColumns().join(u',') + u"）"_s;
+        out.error = u"表头缺少列："_s + missing.join(u", "_s) + u"（必须有的列为 "_s + required.join(u',') +
+                    u"，其余的列可以没有）"_s;
         out.errorLine = header.line;
         return out;
     }
     const qsizetype headerSize = header.fields.size();
 
     std::optional<PileBuilder> builder;
+    // The name rule of the books and the project file, and one pile a name.
+    QHash<QString, int> names;
     for (auto it = first + 1; it != records.end(); ++it) {
         const CsvRecord& row = *it;
         if (IsBlankRecord(row)) continue;
-        const QString name = Cell(row, at[kPile]).trimmed();
+        const QString name = Cell(row, at[std::size_t(Col::Pile)]).trimmed();
         const bool starts = !name.isEmpty() && (out.piles.empty() || name != out.piles.back().name);
         if (starts) {
             // The previous pile ends before the list grows: growing it moves the piles.
@@ -459,13 +502,22 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
             PileInput& pile = out.piles.emplace_back();
             pile.name = name;
             pile.line = row.line;
-            builder.emplace(pile, at, checksAt, placeAt);
+            builder.emplace(pile, at);
+            if (const QString fault = PileNameFault(name); !fault.isEmpty()) {
+                pile.error = fault;
+                pile.errorLine = row.line;
+            } else if (const auto seen = names.constFind(name); seen != names.constEnd()) {
+                pile.error = u"桩名“"_s + name + u"”与第 "_s + QString::number(*seen) + u" 行的桩相同"_s;
+                pile.errorLine = row.line;
+            } else {
+                names.insert(name, row.line);
+            }
         } else if (out.piles.empty()) {
             PileInput& pile = out.piles.emplace_back();
             pile.line = row.line;
             pile.error = u"pile 列为空：第一行须写出桩号"_s;
             pile.errorLine = row.line;
-            builder.emplace(pile, at, checksAt, placeAt);
+            builder.emplace(pile, at);
             continue;
         }
         PileInput& pile = out.piles.back();
@@ -493,7 +545,18 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     }
     const CapacityOutcome outcome = ComputeCapacity(pile.request);
     out.message = StatusTextAfter(outcome);
-    if (!outcome.ok()) return out;
+    if (!outcome.ok()) {
+        // A refusal of a layer names the row it was typed on.
+        const Refusal& refusal = *outcome.refusal;
+        const std::size_t layer = std::size_t(refusal.layer - 1);
+        const bool soil = refusal.field == DesignField::Checks;
+        const std::vector<int>& lines = soil ? pile.soilLines : pile.layerLines;
+        const bool ofALayer =
+            soil || LayerColumnOf(refusal.field) || refusal.field == DesignField::EndResistance ||
+            refusal.field == DesignField::LayerTotals || refusal.field == DesignField::EndCoefficient;
+        if (ofALayer && refusal.layer > 0 && layer < lines.size()) out.line = lines[layer];
+        return out;
+    }
     out.computed = true;
     out.texts = outcome.texts;
     out.beyondStandardCount = outcome.result.beyondStandardCount;

@@ -21,7 +21,69 @@
 
 namespace ormolan {
 
-// Column names of the pile list, in their usual order (any order is read).
+// The columns of the pile list, read in any order under these names (in any case); a column
+// the header lacks reads as empty cells, its default, but for the required ones. A new
+// column is one value here and one row of PileListColumnTable(), which the reader and the
+// command line's help both go by.
+enum class PileListColumn : int {
+    // The pile.
+    Pile,
+    Section,
+    D,
+    C,
+    Mode,
+    Basis,
+    Coefficient,
+    Precision,
+    // Each row.
+    Layer,
+    Lr,
+    Weathering,
+    Integrity,
+    Kv,
+    Frk,
+    Qpr,
+    Qsir,
+    Name,
+    Kind,
+    // The checks, on any row of the pile.
+    Nk,
+    NkMax,
+    N,
+    Concrete,
+    PsiC,
+    Spiral,
+    As,
+    Steel,
+    // A pile placed on the ground (workspace/ground.h derives its layers), on any row of it.
+    Borehole,
+    TopLevel,
+    Bearing,
+    Socket,
+    TipLevel,
+    Count
+};
+// Where the cells of a column stand.
+enum class ColumnLevel : quint8 {
+    PileFirstRow,  // on the pile's first row, repeated or left empty on its others
+    Row,           // each row of its own (a rock layer or a soil layer)
+    PileAnyRow,    // on any row of the pile, the same wherever it is repeated
+};
+struct PileListColumnInfo {
+    PileListColumn column;
+    const char16_t* name;  // as the header names it: "frk"
+    ColumnLevel level;
+    bool required;            // the header must have it
+    const char16_t* meaning;  // for the help
+    const char16_t* example;  // a cell as the column takes it
+};
+// Every column, in the order of PileListColumn.
+const std::vector<PileListColumnInfo>& PileListColumnTable();
+// Beside the required columns, a pile needs the columns its mode and basis read on its rock
+// rows (frk when it interpolates by the strength, qpr and qsir when it takes hand values, ...);
+// without them it is refused naming them.
+
+// The names of the columns pile .. qsir, in their usual order.
 const QStringList& PileColumns();
 // Column names of the results: "pile", "Qu", "Ra", "end_share", "beyond", "message", and
 // with `checks` then "Qss", "Nk_ratio", "Nk_max_ratio", "body_capacity", "N_ratio", "checks",
@@ -32,19 +94,21 @@ const QStringList& PileResultColumns(bool checks = false);
 // row of their pile) and "kind" ("土" or "soil" for a soil row, whose lr is the thickness
 // and qsir the qsis; empty or "岩" for a rock layer).
 const QStringList& PileCheckColumns();
-// The optional columns of a pile placed on the ground (workspace/ground.h derives its layers):
-// "borehole" (names joined by ";"), "top_level", "bearing", "socket", "tip_level", pile-level
-// cells on any row of their pile. A placed pile has no rock or soil rows of its own.
+// The optional columns of a pile placed on the ground: "borehole" (names joined by ";"),
+// "top_level", "bearing", "socket", "tip_level", pile-level cells on any row of their pile. A
+// placed pile has no rock or soil rows of its own.
 const QStringList& PilePlacementColumns();
 
 // One pile as read: its name, the line of its first row, and either the request the main
-// screen would hold for it or the error that keeps it from being computed.
+// screen would hold for it or the error that keeps it from being computed. Its name keeps the
+// rule of the books (book/pilename.h) and is no earlier pile's.
 struct PileInput {
     QString name;
     int line = 0;
     CapacityRequest request;
-    QString error;      // set when a row of the pile is not what the screen could hold
-    int errorLine = 0;  // the line of that row
+    QString error;                           // set when a row of the pile is not what the screen could hold
+    int errorLine = 0;                       // the line of that row
+    std::vector<int> layerLines, soilLines;  // the line of each rock row and each soil row
     // Set for a pile placed on the ground: its request holds no layers until they are derived.
     std::optional<PilePlacement> placement{};
 };
@@ -73,6 +137,7 @@ struct PileResult {
     // What the pile's reader is told beside its conclusion: the refused inputs of its checks
     // and the socket-depth hint (the `hints` column, or a warning on stderr without it).
     QStringList hints;
+    int line = 0;  // refused: the line of the row the refusal names (a rock or soil row), else 0
 };
 
 // Computes one pile with ComputeCapacity, as "计算" does.

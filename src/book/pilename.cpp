@@ -7,6 +7,9 @@ using namespace Qt::Literals::StringLiterals;
 
 QString PileNameFault(const QString& name) {
     if (name.isEmpty()) return u"桩名不能为空"_s;
+    // The length first: the characters of a name of any size are never looked at one by one.
+    if (name.size() > kMaxPileNameLength)
+        return u"桩名最多 "_s + QString::number(kMaxPileNameLength) + u" 个字符"_s;
     for (const QChar c : name) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return u"桩名不能含控制字符"_s;
@@ -21,8 +24,6 @@ QString PileNameFault(const QString& name) {
             return u"桩名中的“"_s + character + u"”无法写入计算书（GBK 编码）"_s;
         if (pair) ++i;
     }
-    if (name.size() > kMaxPileNameLength)
-        return u"桩名最多 "_s + QString::number(kMaxPileNameLength) + u" 个字符"_s;
     return {};
 }
 

@@ -40,6 +40,9 @@ struct CapacityRequest {
     ResultPrecision precision = ResultPrecision::Units;
     std::vector<LayerTexts> layers;  // rows 0..n-1, the top layer of the socket first (n = 1..9)
     ChecksTexts checks;              // "验算": the soil layers, the load and the pile body
+    // The rock layers' names (the command line's name column), top first, as the report prints
+    // them; the grid has no column for them. Shorter than `layers` (empty) where none is given.
+    std::vector<QString> layerNames;
 };
 
 }  // namespace ormolan

@@ -57,6 +57,7 @@ struct LayerDesign {
     double frk = 0;                        // uniaxial compressive strength, MPa (0 when not given)
     std::optional<double> specifiedQpr;    // hand-given end resistance, kPa; unset counts as 0
     std::optional<double> specifiedQsir;   // hand-given side resistance, kPa; unset counts as 0
+    QString name;                          // the layer's name ("中风化砂岩"), empty when none is given
 };
 
 // The end-resistance coefficient (for thin sediment at the pile toe), applied to the

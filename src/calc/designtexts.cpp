@@ -46,6 +46,7 @@ bool Read(const CapacityRequest& request, DesignReading& out) {
         const LayerTexts& cells = request.layers[i];
         d.layers[i].weathering = WeatheringOf(cells[ColumnSlot(LayerColumn::Weathering)]);
         d.layers[i].integrity = IntegrityOf(cells[ColumnSlot(LayerColumn::Integrity)]);
+        if (i < request.layerNames.size()) d.layers[i].name = request.layerNames[i];
     }
 
     const bool rectangle =

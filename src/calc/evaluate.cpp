@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "calc/inputcheck.h"
 #include "calc/resistance.h"
@@ -19,6 +20,25 @@ QString LayerMessage(int layerNumber, QStringView tail) {
 bool IsWeatheringBasis(InterpolationBasis basis) {
     return basis == InterpolationBasis::WeatheringAndDegree ||
            basis == InterpolationBasis::WeatheringAndIndex;
+}
+
+// Below this area (mm²) every value of the pile body's capacity is far from overflowing.
+constexpr double kLargestPlainArea = 1e290;
+
+// The first value of the checks that is no finite number, named as the report names it.
+std::optional<QString> NonFiniteStage(const ChecksResult& c) {
+    const auto finite = [](double v) { return std::isfinite(v); };
+    for (std::size_t i = 0; i < c.soil.size(); ++i)
+        if (!finite(c.soil[i].qssi)) return LayerMessage(int(i) + 1, u"层土侧阻力Qssi");
+    if (!finite(c.qss)) return u"土层侧阻力Qss"_s;
+    if (!finite(c.qu)) return u"单桩极限承载力Qu"_s;
+    if (!finite(c.ra) || !finite(c.adoptedRa)) return u"单桩竖向承载力特征值Ra"_s;
+    if (!finite(c.endShare)) return u"端阻占比"_s;
+    if (c.nk && !finite(c.nk->ratio)) return u"Nk/Ra"_s;
+    if (c.nkMax && !finite(c.nkMax->ratio)) return u"Nk,max/(1.2Ra)"_s;
+    if (!finite(c.body.capacity)) return u"桩身承载力"_s;
+    if (c.n && !finite(c.n->ratio)) return u"N/桩身承载力"_s;
+    return std::nullopt;
 }
 
 // One evaluation, its checks in the order the user meets them.
@@ -75,6 +95,11 @@ class Evaluator {
         const SectionGeometry geometry = ComputeSection(d_.section, first, second);
         r_.perimeter = geometry.perimeter;
         r_.area = geometry.area;
+        // The size that is too large is the one marked.
+        if (!std::isfinite(r_.perimeter) || !std::isfinite(r_.area))
+            return Refuse(
+                d_.section != SectionType::Round && second > first ? DesignField::Size2 : DesignField::Size1,
+                0, OutOfRange(u"桩身截面"_s));
         return true;
     }
 
@@ -91,6 +116,8 @@ class Evaluator {
                 return Refuse(DesignField::SocketLength, i + 1, LayerMessage(i + 1, u"层岩石嵌岩深度<0"));
             layer.lr = lr;
             r_.hr += lr;
+            if (!std::isfinite(r_.hr))
+                return Refuse(DesignField::SocketLength, i + 1, OutOfRange(u"嵌岩深度hr"_s));
         }
         return true;
     }
@@ -201,7 +228,9 @@ class Evaluator {
             layer.endCoefficient = r_.endCoefficient;
             qpr = qpr * r_.endCoefficient;
         }
-        if (!std::isfinite(qpr)) return Refuse(DesignField::EndResistance, number, kOutOfRange);
+        if (!std::isfinite(qpr))
+            return Refuse(DesignField::EndResistance, number,
+                          OutOfRange(LayerMessage(number, u"层极限端阻力qpr")));
         layer.interpolatedQpr = qpr;
         layer.interpolatedQsir = qsir;
         Choose(layer.qprChoice, layer.usedQpr, qpr, specifiedQpr, in.specifiedQpr.has_value(),
@@ -222,9 +251,13 @@ class Evaluator {
             r_.qpr = layer.usedQpr * r_.area / 1000000;
             r_.qu = r_.qpr + qsr_;
         }
-        if (!std::isfinite(layer.qsir) || !std::isfinite(qsr_) || !std::isfinite(r_.qpr) ||
-            !std::isfinite(r_.qu))
-            return Refuse(DesignField::LayerTotals, i + 1, kOutOfRange);
+        const auto refuse = [&](const QString& stage) {
+            return Refuse(DesignField::LayerTotals, i + 1, OutOfRange(stage));
+        };
+        if (!std::isfinite(layer.qsir)) return refuse(LayerMessage(i + 1, u"层嵌岩段侧阻力Qsir"));
+        if (!std::isfinite(qsr_)) return refuse(u"嵌岩段总侧阻力Qsr"_s);
+        if (!std::isfinite(r_.qpr)) return refuse(u"嵌岩段总端阻力Qpr"_s);
+        if (!std::isfinite(r_.qu)) return refuse(u"单桩极限承载力Qu"_s);
         if (last) r_.qsr = qsr_;
         return true;
     }
@@ -239,7 +272,8 @@ class Evaluator {
         }
         r_.ra = r_.qu / kSafetyFactor;
         r_.endShare = 100 * r_.qpr / r_.qu;
-        if (!finite || !std::isfinite(r_.endShare)) return Refuse(DesignField::Capacity, 0, kOutOfRange);
+        if (!finite) return Refuse(DesignField::Capacity, 0, OutOfRange(u"侧阻占比"_s));
+        if (!std::isfinite(r_.endShare)) return Refuse(DesignField::Capacity, 0, OutOfRange(u"端阻占比"_s));
         return true;
     }
 
@@ -249,8 +283,19 @@ class Evaluator {
             out_.refusal = reading_;
             return false;
         }
-        if (d_.checks.isStart()) return true;  // nothing to check: ChecksOf gives them if asked
+        if (d_.checks.isStart()) {
+            // Nothing to check: ChecksOf gives them if asked, and only a section of a size no
+            // pile has could make the pile body's capacity of the start inputs overflow.
+            if (r_.area > kLargestPlainArea) {
+                const std::optional<QString> stage =
+                    NonFiniteStage(EvaluateChecks(ChecksInput{}, SocketOf(r_), d_.precision));
+                if (stage) return Refuse(DesignField::ChecksValues, 0, OutOfRange(*stage));
+            }
+            return true;
+        }
         r_.checks = EvaluateChecks(d_.checks, SocketOf(r_), d_.precision);
+        if (const std::optional<QString> stage = NonFiniteStage(r_.checks))
+            return Refuse(DesignField::ChecksValues, 0, OutOfRange(*stage));
         if (r_.checks.soilCounted) {
             r_.qu = r_.checks.qu;
             r_.ra = r_.checks.ra;

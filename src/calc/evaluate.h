@@ -191,6 +191,7 @@ enum class DesignField : quint8 {
     LayerTotals,     // a layer's Qsir, the running Qsr or the totals are out of range
     Capacity,        // Qu is 0, or the shares are out of range
     Checks,          // a text of the soil layers, the load or the pile body (layer: the soil layer)
+    ChecksValues,    // a value of the soil layers, the load or the pile body is out of range
 };
 
 struct Refusal {

@@ -9,6 +9,10 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString kOutOfRange = u"计算结果超出数值范围，请检查输入数据"_s;
 
+QString OutOfRange(const QString& stage) {
+    return stage + kOutOfRange;
+}
+
 QString InputFieldName(InputField field, int layerNumber) {
     const auto layer = [layerNumber](QStringView column) {
         return u'第' + QString::number(layerNumber) + u'层' + column.toString();

@@ -50,5 +50,8 @@ InputNumber ReadInputNumber(QStringView text, InputField field, int layerNumber 
 std::optional<Refusal> CheckInputCharacters(QStringView text, InputField field, int layerNumber = 0);
 
 extern const QString kOutOfRange;  // "计算结果超出数值范围，请检查输入数据"
+// A value of a stage of the evaluation that is no finite number, the stage named:
+// "土层侧阻力Qss计算结果超出数值范围，请检查输入数据".
+QString OutOfRange(const QString& stage);
 
 }  // namespace ormolan

@@ -35,23 +35,32 @@ struct Options {
     QString project;            // compute: the project file of the computed piles
     QString strata, boreholes;  // compute, report: the ground of the placed piles
     std::optional<QString> filter;
-    std::optional<QString> piles;  // report: the names of the piles, comma-separated
-    QString info;                  // compute, report: the project information file (--info FILE.json)
+    std::optional<QString> piles;  // report: the names of the piles, comma-separated (quoted where need be)
+    std::optional<QString> pilesFile;  // report: a file of the names, one a line
+    QString info;                      // compute, report: the project information file (--info FILE.json)
     QString textFile;
     TextEncoding encoding = TextEncoding::Utf8;
     InputEncoding inputEncoding = InputEncoding::Detect;
     int threads = 0;  // 0: ORMOLAN_THREADS, else every core
 };
 
-// A command: its name, its lines in the help, the options of its own (long names), and what
-// runs it. A new command is a file with its Run function and one entry in Commands().
+// A command: its name, its use in a line, what it does in a line and in more, the options of
+// its own (long names), what runs it, and the columns its input takes (for its help). A new
+// command is a file with its Run function and one entry in Commands().
 struct Command {
     QString name;
-    QString help;
+    QString synopsis;  // "compute PILES -o RESULTS.csv [--books DIR] ..."
+    QString summary;
+    QString details;
     QStringList ownOptions;
     int (*run)(const Options&);
+    QString (*columns)();
 };
 const std::vector<Command>& Commands();
+// The help's table of the columns of a pile list (from PileListColumnTable) and of the
+// optimization ranges, each column with an example.
+QString PileColumnsHelp();
+QString RangeColumnsHelp();
 
 int RunCompute(const Options& options);
 int RunOptimize(const Options& options);
@@ -94,6 +103,9 @@ void Print(FILE* stream, const QString& text, bool line = true);
 void Error(const QString& text);
 // "FILE: message" or "FILE:LINE: message".
 QString Located(const QString& file, int line, const QString& message);
+// A refused pile on stderr: "FILE:LINE: 桩P3 message", the line that of the row the refusal
+// names (a rock or soil row), else that of the pile's first row.
+QString RefusedPile(const QString& file, const PileInput& pile, const PileResult& result);
 // Ends the program once its files are complete and closed, without freeing the memory one
 // allocation at a time (a large list leaves millions of texts).
 [[noreturn]] void Finish(int status);
@@ -156,28 +168,40 @@ std::pair<CsvReading, R> ReadCsvAs(const QByteArray& bytes, InputEncoding encodi
 
 // ---- output ------------------------------------------------------------------------------
 
-// The files of one run, written all or none: each is first written whole into a temporary
-// file beside its place, and only when every one is written are they put in place (a
-// rename each). A file that cannot be written says why and none is put in place.
+// The files of one run, written all or none: each is written whole into a file with no name
+// beside its place (StagedFiles), and only when every one is written are they put in place
+// (standard output first, for "-"), so a failure, or a kill, leaves every old file as it was
+// and no temporary behind. A file that cannot be written says why and none is put in place.
 class OutputFiles {
   public:
     OutputFiles() = default;
     OutputFiles(const OutputFiles&) = delete;
     OutputFiles& operator=(const OutputFiles&) = delete;
-    ~OutputFiles();  // removes the temporary files not put in place
 
-    // Writes the file for `path` with `write`, given the path to write to. False after
-    // printing the reason, which names `path`.
+    // Writes the file for `path` ("-": standard output) with `write`, given the path to write
+    // to. False after printing the reason, which names `path`.
     bool stage(const QString& path, const std::function<WriteResult(const QString& target)>& write);
     // Puts every written file in place. False after printing the reason.
     bool commit();
 
   private:
-    struct Staged {
-        QString path, temporary;
-    };
-    std::vector<Staged> staged_;
+    StagedFiles staged_;
+    QString standardOutput_;  // the path the bytes for standard output were staged for
 };
+
+// The outputs of a run, each under the option that names it ("-o", "--project", ...), and
+// its input: the message when two of them are one file ("-o 与 --project 是同一个文件") or one
+// would replace the input ("输出会覆盖输入文件"), empty when none. Two paths are one file when
+// they name the same file (through links, or as hard links of it) or the same place.
+struct NamedOutput {
+    QString option;
+    QString path;
+};
+QString SameFileRefusal(const std::vector<NamedOutput>& outputs, const QString& input);
+// The outputs the options of a run name: -o, the two books of --books, --project, --text.
+std::vector<NamedOutput> OutputsOf(const Options& options);
+// SameFileRefusal of the run's outputs, said on stderr: false when there is one.
+bool OutputsAreDistinct(const Options& options);
 
 // Why a file cannot be written at `path` before any byte is written: a folder or device in
 // its place, or a parent that is missing or is a file ("“/a/b” 是一个文件，不是文件夹").

@@ -28,6 +28,14 @@ QString Located(const QString& file, int line, const QString& message) {
     return line > 0 ? file + u':' + QString::number(line) + u": "_s + message : file + u": "_s + message;
 }
 
+QString RefusedPile(const QString& file, const PileInput& pile, const PileResult& result) {
+    const int line = result.line > 0 ? result.line : pile.errorLine > 0 ? pile.errorLine : pile.line;
+    // A message that names the pile already (the ground's: "桩P3的桩端标高…") is not named twice.
+    const QString named = u"桩"_s + pile.name;
+    const bool namesIt = result.message.startsWith(named);
+    return Located(file, line, (pile.name.isEmpty() || namesIt ? QString() : named + u' ') + result.message);
+}
+
 void Finish(int status) {
     std::fflush(stdout);
     std::fflush(stderr);

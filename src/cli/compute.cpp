@@ -161,6 +161,8 @@ std::optional<PileSource> ReadPiles(const Options& o) {
 }
 
 int RunCompute(const Options& o) {
+    // Outputs that are one file would lose one of them: refused before anything is read.
+    if (!OutputsAreDistinct(o)) return kUsageOrFile;
     std::optional<ComputeInput> input = ReadComputeInput(o);
     if (!input) return kUsageOrFile;
     Place(*input, o.threads);
@@ -197,7 +199,7 @@ int RunCompute(const Options& o) {
             continue;
         }
         ++refused;
-        Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, results[i].message));
+        Error(RefusedPile(o.input, pile, results[i]));
     }
 
     OutputFiles outputs;

@@ -5,7 +5,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "book/pilebatch.h"
+#include "book/textcolumns.h"
 #include "cli.h"
+#include "optimize/ranges.h"
 #include "ormolan/version.h"
 #include "work/workers.h"
 
@@ -18,41 +21,83 @@ namespace ormolan::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {u"compute"_s,
-         u"  compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan]\n"
-         u"      PILES：CSV 文件，每个岩层一行，列为\n"
-         u"      "
-         u"pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,frk,qpr,qsir\n"
-         u"      或项目文件（.ormolan）：算其计算书中的桩，依次名为 ZH1、ZH2、…；\n"
-         u"      此时 --books 写出项目保存的计算书，与窗口保存的相同。\n"
-         u"      RESULTS：pile,Qu,Ra,end_share,beyond,message（每根桩一行）\n"
-         u"      计算书和 --project 写出的项目文件中的桩以 pile 列的名称命名（被拒绝的桩不在其中）；\n"
-         u"      该项目文件可在窗口中打开，其项目信息取自输入的项目文件与 --info FILE.json。\n"
-         u"  compute PILES ... --strata STRATA.csv --boreholes BOREHOLES.csv\n"
-         u"      桩布置在钻孔上：STRATA 为 stratum,name,kind,qsik,weathering,integrity,kv,frk,qpr,qsir，\n"
-         u"      BOREHOLES 为 borehole,ground_level,x,y,stratum,bottom_depth（每个钻孔所遇地层一行）；\n"
-         u"      PILES 的 borehole（多个以 ; 分隔）、top_level、bearing、socket、tip_level 列给出桩的布置，\n"
-         u"      其岩层与土层由钻孔推算，不另给；RESULTS 另有 borehole,length,tip_level,hr 列。\n"_s,
+         u"compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan [--info FILE.json]]"_s,
+         u"算出桩列表或项目文件中的每根桩，如主界面的“计算”"_s,
+         u"PILES：桩列表 CSV（每个岩层或土层一行，列见下），或项目文件（.ormolan）：算其计算书中的桩，\n"
+         u"依次名为 ZH1、ZH2、…，此时 --books 写出项目保存的计算书，与窗口保存的相同。\n"
+         u"RESULTS：每根桩一行，列为 pile,Qu,Ra,end_share,beyond,message；有验算的列时其后另有\n"
+         u"Qss,Nk_ratio,Nk_max_ratio,body_capacity,N_ratio,checks,conclusion,hints。-o - 写到标准输出。\n"
+         u"计算书和 --project 写出的项目文件中的桩以 pile 列的名称命名（被拒绝的桩不在其中）；\n"
+         u"该项目文件可在窗口中打开，其项目信息取自输入的项目文件与 --info FILE.json。\n"
+         u"--strata STRATA.csv --boreholes BOREHOLES.csv：桩布置在钻孔上时，STRATA 为 "
+         u"stratum,name,kind,qsik,weathering,integrity,kv,frk,qpr,qsir，\n"
+         u"BOREHOLES 为 borehole,ground_level,x,y,stratum,bottom_depth（每个钻孔所遇地层一行）；PILES 的\n"
+         u"borehole、top_level、bearing、socket、tip_level 列给出桩的布置，其岩层与土层由钻孔推算，\n"
+         u"不另给；RESULTS 另有 borehole,length,tip_level,hr 列。\n"_s,
          {u"books"_s, u"project"_s, u"info"_s, u"strata"_s, u"boreholes"_s},
-         RunCompute},
+         RunCompute,
+         PileColumnsHelp},
         {u"optimize"_s,
-         u"  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"
-         u"      RANGES：CSV 文件 option,min,max,step，为优化范围表的各行；\n"
-         u"      或项目文件（.ormolan）：以其主界面优化其范围，并按其保存的 Ra "
-         u"区间筛选（两格都空则不筛选）；\n"
-         u"      --filter 代替该区间，--filter 0,0 保留全部方案。空的或错误的范围如“计算”一样被拒绝，\n"
-         u"      不以默认范围代替。\n"_s,
+         u"optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]"_s,
+         u"按优化范围枚举候选桩，如优化设计的“计算”和“筛选”"_s,
+         u"RANGES：优化范围 CSV（列见下），或项目文件（.ormolan）：以其主界面优化其范围，并按其保存的\n"
+         u"Ra 区间筛选（两格都空则不筛选）；--filter 代替该区间，--filter 0,0 保留全部方案。空的或错误的\n"
+         u"范围如“计算”一样被拒绝，不以默认范围代替。\n"
+         u"CANDIDATES：候选桩列表，13 列与优化结果表相同。-o - 写到标准输出。\n"_s,
          {u"filter"_s, u"text"_s},
-         RunOptimize},
+         RunOptimize,
+         RangeColumnsHelp},
         {u"report"_s,
-         u"  report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME]\n"
-         u"      INPUT：与 compute 相同的桩列表 CSV 或项目文件；写出这些桩（或 --piles 所列的桩）的计算书，\n"
-         u"      格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word。封面等处的项目信息取自项目文件与 --info "
-         u"FILE.json；\n"
-         u"      --strata 与 --boreholes 同 compute。\n"_s,
-         {u"piles"_s, u"info"_s, u"strata"_s, u"boreholes"_s},
-         RunReport},
+         u"report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME | --piles-file FILE] [--info FILE.json]"_s,
+         u"写出桩的计算书（PDF 或 Word），如结果界面的“计算书…”"_s,
+         u"INPUT：与 compute 相同的桩列表 CSV（列见下）或项目文件；写出这些桩（或 --piles、--piles-file\n"
+         u"所列的桩）的计算书，格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word。\n"
+         u"封面等处的项目信息取自项目文件与 --info FILE.json；--strata 与 --boreholes 同 compute。\n"_s,
+         {u"piles"_s, u"piles-file"_s, u"info"_s, u"strata"_s, u"boreholes"_s},
+         RunReport,
+         PileColumnsHelp},
     };
     return commands;
+}
+
+QString PileColumnsHelp() {
+    QString text =
+        u"桩列表的列（任意顺序，不分大小写；其他列不读；没有的列取主界面的初始值）：\n"
+        u"  列名         必须  所在的行    内容，例\n"_s;
+    for (const PileListColumnInfo& c : PileListColumnTable()) {
+        const QString where = c.level == ColumnLevel::Row            ? u"各行"_s
+                              : c.level == ColumnLevel::PileFirstRow ? u"桩的首行"_s
+                                                                     : u"桩的任一行"_s;
+        text += u"  "_s + PadRight(QString::fromUtf16(c.name), u" ", 13) +
+                PadRight(c.required ? u"必须"_s : QString(), u" ", 6) + PadRight(where, u" ", 12) +
+                QString::fromUtf16(c.meaning) + u"，例："_s + QString::fromUtf16(c.example) + u'\n';
+    }
+    text +=
+        u"section、mode、basis、precision、weathering、integrity、concrete、steel 也可写选项的序号 "
+        u"0、1、…；\n"
+        u"按所选的侧阻端阻取值和插值依据，岩层行须有其所读的列（如按 frk 插值须有 frk 列）。\n"
+        u"例：\n"
+        u"  pile,section,d,lr,frk,qsir,kind,name\n"
+        u"  P1,圆桩,1000,3.0,,50,土,粉质黏土\n"
+        u"  P1,,,1.5,30,,,中风化砂岩\n"
+        u"  P2,椭圆桩,1200,2.0,45,,,\n"_s;
+    return text;
+}
+
+QString RangeColumnsHelp() {
+    QString text =
+        u"优化范围的列：option,min,max,step，每行为优化范围表的一行，option 为其名称或行号 0～7：\n"_s;
+    const RangeGridTexts defaults = RangeGridDefaults();
+    for (int row = 0; row < kRangeRows; ++row)
+        text += u"  "_s + QString::number(row) + u"  "_s + PadRight(defaults[std::size_t(row)][0], u" ", 24) +
+                u"例："_s + defaults[std::size_t(row)][1] + u',' + defaults[std::size_t(row)][2] + u',' +
+                defaults[std::size_t(row)][3] + u'\n';
+    text +=
+        u"例（窗口的默认范围，见 examples/ranges.csv）：\n"
+        u"  option,min,max,step\n"
+        u"  桩身截面类型,1,4,1\n"
+        u"  嵌岩深度 hr(mm),1.0d,3.0d,1.0d\n"_s;
+    return text;
 }
 
 }  // namespace ormolan::cli
@@ -71,16 +116,24 @@ QString CommandNames() {
     return names.join(u'、');
 }
 
-QString HelpText(const QCommandLineParser& parser) {
-    QString commands;
-    for (const Command& c : Commands()) commands += c.help;
-    // The parser's own help gives the options, its headings in Chinese.
-    QString options = parser.helpText();
-    options = options.mid(options.indexOf(u"选项："_s));
-    return u"用法：ormolan-cli COMMAND INPUT -o FILE [选项]\n"
-           u"按 JGJ/T 72-2017 计算嵌岩灌注桩的竖向承载力（文件进，文件出）。\n\n"
-           u"命令：\n"_s +
-           commands + u"\n输入文件为 - 时读标准输入；管道和 <(...) 也可读。输入文件最大 "_s +
+// "  --books <DIR>   description" for each option, aligned.
+QString OptionLines(const QList<QCommandLineOption>& options) {
+    QStringList left;
+    for (const QCommandLineOption& o : options) {
+        QStringList names;
+        for (const QString& name : o.names()) names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+        left << names.join(u", "_s) + (o.valueName().isEmpty() ? QString() : u" <"_s + o.valueName() + u'>');
+    }
+    qsizetype width = 0;
+    for (const QString& l : left) width = std::max(width, l.size());
+    QString text;
+    for (qsizetype i = 0; i < options.size(); ++i)
+        text += u"  "_s + left[i].leftJustified(width + 2) + options[i].description() + u'\n';
+    return text;
+}
+
+QString CommonNotes() {
+    return u"输入文件为 - 时读标准输入；管道和 <(...) 也可读。输入文件最大 "_s +
            QString::fromUtf16(kMaxInputText) +
            u"，更大的文件不读入（退出状态 2）。\n"
            u"CSV 输入可为 UTF-8（带或不带字节顺序标记）或 "
@@ -88,9 +141,29 @@ QString HelpText(const QCommandLineParser& parser) {
            u"--input-encoding utf8|gbk 指定读法。\n"
            u"大的输入在所有核心上计算：ORMOLAN_THREADS=N 或 --threads N 设定工作线程数（1～1024）。\n"
            u"计算进行时，标准错误输出为终端则在其上显示计数。\n"
-           u"一次运行的输出文件全部写出或全部不写。\n\n"
-           u"退出状态：0 全部桩算出，1 有桩被拒绝（或优化计算停止），2 用法错误或文件无法读写（此时不写任何文件）。\n\n"_s +
-           options;
+           u"一次运行的输出文件全部写出或全部不写；各输出不能是同一个文件，也不能是输入文件。\n\n"
+           u"退出状态：0 全部桩算出，1 有桩被拒绝（或优化计算停止），2 用法错误或文件无法读写（此时不写任何文件）。\n"_s;
+}
+
+// The program's help: the commands, each in a line, and what they share.
+QString HelpText(const QList<QCommandLineOption>& common) {
+    QString text =
+        u"用法：ormolan-cli compute|optimize|report INPUT -o FILE [选项]\n"
+        u"      ormolan-cli COMMAND --help（该命令读的列、选项和例子）\n"
+        u"按 JGJ/T 72-2017 计算嵌岩灌注桩的竖向承载力（文件进，文件出）。\n\n"
+        u"命令：\n"_s;
+    for (const Command& c : Commands()) text += u"  "_s + c.name.leftJustified(10) + c.summary + u'\n';
+    text += u"\n用法：\n"_s;
+    for (const Command& c : Commands()) text += u"  ormolan-cli "_s + c.synopsis + u'\n';
+    return text + u'\n' + CommonNotes() + u"\n选项：\n"_s + OptionLines(common);
+}
+
+// One command's help: its use, the columns it reads with an example, its options.
+QString CommandHelpText(const Command& command, const QList<QCommandLineOption>& own,
+                        const QList<QCommandLineOption>& common) {
+    return u"用法：ormolan-cli "_s + command.synopsis + u" [选项]\n"_s + command.summary + u"。\n\n"_s +
+           command.details + u'\n' + command.columns() + u"\n选项：\n"_s + OptionLines(own + common) + u'\n' +
+           CommonNotes();
 }
 
 int Usage(const QString& message) {
@@ -110,39 +183,55 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption output({u"o"_s, u"output"_s}, u"要写出的 CSV 文件。"_s, u"FILE"_s);
-    const QCommandLineOption books(u"books"_s, u"compute：把两种计算书写入文件夹 DIR。"_s, u"DIR"_s);
-    const QCommandLineOption project(u"project"_s, u"compute：把算出的桩写成项目文件 FILE（.ormolan）。"_s,
-                                     u"FILE"_s);
+    const QCommandLineOption output({u"o"_s, u"output"_s},
+                                    u"要写出的文件；- 为标准输出（compute、optimize）。"_s, u"FILE"_s);
+    const QCommandLineOption books(u"books"_s, u"把两种计算书写入文件夹 DIR。"_s, u"DIR"_s);
+    const QCommandLineOption project(u"project"_s, u"把算出的桩写成项目文件 FILE（.ormolan）。"_s, u"FILE"_s);
     const QCommandLineOption encoding(u"encoding"_s, u"写出的 CSV 的编码：utf-8（默认）或 gbk。"_s, u"NAME"_s,
                                       u"utf-8"_s);
     const QCommandLineOption inputEncoding(
         u"input-encoding"_s, u"输入 CSV 的编码：utf8 或 gbk（默认：由文件判断）。"_s, u"NAME"_s);
     const QCommandLineOption filter(
-        u"filter"_s, u"optimize：如“筛选”一样保留 MIN <= Ra <= MAX（kN）的方案；0 表示不限。"_s,
-        u"MIN,MAX"_s);
-    const QCommandLineOption text(u"text"_s, u"optimize：另把列表写成 GBK 表格文件，与“存盘”相同。"_s,
-                                  u"FILE"_s);
+        u"filter"_s, u"如“筛选”一样保留 MIN <= Ra <= MAX（kN）的方案；0 表示不限。"_s, u"MIN,MAX"_s);
+    const QCommandLineOption text(u"text"_s, u"另把列表写成 GBK 表格文件，与“存盘”相同。"_s, u"FILE"_s);
     const QCommandLineOption threads(
         u"threads"_s, u"工作线程数（默认：ORMOLAN_THREADS，否则每核一个）；结果与之无关。"_s, u"N"_s);
-    const QCommandLineOption piles(u"piles"_s, u"report：只写出这些桩（桩名以逗号分隔）。"_s, u"NAME,NAME"_s);
+    const QCommandLineOption piles(
+        u"piles"_s, u"只写出这些桩：桩名以逗号分隔，含逗号或引号的桩名加双引号（\"A,B\",C）。"_s,
+        u"NAME,NAME"_s);
+    const QCommandLineOption pilesFile(u"piles-file"_s,
+                                       u"只写出这些桩：文件 FILE 中每行一个桩名（UTF-8）。"_s, u"FILE"_s);
     const QCommandLineOption info(
         u"info"_s,
-        u"compute、report：项目信息 FILE.json，项目信息对话框的字段（如 {\"projectName\": \"滨江花园二期\", "
+        u"项目信息 FILE.json，项目信息对话框的字段（如 {\"projectName\": \"滨江花园二期\", "
         u"\"designer\": \"王工\"}）；未给出的字段取项目文件中的值（桩列表则为空）。"_s,
         u"FILE.json"_s);
-    const QCommandLineOption strata(u"strata"_s, u"compute、report：地层表 CSV（与 --boreholes 同用）。"_s,
-                                    u"FILE"_s);
-    const QCommandLineOption boreholes(u"boreholes"_s, u"compute、report：钻孔 CSV（与 --strata 同用）。"_s,
-                                       u"FILE"_s);
-    parser.addOptions({output, books, project, encoding, inputEncoding, filter, text, threads, piles, info,
-                       strata, boreholes});
+    const QCommandLineOption strata(u"strata"_s, u"地层表 CSV（与 --boreholes 同用）。"_s, u"FILE"_s);
+    const QCommandLineOption boreholes(u"boreholes"_s, u"钻孔 CSV（与 --strata 同用）。"_s, u"FILE"_s);
+    const QList<QCommandLineOption> ownOptions{books, project,   info,   filter,   text,
+                                               piles, pilesFile, strata, boreholes};
+    const QList<QCommandLineOption> commonOptions{helpOption, versionOption, output,
+                                                  encoding,   inputEncoding, threads};
+    parser.addOptions({output, books, project, encoding, inputEncoding, filter, text, threads, piles,
+                       pilesFile, info, strata, boreholes});
     parser.addPositionalArgument(u"COMMAND"_s, u"命令："_s + CommandNames());
     parser.addPositionalArgument(u"INPUT"_s, u"输入文件：PILES 或 RANGES（CSV 或 .ormolan），- 为标准输入"_s);
 
     if (!parser.parse(QCoreApplication::arguments())) return Usage(parser.errorText());
     if (parser.isSet(helpOption) || parser.isSet(u"help-all"_s)) {
-        Print(stdout, HelpText(parser));
+        // "ormolan-cli compute --help" is the command's own.
+        const QStringList args = parser.positionalArguments();
+        if (const Command* command = args.isEmpty() ? nullptr : FindCommand(args[0])) {
+            QList<QCommandLineOption> own;
+            for (const QCommandLineOption& o : ownOptions)
+                if (command->ownOptions.contains(o.names().front())) own << o;
+            QList<QCommandLineOption> common;
+            for (const QCommandLineOption& o : commonOptions)  // --encoding is the CSV's, not the report's
+                if (command->name != u"report"_s || o.names() != encoding.names()) common << o;
+            Print(stdout, CommandHelpText(*command, own, common), false);
+        } else {
+            Print(stdout, HelpText(commonOptions), false);
+        }
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -189,7 +278,10 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(project)) o.project = parser.value(project);
     if (parser.isSet(filter)) o.filter = parser.value(filter);
     if (parser.isSet(text)) o.textFile = parser.value(text);
+    if (parser.isSet(piles) && parser.isSet(pilesFile))
+        return Usage(u"--piles 与 --piles-file 只能给出一个"_s);
     if (parser.isSet(piles)) o.piles = parser.value(piles);
+    if (parser.isSet(pilesFile)) o.pilesFile = parser.value(pilesFile);
     if (parser.isSet(strata) != parser.isSet(boreholes))
         return Usage(u"--strata 与 --boreholes 须同时给出"_s);
     if (parser.isSet(strata)) {

@@ -76,6 +76,8 @@ EnumerationResult Enumerate(const OptimizationRanges& ranges, const MainScreenSe
 }  // namespace
 
 int RunOptimize(const Options& o) {
+    // Outputs that are one file would lose one of them: refused before anything is read.
+    if (!OutputsAreDistinct(o)) return kUsageOrFile;
     // The Ra window of "筛选": --filter, else the one a project file keeps, else none.
     std::optional<std::pair<QString, QString>> window;
     if (o.filter) {

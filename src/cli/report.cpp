@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QSet>
 
+#include "book/readfile.h"
 #include "calc/designtexts.h"
 #include "cli.h"
 #include "report/calcreport.h"
@@ -29,6 +30,63 @@ void WithoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& conte
     }
 }
 
+// The names of --piles: separated by commas, a name with a comma or a quote in double quotes
+// with its quotes doubled, as a CSV row holds them ("\"A,B\",C"); blanks around a name go.
+std::optional<QStringList> PileNamesOfOption(const QString& value) {
+    QStringList names;
+    qsizetype i = 0;
+    const qsizetype n = value.size();
+    while (i <= n) {
+        while (i < n && value[i].isSpace()) ++i;
+        QString name;
+        if (i < n && value[i] == u'"') {
+            for (++i;; ++i) {
+                if (i == n) {
+                    Error(u"ormolan-cli：--piles 中的引号没有闭合"_s);
+                    return std::nullopt;
+                }
+                if (value[i] == u'"') {
+                    if (i + 1 < n && value[i + 1] == u'"') {
+                        name += u'"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += value[i];
+            }
+            while (i < n && value[i].isSpace()) ++i;
+            if (i < n && value[i] != u',') {
+                Error(u"ormolan-cli：--piles 中引号之后应为逗号"_s);
+                return std::nullopt;
+            }
+        } else {
+            while (i < n && value[i] != u',') name += value[i++];
+            name = name.trimmed();
+        }
+        if (!name.isEmpty()) names << name;
+        ++i;  // past the comma (or the end)
+    }
+    return names;
+}
+
+// The names of --piles-file: one a line, in UTF-8 (a byte-order mark at its start is none of
+// them); blank lines and blanks around a name go.
+std::optional<QStringList> PileNamesOfFile(const QString& path) {
+    const FileBytes file = ReadFileBounded(path, kMaxInputBytes, ReadableKinds::Any);
+    if (!file.ok()) {
+        Error(Located(path, 0, u"无法读取文件："_s + file.error));
+        return std::nullopt;
+    }
+    QByteArrayView bytes(file.bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(bytes).split(u'\n'))
+        if (const QString name = line.trimmed(); !name.isEmpty()) names << name;
+    return names;
+}
+
 }  // namespace
 
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
@@ -42,6 +100,8 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
 }
 
 int RunReport(const Options& o) {
+    // Outputs that are one file would lose one of them: refused before anything is read.
+    if (!OutputsAreDistinct(o)) return kUsageOrFile;
     const std::optional<report::ReportFormat> format = report::ReportFormatFor(o.output);
     if (!format) {
         Error(u"ormolan-cli：报告文件应以 .pdf 或 .docx 结尾："_s + o.output);
@@ -56,16 +116,18 @@ int RunReport(const Options& o) {
 
     // The piles asked for, by name, in the list's order; a name the list lacks is refused.
     QSet<QString> wanted;
-    if (o.piles) {
-        for (const QString& name : o.piles->split(u',')) {
-            const QString trimmed = name.trimmed();
-            if (!trimmed.isEmpty()) wanted.insert(trimmed);
-        }
+    const bool picked = o.piles || o.pilesFile;
+    if (picked) {
+        std::optional<QStringList> names =
+            o.piles ? PileNamesOfOption(*o.piles) : PileNamesOfFile(*o.pilesFile);
+        if (!names) return kUsageOrFile;
+        for (const QString& name : *names) wanted.insert(name);
         if (wanted.isEmpty()) {
-            Error(u"ormolan-cli：--piles 应给出桩名，以逗号分隔"_s);
+            Error(o.piles ? u"ormolan-cli：--piles 应给出桩名，以逗号分隔"_s
+                          : u"ormolan-cli：--piles-file 的文件中没有桩名"_s);
             return kUsageOrFile;
         }
-        for (const QString& name : wanted) {
+        for (const QString& name : *names) {
             const bool known = std::any_of(source->piles.begin(), source->piles.end(),
                                            [&](const PileInput& p) { return p.name == name; });
             if (!known) {
@@ -75,6 +137,8 @@ int RunReport(const Options& o) {
         }
     }
 
+    // The piles that compute: the parts around them read every pile's result; the document is made
+    // and written section by section.
     std::shared_ptr<const Ground> ground;
     if (!source->ground.empty())
         if (auto read = ReadGround(source->ground); std::holds_alternative<Ground>(read))
@@ -83,19 +147,15 @@ int RunReport(const Options& o) {
     int refused = 0;
     for (size_t i = 0; i < source->piles.size(); ++i) {
         const PileInput& pile = source->piles[i];
-        if (o.piles && !wanted.contains(pile.name)) continue;
-        if (!pile.error.isEmpty()) {
+        if (picked && !wanted.contains(pile.name)) continue;
+        // Refused as compute refuses it, in the same words.
+        if (const PileResult computed = ComputePile(pile, false); !computed.computed) {
             ++refused;
-            Error(Located(o.input, pile.errorLine > 0 ? pile.errorLine : pile.line, pile.error));
+            Error(RefusedPile(o.input, pile, computed));
             continue;
         }
         const DesignReading reading = ReadPileDesign(pile.request);
         const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
-        if (!evaluation.ok()) {
-            ++refused;
-            Error(Located(o.input, pile.line, evaluation.refusal->message));
-            continue;
-        }
         report::ReportPile& placed =
             piles.emplace_back(report::ReportPile{pile.name, reading.design, evaluation.result});
         report::PlaceOnGround(placed, source->onGround[i], ground);
@@ -104,8 +164,8 @@ int RunReport(const Options& o) {
         Error(u"没有算出的桩，计算书未写出"_s);
         return kSomeRefused;
     }
-    const report::Document document =
-        report::BuildCalculationReport(source->info, piles, report::ReportProgram());
+    const report::DocumentSource document =
+        report::CalculationReportSource(source->info, report::PilesOf(piles), report::ReportProgram());
     OutputFiles outputs;
     if (!outputs.stage(
             o.output,

@@ -13,16 +13,21 @@
 //   f.OptionalLines(key, member)     as OptionalText, the text may hold line breaks
 //   f.OptionalInteger(key, member, lo, hi)
 //                                    an integer lo..hi, written only when not 0, 0 when missing
+//   f.PileIndex(key, member)         the number 1..n of a pile of the "piles" beside it, or 0
+//                                    for none; written only when not 0, 0 when missing
 //   f.PileName(key, member)          a pile's name (book/pilename.h), as OptionalText
 //   f.LayerRows(key, member)         1..9 rows of 8 texts, column 0 the row's number (1, 2, ...)
+//   f.Texts(key, member, most)       at most `most` texts, written only when there is one, none
+//                                    when missing
 //   f.TextRows(key, member)          a fixed number of rows of 3 texts
 //   f.Object(key, place, others, input, fields)
 //                                    an object whose fields `fields(g)` lists; its unknown
 //                                    fields are kept in `others`; `input` marks a screen's
 //                                    inputs, whose bad texts a recovery leaves out
-//   f.Objects(key, items, place, fields)
-//                                    an array of objects, `fields(g, item)` each, their unknown
-//                                    fields kept in item.otherFields
+//   f.Objects(key, items, place, fields, most)
+//                                    an array of at most `most` objects (-1: any number),
+//                                    `fields(g, item)` each, their unknown fields kept in
+//                                    item.otherFields
 //   f.TextList(key, member)          an array of texts on one line
 //   f.DepthRows(key, member)         rows of 2 texts (a stratum id and its bottom depth)
 //   f.Maybe(key, place, member, fields)
@@ -93,25 +98,31 @@ inline QString PlacementPlace() {
 // The strata and the boreholes (地层与钻孔), as their grids hold them.
 template <typename F, typename Ground>
 void GroundFields(F& f, Ground& g) {
-    f.Objects("strata"_L1, g.strata, StratumPlace, [](auto& h, auto& s) {
-        h.Text("id"_L1, s.id);
-        h.Text("name"_L1, s.name);
-        h.Choice("kind"_L1, s.kind, 1);
-        h.OptionalText("qsik"_L1, s.qsik);
-        h.OptionalText("weathering"_L1, s.weathering);
-        h.OptionalText("integrity"_L1, s.integrity);
-        h.OptionalText("kv"_L1, s.kv);
-        h.OptionalText("frk"_L1, s.frk);
-        h.OptionalText("qpr"_L1, s.qpr);
-        h.OptionalText("qsir"_L1, s.qsir);
-    });
-    f.Objects("boreholes"_L1, g.boreholes, BoreholePlace, [](auto& h, auto& b) {
-        h.Text("name"_L1, b.name);
-        h.Text("groundLevel"_L1, b.groundLevel);
-        h.OptionalText("x"_L1, b.x);
-        h.OptionalText("y"_L1, b.y);
-        h.DepthRows("strata"_L1, b.layers);
-    });
+    f.Objects(
+        "strata"_L1, g.strata, StratumPlace,
+        [](auto& h, auto& s) {
+            h.Text("id"_L1, s.id);
+            h.Text("name"_L1, s.name);
+            h.Choice("kind"_L1, s.kind, 1);
+            h.OptionalText("qsik"_L1, s.qsik);
+            h.OptionalText("weathering"_L1, s.weathering);
+            h.OptionalText("integrity"_L1, s.integrity);
+            h.OptionalText("kv"_L1, s.kv);
+            h.OptionalText("frk"_L1, s.frk);
+            h.OptionalText("qpr"_L1, s.qpr);
+            h.OptionalText("qsir"_L1, s.qsir);
+        },
+        -1);
+    f.Objects(
+        "boreholes"_L1, g.boreholes, BoreholePlace,
+        [](auto& h, auto& b) {
+            h.Text("name"_L1, b.name);
+            h.Text("groundLevel"_L1, b.groundLevel);
+            h.OptionalText("x"_L1, b.x);
+            h.OptionalText("y"_L1, b.y);
+            h.DepthRows("strata"_L1, b.layers);
+        },
+        -1);
 }
 
 // Where a placed pile stands: its boreholes, its top level, and the bearing stratum with the
@@ -129,11 +140,14 @@ void PlacementFields(F& f, Placement& p) {
 template <typename F, typename Checks>
 void ChecksFields(F& f, Checks& c) {
     f.Boolean("soilOn"_L1, c.soilOn);
-    f.Objects("soil"_L1, c.soil, SoilPlace, [](auto& g, auto& row) {
-        g.Text("name"_L1, row.name);
-        g.Text("li"_L1, row.thickness);
-        g.Text("qsis"_L1, row.qsis);
-    });
+    f.Objects(
+        "soil"_L1, c.soil, SoilPlace,
+        [](auto& g, auto& row) {
+            g.Text("name"_L1, row.name);
+            g.Text("li"_L1, row.thickness);
+            g.Text("qsis"_L1, row.qsis);
+        },
+        kMaxSoilLayers);
     f.Text("Nk"_L1, c.nk);
     f.Text("NkMax"_L1, c.nkMax);
     f.Text("N"_L1, c.n);
@@ -159,6 +173,7 @@ void RequestFields(F& f, Request& r) {
     f.Text("coefficient"_L1, r.coefficientText);
     f.Choice("precision"_L1, r.precision, 4);
     f.Optional("checks"_L1, ChecksPlace(), r.checks, [&](auto& g) { ChecksFields(g, r.checks); });
+    f.Texts("layerNames"_L1, r.layerNames, kMaxLayers);
 }
 
 template <typename F, typename Screen>
@@ -183,13 +198,14 @@ template <typename F, typename Document>
 void BooksStateFields(F& f, Document& d) {
     f.Text("footerTime"_L1, d.footerTime);
     f.Integer("unsaved"_L1, d.unsavedBooks, 0, 3);
-    f.OptionalInteger("editing"_L1, d.editingPile, 0, kMaxEditingPile);  // version 2
+    f.PileIndex("editing"_L1, d.editingPile);  // version 2
 }
 
 template <typename F, typename Document>
 void BooksFields(F& f, Document& d) {
     BooksStateFields(f, d);
-    f.Objects("piles"_L1, d.piles, PilePlace, [](auto& g, auto& pile) { PileFields(g, pile); });
+    f.Objects(
+        "piles"_L1, d.piles, PilePlace, [](auto& g, auto& pile) { PileFields(g, pile); }, -1);
 }
 
 template <typename F, typename Optimization>

@@ -15,6 +15,7 @@
 
 #include "book/books.h"
 #include "book/pilename.h"
+#include "book/readfile.h"
 #include "project/projectfields.h"
 #include "project/projectsettings.h"
 #include "work/workers.h"
@@ -60,6 +61,10 @@ QString WrongType(const QString& place, QLatin1StringView key, QStringView type)
 QString RangeFault(const QString& place, QLatin1StringView key, int value, int lo, int hi) {
     return place + u"的字段 "_s + key + u" 的值 "_s + QString::number(value) + u" 超出范围 "_s +
            QString::number(lo) + u"～"_s + QString::number(hi);
+}
+QString TooMany(const QString& place, QLatin1StringView key, qsizetype count, qsizetype most) {
+    return place + u"的字段 "_s + key + u" 最多 "_s + QString::number(most) + u" 项，现有 "_s +
+           QString::number(count) + u" 项"_s;
 }
 QString LayerCountFault(const QString& place, qsizetype count) {
     return place + u"的岩层数 "_s + QString::number(count) + u" 不在 1～9 之间"_s;
@@ -151,15 +156,15 @@ class JsonText {
         Key(key);
         out_ += value ? u"true"_s : u"false"_s;
     }
-    // An array of texts on one line.
+    // An array of texts on one line, as the next item.
     template <typename Texts>
     void Row(const Texts& texts) {
         Next();
-        Inline(texts);
+        Array(texts);
     }
-    // The same as a field's value, after its key.
+    // An array of texts on one line, where the writing is (after a key).
     template <typename Texts>
-    void Inline(const Texts& texts) {
+    void Array(const Texts& texts) {
         out_ += u'[';
         bool first = true;
         for (const QString& text : texts) {
@@ -249,9 +254,15 @@ class Writer {
     void OptionalInteger(QLatin1StringView key, const int& value, int, int) {
         if (value != 0) json_.Field(key, value);
     }
+    void PileIndex(QLatin1StringView key, const int& value) { OptionalInteger(key, value, 0, 0); }
     template <typename Rows>
     void LayerRows(QLatin1StringView key, const Rows& rows) {
         TextRows(key, rows);
+    }
+    void Texts(QLatin1StringView key, const std::vector<QString>& texts, qsizetype) {
+        if (texts.empty()) return;
+        json_.Key(key);
+        json_.Array(texts);
     }
     template <typename Rows>
     void TextRows(QLatin1StringView key, const Rows& rows) {
@@ -267,7 +278,7 @@ class Writer {
     }
     void TextList(QLatin1StringView key, const QStringList& texts) {
         json_.Key(key);
-        json_.Inline(texts);
+        json_.Array(texts);
     }
     template <typename Rows>
     void DepthRows(QLatin1StringView key, const Rows& rows) {
@@ -295,7 +306,7 @@ class Writer {
         Body(member.otherFields, fields);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields) {
+    void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields, qsizetype) {
         json_.Key(key);
         json_.Open(u'[');
         for (const auto& item : items) {
@@ -356,9 +367,10 @@ QByteArray CompactObject(const QJsonObject& others, Fields&& fields) {
 
 // ---- reading -----------------------------------------------------------------------------
 
-// A value with every key as the text it reads as: Qt keeps the bytes of a key that starts with
-// a byte-order mark but gives the key without it, so such a key would not be written back
-// as it compares.
+// A value with every key as the file holds it. Qt keeps the bytes of a key that starts with a
+// byte-order mark but gives the key without it (and finds no field by that key): such a key is
+// the file's U+FEFF and the rest, and is written back so (escaped), never as the key without
+// it, which may be one of this program's own ("projectInfo" twice).
 QJsonValue Normalized(const QJsonValue& value) {
     if (value.isArray()) {
         QJsonArray out;
@@ -368,8 +380,10 @@ QJsonValue Normalized(const QJsonValue& value) {
     if (!value.isObject()) return value;
     QJsonObject out;
     const QJsonObject object = value.toObject();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        out.insert(it.key(), Normalized(it.value()));
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        out.insert(object.contains(key) ? key : QChar(0xFEFF) + key, Normalized(it.value()));
+    }
     return out;
 }
 
@@ -423,6 +437,21 @@ class Reader {
         value = 0;
         if (object_.contains(key)) Integer(key, value, lo, hi);
     }
+    // The range named is the real one, 0 to the number of piles beside the field, whatever
+    // the value (one beyond any int too).
+    void PileIndex(QLatin1StringView key, int& value) {
+        value = 0;
+        if (!object_.contains(key)) return;
+        const QJsonValue v = Field(key);
+        if (failed()) return;
+        const double number = v.toDouble();
+        if (!v.isDouble() || std::trunc(number) != number) return Fail(WrongType(place_, key, u"整数"));
+        const qsizetype piles = object_.value("piles"_L1).toArray().size();
+        if (number < 0 || number > double(piles))
+            return Fail(place_ + u"的字段 "_s + key + u" 的值 "_s + QString::number(number, 'f', 0) +
+                        u" 超出范围 0～"_s + QString::number(piles));
+        value = int(number);
+    }
     void Text(QLatin1StringView key, QString& value, bool lines = false) {
         const QJsonValue v = Field(key);
         if (failed()) return;
@@ -431,6 +460,23 @@ class Reader {
         if (const QString fault = TextFault(value, lines); !fault.isEmpty()) {
             value.clear();
             Bad(FieldFault(place_, key, fault));
+        }
+    }
+    void Texts(QLatin1StringView key, std::vector<QString>& texts, qsizetype most) {
+        texts.clear();
+        if (!object_.contains(key)) return;
+        const QJsonArray array = Array(key);
+        if (failed()) return;
+        if (array.size() > most) return Fail(TooMany(place_, key, array.size(), most));
+        texts.resize(std::size_t(array.size()));
+        for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
+            if (!array.at(i).isString()) return Fail(place_ + u"的字段 "_s + key + u" 应为文字的数组"_s);
+            QString& text = texts[std::size_t(i)];
+            text = array.at(i).toString();
+            if (const QString fault = TextFault(text); !fault.isEmpty()) {
+                text.clear();
+                Bad(FieldFault(place_, key, fault));
+            }
         }
     }
     void LayerRows(QLatin1StringView key, std::vector<LayerTexts>& rows) {
@@ -487,9 +533,10 @@ class Reader {
         reader.KeepOthers(member.otherFields);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields) {
+    void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields, qsizetype most) {
         const QJsonArray array = Array(key);
         if (failed()) return;
+        if (most >= 0 && array.size() > most) return Fail(TooMany(place_, key, array.size(), most));
         items.resize(std::size_t(array.size()));
         for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
             const QJsonValue v = array.at(i);
@@ -625,6 +672,10 @@ class Reader {
 
 // The message for bytes that are no JSON object.
 QString ParseFailure(const QByteArray& bytes, const QJsonParseError& error) {
+    // Qt's reader takes 1024 levels of objects and arrays inside each other.
+    if (error.error == QJsonParseError::DeepNesting)
+        return u"文件中的对象和数组嵌套超过 1024 层（第 "_s + QString::number(error.offset) +
+               u" 个字节处），本程序无法读取"_s;
     // A fault at the very end (only blanks after it) means the text stops early.
     qsizetype end = bytes.size();
     while (end > 0 && QChar::isSpace(uchar(bytes.at(end - 1)))) --end;
@@ -664,6 +715,11 @@ class Checker {
             Fail(FieldFault(place_, key, fault));
     }
     void OptionalInteger(QLatin1StringView key, int value, int lo, int hi) { Integer(key, value, lo, hi); }
+    void PileIndex(QLatin1StringView, int) {}  // against the piles: PileNamesFault
+    void Texts(QLatin1StringView key, const std::vector<QString>& texts, qsizetype most) {
+        if (qsizetype(texts.size()) > most) return Fail(TooMany(place_, key, qsizetype(texts.size()), most));
+        for (const QString& text : texts) Text(key, text);
+    }
     void LayerRows(QLatin1StringView, const std::vector<LayerTexts>& rows) {
         if (rows.empty() || rows.size() > std::size_t(kMaxLayers))
             return Fail(LayerCountFault(place_, qsizetype(rows.size())));
@@ -690,7 +746,9 @@ class Checker {
         fields(checker);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView, const Items& items, Place place, Fields&& fields) {
+    void Objects(QLatin1StringView key, const Items& items, Place place, Fields&& fields, qsizetype most) {
+        if (most >= 0 && qsizetype(items.size()) > most)
+            return Fail(TooMany(place_, key, qsizetype(items.size()), most));
         for (std::size_t i = 0; i < items.size() && fault_.isEmpty(); ++i) {
             Checker checker(place(qsizetype(i)), fault_);
             fields(checker, items[i]);
@@ -734,6 +792,81 @@ class Checker {
     QString& fault_;
 };
 
+// The field table's visitor that finds whether any object of a document keeps fields this
+// program does not know (written back as they were read, not from the table).
+class UnknownFields {
+  public:
+    bool found = false;
+
+    template <typename... Args>
+    void Choice(Args&&...) {}
+    template <typename... Args>
+    void Integer(Args&&...) {}
+    template <typename... Args>
+    void Boolean(Args&&...) {}
+    template <typename... Args>
+    void Flag(Args&&...) {}
+    template <typename... Args>
+    void Text(Args&&...) {}
+    template <typename... Args>
+    void OptionalText(Args&&...) {}
+    template <typename... Args>
+    void OptionalLines(Args&&...) {}
+    template <typename... Args>
+    void PileName(Args&&...) {}
+    template <typename... Args>
+    void OptionalInteger(Args&&...) {}
+    template <typename... Args>
+    void PileIndex(Args&&...) {}
+    template <typename... Args>
+    void LayerRows(Args&&...) {}
+    template <typename... Args>
+    void Texts(Args&&...) {}
+    template <typename... Args>
+    void TextRows(Args&&...) {}
+    template <typename Fields>
+    void Object(QLatin1StringView, const QString&, const QJsonObject& others, bool, Fields&& fields) {
+        found = found || !others.isEmpty();
+        fields(*this);
+    }
+    template <typename T, typename Fields>
+    void Optional(QLatin1StringView, const QString&, const T& member, Fields&& fields) {
+        if (member == T{}) return;
+        found = found || !member.otherFields.isEmpty();
+        fields(*this);
+    }
+    template <typename Items, typename Place, typename Fields>
+    void Objects(QLatin1StringView, const Items& items, Place, Fields&& fields, qsizetype) {
+        for (std::size_t i = 0; i < items.size() && !found; ++i) {
+            found = !items[i].otherFields.isEmpty();
+            fields(*this, items[i]);
+        }
+    }
+    template <typename... Args>
+    void TextList(Args&&...) {}
+    template <typename... Args>
+    void DepthRows(Args&&...) {}
+    template <typename T, typename Fields>
+    void Maybe(QLatin1StringView, const QString&, const std::optional<T>& member, Fields&& fields) {
+        if (!member) return;
+        found = found || !member->otherFields.isEmpty();
+        fields(*this, *member);
+    }
+    template <typename T, typename Fields>
+    void Section(QLatin1StringView, const QString&, const T& member, Fields&& fields) {
+        if (member.empty()) return;
+        found = found || !member.otherFields.isEmpty();
+        fields(*this);
+    }
+};
+
+bool HasUnknownFields(const ProjectDocument& document) {
+    UnknownFields finder;
+    finder.found = !document.otherFields.isEmpty();
+    DocumentFields(finder, document);
+    return finder.found;
+}
+
 // The ground's own faults ("地层与钻孔：钻孔ZK2中的地层⑦不在地层表中"), once its texts are
 // texts a file can hold.
 QString GroundFaultOf(const ProjectDocument& document) {
@@ -758,7 +891,7 @@ bool SameRequest(const CapacityRequest& a, const CapacityRequest& b) {
     return a.section == b.section && a.sizeText1 == b.sizeText1 && a.sizeText2 == b.sizeText2 &&
            a.mode == b.mode && a.basis == b.basis && a.coefficientOn == b.coefficientOn &&
            a.coefficientText == b.coefficientText && a.precision == b.precision && a.layers == b.layers &&
-           a.checks == b.checks;
+           a.checks == b.checks && a.layerNames == b.layerNames;
 }
 
 int ProjectVersionOf(const ProjectDocument& document) {
@@ -1027,21 +1160,26 @@ ProjectReading ReadProjectFile(const QString& path) {
         reading.error = u"无法打开文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
         return reading;
     };
-    const QFileInfo info(path);
-    if (!info.exists()) return failed(u"文件不存在"_s);
-    if (!info.isFile()) return failed(u"这不是一个文件"_s);
-    const QString tooLarge =
-        u"文件大于 "_s + QString::fromUtf16(kMaxProjectFileText) + u"，不是本程序的项目文件"_s;
-    if (info.size() > kMaxProjectFileBytes) return failed(tooLarge);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
-    // Read at most one byte past the limit: the file may have grown since it was measured.
-    const QByteArray bytes = file.read(kMaxProjectFileBytes + 1);
-    if (bytes.size() > kMaxProjectFileBytes) return failed(tooLarge);
-    if (file.error() != QFileDevice::NoError) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
-    ProjectReading reading = ParseProjectFile(bytes);
+    // At most one byte past the limit is read, whatever the file says its size is; a folder,
+    // a device or a FIFO is refused unread.
+    const FileBytes file = ReadFileBounded(path, kMaxProjectFileBytes);
+    if (file.tooLarge)
+        return failed(u"文件大于 "_s + QString::fromUtf16(kMaxProjectFileText) + u"，不是本程序的项目文件"_s);
+    if (!file.ok()) return failed(file.error);
+    ProjectReading reading = ParseProjectFile(file.bytes);
     if (!reading.ok()) return failed(reading.error);
     return reading;
+}
+
+QString ReadBackFault(const QByteArray& bytes, const ProjectDocument& document) {
+    QJsonParseError parseError;
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !json.isObject())
+        return u"写出的文件无法再打开："_s + ParseFailure(bytes, parseError);
+    const ProjectReading reading = ProjectFromJson(json.object());
+    if (!reading.ok()) return u"写出的文件无法再打开："_s + reading.error;
+    if (!(*reading.document == document)) return u"写出的文件打开后与项目不同"_s;
+    return {};
 }
 
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document) {
@@ -1058,6 +1196,13 @@ WriteResult WriteProjectFile(const QString& path, const ProjectDocument& documen
     if (bytes.size() > kMaxProjectFileBytes)
         return refused(u"项目文件将大于 "_s + QString::fromUtf16(kMaxProjectFileText) +
                        u"，本程序无法再打开它"_s);
+    // The fields of the program's own are written from the table the reader reads and are
+    // checked above in the reader's words. Fields it does not know are written back as they
+    // were read, as Qt gave them: with any, the bytes are read back as opening the file reads
+    // them before the file is replaced, so that a file that would be refused, or would open
+    // as another project, is never written.
+    if (HasUnknownFields(document))
+        if (const QString fault = ReadBackFault(bytes, document); !fault.isEmpty()) return refused(fault);
     return WriteFileSafely(path, bytes);
 }
 

@@ -29,7 +29,6 @@ inline constexpr char kProjectFormat[] = "ormolan-project";
 // Version 2 adds the piles' names and the pile the main screen is changing; a file that has
 // neither is written as version 1, as before.
 inline constexpr int kProjectVersion = 2;
-inline constexpr int kMaxEditingPile = 1000000000;
 inline constexpr char16_t kProjectSuffix[] = u".ormolan";
 // The largest project file this program reads, and so the largest it writes: a file that
 // could not be opened again is never written. 256 MB is about 450,000 two-layer piles.
@@ -167,7 +166,11 @@ ProjectReading ParseProjectFile(const QByteArray& bytes);
 // Reads the file at `path` whole (refused above kMaxProjectFileBytes before reading) and
 // parses it. The message names the file: "无法打开文件 /path/工程一.ormolan：" + the reason.
 ProjectReading ReadProjectFile(const QString& path);
-// Writes the document through the safe save: the old file stays whole on any failure.
+// Why `bytes`, written for `document`, would not open again as that document: the reader
+// refuses them, or reads another document ("写出的文件打开后与项目不同"); empty when they would.
+QString ReadBackFault(const QByteArray& bytes, const ProjectDocument& document);
+// Writes the document through the safe save: the old file stays whole on any failure, and
+// bytes that would not open again as the same document are never written (ReadBackFault).
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document);
 
 // The project information of a JSON object of its fields by their keys (the keys of

@@ -1,6 +1,7 @@
 #include "recovery.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <algorithm>
+
+#include "book/readfile.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -162,6 +165,9 @@ std::vector<LeftRecovery> FindLeftRecoveries(const QString& folder) {
     const QStringList names = dir.entryList({u"*"_s + QStringView(kRecoverySuffix).toString()}, QDir::Files);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
+        // Only what a run wrote here: a link, a FIFO or a device of that name is no journal.
+        struct stat entry {};
+        if (::lstat(QFile::encodeName(path).constData(), &entry) != 0 || !S_ISREG(entry.st_mode)) continue;
         // A run that still runs holds the lock; a run that ended has left it stale or none.
         QLockFile probe(LockPath(path));
         probe.setStaleLockTime(0);
@@ -241,12 +247,12 @@ RecoveryReading ReadRecoveryFile(const QString& path) {
         out.project.error = u"无法恢复 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
         return out;
     };
-    QFile file(path);
-    if (QFileInfo(path).size() > kMaxJournalBytes) return failed(u"文件过大"_s);
-    if (!file.open(QIODevice::ReadOnly)) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return failed(u"无法读取（"_s + file.errorString() + u"）"_s);
-    RecoveryReading out = ParseRecovery(bytes);
+    // The folder's own files only (a link to /dev/zero is refused unread), and at most one
+    // byte past the limit.
+    const FileBytes file = ReadFileBounded(path, kMaxJournalBytes, ReadableKinds::OwnRegularFiles);
+    if (file.tooLarge) return failed(u"文件过大"_s);
+    if (!file.ok()) return failed(u"无法读取（"_s + file.error + u"）"_s);
+    RecoveryReading out = ParseRecovery(file.bytes);
     if (!out.project.ok()) return failed(out.project.error);
     return out;
 }

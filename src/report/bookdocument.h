@@ -1,7 +1,8 @@
 #pragma once
 // The calculation books as one paged document with a title page: written as PDF or printed.
 //
-// One renderer draws the document onto any paged device (QPdfWriter, QPrinter): the title
+// The books are a document of the one paged model (report/document.h), drawn by the one
+// renderer (report/pagerenderer.h) onto any paged device (QPdfWriter, QPrinter): the title
 // page with the project information, the text book in A4 portrait with every pile starting
 // on a new page, the table book in A4 landscape with its heading repeated on every page, and
 // on every page a header (项目名称, the book title) and a footer ("第 n 页 共 N 页", the program
@@ -11,64 +12,47 @@
 
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 #include "book/bookfile.h"
 #include "book/projectinfo.h"
+#include "report/document.h"
+#include "report/pagerenderer.h"
 
 class QPagedPaintDevice;
 class QPrinter;
 
 namespace ormolan {
 
-inline constexpr char16_t kPdfReportFileName[] = u"嵌岩桩计算书(依据JGJT72-2017).pdf";
+using report::LandscapePages;
+using report::RenderResult;
+
+// The books' PDF by default: named after the books' text files, apart from the report's.
+inline constexpr char16_t kBooksPdfFileName[] = u"嵌岩桩计算书(依据JGJT72-2017)_书本.pdf";
 // The font of every text of the document (fonts-wqy-zenhei).
-inline constexpr char16_t kReportFontFamily[] = u"WenQuanYi Zen Hei Mono";
+inline constexpr char16_t kBooksFontFamily[] = u"WenQuanYi Zen Hei Mono";
 
 // The books as the program holds them.
-struct ReportBooks {
+struct BooksContent {
     QStringList tableBook;
     QStringList textBook;
     int pileCount = 0;
 };
 
-enum class ReportPageKind { Title, Text, Table };
-
-// One page of the document: `count` book lines from `first` (for a table page, below the
-// repeated heading).
-struct ReportPage {
-    ReportPageKind kind = ReportPageKind::Title;
-    qsizetype first = 0;
-    qsizetype count = 0;
-};
-
-// The pages for books whose pages hold `textLines` and `tableLines` lines (the table's
-// heading included): the title page, then every pile of the text book from a new page, then
+// The document of the books: the title page, the text book from a new page for every pile,
 // the table book with its heading on every page.
-std::vector<ReportPage> PlanReportPages(const ReportBooks& books, int textLines, int tableLines);
-
-struct RenderResult {
-    QString error;  // empty on success; otherwise why nothing could be drawn
-    int pages = 0;
-    bool ok() const { return error.isEmpty(); }
-};
-
-// How the landscape table pages reach the device: with their own orientation (PDF), or turned
-// by a quarter across portrait sheets (printers, the print preview: their page layout cannot
-// change once printing has begun).
-enum class LandscapePages { OwnOrientation, RotatedOnPortrait };
+report::Document BooksDocument(const BooksContent& books, const ProjectInfo& info);
 
 // Draws the whole document onto `device`, which must not be painted on yet; the device's
 // page size and orientation are set page by page.
-RenderResult RenderBooks(QPagedPaintDevice& device, const ReportBooks& books, const ProjectInfo& info,
+RenderResult RenderBooks(QPagedPaintDevice& device, const BooksContent& books, const ProjectInfo& info,
                          LandscapePages landscape = LandscapePages::OwnOrientation);
 
 // Writes the document as a PDF file at `path`, replacing it only once the whole document is
 // written: on any failure no file (and no part of one) is left at `path`, and the error names
 // the file and the reason.
-WriteResult WriteBooksPdf(const QString& path, const ReportBooks& books, const ProjectInfo& info);
+WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const ProjectInfo& info);
 
 // Prints the document on `printer`, the same pages as the PDF.
-RenderResult PrintBooks(QPrinter& printer, const ReportBooks& books, const ProjectInfo& info);
+RenderResult PrintBooks(QPrinter& printer, const BooksContent& books, const ProjectInfo& info);
 
 }  // namespace ormolan

@@ -29,10 +29,7 @@ Cell S(QStringView script, Alignment align = Alignment::Centre) {
     return {Script(script), align};
 }
 Paragraph P(QStringView script, int indent = 0) {
-    Paragraph p{Script(script)};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {Script(script), Alignment::Left, Style::Line, indent};
 }
 
 int PrecisionIndex(const ReportPile& pile) {
@@ -308,10 +305,8 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
     cover.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     cover.headerRight = QString::fromUtf16(kReportTitle);
     auto& b = cover.blocks;
-    Paragraph title{{{QString::fromUtf16(kReportTitle), RunStyle::Bold}}, Alignment::Centre, 26, 1.2};
-    b.push_back(Paragraph{{}, Alignment::Left, 0, 2});
-    b.push_back(title);
-    b.push_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, 14, 1.5});
+    b.push_back(Paragraph{{{QString::fromUtf16(kReportTitle)}}, Alignment::Centre, Style::CoverTitle});
+    b.push_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, Style::CoverSubtitle});
     // The project's lines, then the lines to sign, as the project information's table has them.
     for (const ProjectInfoGroup group : {ProjectInfoGroup::Project, ProjectInfoGroup::Sign}) {
         SignBlock block;
@@ -319,17 +314,17 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
             if (f.group == group) block.lines.push_back({QString::fromUtf16(f.printed), info.*f.member});
         b.push_back(block);
     }
-    b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, 0, 0.3});
-    b.push_back(Paragraph{{{u"采用标准："_s + StandardNames(piles).join(u"；"_s)}}, Alignment::Left, 0, 0.3});
+    b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, Style::CoverNote});
+    b.push_back(Paragraph{
+        {{u"采用标准："_s + StandardNames(piles).join(u"；"_s)}}, Alignment::Left, Style::CoverNote});
     b.push_back(Paragraph{
         {{u"采用公式：第 8.3.12 条（单桩竖向极限承载力 Qu），第 8.3.9 条（Ra = Qu / K，K = 2.00）"_s}},
         Alignment::Left,
-        0,
-        0.8});
+        Style::CoverNote});
+    b.push_back(Space{0.5});
     b.push_back(Paragraph{{{u"基桩一览（共 "_s + QString::number(piles.size()) + u" 根）"_s, RunStyle::Bold}},
                           Alignment::Left,
-                          0,
-                          0.3});
+                          Style::CoverNote});
     Table table;
     table.widths = {0.11, 0.09, 0.17, 0.09, 0.13, 0.13, 0.28};
     table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), C(u"尺寸 (mm)"_s), S(u"h_r (m)"_s), S(u"Q_u (kN)"_s),
@@ -392,6 +387,19 @@ void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
                               C(IntegrityCell(pile, i)), C(FrkCell(pile, i)),
                               C(Fixed2(l.usedQpr), Alignment::Right), C(Fixed2(l.usedQsir), Alignment::Right),
                               S(LayerSource(pile, i), Alignment::Left)});
+    }
+    // The layers' names, where any is given (the command line's name column), beside their
+    // numbers: the source column gives up the room.
+    const bool named = std::any_of(pile.design.layers.begin(), pile.design.layers.end(),
+                                   [](const LayerDesign& layer) { return !layer.name.isEmpty(); });
+    if (named) {
+        table.widths = {0.06, 0.14, 0.08, 0.09, 0.10, 0.09, 0.11, 0.10, 0.23};
+        table.rows[0].insert(table.rows[0].begin() + 1, C(u"岩层名称"_s));
+        for (size_t i = 0; i < r.layers.size(); ++i) {
+            const QString name = i < pile.design.layers.size() ? pile.design.layers[i].name : QString();
+            // The name as typed: never read for subscripts.
+            table.rows[i + 1].insert(table.rows[i + 1].begin() + 1, C(name.isEmpty() ? u"-"_s : name));
+        }
     }
     b.push_back(table);
     b.push_back(P(u"注：q_{pr}、q_{sir} 为计算采用值；桩端阻力取最下一层（第 "_s +
@@ -548,7 +556,7 @@ void AddVerdict(std::vector<Block>& b, const ReportPile& pile, int section) {
     const Runs both =
         Script(ChecksVerdictScript(conclusion) + u'；' + StandingText(conclusion), RunStyle::Bold);
     verdict.runs.insert(verdict.runs.end(), both.begin(), both.end());
-    verdict.spaceAfter = 0.25;
+    verdict.style = Style::Line;
     b.push_back(verdict);
     const ChecksResult& c = pile.result.checks;
     switch (conclusion.checks) {
@@ -579,7 +587,7 @@ void AddVerdict(std::vector<Block>& b, const ReportPile& pile, int section) {
 Paragraph CheckTitle(int number, const QString& title, const QString& source) {
     Paragraph p{{{u"（"_s + QString::number(number) + u"）"_s + title, RunStyle::Bold},
                  {u"　（"_s + source + u"）"_s}}};
-    p.spaceAfter = 0.25;
+    p.style = Style::Line;
     return p;
 }
 
@@ -711,11 +719,11 @@ void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
         verdict.runs.push_back({head, RunStyle::Bold});
         verdict.runs.insert(verdict.runs.end(), runs.begin(), runs.end());
     }
-    verdict.spaceAfter = 0.25;
+    verdict.style = Style::Line;
     b.push_back(verdict);
 }
 
-void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile) {
+Section PileSection(const ProjectInfo& info, const ReportPile& pile) {
     Section section;
     section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     section.headerRight = QString::fromUtf16(kReportTitle) + u"　基桩 "_s + pile.name;
@@ -729,7 +737,7 @@ void AddPile(Document& document, const ProjectInfo& info, const ReportPile& pile
     int next = 4;
     if (HasChecksSection(pile.result.checks)) AddChecks(b, pile, next++);
     AddVerdict(b, pile, next);
-    document.sections.push_back(std::move(section));
+    return section;
 }
 
 // The layers of a pile in the summary: frk, or the weathering (and the integrity or Kv).
@@ -824,7 +832,7 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
         total += column.width;
     }
     Table table;
-    table.points = 8;
+    table.style = Style::SummaryTable;
     TableRow heading;
     for (const SummaryColumn* column : shown) {
         table.widths.push_back(column->width / total);
@@ -897,19 +905,69 @@ QString Fixed4(double value) {
     return FormatFixed(value, 15, 4);
 }
 
+namespace {
+
+// The parts of a report around its piles, made once; the piles' own sections are made as the
+// writers reach them.
+struct ReportFrame {
+    ProjectInfo info;
+    QString program;
+    std::vector<ReportPile> piles;
+    Document before, after;  // the cover, the contents and the general parts; the summary and the conclusion
+};
+
+}  // namespace
+
+ReportPiles PilesOf(const std::vector<ReportPile>& piles) {
+    return {qsizetype(piles.size()), [&piles](qsizetype i) { return piles[size_t(i)]; }};
+}
+
+DocumentSource CalculationReportSource(const ProjectInfo& info, ReportPiles piles, const QString& program) {
+    auto frame = std::make_shared<ReportFrame>();
+    frame->info = info;
+    frame->program = program;
+    // The parts around the piles read every pile (the standards used, the layers shared, the
+    // conclusion): the piles' results are held, their documents are not.
+    frame->piles.reserve(size_t(piles.count));
+    for (qsizetype i = 0; i < piles.count; ++i) frame->piles.push_back(piles.pile(i));
+    AddCover(frame->before, info, frame->piles, program);
+    AddContents(frame->before, info);
+    AddGeneralParts(frame->before, info, frame->piles);
+    if (!frame->piles.empty()) AddSummary(frame->after, info, frame->piles);
+    AddConclusion(frame->after, info, frame->piles);
+    DocumentSource source;
+    source.title = QString::fromUtf16(kReportTitle);
+    source.footerProgram = program;
+    source.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
+    source.headerRight = QString::fromUtf16(kReportTitle);
+    const qsizetype before = qsizetype(frame->before.sections.size());
+    const qsizetype count = qsizetype(frame->piles.size());
+    source.sectionCount = before + count + qsizetype(frame->after.sections.size());
+    source.section = [frame, before, count](qsizetype i) -> std::shared_ptr<const Section> {
+        // The held parts share their sections without a copy.
+        if (i < before) return std::shared_ptr<const Section>(frame, &frame->before.sections[size_t(i)]);
+        if (i < before + count)
+            return std::make_shared<const Section>(
+                PileSection(frame->info, frame->piles[size_t(i - before)]));
+        return std::shared_ptr<const Section>(frame, &frame->after.sections[size_t(i - before - count)]);
+    };
+    source.continuesPrevious = [frame, before, count](qsizetype i) {
+        if (i < before) return frame->before.sections[size_t(i)].continuesPrevious;
+        if (i < before + count) return false;
+        return frame->after.sections[size_t(i - before - count)].continuesPrevious;
+    };
+    return source;
+}
+
 Document BuildCalculationReport(const ProjectInfo& info, const std::vector<ReportPile>& piles,
                                 const QString& program) {
+    const DocumentSource source = CalculationReportSource(info, PilesOf(piles), program);
     Document document;
-    document.title = QString::fromUtf16(kReportTitle);
-    document.footerProgram = program;
-    document.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
-    document.headerRight = QString::fromUtf16(kReportTitle);
-    AddCover(document, info, piles, program);
-    AddContents(document, info);
-    AddGeneralParts(document, info, piles);
-    for (const ReportPile& pile : piles) AddPile(document, info, pile);
-    if (!piles.empty()) AddSummary(document, info, piles);
-    AddConclusion(document, info, piles);
+    document.title = source.title;
+    document.footerProgram = source.footerProgram;
+    document.headerLeft = source.headerLeft;
+    document.headerRight = source.headerRight;
+    for (qsizetype i = 0; i < source.sectionCount; ++i) document.sections.push_back(*source.section(i));
     return document;
 }
 

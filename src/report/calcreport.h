@@ -11,6 +11,7 @@
 // its printed numbers. Drawn as PDF or written as Word by reportfile.h.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,8 +38,22 @@ struct ReportPile {
 
 inline constexpr char16_t kReportTitle[] = u"嵌岩桩计算书";
 
-// The document of `piles`, in their order; `program` is the program and its version
-// ("Ormolan 0.1.0").
+// The piles of a report, made one at a time: pile(i) for i in [0, count), from any thread, the
+// same pile each time (a long report is written without holding its piles' documents).
+struct ReportPiles {
+    qsizetype count = 0;
+    std::function<ReportPile(qsizetype)> pile;
+};
+// The piles of `piles` (which must outlive the report's writing).
+ReportPiles PilesOf(const std::vector<ReportPile>& piles);
+
+// The report of `piles`, in their order, made section by section as it is written: the parts
+// around the piles (the cover, the contents, the general parts; the summary and the conclusion)
+// are made once from every pile's result, each pile's own section when a writer reaches it;
+// `program` is the program and its version ("Ormolan 0.1.0").
+DocumentSource CalculationReportSource(const ProjectInfo& info, ReportPiles piles, const QString& program);
+
+// The same document held whole.
 Document BuildCalculationReport(const ProjectInfo& info, const std::vector<ReportPile>& piles,
                                 const QString& program);
 

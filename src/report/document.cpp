@@ -39,6 +39,29 @@ QString PlainText(const Runs& runs) {
     return out;
 }
 
+DocumentSource SourceOf(const Document& document) {
+    DocumentSource source;
+    source.title = document.title;
+    source.footerProgram = document.footerProgram;
+    source.headerLeft = document.headerLeft;
+    source.headerRight = document.headerRight;
+    source.sectionCount = qsizetype(document.sections.size());
+    const std::vector<Section>* sections = &document.sections;
+    source.section = [sections](qsizetype i) {
+        // Shares no ownership: the document outlives its source.
+        return std::shared_ptr<const Section>(std::shared_ptr<const Section>(), &(*sections)[size_t(i)]);
+    };
+    source.continuesPrevious = [sections](qsizetype i) { return (*sections)[size_t(i)].continuesPrevious; };
+    return source;
+}
+
+std::vector<qsizetype> FlowStarts(const DocumentSource& source) {
+    std::vector<qsizetype> starts;
+    for (qsizetype i = 0; i < source.sectionCount; ++i)
+        if (i == 0 || !source.continuesPrevious || !source.continuesPrevious(i)) starts.push_back(i);
+    return starts;
+}
+
 QString PageNumberText(int page, int pages) {
     return QStringLiteral("第 %1 页 共 %2 页").arg(page).arg(pages);
 }

@@ -1,18 +1,21 @@
 #include "docxwriter.h"
 
-#include <zip.h>
-
 #include <QCryptographicHash>
-#include <QHash>
+#include <QIODevice>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
-#include <string_view>
-#include <tuple>
+#include <optional>
 #include <utility>
+#include <variant>
 
 #include "report/drawing.h"
+#include "report/memory.h"
+#include "report/pagerenderer.h"
+#include "report/zipstream.h"
+#include "work/workers.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -33,9 +36,20 @@ QString TocBookmark(int k) {
     return u"_Toc"_s + QString::number(k).rightJustified(8, u'0');
 }
 
+// A picture's relationship and its part, numbered in the order the document first shows it.
+QString ImageId(int number) {
+    return u"rIdImage"_s + QString::number(number);
+}
+QByteArray ImagePart(int number) {
+    return "word/media/image" + QByteArray::number(number) + ".png";
+}
+
 // Twentieths of a point.
 int Twips(double mm) {
     return int(std::lround(mm * 1440 / 25.4));
+}
+int PointTwips(double points) {
+    return int(std::lround(points * 20));
 }
 QString N(int value) {
     return QString::number(value);
@@ -46,22 +60,47 @@ QString HalfPoints(double points) {
 
 constexpr int kPortraitWidth = 11906, kPortraitHeight = 16838;  // A4
 
-int TextWidthTwips(Orientation orientation) {
-    const int page = orientation == Orientation::Landscape ? kPortraitHeight : kPortraitWidth;
-    return page - Twips(kMarginLeftMm) - Twips(kMarginRightMm);
+const PageLayoutStyle& ReportPage() {
+    return Styles().of(PageStyle::Report);
 }
 
-// A writer of one XML part with the w: and r: prefixes.
+int TextWidthTwips(Orientation orientation) {
+    const int page = orientation == Orientation::Landscape ? kPortraitHeight : kPortraitWidth;
+    return page - Twips(ReportPage().textLeftMm) - Twips(ReportPage().textRightMm);
+}
+
+// The height of a line of `style`, in twips, as the PDF draws it.
+int LineTwips(Style style) {
+    const TextStyle& s = Styles().of(style);
+    return PointTwips(s.points * s.lineHeight);
+}
+// `lines` lines of the body, in twips.
+int BodyLinesTwips(double lines) {
+    return int(std::lround(lines * LineTwips(Style::Body)));
+}
+
+// A writer of XML with the w: and r: prefixes: a whole part, or a fragment of one (no element
+// is left open between calls, so that raw tags may be put between).
 class Part {
   public:
-    Part() : xml_(&bytes_) {
+    explicit Part(bool document = true) : xml_(&bytes_) {
         xml_.setAutoFormatting(false);
-        xml_.writeStartDocument(u"1.0"_s, true);
+        if (document) xml_.writeStartDocument(u"1.0"_s, true);
     }
     QXmlStreamWriter& xml() { return xml_; }
     QByteArray Finish() {
         xml_.writeEndDocument();
         return std::move(bytes_);
+    }
+    QByteArray Take() {
+        xml_.writeCharacters(QString());
+        return std::move(bytes_);
+    }
+    // Raw tags between elements: the writer's last tag is closed first, then the bytes go out
+    // through the writer's own device.
+    void Raw(const char* text) {
+        xml_.writeCharacters(QString());
+        xml_.device()->write(text);
     }
     void Start(const char* name) { xml_.writeStartElement(QString::fromLatin1(name)); }
     void End() { xml_.writeEndElement(); }
@@ -84,6 +123,7 @@ class Part {
     QXmlStreamWriter xml_;
 };
 
+// A run's own properties beyond its paragraph style's: bold, a size, a script.
 void WriteRunProperties(Part& p, RunStyle style, double points, bool bold) {
     const bool b = bold || style == RunStyle::Bold;
     const bool script = style == RunStyle::Subscript || style == RunStyle::Superscript;
@@ -106,7 +146,7 @@ void WriteText(Part& p, const QString& text) {
     p.End();
 }
 
-void WriteRuns(Part& p, const Runs& runs, double points, bool bold = false) {
+void WriteRuns(Part& p, const Runs& runs, double points = 0, bool bold = false) {
     for (const Run& run : runs) {
         if (run.text.isEmpty()) continue;
         p.Start("w:r");
@@ -125,54 +165,63 @@ QString Jc(Alignment align) {
     return align == Alignment::Centre ? u"center"_s : align == Alignment::Right ? u"right"_s : u"left"_s;
 }
 
-// A picture of the document: its PNG, written once however many drawings show it.
-struct Image {
-    QByteArray png;
-    QString id;  // the relationship's id ("rIdImage1")
+// The body's XML of one section, written on any thread: its blocks, and its section
+// properties unless the next section continues it. A table the next section continues is
+// left open for it.
+// What every section's part reads: the titles of the listed headings of the whole document
+// (the contents), each section's first of them.
+struct DocxContents {
+    std::vector<QString> titles;
+    std::vector<int> firstListed;      // per section
+    std::map<QByteArray, int> images;  // each drawing's picture by what it shows, its number
 };
 
-class DocumentPart {
+class SectionPart {
   public:
-    explicit DocumentPart(const Document& document) : document_(document) {
-        for (const Section& section : document.sections)
-            for (const Block& block : section.blocks)
-                if (const auto* h = std::get_if<Heading>(&block); h && h->level == 1 && h->listed)
-                    contents_.push_back(h->text);
+    SectionPart(const Section& section, qsizetype index, bool nextContinues, bool last,
+                const DocxContents& contents)
+        : section_(section),
+          index_(index),
+          nextContinues_(nextContinues),
+          last_(last),
+          contents_(contents),
+          listed_(index < qsizetype(contents.firstListed.size()) ? contents.firstListed[size_t(index)] : 0),
+          p_(false) {
+        width_ = TextWidthTwips(section.orientation);
+        const auto* first = section.blocks.empty() ? nullptr : std::get_if<Table>(&section.blocks.front());
+        tableOpen_ = section.continuesPrevious && first && first->continues;
     }
 
-    // The pictures the document shows, in the order of their ids.
-    const std::vector<Image>& images() const { return images_; }
-
     QByteArray Write() {
-        p_.WordRoot("w:document");
-        p_.xml().writeNamespace(QString::fromLatin1(kWp), u"wp"_s);
-        p_.xml().writeNamespace(QString::fromLatin1(kA), u"a"_s);
-        p_.xml().writeNamespace(QString::fromLatin1(kPic), u"pic"_s);
-        p_.Start("w:body");
-        for (size_t s = 0; s < document_.sections.size(); ++s) {
-            const Section& section = document_.sections[s];
-            width_ = TextWidthTwips(section.orientation);
-            for (const Block& block : section.blocks) std::visit([this](const auto& b) { Put(b); }, block);
-            const bool last = s + 1 == document_.sections.size();
-            if (!last) {  // the section ends with the paragraph that carries its properties
+        for (const Block& block : section_.blocks) {
+            if (const auto* table = std::get_if<Table>(&block)) {
+                PutTable(*table);
+                continue;
+            }
+            CloseTable();
+            std::visit([this](const auto& b) { Put(b); }, block);
+        }
+        const bool lastIsTable =
+            !section_.blocks.empty() && std::holds_alternative<Table>(section_.blocks.back());
+        if (!(nextContinues_ && lastIsTable)) CloseTable();
+        if (!nextContinues_) {
+            if (!last_) {  // the section ends with the paragraph that carries its properties
                 p_.Start("w:p");
                 p_.Start("w:pPr");
-                SectionProperties(section);
+                SectionProperties();
                 p_.End();
                 p_.End();
             } else {
-                SectionProperties(section);
+                SectionProperties();
             }
         }
-        if (document_.sections.empty()) SectionProperties(Section{});
-        p_.End();
-        p_.End();
-        return p_.Finish();
+        return p_.Take();
     }
 
   private:
-    // Every section names the one header and the one footer.
-    void SectionProperties(const Section& section) {
+    void SectionProperties() {
+        const PageLayoutStyle& page = ReportPage();
+        // Every section names the one header and the one footer.
         p_.Start("w:sectPr");
         p_.xml().writeEmptyElement(u"w:headerReference"_s);
         p_.Attr("w:type", u"default"_s);
@@ -181,19 +230,34 @@ class DocumentPart {
         p_.Attr("w:type", u"default"_s);
         p_.Attr("r:id", u"rIdFooter"_s);
         p_.Val("w:type", u"nextPage"_s);
-        const bool landscape = section.orientation == Orientation::Landscape;
+        const bool landscape = section_.orientation == Orientation::Landscape;
         p_.xml().writeEmptyElement(u"w:pgSz"_s);
         p_.Attr("w:w", N(landscape ? kPortraitHeight : kPortraitWidth));
         p_.Attr("w:h", N(landscape ? kPortraitWidth : kPortraitHeight));
         if (landscape) p_.Attr("w:orient", u"landscape"_s);
         p_.xml().writeEmptyElement(u"w:pgMar"_s);
-        p_.Attr("w:top", N(Twips(kMarginTopMm)));
-        p_.Attr("w:right", N(Twips(kMarginRightMm)));
-        p_.Attr("w:bottom", N(Twips(kMarginBottomMm)));
-        p_.Attr("w:left", N(Twips(kMarginLeftMm)));
-        p_.Attr("w:header", N(Twips(kHeaderDistanceMm)));
-        p_.Attr("w:footer", N(Twips(kFooterDistanceMm)));
+        p_.Attr("w:top", N(Twips(page.bodyTopMm)));
+        p_.Attr("w:right", N(Twips(page.textRightMm)));
+        p_.Attr("w:bottom", N(Twips(page.bodyBottomMm)));
+        p_.Attr("w:left", N(Twips(page.textLeftMm)));
+        p_.Attr("w:header", N(Twips(page.headerTopMm)));
+        p_.Attr("w:footer", N(Twips(page.footerBottomMm)));
         p_.Attr("w:gutter", u"0"_s);
+        p_.End();
+    }
+
+    void StyledParagraph(Style style, Alignment align, int indent, const Runs& runs) {
+        const TextStyle& s = Styles().of(style);
+        p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.Val("w:pStyle", QString::fromLatin1(s.wordId));
+        if (indent > 0) {
+            p_.xml().writeEmptyElement(u"w:ind"_s);
+            p_.Attr("w:left", N(PointTwips(indent * s.points)));
+        }
+        if (align != s.align) p_.Val("w:jc", Jc(align));
+        p_.End();
+        WriteRuns(p_, runs);
         p_.End();
     }
 
@@ -255,7 +319,7 @@ class DocumentPart {
                 p_.Start("w:hyperlink");
                 p_.Attr("w:anchor", TocBookmark(int(k) + 1));
                 p_.Attr("w:history", u"1"_s);
-                WriteRuns(p_, {{contents_[size_t(k)], RunStyle::Normal}}, 0);
+                WriteRuns(p_, {{contents_.titles[size_t(k)], RunStyle::Normal}}, 0);
                 p_.End();
             }
             if (last) {
@@ -266,7 +330,7 @@ class DocumentPart {
             }
             p_.End();
         };
-        const qsizetype n = qsizetype(contents_.size());
+        const qsizetype n = qsizetype(contents_.titles.size());
         if (n == 0) entry(-1, true, true);
         for (qsizetype k = 0; k < n; ++k) entry(k, k == 0, k + 1 == n);
         p_.End();
@@ -310,7 +374,9 @@ class DocumentPart {
         p_.End();
         const int width = width_;
         width_ = left;
-        Put(beside.table);
+        tableOpen_ = false;
+        PutTable(beside.table);
+        CloseTable();
         width_ = width;
         p_.End();
         // The picture, as wide as the cell leaves, no taller than 120 mm.
@@ -347,19 +413,13 @@ class DocumentPart {
 
     // An inline picture of `drawing`, `widthMm` × `heightMm` on the page.
     void Picture(const Drawing& drawing, double widthMm, double heightMm) {
-        const QByteArray key = QCryptographicHash::hash(DrawingKey(drawing), QCryptographicHash::Sha1);
-        auto found = imageIds_.find(key);
-        if (found == imageIds_.end()) {
-            const QByteArray png = DrawingPng(drawing);
-            if (png.isEmpty()) {
-                failure_ = u"无法生成计算简图"_s;
-                return;
-            }
-            images_.push_back({png, u"rIdImage"_s + N(int(images_.size()) + 1)});
-            found = imageIds_.insert(key, images_.back().id);
-        }
+        // The picture's part was written before the body, named by what it shows.
+        const auto numbered =
+            contents_.images.find(QCryptographicHash::hash(DrawingKey(drawing), QCryptographicHash::Sha1));
+        const QString image = ImageId(numbered == contents_.images.end() ? 0 : numbered->second);
         const QString cx = N(int(std::lround(widthMm * 36000))), cy = N(int(std::lround(heightMm * 36000)));
-        const QString id = N(++pictures_);
+        const QString id =
+            N(int(index_ + 1) * 1000 + ++pictures_);  // unique in the file, the same in every run
         QXmlStreamWriter& x = p_.xml();
         p_.Start("w:r");
         p_.Start("w:drawing");
@@ -388,7 +448,7 @@ class DocumentPart {
         p_.End();
         p_.Start("pic:blipFill");
         x.writeEmptyElement(u"a:blip"_s);
-        p_.Attr("r:embed", *found);
+        p_.Attr("r:embed", image);
         p_.Start("a:stretch");
         x.writeEmptyElement(u"a:fillRect"_s);
         p_.End();
@@ -415,25 +475,11 @@ class DocumentPart {
         p_.End();
     }
 
-  public:
-    // Why a picture could not be made, or empty.
-    const QString& failure() const { return failure_; }
-
-  private:
     void Put(const Paragraph& paragraph) {
-        p_.Start("w:p");
-        p_.Start("w:pPr");
-        p_.xml().writeEmptyElement(u"w:spacing"_s);
-        p_.Attr("w:after", N(int(std::lround(paragraph.spaceAfter * kBodyPoints * 20 * 1.45))));
-        if (paragraph.indent > 0) {
-            p_.xml().writeEmptyElement(u"w:ind"_s);
-            p_.Attr("w:left", N(int(std::lround(paragraph.indent * kBodyPoints * 20))));
-        }
-        if (paragraph.align != Alignment::Left) p_.Val("w:jc", Jc(paragraph.align));
-        p_.End();
-        WriteRuns(p_, paragraph.runs, paragraph.points);
-        p_.End();
+        StyledParagraph(paragraph.style, paragraph.align, paragraph.indent, paragraph.runs);
     }
+
+    void Put(const Table& table) { PutTable(table); }
 
     void Put(const PageBreak&) {
         p_.Start("w:p");
@@ -443,6 +489,21 @@ class DocumentPart {
         p_.End();
         p_.End();
     }
+
+    void Put(const Space& space) {
+        p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.xml().writeEmptyElement(u"w:spacing"_s);
+        p_.Attr("w:after", u"0"_s);
+        p_.Attr("w:line", N(std::max(20, int(std::lround(space.lines * LineTwips(space.style))))));
+        p_.Attr("w:lineRule", u"exact"_s);
+        p_.End();
+        p_.End();
+    }
+
+    // The books' own blocks: the books are not written as Word.
+    void Put(const Baseline&) {}
+    void Put(const FixedLines&) {}
 
     void Border(const char* side, const char* kind = "single") {
         p_.xml().writeEmptyElement(QString::fromLatin1(side));
@@ -458,38 +519,53 @@ class DocumentPart {
         p_.Attr("w:type", u"dxa"_s);
     }
 
-    void Put(const Table& table) {
+    void CloseTable() {
+        if (!tableOpen_) return;
+        p_.Raw("</w:tbl>");
+        // Word needs a paragraph between a table and what follows it.
+        p_.Start("w:p");
+        p_.End();
+        tableOpen_ = false;
+    }
+
+    void PutTable(const Table& table) {
         std::vector<int> widths;
         for (const double share : table.widths) widths.push_back(int(std::lround(share * width_)));
-        int total = 0;
-        for (const int w : widths) total += w;
-        const double points = table.points > 0 ? table.points : kTablePoints;
-        p_.Start("w:tbl");
-        p_.Start("w:tblPr");
-        p_.Val("w:tblStyle", u"ReportTable"_s);
-        Width("w:tblW", total);
-        p_.Val("w:jc", u"center"_s);
-        p_.Start("w:tblBorders");
-        for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
-            Border(side);
-        p_.End();
-        p_.Val("w:tblLayout");
-        p_.Attr("w:type", u"fixed"_s);
-        p_.Start("w:tblCellMar");
-        Width("w:left", 57);
-        Width("w:right", 57);
-        p_.End();
-        p_.End();
-        p_.Start("w:tblGrid");
-        for (const int w : widths) {
-            p_.xml().writeEmptyElement(u"w:gridCol"_s);
-            p_.Attr("w:w", N(w));
+        const bool continuing = table.continues && tableOpen_;
+        if (!continuing) {
+            CloseTable();
+            int total = 0;
+            for (const int w : widths) total += w;
+            p_.Raw("<w:tbl>");
+            p_.Start("w:tblPr");
+            p_.Val("w:tblStyle", u"ReportTable"_s);
+            Width("w:tblW", total);
+            p_.Val("w:jc", u"center"_s);
+            p_.Start("w:tblBorders");
+            for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+                Border(side);
+            p_.End();
+            p_.Val("w:tblLayout");
+            p_.Attr("w:type", u"fixed"_s);
+            p_.Start("w:tblCellMar");
+            Width("w:left", PointTwips(Styles().table.cellPaddingPoints));
+            Width("w:right", PointTwips(Styles().table.cellPaddingPoints));
+            p_.End();
+            p_.End();
+            p_.Start("w:tblGrid");
+            for (const int w : widths) {
+                p_.xml().writeEmptyElement(u"w:gridCol"_s);
+                p_.Attr("w:w", N(w));
+            }
+            p_.End();
+            tableOpen_ = true;
         }
-        p_.End();
-        for (size_t r = 0; r < table.rows.size(); ++r) {
+        const QString styleId = QString::fromLatin1(Styles().of(table.style).wordId);
+        for (size_t r = continuing ? size_t(std::max(0, table.headerRows)) : 0; r < table.rows.size(); ++r) {
             const bool header = int(r) < table.headerRows;
             p_.Start("w:tr");
             p_.Start("w:trPr");
+            // A row goes to the next page whole (Word splits one only when it is taller than a page).
             p_.Val("w:cantSplit");
             if (header) p_.Val("w:tblHeader");
             p_.End();
@@ -502,34 +578,40 @@ class DocumentPart {
                 p_.End();
                 p_.Start("w:p");
                 p_.Start("w:pPr");
-                p_.Val("w:pStyle", u"TableText"_s);
+                p_.Val("w:pStyle", styleId);
                 const Alignment align = c < row.size() ? row[c].align : Alignment::Centre;
                 p_.Val("w:jc", Jc(align));
                 p_.End();
-                if (c < row.size()) WriteRuns(p_, row[c].runs, points == kTablePoints ? 0 : points, header);
+                if (c < row.size()) WriteRuns(p_, row[c].runs, 0, header);
                 p_.End();
                 p_.End();
             }
             p_.End();
         }
-        p_.End();
-        // Word needs a paragraph between a table and what follows it.
-        p_.Start("w:p");
-        p_.End();
     }
 
+    // The lines to sign on as a table without borders, placed as the PDF places them: from the
+    // style's left share, a label column as wide as its labels' room, the rule to its right share.
     void Put(const SignBlock& block) {
-        const int label = width_ * 22 / 100, value = width_ * 50 / 100;
-        p_.Start("w:tbl");
+        const SignLineStyle& sign = Styles().of(block.style);
+        const TextStyle& text = Styles().of(sign.text);
+        const int indent = int(std::lround(width_ * sign.left));
+        const int label = PointTwips(sign.labelEms * text.points + sign.labelGapPoints);
+        const int value = int(std::lround(width_ * (sign.right - sign.left))) - label;
+        p_.Raw("<w:tbl>");
         p_.Start("w:tblPr");
         Width("w:tblW", label + value);
-        p_.Val("w:jc", u"center"_s);
+        Width("w:tblInd", indent);
         p_.Start("w:tblBorders");
         for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
             Border(side, "nil");
         p_.End();
         p_.Val("w:tblLayout");
         p_.Attr("w:type", u"fixed"_s);
+        p_.Start("w:tblCellMar");
+        Width("w:left", 0);
+        Width("w:right", 0);
+        p_.End();
         p_.End();
         p_.Start("w:tblGrid");
         for (const int w : {label, value}) {
@@ -537,17 +619,18 @@ class DocumentPart {
             p_.Attr("w:w", N(w));
         }
         p_.End();
+        const QString styleId = QString::fromLatin1(text.wordId);
         for (const SignLine& line : block.lines) {
             p_.Start("w:tr");
             p_.Start("w:trPr");
             p_.xml().writeEmptyElement(u"w:trHeight"_s);
-            p_.Attr("w:val", u"480"_s);
+            p_.Attr("w:val", N(int(std::lround(sign.rowLines * LineTwips(sign.text)))));
             p_.End();
             for (int c = 0; c < 2; ++c) {
                 p_.Start("w:tc");
                 p_.Start("w:tcPr");
                 Width("w:tcW", c == 0 ? label : value);
-                if (c == 1) {
+                if (c == 1 && line.ruled) {
                     p_.Start("w:tcBorders");
                     Border("w:bottom");
                     p_.End();
@@ -556,33 +639,42 @@ class DocumentPart {
                 p_.End();
                 p_.Start("w:p");
                 p_.Start("w:pPr");
-                p_.xml().writeEmptyElement(u"w:spacing"_s);
-                p_.Attr("w:after", u"0"_s);
-                if (c == 0) p_.Val("w:jc", u"right"_s);
+                p_.Val("w:pStyle", styleId);
+                if (c == 1) {
+                    p_.xml().writeEmptyElement(u"w:ind"_s);
+                    p_.Attr("w:left", N(PointTwips(sign.valueInsetPoints)));
+                }
                 p_.End();
-                WriteRuns(p_, {{c == 0 ? line.label + u'：' : line.value, RunStyle::Normal}}, 14);
+                WriteRuns(p_, {{c == 0 ? line.label + u'：' : line.value, RunStyle::Normal}});
                 p_.End();
                 p_.End();
             }
             p_.End();
         }
-        p_.End();
+        p_.Raw("</w:tbl>");
         p_.Start("w:p");
+        p_.Start("w:pPr");
+        p_.xml().writeEmptyElement(u"w:spacing"_s);
+        p_.Attr("w:after", N(BodyLinesTwips(sign.spaceAfter)));
+        p_.End();
         p_.End();
     }
 
-    const Document& document_;
+    const Section& section_;
+    const qsizetype index_;
+    const bool nextContinues_, last_;
+    const DocxContents& contents_;
+    int listed_ = 0;
+    int pictures_ = 0;
     Part p_;
     int width_ = 0;
-    std::vector<QString> contents_;  // the listed headings' titles
-    int listed_ = 0;                 // listed headings written so far
-    std::vector<Image> images_;
-    QHash<QByteArray, QString> imageIds_;  // a drawing's key (hashed): the relationship of its picture
-    int pictures_ = 0;
-    QString failure_;
+    bool tableOpen_ = false;
 };
 
+// The styles of the sheet as Word's paragraph styles, and the table style.
 QByteArray StylesPart() {
+    const StyleSheet& sheet = Styles();
+    const TextStyle& body = sheet.of(Style::Body);
     Part p;
     p.WordRoot("w:styles");
     p.Start("w:docDefaults");
@@ -594,8 +686,8 @@ QByteArray StylesPart() {
     p.Attr("w:eastAsia", QString::fromUtf16(kDocxEastAsiaFont));
     p.Attr("w:cs", QString::fromUtf16(kDocxLatinFont));
     p.Val("w:kern", u"2"_s);
-    p.Val("w:sz", HalfPoints(kBodyPoints));
-    p.Val("w:szCs", HalfPoints(kBodyPoints));
+    p.Val("w:sz", HalfPoints(body.points));
+    p.Val("w:szCs", HalfPoints(body.points));
     p.xml().writeEmptyElement(u"w:lang"_s);
     p.Attr("w:val", u"en-US"_s);
     p.Attr("w:eastAsia", u"zh-CN"_s);
@@ -605,125 +697,142 @@ QByteArray StylesPart() {
     p.Start("w:pPr");
     p.xml().writeEmptyElement(u"w:spacing"_s);
     p.Attr("w:after", u"0"_s);
-    p.Attr("w:line", u"312"_s);
-    p.Attr("w:lineRule", u"auto"_s);
     p.End();
     p.End();
     p.End();
 
-    const auto style = [&](const char* type, const QString& id, const QString& name, bool isDefault,
-                           const std::function<void()>& pPr, const std::function<void()>& rPr) {
+    const auto paragraphStyle = [&](Style id, const QString& name, const char* borderSide = nullptr) {
+        const TextStyle& s = sheet.of(id);
+        const QString styleId = QString::fromLatin1(s.wordId);
+        const bool normal = id == Style::Body;
+        const bool heading = id == Style::Heading1 || id == Style::Heading2;
         p.Start("w:style");
-        p.Attr("w:type", QString::fromLatin1(type));
-        if (isDefault) p.Attr("w:default", u"1"_s);
-        p.Attr("w:styleId", id);
+        p.Attr("w:type", u"paragraph"_s);
+        if (normal) p.Attr("w:default", u"1"_s);
+        p.Attr("w:styleId", styleId);
         p.Val("w:name", name);
-        if (id != u"Normal"_s && QString::fromLatin1(type) == u"paragraph"_s) {
+        if (!normal) {
             p.Val("w:basedOn", u"Normal"_s);
             p.Val("w:next", u"Normal"_s);
         }
-        if (id.startsWith(u"Heading"_s)) p.Val("w:qFormat");
-        if (pPr) {
-            p.Start("w:pPr");
-            pPr();
-            p.End();
-        }
-        if (rPr) {
-            p.Start("w:rPr");
-            rPr();
-            p.End();
-        }
-        p.End();
-    };
-    style("paragraph", u"Normal"_s, u"Normal"_s, true, {}, {});
-    const auto heading = [&](int level, double points, bool centre, int before, int after) {
-        style(
-            "paragraph", u"Heading"_s + N(level), u"heading "_s + N(level), false,
-            [&, level, centre, before, after] {
-                p.Val("w:keepNext");
-                p.Val("w:keepLines");
-                p.xml().writeEmptyElement(u"w:spacing"_s);
-                p.Attr("w:before", N(before));
-                p.Attr("w:after", N(after));
-                if (centre) p.Val("w:jc", u"center"_s);
-                p.Val("w:outlineLvl", N(level - 1));
-            },
-            [&, points] {
-                p.xml().writeEmptyElement(u"w:rFonts"_s);
-                p.Attr("w:eastAsia", QString::fromUtf16(kDocxEastAsiaFont));
-                p.Val("w:b");
-                p.Val("w:bCs");
-                p.Val("w:sz", HalfPoints(points));
-                p.Val("w:szCs", HalfPoints(points));
-            });
-    };
-    heading(1, kHeading1Points, true, 120, 240);
-    heading(2, kHeading2Points, false, 200, 100);
-    // The contents' title looks as a Heading 1 and is none (not listed), its lines a leader of dots to
-    // the page number that Word writes in.
-    style(
-        "paragraph", u"TOCHeading"_s, u"TOC Heading"_s, false,
-        [&] {
+        if (heading) p.Val("w:qFormat");
+        p.Start("w:pPr");
+        if (heading) {
             p.Val("w:keepNext");
-            p.xml().writeEmptyElement(u"w:spacing"_s);
-            p.Attr("w:before", u"120"_s);
-            p.Attr("w:after", u"240"_s);
-            p.Val("w:jc", u"center"_s);
-        },
-        [&] {
+            p.Val("w:keepLines");
+        }
+        if (borderSide) {
+            p.Start("w:pBdr");
+            p.xml().writeEmptyElement(QString::fromLatin1(borderSide));
+            p.Attr("w:val", u"single"_s);
+            p.Attr("w:sz", u"4"_s);
+            p.Attr("w:space", u"1"_s);
+            p.Attr("w:color", u"000000"_s);
+            p.End();
+        }
+        // The PDF's distances: the line height (at least), the space before and after.
+        p.xml().writeEmptyElement(u"w:spacing"_s);
+        p.Attr("w:before", N(BodyLinesTwips(s.spaceBefore)));
+        p.Attr("w:after", N(BodyLinesTwips(s.spaceAfter)));
+        p.Attr("w:line", N(LineTwips(id)));
+        p.Attr("w:lineRule", u"atLeast"_s);
+        if (s.align != Alignment::Left) p.Val("w:jc", Jc(s.align));
+        if (id == Style::Heading1) p.Val("w:outlineLvl", u"0"_s);
+        if (id == Style::Heading2) p.Val("w:outlineLvl", u"1"_s);
+        p.End();
+        p.Start("w:rPr");
+        if (heading) {
             p.xml().writeEmptyElement(u"w:rFonts"_s);
             p.Attr("w:eastAsia", QString::fromUtf16(kDocxEastAsiaFont));
+        }
+        if (s.bold) {
             p.Val("w:b");
             p.Val("w:bCs");
-            p.Val("w:sz", HalfPoints(kHeading1Points));
-            p.Val("w:szCs", HalfPoints(kHeading1Points));
-        });
-    style("paragraph", u"TOC1"_s, u"toc 1"_s, false,
-          [&] {
-              p.Start("w:tabs");
-              p.xml().writeEmptyElement(u"w:tab"_s);
-              p.Attr("w:val", u"right"_s);
-              p.Attr("w:leader", u"dot"_s);
-              p.Attr("w:pos", N(TextWidthTwips(Orientation::Portrait)));
-              p.End();
-              p.xml().writeEmptyElement(u"w:spacing"_s);
-              p.Attr("w:before", u"60"_s);
-              p.Attr("w:after", u"60"_s);
-          },
-          {});
-    style(
-        "paragraph", u"TableText"_s, u"Table Text"_s, false,
-        [&] {
-            p.xml().writeEmptyElement(u"w:spacing"_s);
-            p.Attr("w:before", u"20"_s);
-            p.Attr("w:after", u"20"_s);
-            p.Attr("w:line", u"240"_s);
-            p.Attr("w:lineRule", u"auto"_s);
-        },
-        [&] {
-            p.Val("w:sz", HalfPoints(kTablePoints));
-            p.Val("w:szCs", HalfPoints(kTablePoints));
-        });
-    const auto margin = [&](const QString& id, const QString& name, const char* borderSide) {
-        style(
-            "paragraph", id, name, false,
-            [&, borderSide] {
-                p.Start("w:pBdr");
-                p.xml().writeEmptyElement(QString::fromLatin1(borderSide));
-                p.Attr("w:val", u"single"_s);
-                p.Attr("w:sz", u"4"_s);
-                p.Attr("w:space", u"1"_s);
-                p.Attr("w:color", u"000000"_s);
-                p.End();
-            },
-            [&] {
-                p.Val("w:sz", HalfPoints(kMarginPoints));
-                p.Val("w:szCs", HalfPoints(kMarginPoints));
-            });
+        }
+        p.Val("w:sz", HalfPoints(s.points));
+        p.Val("w:szCs", HalfPoints(s.points));
+        p.End();
+        p.End();
     };
-    margin(u"Header"_s, u"header"_s, "w:bottom");
-    margin(u"Footer"_s, u"footer"_s, "w:top");
-    style("table", u"ReportTable"_s, u"Report Table"_s, false, {}, {});
+    paragraphStyle(Style::Body, u"Normal"_s);
+    paragraphStyle(Style::Line, u"Calculation Line"_s);
+    paragraphStyle(Style::Heading1, u"heading 1"_s);
+    paragraphStyle(Style::Heading2, u"heading 2"_s);
+    paragraphStyle(Style::CoverTitle, u"Cover Title"_s);
+    paragraphStyle(Style::CoverSubtitle, u"Cover Subtitle"_s);
+    paragraphStyle(Style::CoverNote, u"Cover Note"_s);
+    paragraphStyle(Style::Table, u"Table Text"_s);
+    paragraphStyle(Style::SummaryTable, u"Summary Table Text"_s);
+    paragraphStyle(Style::Sign, u"Sign Text"_s);
+    paragraphStyle(Style::Margin, u"header"_s, "w:bottom");
+    // The contents' title looks as a Heading 1 and is none (not listed), its lines a leader of dots
+    // to the page number that Word writes in.
+    const TextStyle& h1 = sheet.of(Style::Heading1);
+    p.Start("w:style");
+    p.Attr("w:type", u"paragraph"_s);
+    p.Attr("w:styleId", u"TOCHeading"_s);
+    p.Val("w:name", u"TOC Heading"_s);
+    p.Val("w:basedOn", u"Normal"_s);
+    p.Val("w:next", u"Normal"_s);
+    p.Start("w:pPr");
+    p.Val("w:keepNext");
+    p.xml().writeEmptyElement(u"w:spacing"_s);
+    p.Attr("w:before", N(BodyLinesTwips(h1.spaceBefore)));
+    p.Attr("w:after", N(BodyLinesTwips(h1.spaceAfter)));
+    p.Val("w:jc", u"center"_s);
+    p.End();
+    p.Start("w:rPr");
+    p.xml().writeEmptyElement(u"w:rFonts"_s);
+    p.Attr("w:eastAsia", QString::fromUtf16(kDocxEastAsiaFont));
+    p.Val("w:b");
+    p.Val("w:bCs");
+    p.Val("w:sz", HalfPoints(h1.points));
+    p.Val("w:szCs", HalfPoints(h1.points));
+    p.End();
+    p.End();
+    p.Start("w:style");
+    p.Attr("w:type", u"paragraph"_s);
+    p.Attr("w:styleId", u"TOC1"_s);
+    p.Val("w:name", u"toc 1"_s);
+    p.Val("w:basedOn", u"Normal"_s);
+    p.Val("w:next", u"Normal"_s);
+    p.Start("w:pPr");
+    p.Start("w:tabs");
+    p.xml().writeEmptyElement(u"w:tab"_s);
+    p.Attr("w:val", u"right"_s);
+    p.Attr("w:leader", u"dot"_s);
+    p.Attr("w:pos", N(TextWidthTwips(Orientation::Portrait)));
+    p.End();
+    p.xml().writeEmptyElement(u"w:spacing"_s);
+    p.Attr("w:before", u"60"_s);
+    p.Attr("w:after", u"60"_s);
+    p.End();
+    p.End();
+    // The footer: the margin style with its rule above.
+    p.Start("w:style");
+    p.Attr("w:type", u"paragraph"_s);
+    p.Attr("w:styleId", u"Footer"_s);
+    p.Val("w:name", u"footer"_s);
+    p.Val("w:basedOn", u"Normal"_s);
+    p.Start("w:pPr");
+    p.Start("w:pBdr");
+    p.xml().writeEmptyElement(u"w:top"_s);
+    p.Attr("w:val", u"single"_s);
+    p.Attr("w:sz", u"4"_s);
+    p.Attr("w:space", u"1"_s);
+    p.Attr("w:color", u"000000"_s);
+    p.End();
+    p.End();
+    p.Start("w:rPr");
+    p.Val("w:sz", HalfPoints(sheet.of(Style::Margin).points));
+    p.Val("w:szCs", HalfPoints(sheet.of(Style::Margin).points));
+    p.End();
+    p.End();
+    p.Start("w:style");
+    p.Attr("w:type", u"table"_s);
+    p.Attr("w:styleId", u"ReportTable"_s);
+    p.Val("w:name", u"Report Table"_s);
+    p.End();
     p.End();
     return p.Finish();
 }
@@ -814,7 +923,9 @@ void MarginRow(Part& p, const std::vector<Alignment>& cells, const char* rule,
         p.End();
         p.Start("w:p");
         p.Start("w:pPr");
-        p.Val("w:pStyle", std::string_view(rule) == "w:bottom" ? u"Header"_s : u"Footer"_s);
+        p.Val("w:pStyle", std::string_view(rule) == "w:bottom"
+                              ? QString::fromLatin1(Styles().of(Style::Margin).wordId)
+                              : u"Footer"_s);
         p.Val("w:jc", Jc(cells[c]));
         p.End();
         cell(c);
@@ -917,7 +1028,7 @@ QByteArray RelationshipsPart(const std::vector<Relationship>& relationships) {
     return p.Finish();
 }
 
-QByteArray CorePart(const Document& document, const QDateTime& created) {
+QByteArray CorePart(const DocumentSource& document, const QDateTime& created) {
     Part p;
     QXmlStreamWriter& x = p.xml();
     x.writeStartElement(u"cp:coreProperties"_s);
@@ -938,7 +1049,7 @@ QByteArray CorePart(const Document& document, const QDateTime& created) {
     return p.Finish();
 }
 
-QByteArray AppPart(const Document& document) {
+QByteArray AppPart(const DocumentSource& document) {
     Part p;
     QXmlStreamWriter& x = p.xml();
     x.writeStartElement(u"Properties"_s);
@@ -948,141 +1059,291 @@ QByteArray AppPart(const Document& document) {
     return p.Finish();
 }
 
-// A zip container in memory, made by libzip.
-class Zip {
+// The Word file of a document source, made on the workers a window of sections at a time and
+// handed out in order: first the pictures (each drawing's once) and the contents' titles are
+// gathered from every section, then the body is written.
+// The first character of `text` that an XML part cannot hold (a control character but tab and
+// line break, U+FFFE, U+FFFF, half a surrogate pair): the file would lose it, so the file is
+// refused, naming the text and the character.
+QString UnfitText(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE || u == 0xFFFF ||
+            QChar::isSurrogate(u))
+            return u"文字“"_s + (text.size() > 40 ? text.left(40) + u"…"_s : text) + u"”中的字符 U+"_s +
+                   QString::number(uint(u), 16).toUpper().rightJustified(4, u'0') + u" 无法写入 Word 文件"_s;
+    }
+    return {};
+}
+
+// The first text of a section that Word's parts cannot hold, or empty. A drawing's own texts
+// are painted into its picture; its description and caption are the file's text.
+QString UnfitText(const Section& section) {
+    QString fault;
+    const auto check = [&](const QString& text) {
+        if (fault.isEmpty()) fault = UnfitText(text);
+    };
+    const auto runs = [&](const Runs& r) {
+        for (const Run& run : r) check(run.text);
+    };
+    const auto table = [&](const Table& t) {
+        for (const TableRow& row : t.rows)
+            for (const Cell& cell : row) runs(cell.runs);
+    };
+    check(section.headerLeft);
+    check(section.headerRight);
+    for (const Block& block : section.blocks) {
+        if (const auto* h = std::get_if<Heading>(&block)) check(h->text);
+        if (const auto* p = std::get_if<Paragraph>(&block)) runs(p->runs);
+        if (const auto* t = std::get_if<Table>(&block)) table(*t);
+        if (const auto* b = std::get_if<SignBlock>(&block))
+            for (const SignLine& line : b->lines) check(line.label), check(line.value);
+        if (const auto* b = std::get_if<Beside>(&block)) {
+            table(b->table);
+            check(b->drawing.description);
+            check(b->caption);
+        }
+    }
+    return fault;
+}
+
+class DocxStream {
   public:
-    Zip() {
-        zip_error_init(&error_);
-        source_ = zip_source_buffer_create(nullptr, 0, 0, &error_);
-        if (source_) archive_ = zip_open_from_source(source_, ZIP_TRUNCATE, &error_);
-        if (source_ && !archive_) {
-            zip_source_free(source_);
-            source_ = nullptr;
-        }
-        if (source_) zip_source_keep(source_);
-    }
-    ~Zip() {
-        if (archive_) zip_discard(archive_);
-        if (source_) zip_source_free(source_);
-        zip_error_fini(&error_);
-    }
-    Zip(const Zip&) = delete;
-    Zip& operator=(const Zip&) = delete;
-
-    bool ok() const { return (archive_ != nullptr || closed_) && failure_.isEmpty(); }
-    QString failure() const {
-        return failure_.isEmpty() ? QString::fromUtf8(zip_error_strerror(const_cast<zip_error_t*>(&error_)))
-                                  : failure_;
+    DocxStream(const DocumentSource& source, const QDateTime& created, JobControl* control)
+        : source_(source), created_(created), control_(control), zip_(created), flows_(FlowStarts(source)) {
+        contents_.firstListed.resize(size_t(source.sectionCount), 0);
+        if (control_) control_->start(2 * source.sectionCount);
     }
 
-    // The bytes stay with the container until it is closed.
-    // `stored`: kept as it is (a picture, compressed already), not deflated again.
-    void Add(const char* name, QByteArray bytes, bool stored = false) {
-        if (!ok()) return;
-        parts_.push_back(std::move(bytes));
-        const QByteArray& held = parts_.back();
-        zip_source_t* part = zip_source_buffer(archive_, held.constData(), zip_uint64_t(held.size()), 0);
-        const zip_int64_t index =
-            part ? zip_file_add(archive_, name, part, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
-        if (index < 0) {
-            if (part) zip_source_free(part);
-            failure_ = QString::fromUtf8(zip_strerror(archive_));
-            return;
+    // Appends the next bytes to `block`; false once the file is whole or on a failure.
+    bool next(QByteArray& block, QString& error) {
+        if (control_ && control_->stopRequested()) {
+            error = u"已停止"_s;
+            return false;
         }
-        if (stored && zip_set_file_compression(archive_, zip_uint64_t(index), ZIP_CM_STORE, 0) < 0)
-            failure_ = QString::fromUtf8(zip_strerror(archive_));
-    }
-
-    // Closes the container and returns its bytes.
-    QByteArray Close() {
-        if (!ok() || closed_) return {};
-        if (zip_close(archive_) < 0) {
-            failure_ = QString::fromUtf8(zip_strerror(archive_));
-            return {};
+        switch (stage_) {
+            case Stage::Start:
+                // Nothing is dropped on the way: a text Word cannot hold refuses the file.
+                for (const QString* text :
+                     {&source_.title, &source_.footerProgram, &source_.headerLeft, &source_.headerRight})
+                    if (const QString fault = UnfitText(*text); !fault.isEmpty()) {
+                        error = fault;
+                        return false;
+                    }
+                zip_.addEntry("[Content_Types].xml", ContentTypesPart(true), block);
+                zip_.addEntry(
+                    "_rels/.rels",
+                    RelationshipsPart({
+                        {u"rId1"_s,
+                         u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"_s,
+                         u"word/document.xml"_s},
+                        {u"rId2"_s,
+                         u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"_s,
+                         u"docProps/core.xml"_s},
+                        {u"rId3"_s,
+                         u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties"_s,
+                         u"docProps/app.xml"_s},
+                    }),
+                    block);
+                zip_.addEntry("docProps/core.xml", CorePart(source_, created_), block);
+                zip_.addEntry("docProps/app.xml", AppPart(source_), block);
+                stage_ = Stage::Scan;
+                return true;
+            case Stage::Scan:
+                if (next_ < source_.sectionCount) return Scan(block, error);
+                next_ = 0;
+                zip_.beginEntry("word/document.xml", block);
+                zip_.addPiece(Deflate("<?xml version=\"1.0\" encoding=\"UTF-8\" "
+                                      "standalone=\"yes\"?><w:document xmlns:w=\"" +
+                                      QByteArray(kW) + "\" xmlns:r=\"" + QByteArray(kR) + "\" xmlns:wp=\"" +
+                                      QByteArray(kWp) + "\" xmlns:a=\"" + QByteArray(kA) + "\" xmlns:pic=\"" +
+                                      QByteArray(kPic) + "\"><w:body>"),
+                              block);
+                stage_ = Stage::Body;
+                return true;
+            case Stage::Body:
+                if (next_ < source_.sectionCount) {
+                    Window(block);
+                    return true;
+                }
+                if (source_.sectionCount == 0) {
+                    Part p(false);
+                    p.Start("w:sectPr");
+                    p.End();
+                    zip_.addPiece(Deflate(p.Take()), block);
+                }
+                zip_.addPiece(Deflate("</w:body></w:document>"), block);
+                zip_.endEntry(block);
+                stage_ = Stage::Parts;
+                return true;
+            case Stage::Parts:
+                Parts(block);
+                if (!zip_.finish(block)) {
+                    error = zip_.error();
+                    return false;
+                }
+                stage_ = Stage::Done;
+                return false;
+            case Stage::Done:
+                return false;
         }
-        archive_ = nullptr;
-        closed_ = true;
-        QByteArray out;
-        if (zip_source_open(source_) < 0) {
-            failure_ = u"无法读取压缩包"_s;
-            return {};
-        }
-        zip_source_seek(source_, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(source_);
-        zip_source_seek(source_, 0, SEEK_SET);
-        out.resize(qsizetype(std::max<zip_int64_t>(0, size)));
-        const zip_int64_t read = zip_source_read(source_, out.data(), zip_uint64_t(out.size()));
-        zip_source_close(source_);
-        if (read != size) {
-            failure_ = u"无法读取压缩包"_s;
-            return {};
-        }
-        return out;
+        return false;
     }
 
   private:
-    zip_error_t error_;
-    zip_source_t* source_ = nullptr;
-    zip_t* archive_ = nullptr;
-    std::vector<QByteArray> parts_;
-    QString failure_;
-    bool closed_ = false;
+    enum class Stage { Start, Scan, Body, Parts, Done };
+    static constexpr qsizetype kPieceSections =
+        8;  // sections a piece: the same pieces on any number of threads
+    static constexpr qsizetype kWindowPieces = 64;
+
+    qsizetype FlowOf(qsizetype section) const {
+        return qsizetype(std::upper_bound(flows_.begin(), flows_.end(), section) - flows_.begin()) - 1;
+    }
+    bool Continues(qsizetype section) const {
+        return section < source_.sectionCount && FlowOf(section) == FlowOf(section - 1);
+    }
+
+    // A window of sections read for the contents' titles and the pictures; each picture new to
+    // the file is made on the workers and written as its own part.
+    bool Scan(QByteArray& block, QString& error) {
+        const qsizetype begin = next_;
+        const qsizetype end = std::min(source_.sectionCount, begin + kPieceSections * kWindowPieces);
+        struct Found {
+            std::vector<QString> titles;
+            std::vector<std::pair<QByteArray, Drawing>> drawings;
+            QString unfit;  // a text the file could not hold
+        };
+        std::vector<Found> found(size_t(end - begin));
+        RunInBlocks(
+            end - begin, kPieceSections, WorkerCount(),
+            [&](qint64 from, qint64 to) {
+                for (qsizetype i = begin + from; i < begin + to; ++i) {
+                    Found& f = found[size_t(i - begin)];
+                    const std::shared_ptr<const Section> section = source_.section(i);
+                    f.unfit = UnfitText(*section);
+                    for (const Block& b : section->blocks) {
+                        if (const auto* h = std::get_if<Heading>(&b); h && h->level == 1 && h->listed)
+                            f.titles.push_back(h->text);
+                        if (const auto* beside = std::get_if<Beside>(&b))
+                            f.drawings.emplace_back(QCryptographicHash::hash(DrawingKey(beside->drawing),
+                                                                             QCryptographicHash::Sha1),
+                                                    beside->drawing);
+                    }
+                }
+                if (control_) control_->add(to - from);
+                return true;
+            },
+            control_);
+        std::vector<std::pair<QByteArray, const Drawing*>> fresh;
+        for (qsizetype i = begin; i < end; ++i) {
+            Found& f = found[size_t(i - begin)];
+            if (!f.unfit.isEmpty()) {  // the first in the file's order
+                error = f.unfit;
+                return false;
+            }
+            contents_.firstListed[size_t(i)] = int(contents_.titles.size());
+            for (QString& title : f.titles) contents_.titles.push_back(std::move(title));
+            for (const auto& [key, drawing] : f.drawings)
+                if (contents_.images.emplace(key, int(contents_.images.size()) + 1).second)
+                    fresh.emplace_back(key, &drawing);
+        }
+        std::vector<QByteArray> pngs(fresh.size());
+        RunInBlocks(qint64(fresh.size()), 1, WorkerCount(), [&](qint64 from, qint64 to) {
+            for (qint64 k = from; k < to; ++k) pngs[size_t(k)] = DrawingPng(*fresh[size_t(k)].second);
+            return true;
+        });
+        for (size_t k = 0; k < fresh.size(); ++k) {
+            if (pngs[k].isEmpty()) {
+                error = u"无法生成计算简图"_s;
+                return false;
+            }
+            // A picture is deflated as it is: it is compressed already.
+            zip_.addEntry(ImagePart(contents_.images[fresh[k].first]), pngs[k], block);
+        }
+        next_ = end;
+        return true;
+    }
+
+    void Window(QByteArray& block) {
+        const qsizetype begin = next_;
+        const qsizetype end = std::min(source_.sectionCount, begin + kPieceSections * kWindowPieces);
+        std::vector<DeflatedPiece> pieces(size_t(BlockCount(end - begin, kPieceSections)));
+        RunInBlocks(
+            end - begin, kPieceSections, WorkerCount(),
+            [&](qint64 from, qint64 to) {
+                thread_local QByteArray xml;  // its room kept from piece to piece
+                xml.resize(0);
+                for (qsizetype i = begin + from; i < begin + to; ++i) {
+                    const std::shared_ptr<const Section> section = source_.section(i);
+                    xml +=
+                        SectionPart(*section, i, Continues(i + 1), i + 1 == source_.sectionCount, contents_)
+                            .Write();
+                }
+                pieces[size_t(from / kPieceSections)] = Deflate(xml);
+                if (control_) control_->add(to - from);
+                return true;
+            },
+            control_);
+        for (const DeflatedPiece& piece : pieces) zip_.addPiece(piece, block);
+        next_ = end;
+        ReleaseFreedMemory();
+    }
+
+    void Parts(QByteArray& block) {
+        std::vector<Relationship> relationships{
+            {u"rIdStyles"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"_s,
+             u"styles.xml"_s},
+            {u"rIdSettings"_s,
+             u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings"_s,
+             u"settings.xml"_s},
+            {u"rIdFonts"_s,
+             u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable"_s,
+             u"fontTable.xml"_s},
+            {u"rIdHeader"_s, QString::fromLatin1(kHeaderType), u"header1.xml"_s},
+            {u"rIdFooter"_s, QString::fromLatin1(kFooterType), u"footer1.xml"_s},
+        };
+        for (int n = 1; n <= int(contents_.images.size()); ++n)
+            relationships.push_back(
+                {ImageId(n), QString::fromLatin1(kImageType), QString::fromLatin1(ImagePart(n).mid(5))});
+        zip_.addEntry("word/_rels/document.xml.rels", RelationshipsPart(relationships), block);
+        zip_.addEntry("word/styles.xml", StylesPart(), block);
+        zip_.addEntry("word/settings.xml", SettingsPart(), block);
+        zip_.addEntry("word/fontTable.xml", FontTablePart(), block);
+        zip_.addEntry("word/header1.xml", HeaderPart(source_.headerLeft, source_.headerRight), block);
+        zip_.addEntry("word/footer1.xml", FooterPart(source_.footerProgram), block);
+    }
+
+    const DocumentSource& source_;
+    const QDateTime created_;
+    JobControl* control_;
+    ZipStream zip_;
+    const std::vector<qsizetype> flows_;
+    DocxContents contents_;
+    Stage stage_ = Stage::Start;
+    qsizetype next_ = 0;
 };
 
 }  // namespace
 
-DocxResult RenderDocx(const Document& document, const QDateTime& created) {
-    DocumentPart body(document);
-    const QByteArray documentXml = body.Write();
-    std::vector<Relationship> documentRelationships{
-        {u"rIdStyles"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles"_s,
-         u"styles.xml"_s},
-        {u"rIdSettings"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings"_s,
-         u"settings.xml"_s},
-        {u"rIdFonts"_s, u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable"_s,
-         u"fontTable.xml"_s},
-        {u"rIdHeader"_s, QString::fromLatin1(kHeaderType), u"header1.xml"_s},
-        {u"rIdFooter"_s, QString::fromLatin1(kFooterType), u"footer1.xml"_s},
-    };
-    for (size_t i = 0; i < body.images().size(); ++i)
-        documentRelationships.push_back({body.images()[i].id, QString::fromLatin1(kImageType),
-                                         u"media/image"_s + N(int(i) + 1) + u".png"_s});
+FillBlock DocxWriting(const DocumentSource& source, const QDateTime& created, JobControl* control) {
+    auto stream = std::make_shared<DocxStream>(source, created, control);
+    return [stream](QByteArray& block, QString& error) { return stream->next(block, error); };
+}
 
-    Zip zip;
-    zip.Add("[Content_Types].xml", ContentTypesPart(!body.images().empty()));
-    zip.Add("_rels/.rels",
-            RelationshipsPart({
-                {u"rId1"_s,
-                 u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"_s,
-                 u"word/document.xml"_s},
-                {u"rId2"_s,
-                 u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"_s,
-                 u"docProps/core.xml"_s},
-                {u"rId3"_s,
-                 u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties"_s,
-                 u"docProps/app.xml"_s},
-            }));
-    zip.Add("docProps/core.xml", CorePart(document, created));
-    zip.Add("docProps/app.xml", AppPart(document));
-    zip.Add("word/document.xml", documentXml);
-    zip.Add("word/_rels/document.xml.rels", RelationshipsPart(documentRelationships));
-    zip.Add("word/styles.xml", StylesPart());
-    zip.Add("word/settings.xml", SettingsPart());
-    zip.Add("word/fontTable.xml", FontTablePart());
-    zip.Add("word/header1.xml", HeaderPart(document.headerLeft, document.headerRight));
-    zip.Add("word/footer1.xml", FooterPart(document.footerProgram));
-    for (size_t i = 0; i < body.images().size(); ++i) {
-        const QByteArray name = "word/media/image" + QByteArray::number(qulonglong(i + 1)) + ".png";
-        zip.Add(name.constData(), body.images()[i].png, true);
-    }
+DocxResult RenderDocx(const Document& document, const QDateTime& created) {
+    const DocumentSource source = SourceOf(document);
+    DocxStream stream(source, created, nullptr);
     DocxResult result;
-    result.bytes = zip.Close();
-    if (!body.failure().isEmpty()) {
+    QString error;
+    while (stream.next(result.bytes, error)) {
+    }
+    if (!error.isEmpty()) {
         result.bytes.clear();
-        result.error = u"无法生成 Word 文件："_s + body.failure();
-    } else if (!zip.ok()) {
-        result.bytes.clear();
-        result.error = u"无法生成 Word 文件："_s + zip.failure();
+        result.error = u"无法生成 Word 文件："_s + error;
     }
     return result;
 }

@@ -1,6 +1,11 @@
 #pragma once
 // The report document as a Word file (Office Open XML, .docx) that Word, WPS and LibreOffice
-// open and edit: the parts written with QXmlStreamWriter into a zip container made by libzip.
+// open and edit: the second renderer of the document model, the parts written with
+// QXmlStreamWriter into a zip container written front to back (zipstream.h), the body a window
+// of sections at a time on the workers, so that a long report is never held whole.
+//
+// The paragraphs, tables and lines to sign take their Word styles from the one style sheet
+// (stylesheet.h): sizes, spacing, the line height and the sign block's place as the PDF has them.
 //
 // Headings are paragraphs of the styles Heading 1 and Heading 2, tables are Word tables with
 // single borders and their heading rows repeated on each page, subscripts and superscripts
@@ -12,7 +17,12 @@
 #include <QDateTime>
 #include <QString>
 
+#include "book/bookfile.h"
 #include "report/document.h"
+
+namespace ormolan {
+class JobControl;
+}
 
 namespace ormolan::report {
 
@@ -31,5 +41,12 @@ struct DocxResult {
 
 // `created` is the time the file's properties carry.
 DocxResult RenderDocx(const Document& document, const QDateTime& created = QDateTime::currentDateTimeUtc());
+
+// The Word file of `source` for the safe save: each call appends the file's next bytes. The
+// source must outlive the writing. `control` (may be null) counts the sections written and
+// can stop the writing ("已停止"). The same bytes whatever the number of workers.
+FillBlock DocxWriting(const DocumentSource& source,
+                      const QDateTime& created = QDateTime::currentDateTimeUtc(),
+                      JobControl* control = nullptr);
 
 }  // namespace ormolan::report

@@ -16,14 +16,17 @@ Cell S(QStringView script, Alignment align = Alignment::Centre) {
     return {Script(script), align};
 }
 Paragraph P(QStringView script) {
-    Paragraph p{Script(script)};
-    p.spaceAfter = 0.25;
-    return p;
+    return {Script(script), Alignment::Left, Style::Line};
 }
 
 const Stratum* StratumOf(const Ground& ground, const QString& id) {
     const int index = ground.stratumIndex(id);
     return index >= 0 ? &ground.strata[std::size_t(index)] : nullptr;
+}
+
+// A level as the report prints it: "-7.50" (the report's font has no "−").
+QString Level(double value) {
+    return FormatFixed(value + 0.0, 15, 2);
 }
 
 QString Metres(double value) {
@@ -45,15 +48,15 @@ void AddCase(std::vector<Block>& b, const ReportPile& pile, const BoreholeCase& 
     const int hole = ground.boreholeIndex(d.borehole);
     if (hole < 0) return;
     const Borehole& borehole = ground.boreholes[std::size_t(hole)];
-    Paragraph title{
-        {{u"钻孔 "_s + d.borehole + (several && governs ? u"（控制）"_s : QString()), RunStyle::Bold}}};
-    title.spaceAfter = 0.2;
-    b.push_back(title);
-    b.push_back(P(u"孔口标高 "_s + LevelText(borehole.groundLevel) + u" m，孔深 "_s +
-                  Metres(borehole.depth()) + u" m，孔底标高 "_s + LevelText(borehole.bottomLevel()) +
-                  u" m；桩顶标高 "_s + LevelText(d.topLevel) + u" m，桩端标高 "_s + LevelText(d.tipLevel) +
-                  u" m，桩长 L = "_s + Metres(d.length) + u" m，h_r = "_s + Metres(d.hr) +
-                  u" m，桩端以下钻孔深入 "_s + Metres(d.depthBelowTip) + u" m"_s));
+    b.push_back(Paragraph{
+        {{u"钻孔 "_s + d.borehole + (several && governs ? u"（控制）"_s : QString()), RunStyle::Bold}},
+        Alignment::Left,
+        Style::Line});
+    b.push_back(P(u"孔口标高 "_s + Level(borehole.groundLevel) + u" m，孔深 "_s + Metres(borehole.depth()) +
+                  u" m，孔底标高 "_s + Level(borehole.bottomLevel()) + u" m；桩顶标高 "_s +
+                  Level(d.topLevel) + u" m，桩端标高 "_s + Level(d.tipLevel) + u" m，桩长 L = "_s +
+                  Metres(d.length) + u" m，h_r = "_s + Metres(d.hr) + u" m，桩端以下钻孔深入 "_s +
+                  Metres(d.depthBelowTip) + u" m"_s));
     Table table;
     table.widths = {0.07, 0.15, 0.11, 0.11, 0.17, 0.39};
     table.rows.push_back({C(u"地层"_s), C(u"名称"_s), C(u"层顶标高 (m)"_s), C(u"层底标高 (m)"_s),
@@ -63,7 +66,7 @@ void AddCase(std::vector<Block>& b, const ReportPile& pile, const BoreholeCase& 
         if (!stratum) continue;
         const bool end = &crossed == &d.crossed.back();
         table.rows.push_back({C(stratum->id), C(stratum->name.isEmpty() ? u"-"_s : stratum->name),
-                              C(LevelText(crossed.top)), C(LevelText(crossed.bottom)),
+                              C(Level(crossed.top)), C(Level(crossed.bottom)),
                               C(Metres(crossed.length) + (end ? u"（桩端）"_s : QString())),
                               S(StratumValuesText(*stratum), Alignment::Left)});
     }
@@ -114,7 +117,7 @@ void AddGroundConditions(std::vector<Block>& b, const ReportPile& pile) {
 void AddGroundParameters(std::vector<Block>& b, const std::vector<ReportPile>& piles) {
     const Ground* ground = GroundOf(piles);
     if (!ground) return;
-    b.push_back(Paragraph{{{u"地层参数（岩土工程勘察报告建议值）"_s}}, Alignment::Left, 0, 0.25});
+    b.push_back(Paragraph{{{u"地层参数（岩土工程勘察报告建议值）"_s}}, Alignment::Left, Style::Line});
     Table strata;
     strata.widths = {0.07, 0.15, 0.06, 0.10, 0.10, 0.10, 0.08, 0.11, 0.11, 0.12};
     strata.rows.push_back({C(u"地层"_s), C(u"名称"_s), C(u"类别"_s), S(u"q_{sik} (kPa)"_s), C(u"风化程度"_s),
@@ -130,7 +133,7 @@ void AddGroundParameters(std::vector<Block>& b, const std::vector<ReportPile>& p
     b.push_back(P(
         u"注：q_{sik} 为土层极限侧阻力标准值，空者不计侧阻；布置在钻孔上的桩，其土层与岩层由钻孔的层底深度推算（见各桩的“地质条件”）。"_s));
 
-    b.push_back(Paragraph{{{u"钻孔"_s}}, Alignment::Left, 0, 0.25});
+    b.push_back(Paragraph{{{u"钻孔"_s}}, Alignment::Left, Style::Line});
     QHash<QString, QStringList> placed;
     for (const ReportPile& pile : piles)
         if (pile.onGround)
@@ -143,8 +146,8 @@ void AddGroundParameters(std::vector<Block>& b, const std::vector<ReportPile>& p
         const QString place =
             hole.x && hole.y ? FormatGeneral(*hole.x) + u", "_s + FormatGeneral(*hole.y) : u"-"_s;
         const QStringList names = placed.value(hole.name);
-        holes.rows.push_back({C(hole.name), C(LevelText(hole.groundLevel)), C(Metres(hole.depth())),
-                              C(LevelText(hole.bottomLevel())), C(place),
+        holes.rows.push_back({C(hole.name), C(Level(hole.groundLevel)), C(Metres(hole.depth())),
+                              C(Level(hole.bottomLevel())), C(place),
                               C(names.isEmpty() ? u"-"_s : names.join(u"、"_s), Alignment::Left)});
     }
     b.push_back(holes);

@@ -1,632 +1,451 @@
 #include "pdfrenderer.h"
 
 #include <QBuffer>
-#include <QFontDatabase>
-#include <QFontMetricsF>
-#include <QHash>
-#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
-#include <cmath>
-#include <memory>
+#include <map>
 
-#include "report/drawing.h"
+#include "report/memory.h"
+#include "report/pagerenderer.h"
 #include "report/pdfoutline.h"
+#include "work/workers.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
 namespace {
 
-constexpr int kDpi = 720;  // ten device pixels a point
-constexpr double kScriptScale = 0.68;
-constexpr double kLineSpacing = 1.45;  // line height in font sizes
-
-double Mm(double mm) {
-    return mm * kDpi / 25.4;
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
-double Pt(double points) {
-    return points * kDpi / 72.0;
+bool IsRegular(char c) {  // a character of a name or a number
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
+           c == '+' || c == '-' || c == '_';
+}
+qint64 NumberAt(QByteArrayView text, qsizetype at) {
+    qint64 value = 0;
+    while (at < text.size() && IsDigit(text[at])) value = value * 10 + (text[at++] - '0');
+    return value;
+}
+// The object number of the reference after `key` ("/Pages 3 0 R"), or -1.
+qint64 ReferenceAfter(QByteArrayView text, QByteArrayView key) {
+    const qsizetype at = text.indexOf(key);
+    if (at < 0) return -1;
+    qsizetype i = at + key.size();
+    while (i < text.size() && text[i] == ' ') ++i;
+    return i < text.size() && IsDigit(text[i]) ? NumberAt(text, i) : -1;
 }
 
-// One font in one size, with the advances of the characters drawn in it.
-struct FontEntry {
-    QFont font;
-    std::unique_ptr<QFontMetricsF> metrics;
-    QHash<char16_t, double> advances;
-    double Advance(QChar c) {
-        auto found = advances.find(c.unicode());
-        if (found == advances.end()) found = advances.insert(c.unicode(), metrics->horizontalAdvance(c));
-        return *found;
+// A text of the information dictionary as Qt's PDF writer writes it: UTF-16 with its mark.
+QByteArray PdfString(const QString& text) {
+    QByteArray out = "(";
+    QByteArray utf16 = "\xfe\xff";
+    for (const QChar c : text) utf16.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    for (const char c : utf16) {
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += c;
     }
-};
+    return out + ')';
+}
 
-class Fonts {
+// Joins PDF files of Qt's PDF writer, part after part, into one: every object of a part
+// numbered anew after the objects before it, its pages hung on one page tree; the parts'
+// catalogues, page trees and information are left out, and the font subsets get names of
+// their own.
+class PdfJoiner {
   public:
-    explicit Fonts(QPaintDevice* device) : device_(device) {}
-    // The index of the font of `points` size, bold or not.
-    int Index(double points, bool bold) {
-        const int key = int(std::lround(points * 100)) * 2 + (bold ? 1 : 0);
-        const auto found = index_.constFind(key);
-        if (found != index_.constEnd()) return *found;
-        auto entry = std::make_unique<FontEntry>();
-        entry->font = QFont(QString::fromUtf16(kPdfFontFamily));
-        entry->font.setPixelSize(std::max(1, int(std::lround(Pt(points)))));
-        entry->font.setBold(bold);
-        entry->font.setKerning(false);
-        entry->font.setHintingPreference(QFont::PreferNoHinting);
-        entry->metrics = std::make_unique<QFontMetricsF>(entry->font, device_);
-        entries_.push_back(std::move(entry));
-        const int index = int(entries_.size()) - 1;
-        index_.insert(key, index);
-        return index;
+    QByteArray Begin() {
+        QByteArray header = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+        written_ = header.size();
+        return header;
     }
-    FontEntry& At(int index) { return *entries_[size_t(index)]; }
 
-  private:
-    QPaintDevice* device_;
-    QHash<int, int> index_;
-    std::vector<std::unique_ptr<FontEntry>> entries_;
-};
-
-// What a page shows, in device pixels from its top-left corner.
-struct TextOp {
-    QPointF at;  // the baseline's start
-    int font = 0;
-    QString text;
-};
-struct LineOp {
-    QPointF from, to;
-    double width = 1;
-};
-struct DrawingOp {
-    const Drawing* drawing = nullptr;
-    QRectF target;
-};
-struct Page {
-    Orientation orientation = Orientation::Portrait;
-    const Section* section = nullptr;
-    std::vector<TextOp> texts;
-    std::vector<LineOp> lines;
-    std::vector<DrawingOp> drawings;
-};
-
-// Where a listed heading of level 1 went: its page and its top, in device pixels.
-struct HeadingPlace {
-    QString title;
-    int page = 0;
-    double y = 0;
-};
-
-// One laid-out line of runs: pieces of text with their font and offset from the line's start.
-struct Piece {
-    double x = 0;
-    double rise = 0;  // up from the baseline (negative: down)
-    int font = 0;
-    QString text;
-};
-struct Line {
-    std::vector<Piece> pieces;
-    double width = 0;
-};
-
-bool OpensBreak(QChar c) {
-    return c.unicode() >= 0x2E80;
-}
-// Closing punctuation never starts a line.
-bool ClosesBefore(QChar c) {
-    static const QString closing = u"，。、：；）》」』】！？%)]},.:;!?"_s;
-    return closing.contains(c);
-}
-
-class Layout {
-  public:
-    explicit Layout(QPaintDevice* device) : fonts_(device) {}
-
-    Fonts& fonts() { return fonts_; }
-
-    // The runs broken into lines no wider than `width`, at `points` (bold runs bold).
-    std::vector<Line> Break(const Runs& runs, double points, double width, bool allBold = false) {
-        struct Glyph {
-            QChar c;
-            int font;
-            double rise;
-            double advance;
+    // Appends the part's objects to `out`; false with `error` when the part is not as expected.
+    bool Append(QByteArrayView part, QByteArray& out, QString& error) {
+        const qsizetype base = out.size();
+        const qsizetype startxref = part.lastIndexOf(QByteArrayView("startxref"));
+        if (startxref < 0) return Fail(error);
+        qsizetype i = startxref + 9;
+        while (i < part.size() && !IsDigit(part[i])) ++i;
+        const qsizetype xref = qsizetype(NumberAt(part, i));
+        if (xref <= 0 || xref >= part.size() || !part.sliced(xref).startsWith("xref")) return Fail(error);
+        i = xref + 4;
+        while (i < part.size() && !IsDigit(part[i])) ++i;
+        const qint64 first = NumberAt(part, i);
+        while (i < part.size() && IsDigit(part[i])) ++i;
+        while (i < part.size() && !IsDigit(part[i])) ++i;
+        const qint64 count = NumberAt(part, i);
+        while (i < part.size() && part[i] != '\n') ++i;
+        ++i;
+        if (first != 0 || count <= 1 || i + count * 20 > part.size()) return Fail(error);
+        std::vector<qsizetype> offsets(size_t(count), -1);
+        for (qint64 k = 0; k < count; ++k) {
+            const QByteArrayView entry = part.sliced(i + k * 20, 20);
+            if (entry[17] == 'n') offsets[size_t(k)] = qsizetype(NumberAt(entry, 0));
+        }
+        const QByteArrayView trailer = part.sliced(i + count * 20);
+        const qint64 info = ReferenceAfter(trailer, "/Info");
+        const qint64 root = ReferenceAfter(trailer, "/Root");
+        std::vector<qsizetype> sorted;
+        for (const qsizetype o : offsets)
+            if (o >= 0) sorted.push_back(o);
+        std::sort(sorted.begin(), sorted.end());
+        const auto object = [&](qint64 id) -> QByteArrayView {
+            if (id <= 0 || id >= count || offsets[size_t(id)] < 0) return {};
+            const qsizetype from = offsets[size_t(id)];
+            const auto next = std::upper_bound(sorted.begin(), sorted.end(), from);
+            const qsizetype to = next == sorted.end() ? xref : *next;
+            return part.sliced(from, to - from);
         };
-        std::vector<Glyph> glyphs;
-        const int normal = fonts_.Index(points, allBold);
-        const int bold = fonts_.Index(points, true);
-        const int script = fonts_.Index(points * kScriptScale, allBold);
-        const double size = Pt(points);
-        for (const Run& run : runs) {
-            int font = normal;
-            double rise = 0;
-            switch (run.style) {
-                case RunStyle::Normal:
-                    break;
-                case RunStyle::Bold:
-                    font = bold;
-                    break;
-                case RunStyle::Subscript:
-                    font = script;
-                    rise = -0.18 * size;
-                    break;
-                case RunStyle::Superscript:
-                    font = script;
-                    rise = 0.38 * size;
-                    break;
-            }
-            FontEntry& entry = fonts_.At(font);
-            for (const QChar c : run.text) glyphs.push_back({c, font, rise, entry.Advance(c)});
+        const qint64 pages = ReferenceAfter(object(root), "/Pages");
+        const QByteArrayView tree = object(pages);
+        if (pages < 0 || tree.isEmpty()) return Fail(error);
+        // New numbers: the joined page tree is object 2.
+        std::vector<qint64> number(size_t(count), -1);
+        number[size_t(pages)] = 2;
+        for (qint64 id = 1; id < count; ++id)
+            if (offsets[size_t(id)] >= 0 && id != info && id != root && id != pages)
+                number[size_t(id)] = next_++;
+        // The pages in the part's order.
+        const qsizetype kids = tree.indexOf(QByteArrayView("/Kids"));
+        if (kids < 0) return Fail(error);
+        const qsizetype kidsEnd = tree.indexOf(']', kids);
+        const QByteArrayView list = tree.sliced(kids, kidsEnd - kids);
+        for (qsizetype at = 0; at < list.size(); ++at) {
+            if (!IsDigit(list[at]) || (at > 0 && IsDigit(list[at - 1]))) continue;
+            const qint64 id = NumberAt(list, at);
+            if (id > 0 && id < count && number[size_t(id)] > 0) pages_.push_back(number[size_t(id)]);
+            while (at < list.size() && list[at] != 'R') ++at;
         }
-        std::vector<Line> lines;
-        size_t start = 0;
-        while (start < glyphs.size()) {
-            double x = 0;
-            size_t end = start, lastBreak = start;
-            for (; end < glyphs.size(); ++end) {
-                const Glyph& g = glyphs[end];
-                if (end > start && g.c != u' ' && !ClosesBefore(g.c) &&
-                    (OpensBreak(g.c) || glyphs[end - 1].c == u' ' || OpensBreak(glyphs[end - 1].c)))
-                    lastBreak = end;
-                if (g.c == u'\n') break;
-                if (x + g.advance > width && end > start && g.c != u' ') {
-                    if (lastBreak > start) end = lastBreak;
-                    break;
+        tags_.clear();
+        for (qint64 id = 1; id < count; ++id) {
+            if (number[size_t(id)] < 3) continue;
+            const QByteArrayView body = object(id);
+            const qsizetype headerEnd = body.indexOf('\n');
+            if (headerEnd < 0) return Fail(error);
+            const QByteArrayView content = body.sliced(headerEnd + 1);
+            const qsizetype stream = content.indexOf(QByteArrayView("stream\n"));
+            const QByteArrayView dictionary = stream < 0 ? content : content.first(stream);
+            offsets_.resize(size_t(next_), 0);
+            offsets_[size_t(number[size_t(id)])] = written_ + (out.size() - base);
+            QByteArray rewritten = QByteArray::number(number[size_t(id)]) + " 0 obj\n";
+            if (!Rewrite(dictionary, number, rewritten)) return Fail(error);
+            out += rewritten;
+            if (stream >= 0) out += content.sliced(stream);
+        }
+        written_ += out.size() - base;
+        return true;
+    }
+
+    // The joined catalogue, page tree, information and cross-reference table.
+    QByteArray Finish(const QString& title, const QString& creator, const QDateTime& created,
+                      const std::vector<OutlineEntry>& outline) {
+        QByteArray out;
+        // The outline's objects after the parts': the outline, then its entries.
+        const qint64 outlineObject = outline.empty() ? 0 : next_;
+        if (!outline.empty()) next_ += 1 + qint64(outline.size());
+        offsets_.resize(size_t(next_), 0);
+        const auto object = [&](qint64 id, const QByteArray& body) {
+            offsets_[size_t(id)] = written_ + out.size();
+            out += QByteArray::number(id) + " 0 obj\n" + body + "endobj\n";
+        };
+        if (outline.empty()) {
+            object(1, "<<\n/Type /Catalog\n/Pages 2 0 R\n>>\n");
+        } else {
+            object(1, "<<\n/Type /Catalog\n/Pages 2 0 R\n/Outlines " + QByteArray::number(outlineObject) +
+                          " 0 R\n/PageMode /UseOutlines\n>>\n");
+            const auto ref = [](qint64 id) { return QByteArray::number(id) + " 0 R"; };
+            const auto item = [&](size_t i) { return outlineObject + 1 + qint64(i); };
+            object(outlineObject, "<<\n/Type /Outlines\n/First " + ref(item(0)) + "\n/Last " +
+                                      ref(item(outline.size() - 1)) + "\n/Count " +
+                                      QByteArray::number(qint64(outline.size())) + "\n>>\n");
+            for (size_t i = 0; i < outline.size(); ++i) {
+                const OutlineEntry& e = outline[i];
+                QByteArray body = "<<\n/Title " + PdfString(e.title) + "\n/Parent " + ref(outlineObject);
+                if (i > 0) body += "\n/Prev " + ref(item(i - 1));
+                if (i + 1 < outline.size()) body += "\n/Next " + ref(item(i + 1));
+                const qint64 page =
+                    e.page >= 0 && size_t(e.page) < pages_.size() ? pages_[size_t(e.page)] : 0;
+                body +=
+                    "\n/Dest [" + ref(page) + " /XYZ 0 " + QByteArray::number(e.top, 'f', 2) + " null]\n>>\n";
+                object(item(i), body);
+            }
+        }
+        QByteArray tree = "<<\n/Type /Pages\n/Kids \n[\n";
+        for (const qint64 page : pages_) tree += QByteArray::number(page) + " 0 R\n";
+        tree += "]\n/Count " + QByteArray::number(qsizetype(pages_.size())) +
+                "\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\n";
+        object(2, tree);
+        object(3, "<<\n/Title " + PdfString(title) + "\n/Creator " + PdfString(creator) + "\n/Producer " +
+                      PdfString(u"Qt "_s + QString::fromLatin1(qVersion())) + "\n/CreationDate (D:" +
+                      created.toUTC().toString(u"yyyyMMddhhmmss"_s).toLatin1() + "Z)\n>>\n");
+        const qint64 xref = written_ + out.size();
+        out += "xref\n0 " + QByteArray::number(next_) + "\n0000000000 65535 f \n";
+        for (qint64 id = 1; id < next_; ++id)
+            out += QByteArray::number(offsets_[size_t(id)]).rightJustified(10, '0') + " 00000 n \n";
+        out += "trailer\n<<\n/Size " + QByteArray::number(next_) +
+               "\n/Info 3 0 R\n/Root 1 0 R\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        written_ += out.size();
+        return out;
+    }
+
+  private:
+    static bool Fail(QString& error) {
+        error = u"无法合并 PDF 页面"_s;
+        return false;
+    }
+
+    // The dictionary with every reference renumbered and the font subsets renamed.
+    bool Rewrite(QByteArrayView d, const std::vector<qint64>& number, QByteArray& out) {
+        int depth = 0;  // inside a string
+        for (qsizetype i = 0; i < d.size(); ++i) {
+            const char c = d[i];
+            if (depth > 0) {
+                if (c == '\\' && i + 1 < d.size()) {
+                    out += c;
+                    out += d[++i];
+                    continue;
                 }
-                x += g.advance;
+                if (c == '(') ++depth;
+                if (c == ')') --depth;
+                out += c;
+                continue;
             }
-            Line line;
-            double at = 0;
-            for (size_t i = start; i < end; ++i) {
-                const Glyph& g = glyphs[i];
-                if (line.pieces.empty() || line.pieces.back().font != g.font ||
-                    line.pieces.back().rise != g.rise)
-                    line.pieces.push_back({at, g.rise, g.font, {}});
-                line.pieces.back().text += g.c;
-                at += g.advance;
+            if (c == '(') {
+                ++depth;
+                out += c;
+                continue;
             }
-            // Blanks at the end of a broken line take no room.
-            double trimmed = at;
-            for (size_t i = end; i > start && glyphs[i - 1].c == u' '; --i) trimmed -= glyphs[i - 1].advance;
-            line.width = trimmed;
-            lines.push_back(std::move(line));
-            start = end;
-            if (start < glyphs.size() && glyphs[start].c == u'\n') ++start;
-            while (start < glyphs.size() && glyphs[start].c == u' ') ++start;
+            if (c == '/' && i + 8 < d.size() && d[i + 7] == '+' &&
+                (i == 0 || d[i - 1] == ' ' || d[i - 1] == '/')) {
+                bool tag = true;
+                for (qsizetype k = i + 1; k < i + 7; ++k) tag = tag && d[k] >= 'A' && d[k] <= 'Z';
+                if (tag) {
+                    const QByteArray old(d.sliced(i + 1, 6).data(), 6);
+                    auto found = tags_.find(old);
+                    if (found == tags_.end()) found = tags_.emplace(old, NewTag()).first;
+                    out += '/' + found->second;
+                    i += 6;
+                    continue;
+                }
+            }
+            if (IsDigit(c) && (i == 0 || !IsRegular(d[i - 1]))) {
+                qsizetype j = i;
+                while (j < d.size() && IsDigit(d[j])) ++j;
+                if (j + 4 <= d.size() && d.sliced(j, 4) == " 0 R" &&
+                    (j + 4 == d.size() || !IsRegular(d[j + 4]))) {
+                    const qint64 id = NumberAt(d, i);
+                    if (id <= 0 || id >= qint64(number.size()) || number[size_t(id)] < 0) return false;
+                    out += QByteArray::number(number[size_t(id)]) + " 0 R";
+                    i = j + 3;
+                    continue;
+                }
+                out += d.sliced(i, j - i);
+                i = j - 1;
+                continue;
+            }
+            out += c;
         }
-        if (lines.empty()) lines.push_back({});
-        return lines;
+        return true;
     }
 
-    double Ascent(double points) { return fonts_.At(fonts_.Index(points, false)).metrics->ascent(); }
+    // Six capitals of their own for each font subset of the file ("AAAAAA", "AAAAAB", ...).
+    QByteArray NewTag() {
+        QByteArray tag(6, 'A');
+        qint64 n = tagCount_++;
+        for (int k = 5; k >= 0 && n > 0; --k, n /= 26) tag[k] = char('A' + n % 26);
+        return tag;
+    }
 
-  private:
-    Fonts fonts_;
+    qint64 written_ = 0;  // the bytes of the joined file so far
+    qint64 next_ = 4;     // 1 catalogue, 2 page tree, 3 information
+    std::vector<qint64> offsets_;
+    std::vector<qint64> pages_;
+    std::map<QByteArray, QByteArray> tags_;
+    qint64 tagCount_ = 0;
 };
 
-class Renderer {
+class PdfStream {
   public:
-    explicit Renderer(QPaintDevice* device) : layout_(device) {}
+    PdfStream(const DocumentSource& source, const QDateTime& created, JobControl* control)
+        : source_(source), created_(created), control_(control), flows_(FlowStarts(source)) {}
 
-    std::vector<Page> Lay(const Document& document) {
-        for (const Section& section : document.sections) {
-            section_ = &section;
-            NewPage();
-            for (const Block& block : section.blocks) std::visit([this](const auto& b) { Place(b); }, block);
+    int pages() const { return total_; }
+
+    bool next(QByteArray& block, QString& error) {
+        if (control_ && control_->stopRequested()) {
+            error = u"已停止"_s;
+            return false;
         }
-        NumberContents();
-        return std::move(pages_);
-    }
-
-    Layout& layout() { return layout_; }
-    // The listed headings of level 1 in their order, where they went.
-    const std::vector<HeadingPlace>& headings() const { return headings_; }
-
-  private:
-    QSizeF PageSize(Orientation orientation) const {
-        const QSizeF portrait(Mm(210), Mm(297));
-        return orientation == Orientation::Landscape ? portrait.transposed() : portrait;
-    }
-    double Left() const { return Mm(kMarginLeftMm); }
-    double TextWidth() const {
-        return PageSize(section_->orientation).width() - Mm(kMarginLeftMm + kMarginRightMm);
-    }
-    double Bottom() const { return PageSize(section_->orientation).height() - Mm(kMarginBottomMm); }
-
-    void NewPage() {
-        Page page;
-        page.orientation = section_->orientation;
-        page.section = section_;
-        pages_.push_back(std::move(page));
-        y_ = Mm(kMarginTopMm);
-    }
-    Page& Current() { return pages_.back(); }
-    bool AtTop() const { return y_ <= Mm(kMarginTopMm) + 0.5; }
-
-    void DrawLine(const Line& line, double x, double baseline) {
-        for (const Piece& piece : line.pieces)
-            Current().texts.push_back({QPointF(x + piece.x, baseline - piece.rise), piece.font, piece.text});
-    }
-
-    double LineHeight(double points) const { return Pt(points) * kLineSpacing; }
-
-    // Lines of text one under the other from y_, breaking the page where they reach the bottom.
-    void FlowLines(const std::vector<Line>& lines, double points, Alignment align, double indent) {
-        const double height = LineHeight(points);
-        const double ascent = layout_.Ascent(points);
-        const double lead = (height - Pt(points)) / 2;
-        // A paragraph of a few lines (a formula) is kept on one page.
-        if (lines.size() <= 6 && y_ + height * double(lines.size()) > Bottom() && !AtTop()) NewPage();
-        for (const Line& line : lines) {
-            if (y_ + height > Bottom() && !AtTop()) NewPage();
-            const double room = TextWidth() - indent;
-            const double x = Left() + indent +
-                             (align == Alignment::Centre  ? (room - line.width) / 2
-                              : align == Alignment::Right ? room - line.width
-                                                          : 0);
-            DrawLine(line, x, y_ + lead + ascent);
-            y_ += height;
+        if (stage_ == Stage::Count) {
+            if (!Count(error)) return false;
+            block += joiner_.Begin();
+            stage_ = Stage::Paint;
+            return true;
         }
-    }
-
-    void Place(const Heading& heading) {
-        const double points = heading.level == 1 ? kHeading1Points : kHeading2Points;
-        const std::vector<Line> lines = layout_.Break({{heading.text, RunStyle::Bold}}, points, TextWidth());
-        // A heading keeps at least three body lines with it.
-        const double need = LineHeight(points) * double(lines.size()) + LineHeight(kBodyPoints) * 3;
-        if (y_ + need > Bottom() && !AtTop()) NewPage();
-        if (heading.level == 1 && heading.listed)
-            headings_.push_back({heading.text, int(pages_.size()) - 1, y_});
-        y_ += LineHeight(kBodyPoints) * (heading.level == 1 ? 0.2 : 0.5);
-        FlowLines(lines, points, heading.level == 1 ? Alignment::Centre : Alignment::Left, 0);
-        y_ += LineHeight(kBodyPoints) * 0.3;
-    }
-
-    void Place(const Paragraph& paragraph) {
-        const double points = paragraph.points > 0 ? paragraph.points : kBodyPoints;
-        const double indent = Pt(kBodyPoints) * paragraph.indent;
-        FlowLines(layout_.Break(paragraph.runs, points, TextWidth() - indent), points, paragraph.align,
-                  indent);
-        y_ += LineHeight(kBodyPoints) * paragraph.spaceAfter;
-    }
-
-    void Place(const PageBreak&) { NewPage(); }
-
-    void Place(const SignBlock& block) {
-        const double points = 14;
-        const double height = LineHeight(points) * 1.5;
-        const double ascent = layout_.Ascent(points);
-        const int font = layout_.fonts().Index(points, false);
-        FontEntry& entry = layout_.fonts().At(font);
-        double labelWidth = 0;
-        for (const SignLine& line : block.lines)
-            labelWidth = std::max(labelWidth, entry.metrics->horizontalAdvance(line.label + u'：'));
-        const double left = Left() + TextWidth() * 0.16;
-        const double ruleEnd = Left() + TextWidth() * 0.84;
-        for (const SignLine& line : block.lines) {
-            const double valueLeft = left + labelWidth + Pt(4);
-            const std::vector<Line> value =
-                layout_.Break({{line.value, RunStyle::Normal}}, points, ruleEnd - valueLeft - Pt(4));
-            const double need = height * double(value.size());
-            if (y_ + need > Bottom() && !AtTop()) NewPage();
-            const double baseline = y_ + ascent + (height - Pt(points)) / 2;
-            Current().texts.push_back({QPointF(left, baseline), font, line.label + u'：'});
-            double at = baseline;
-            for (const Line& l : value) {
-                DrawLine(l, valueLeft + Pt(2), at);
-                at += height;
+        if (stage_ == Stage::Paint) {
+            if (nextChunk_ < chunks_.size()) return PaintWindow(block, error);
+            std::vector<OutlineEntry> outline;
+            for (size_t i = 0; i < counted_.contents.size(); ++i) {
+                const DocumentPages::Place& place = counted_.places[i];
+                const double height = place.orientation == Orientation::Landscape ? 595 : 842;
+                outline.push_back(
+                    {counted_.contents[i].title, place.page, height - place.y * 72.0 / kPdfResolution});
             }
-            const double ruleY = at - height + Pt(points) * 0.3;
-            Current().lines.push_back({QPointF(valueLeft, ruleY), QPointF(ruleEnd, ruleY), Pt(0.6)});
-            y_ += need;
+            block += joiner_.Finish(source_.title, source_.footerProgram, created_, outline);
+            stage_ = Stage::Done;
         }
-        y_ += LineHeight(kBodyPoints) * 0.5;
-    }
-
-    struct LaidCell {
-        std::vector<Line> lines;
-        Alignment align;
-    };
-    struct LaidRow {
-        std::vector<LaidCell> cells;
-        double height = 0;
-    };
-
-    LaidRow LayRow(const TableRow& row, const std::vector<double>& widths, double points, bool header) {
-        LaidRow laid;
-        const double pad = Pt(3);
-        size_t nCells = std::min(row.size(), widths.size());
-        for (size_t c = 0; c < nCells; ++c) {
-            LaidCell cell{layout_.Break(row[c].runs, points, widths[c] - 2 * pad, header), row[c].align};
-            laid.height = std::max(laid.height, LineHeight(points) * double(cell.lines.size()));
-            laid.cells.push_back(std::move(cell));
-        }
-        laid.height += Pt(2.5);
-        return laid;
-    }
-
-    void DrawRow(const LaidRow& row, const std::vector<double>& widths, double points, double left = -1) {
-        const double pad = Pt(3);
-        const double height = LineHeight(points);
-        const double ascent = layout_.Ascent(points);
-        const double rule = Pt(0.5);
-        double x = left < 0 ? Left() : left;
-        Page& page = Current();
-        page.lines.push_back({QPointF(x, y_), QPointF(x + Total(widths), y_), rule});
-        page.lines.push_back(
-            {QPointF(x, y_ + row.height), QPointF(x + Total(widths), y_ + row.height), rule});
-        page.lines.push_back({QPointF(x, y_), QPointF(x, y_ + row.height), rule});
-        for (size_t c = 0; c < row.cells.size(); ++c) {
-            const LaidCell& cell = row.cells[c];
-            const double content = height * double(cell.lines.size());
-            double lineTop = y_ + (row.height - content) / 2;
-            for (const Line& line : cell.lines) {
-                const double room = widths[c] - 2 * pad;
-                const double dx = cell.align == Alignment::Centre  ? (room - line.width) / 2
-                                  : cell.align == Alignment::Right ? room - line.width
-                                                                   : 0;
-                DrawLine(line, x + pad + dx, lineTop + (height - Pt(points)) / 2 + ascent);
-                lineTop += height;
-            }
-            x += widths[c];
-            page.lines.push_back({QPointF(x, y_), QPointF(x, y_ + row.height), rule});
-        }
-        y_ += row.height;
-    }
-
-    static double Total(const std::vector<double>& widths) {
-        double total = 0;
-        for (const double w : widths) total += w;
-        return total;
-    }
-
-    void Place(const Table& table) {
-        const double points = table.points > 0 ? table.points : kTablePoints;
-        std::vector<double> widths;
-        for (const double share : table.widths) widths.push_back(share * TextWidth());
-        const size_t headerRows = std::min(table.rows.size(), size_t(std::max(0, table.headerRows)));
-        std::vector<LaidRow> header;
-        double headerHeight = 0;
-        for (size_t r = 0; r < headerRows; ++r) {
-            header.push_back(LayRow(table.rows[r], widths, points, true));
-            headerHeight += header.back().height;
-        }
-        // The heading stays with the first row.
-        const double first =
-            table.rows.size() > headerRows ? LayRow(table.rows[headerRows], widths, points, false).height : 0;
-        if (y_ + headerHeight + first > Bottom() && !AtTop()) NewPage();
-        for (const LaidRow& row : header) DrawRow(row, widths, points);
-        for (size_t r = headerRows; r < table.rows.size(); ++r) {
-            const LaidRow row = LayRow(table.rows[r], widths, points, false);
-            if (y_ + row.height > Bottom() && y_ > Mm(kMarginTopMm) + headerHeight + 0.5) {
-                NewPage();
-                for (const LaidRow& h : header) DrawRow(h, widths, points);
-            }
-            DrawRow(row, widths, points);
-        }
-        y_ += LineHeight(kBodyPoints) * 0.5;
-    }
-
-    // ---- the table of contents ----------------------------------------------------------
-
-    // A line for each listed heading of level 1 of the whole document: its title, a leader of
-    // dots and its page, filled in once every page is laid out (NumberContents).
-    void Place(const Contents&) {
-        const double points = kBodyPoints;
-        const int font = layout_.fonts().Index(points, false);
-        FontEntry& entry = layout_.fonts().At(font);
-        const double height = LineHeight(points) * 1.25;
-        const double ascent = layout_.Ascent(points);
-        const double right = Left() + TextWidth();
-        const double numberRoom = entry.metrics->horizontalAdvance(u"00000"_s);
-        const double dot = entry.Advance(u'.');
-        for (const QString& title : contentsTitles_) {
-            if (y_ + height > Bottom() && !AtTop()) NewPage();
-            const std::vector<Line> lines =
-                layout_.Break({{title, RunStyle::Normal}}, points, TextWidth() - numberRoom - Pt(8));
-            double baseline = y_ + (height - Pt(points)) / 2 + ascent;
-            for (size_t l = 0; l < lines.size(); ++l) {
-                DrawLine(lines[l], Left(), baseline);
-                if (l + 1 < lines.size()) baseline += LineHeight(points);
-            }
-            const double from = Left() + lines.back().width + Pt(4);
-            const double to = right - numberRoom;
-            if (to > from) {
-                const int dots = int((to - from) / dot);
-                Current().texts.push_back({QPointF(to - dots * dot, baseline), font, QString(dots, u'.')});
-            }
-            Current().texts.push_back({QPointF(right, baseline), font, {}});
-            contentsNumbers_.push_back({int(pages_.size()) - 1, Current().texts.size() - 1});
-            y_ = baseline - ascent - (height - Pt(points)) / 2 + height;
-        }
-        y_ += LineHeight(kBodyPoints) * 0.5;
-    }
-
-    // The page numbers of the contents, right-aligned at the place each line left for it.
-    void NumberContents() {
-        const int font = layout_.fonts().Index(kBodyPoints, false);
-        FontEntry& entry = layout_.fonts().At(font);
-        for (size_t i = 0; i < contentsNumbers_.size() && i < headings_.size(); ++i) {
-            TextOp& op = pages_[size_t(contentsNumbers_[i].page)].texts[contentsNumbers_[i].text];
-            op.text = QString::number(headings_[i].page + 1);
-            op.at.rx() -= entry.metrics->horizontalAdvance(op.text);
-        }
-    }
-
-  public:
-    // The titles the contents will list (every listed heading of level 1, in order).
-    void SetContents(const Document& document) {
-        for (const Section& section : document.sections)
-            for (const Block& block : section.blocks)
-                if (const auto* h = std::get_if<Heading>(&block); h && h->level == 1 && h->listed)
-                    contentsTitles_.push_back(h->text);
+        return false;
     }
 
   private:
-    // ---- a table with a drawing beside it --------------------------------------------------
+    enum class Stage { Count, Paint, Done };
+    static constexpr qsizetype kFlowsABlock = 4;
+    static constexpr int kChunkPages = 48;  // consecutive pages painted by one writer
 
-    void Place(const Beside& beside) {
-        const Table& table = beside.table;
-        const double points = table.points > 0 ? table.points : kTablePoints;
-        const double tableWidth = TextWidth() * beside.tableShare;
-        const double gap = Pt(8);
-        std::vector<double> widths;
-        for (const double share : table.widths) widths.push_back(share * tableWidth);
-        std::vector<LaidRow> rows;
-        double tableHeight = 0;
-        for (size_t r = 0; r < table.rows.size(); ++r) {
-            rows.push_back(LayRow(table.rows[r], widths, points, int(r) < table.headerRows));
-            tableHeight += rows.back().height;
+    qsizetype FlowEnd(size_t f) const { return f + 1 < flows_.size() ? flows_[f + 1] : source_.sectionCount; }
+
+    bool Count(QString& error) {
+        if (control_) control_->start(2 * source_.sectionCount);
+        counted_ = CountPages(source_, flows_, kPdfResolution, WorkerCount(), control_);
+        if (counted_.stopped) {
+            error = u"已停止"_s;
+            return false;
         }
-        const Drawing& drawing = beside.drawing;
-        double drawingWidth = TextWidth() - tableWidth - gap;
-        double drawingHeight = drawing.widthMm > 0 ? drawingWidth * drawing.heightMm / drawing.widthMm : 0.0;
-        // No taller than the page's body, the caption under it.
-        const double captionHeight = beside.caption.isEmpty() ? 0 : LineHeight(kTablePoints) * 1.2;
-        const double room = Bottom() - Mm(kMarginTopMm) - captionHeight;
-        if (drawingHeight > room) {
-            drawingWidth *= room / drawingHeight;
-            drawingHeight = room;
+        total_ = counted_.total;
+        // The runs of pages: whole flows, at least kChunkPages pages each where there are.
+        int pages = 0;
+        size_t chunkStart = 0;
+        for (size_t f = 0; f < flows_.size(); ++f) {
+            const int next = f + 1 < flows_.size() ? counted_.first[f + 1] : total_ + 1;
+            pages += next - counted_.first[f];
+            if (pages >= kChunkPages || f + 1 == flows_.size()) {
+                chunks_.push_back({chunkStart, f + 1});
+                chunkStart = f + 1;
+                pages = 0;
+            }
         }
-        const double height = std::max(tableHeight, drawingHeight + captionHeight);
-        if (y_ + height > Bottom() && !AtTop()) NewPage();
-        const double top = y_;
-        for (const LaidRow& row : rows) DrawRow(row, widths, points, Left());
-        const double drawingLeft =
-            Left() + tableWidth + gap + (TextWidth() - tableWidth - gap - drawingWidth) / 2;
-        Current().drawings.push_back({&drawing, QRectF(drawingLeft, top, drawingWidth, drawingHeight)});
-        if (!beside.caption.isEmpty()) {
-            const std::vector<Line> caption =
-                layout_.Break({{beside.caption, RunStyle::Normal}}, kTablePoints, drawingWidth);
-            const double baseline =
-                top + drawingHeight + (captionHeight - Pt(kTablePoints)) / 2 + layout_.Ascent(kTablePoints);
-            DrawLine(caption.front(), drawingLeft + (drawingWidth - caption.front().width) / 2, baseline);
+        if (total_ == 0) {
+            error = u"文档没有页面"_s;
+            return false;
         }
-        y_ = top + height + LineHeight(kBodyPoints) * 0.5;
+        return true;
     }
 
-    struct ContentsNumber {
-        int page = 0;
-        size_t text = 0;
-    };
+    // The pages of chunk `c` painted by a writer of its own: a PDF file of them.
+    QByteArray PaintChunk(size_t c, QString& error) {
+        const auto [from, to] = chunks_[c];
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setResolution(kPdfResolution);
+            writer.setCreator(source_.footerProgram);
+            writer.setTitle(source_.title);
+            QPainter painter;
+            PagePainter pagePainter(writer, painter, LandscapePages::OwnOrientation, source_.footerProgram);
+            PageLayout layout(kPdfResolution);
+            layout.setContents(counted_.contents);
+            int number = 0, inFlow = 0;
+            size_t flow = from;
+            const PageSink paint = [&](LaidPage&& page) {
+                if (number == 0) {
+                    pagePainter.prepare(page);
+                    if (!painter.begin(&writer)) {
+                        error = u"无法开始绘制页面"_s;
+                        return false;
+                    }
+                }
+                if (!pagePainter.paint(page, counted_.first[flow] + inFlow, total_)) {
+                    error = pagePainter.error();
+                    return false;
+                }
+                ++number;
+                ++inFlow;
+                return true;
+            };
+            for (; flow < to; ++flow) {
+                // Laid out again rather than kept from the count, and painted as each page is laid
+                // out: as fast, and the memory stays that of a page.
+                inFlow = 0;
+                if (layout.layFlow(source_, flows_[flow], FlowEnd(flow), paint) < 0) return {};
+                if (control_) control_->add(FlowEnd(flow) - flows_[flow]);
+            }
+            if (number > 0 && !painter.end()) {
+                error = u"无法完成页面绘制"_s;
+                return {};
+            }
+        }
+        bytes.squeeze();  // held until the window is joined: no more room than its bytes
+        return bytes;
+    }
 
-    Layout layout_;
-    const Section* section_ = nullptr;
-    std::vector<Page> pages_;
-    double y_ = 0;
-    std::vector<HeadingPlace> headings_;
-    std::vector<QString> contentsTitles_;
-    std::vector<ContentsNumber> contentsNumbers_;
+    bool PaintWindow(QByteArray& block, QString& error) {
+        const size_t window = size_t(std::max(1, WorkerCount())) * 2;
+        const size_t begin = nextChunk_;
+        const size_t end = std::min(chunks_.size(), begin + window);
+        std::vector<QByteArray> parts(end - begin);
+        std::vector<QString> errors(end - begin);
+        RunInBlocks(
+            qint64(end - begin), 1, WorkerCount(),
+            [&](qint64 b, qint64 e) {
+                for (qint64 k = b; k < e; ++k)
+                    parts[size_t(k)] = PaintChunk(begin + size_t(k), errors[size_t(k)]);
+                return true;
+            },
+            control_);
+        if (control_ && control_->stopRequested()) {
+            error = u"已停止"_s;
+            return false;
+        }
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (!errors[k].isEmpty()) {
+                error = errors[k];
+                return false;
+            }
+            if (!joiner_.Append(parts[k], block, error)) return false;
+            parts[k] = {};
+        }
+        nextChunk_ = end;
+        ReleaseFreedMemory();
+        return true;
+    }
+
+    const DocumentSource& source_;
+    const QDateTime created_;
+    JobControl* control_;
+    const std::vector<qsizetype> flows_;
+    DocumentPages counted_;
+    std::vector<std::pair<size_t, size_t>> chunks_;
+    size_t nextChunk_ = 0;
+    int total_ = 0;
+    PdfJoiner joiner_;
+    Stage stage_ = Stage::Count;
 };
-
-QPageLayout PageLayout(Orientation orientation) {
-    return QPageLayout(QPageSize(QPageSize::A4),
-                       orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
-void DrawMargins(QPainter& painter, Layout& layout, const Document& document, const Page& page, int number,
-                 int total) {
-    const QSizeF size =
-        page.orientation == Orientation::Landscape ? QSizeF(Mm(297), Mm(210)) : QSizeF(Mm(210), Mm(297));
-    const int font = layout.fonts().Index(kMarginPoints, false);
-    FontEntry& entry = layout.fonts().At(font);
-    painter.setFont(entry.font);
-    painter.setPen(QPen(Qt::black, Pt(0.5)));
-    const double left = Mm(kMarginLeftMm), right = size.width() - Mm(kMarginRightMm);
-    const double headerBaseline = Mm(kHeaderDistanceMm) + entry.metrics->ascent();
-    const QString headerRight = page.section->headerRight;
-    const double rightWidth = entry.metrics->horizontalAdvance(headerRight);
-    const QString headerLeft = entry.metrics->elidedText(page.section->headerLeft, Qt::ElideRight,
-                                                         right - left - rightWidth - Pt(18));
-    painter.drawText(QPointF(left, headerBaseline), headerLeft);
-    painter.drawText(QPointF(right - rightWidth, headerBaseline), headerRight);
-    const double headerRule = headerBaseline + entry.metrics->descent() + Pt(2);
-    painter.drawLine(QPointF(left, headerRule), QPointF(right, headerRule));
-
-    const double footerBaseline = size.height() - Mm(kFooterDistanceMm);
-    const double footerRule = footerBaseline - entry.metrics->ascent() - Pt(2);
-    painter.drawLine(QPointF(left, footerRule), QPointF(right, footerRule));
-    painter.drawText(QPointF(left, footerBaseline), document.footerProgram);
-    const QString number_text = PageNumberText(number, total);
-    painter.drawText(
-        QPointF((left + right - entry.metrics->horizontalAdvance(number_text)) / 2, footerBaseline),
-        number_text);
-}
 
 }  // namespace
 
-PdfResult RenderPdf(const Document& document) {
+FillBlock PdfWriting(const DocumentSource& source, const QDateTime& created, JobControl* control) {
+    auto stream = std::make_shared<PdfStream>(source, created, control);
+    return [stream](QByteArray& block, QString& error) { return stream->next(block, error); };
+}
+
+PdfResult RenderPdf(const Document& document, const QDateTime& created) {
     PdfResult result;
-    if (!QFontDatabase::families().contains(QString::fromUtf16(kPdfFontFamily))) {
-        result.error = u"缺少字体“文泉驿正黑”(WenQuanYi Zen Hei)，请安装 fonts-wqy-zenhei"_s;
+    if (const QString missing = MissingFontProblem(); !missing.isEmpty()) {
+        result.error = missing;
         return result;
     }
-    QBuffer buffer(&result.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    std::vector<OutlineEntry> outline;
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kDpi);
-        writer.setCreator(document.footerProgram);
-        writer.setTitle(document.title);
-        Renderer renderer(&writer);
-        renderer.SetContents(document);
-        const std::vector<Page> pages = renderer.Lay(document);
-        for (const HeadingPlace& h : renderer.headings()) {
-            const double height = pages[size_t(h.page)].orientation == Orientation::Landscape ? 595 : 842;
-            outline.push_back({h.title, h.page, height - h.y * 72.0 / kDpi});
-        }
-        if (pages.empty()) {
-            result.error = u"报告没有页面"_s;
-            return result;
-        }
-        writer.setPageLayout(PageLayout(pages.front().orientation));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            result.error = u"无法开始绘制页面"_s;
-            return result;
-        }
-        Layout& layout = renderer.layout();
-        const int total = int(pages.size());
-        for (int n = 0; n < total; ++n) {
-            const Page& page = pages[size_t(n)];
-            if (n > 0) {
-                writer.setPageLayout(PageLayout(page.orientation));
-                if (!writer.newPage()) {
-                    result.error = u"无法开始新的一页"_s;
-                    return result;
-                }
-            }
-            DrawMargins(painter, layout, document, page, n + 1, total);
-            for (const LineOp& line : page.lines) {
-                painter.setPen(QPen(Qt::black, line.width, Qt::SolidLine, Qt::SquareCap));
-                painter.drawLine(line.from, line.to);
-            }
-            int font = -1;
-            for (const TextOp& text : page.texts) {
-                if (text.font != font) {
-                    font = text.font;
-                    painter.setFont(layout.fonts().At(font).font);
-                }
-                painter.drawText(text.at, text.text);
-            }
-            for (const DrawingOp& drawing : page.drawings) {
-                PaintDrawing(painter, *drawing.drawing, drawing.target);
-                font = -1;
-            }
-        }
-        if (!painter.end()) {
-            result.error = u"无法完成页面绘制"_s;
-            return result;
-        }
-        result.pages = total;
+    const DocumentSource source = SourceOf(document);
+    PdfStream stream(source, created, nullptr);
+    while (stream.next(result.bytes, result.error)) {
     }
-    buffer.close();
-    OutlinedPdf outlined = WithOutline(result.bytes, outline);
-    if (!outlined.ok()) return {{}, outlined.error, 0};
-    result.bytes = std::move(outlined.bytes);
+    if (!result.ok()) {
+        result.bytes.clear();
+        return result;
+    }
+    result.pages = stream.pages();
     return result;
 }
 

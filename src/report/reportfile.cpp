@@ -4,10 +4,17 @@
 #include <QFileInfo>
 
 #include "report/docxwriter.h"
+#include "report/pagerenderer.h"
 #include "report/pdfrenderer.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
+
+QDateTime ReportTime() {
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    return ok && epoch >= 0 ? QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC) : QDateTime::currentDateTimeUtc();
+}
 
 std::optional<ReportFormat> ReportFormatFor(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -17,18 +24,20 @@ std::optional<ReportFormat> ReportFormatFor(const QString& path) {
 }
 
 WriteResult WriteReport(const QString& path, const Document& document, ReportFormat format) {
+    return WriteReport(path, SourceOf(document), format);
+}
+
+WriteResult WriteReport(const QString& path, const DocumentSource& source, ReportFormat format,
+                        JobControl* control) {
     const auto failed = [&](const QString& reason) {
         return WriteResult{u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
     };
     if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return failed(refusal);
     if (format == ReportFormat::Pdf) {
-        const PdfResult pdf = RenderPdf(document);
-        if (!pdf.ok()) return failed(pdf.error);
-        return WriteFileSafely(path, pdf.bytes);
+        if (const QString missing = MissingFontProblem(); !missing.isEmpty()) return failed(missing);
+        return WriteFileSafely(path, PdfWriting(source, ReportTime(), control));
     }
-    const DocxResult docx = RenderDocx(document);
-    if (!docx.ok()) return failed(docx.error);
-    return WriteFileSafely(path, docx.bytes);
+    return WriteFileSafely(path, DocxWriting(source, ReportTime(), control));
 }
 
 }  // namespace ormolan::report

@@ -17,10 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 Paragraph P(QStringView script, int indent = 0) {
-    Paragraph p{Script(script)};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {Script(script), Alignment::Left, Style::Line, indent};
 }
 Cell C(const QString& text, Alignment align = Alignment::Centre) {
     return {{{text, RunStyle::Normal}}, align};
@@ -31,10 +28,7 @@ Cell S(QStringView script, Alignment align = Alignment::Centre) {
 
 // A text as typed (a name, the overview): never read for subscripts.
 Paragraph Typed(const QString& text, int indent = 0) {
-    Paragraph p{{{text, RunStyle::Normal}}};
-    p.indent = indent;
-    p.spaceAfter = 0.25;
-    return p;
+    return {{{text, RunStyle::Normal}}, Alignment::Left, Style::Line, indent};
 }
 
 Section PartSection(const ProjectInfo& info, const QString& part) {
@@ -148,8 +142,7 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
         b.push_back(
             Paragraph{{{u"土层（计入土层侧阻力 "_s}, {u"Q"_s}, {u"ss"_s, RunStyle::Subscript}, {u"）"_s}},
                       Alignment::Left,
-                      0,
-                      0.25});
+                      Style::Line});
         Table table;
         table.widths = {0.08, 0.30, 0.18, 0.44};
         table.rows.push_back({C(u"序号"_s), C(u"土层名称"_s), S(u"q_{sis} (kPa)"_s), C(u"基桩"_s)});
@@ -159,7 +152,7 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
                                   C(PileNames(row.piles, piles), Alignment::Left)});
         b.push_back(table);
     }
-    b.push_back(Paragraph{{{u"嵌岩段岩层"_s}}, Alignment::Left, 0, 0.25});
+    b.push_back(Paragraph{{{u"嵌岩段岩层"_s}}, Alignment::Left, Style::Line});
     Table table;
     table.widths = {0.06, 0.08, 0.12, 0.09, 0.22, 0.10, 0.10, 0.23};
     table.rows.push_back({C(u"序号"_s), C(u"风化程度"_s), C(u"完整程度"_s), S(u"f_{rk} (MPa)"_s),
@@ -233,10 +226,14 @@ Sketch SketchOf(const ReportPile& pile) {
                 {Fitted(name.isEmpty() ? u"土层"_s + QString::number(i + 1) : name, rest, int(columns)),
                  c.soil[i].thickness, false});
         }
-    for (size_t i = 0; i < r.layers.size(); ++i)
+    for (size_t i = 0; i < r.layers.size(); ++i) {
+        // A rock layer named by the command line's name column shows its name.
+        const QString name = i < pile.design.layers.size() ? pile.design.layers[i].name : QString();
+        const QString rest = u" lr = "_s + Fixed2(r.layers[i].lr) + u" m"_s;
         s.bands.push_back(
-            {u"岩层"_s + QString::number(i + 1) + u" lr = "_s + Fixed2(r.layers[i].lr) + u" m"_s,
+            {name.isEmpty() ? u"岩层"_s + QString::number(i + 1) + rest : Fitted(name, rest, int(columns)),
              r.layers[i].lr, true});
+    }
     s.top = kTop + (s.soil ? 0 : kCover);
     double depth = 0;
     for (const Band& band : s.bands) depth += band.thickness;
@@ -267,7 +264,11 @@ std::vector<double> Spread(const std::vector<double>& wanted, double top, double
 
 // Diagonal hatching of a rectangle, lines "/" `step` apart.
 void Hatch(Drawing& d, const QRectF& rect, double step) {
-    const double x0 = rect.left(), x1 = rect.right(), y0 = rect.top(), y1 = rect.bottom();
+    // Only within the drawing: a socket far longer than the largest scale holds (a finite lr
+    // of 1e10 m) runs below it, and its hatching would be lines without end.
+    const double x0 = rect.left(), x1 = rect.right(), y0 = std::max(rect.top(), 0.0),
+                 y1 = std::min(rect.bottom(), kSketchHeight);
+    if (!(y1 > y0)) return;
     for (double k = x0 + y0 + step / 2; k < x1 + y1; k += step) {
         const double from = std::max(x0, k - y1), to = std::min(x1, k - y0);
         if (to - from > 0.05)

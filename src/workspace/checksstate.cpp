@@ -113,7 +113,8 @@ void ShowChecks(ChecksState& state, const CapacityRequest& request) {
     const Evaluation evaluation = EvaluateTexts(pile);
     state.shown = ChecksShown{};
     if (evaluation.refusal) {
-        const bool mine = evaluation.refusal->field == DesignField::Checks;
+        const bool mine = evaluation.refusal->field == DesignField::Checks ||
+                          evaluation.refusal->field == DesignField::ChecksValues;
         state.shown.message = (mine ? QString() : u"嵌岩段计算未通过："_s) + evaluation.refusal->message;
         return;
     }

@@ -353,6 +353,7 @@ std::variant<BoreholeDerivation, QString> DeriveAt(const Ground& ground, const P
             row[1] = FormatGeneral(crossed.length);
             for (std::size_t c = 0; c < stratum.rockCells.size(); ++c) row[c + 2] = stratum.rockCells[c];
             out.rockRows.push_back(row);
+            out.rockNames.push_back(stratum.id + stratum.name);
             hr += crossed.length;
         } else if (stratum.qsik && crossed.length > 0) {
             out.soilRows.push_back(
@@ -388,6 +389,7 @@ std::variant<std::vector<BoreholeDerivation>, QString> DerivePile(const Ground& 
 CapacityRequest DerivedRequest(const CapacityRequest& own, const BoreholeDerivation& derivation) {
     CapacityRequest request = own;
     request.layers = derivation.rockRows;
+    request.layerNames = derivation.rockNames;
     request.checks.soil = derivation.soilRows;
     return request;
 }

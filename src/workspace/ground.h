@@ -174,6 +174,7 @@ struct BoreholeDerivation {
     QString endStratum;                    // the id of the stratum the tip lies in
     std::vector<CrossedStratum> crossed;   // top down, every stratum along the pile and the end one
     std::vector<LayerTexts> rockRows;      // the rock rows of the socket, in order
+    std::vector<QString> rockNames;        // their strata, "⑤中风化砂岩" (the names the report prints)
     std::vector<SoilLayerTexts> soilRows;  // the 土 strata with a qsik: name "②粉质黏土", li, qsik
     double depthBelowTip = 0;              // how far the hole reaches below the tip, m
     QString hint;                          // the depth hint (JGJ 94-2008 第3.2.2条), or empty

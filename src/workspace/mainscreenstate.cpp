@@ -86,6 +86,7 @@ MainScreenState StateOfInputs(const CapacityRequest& inputs, bool expanded) {
     state.precision = inputs.precision;
     state.expanded = expanded;
     state.checks = inputs.checks.trimmed();
+    state.layerNames = inputs.layerNames;
     return state;
 }
 
@@ -219,6 +220,7 @@ void ShowDerivedRows(MainScreenState& state, const CapacityRequest& derived, con
         state.rows[row] = cells;
     }
     state.checks.soil = derived.checks.trimmed().soil;
+    state.layerNames = derived.layerNames;
     state.derivedFrom = borehole;
     ResetResults(state);
 }
@@ -243,6 +245,11 @@ CapacityRequest RequestOf(const MainScreenState& state) {
     request.precision = state.precision;
     request.checks = state.checks;
     const std::size_t n = std::min(static_cast<std::size_t>(state.layerCount), state.rows.size());
+    // The names of the layers the grid still holds.
+    request.layerNames.assign(
+        state.layerNames.begin(),
+        state.layerNames.begin() + std::ptrdiff_t(std::min(n, state.layerNames.size())));
+    while (!request.layerNames.empty() && request.layerNames.back().isEmpty()) request.layerNames.pop_back();
     request.layers.resize(n);
     for (std::size_t row = 0; row < n; ++row)
         for (std::size_t column = 0; column < request.layers[row].size(); ++column)
@@ -336,6 +343,7 @@ void Load(MainScreenState& state, const CandidatePile& pile) {
     ChangeBasis(state, InterpolationBasis::RockStrength);
     SetCell(state, 0, LayerColumn::SocketLength, pile.depthText);
     SetCell(state, 0, LayerColumn::Frk, pile.frkText);
+    state.layerNames.clear();  // another pile's layer
 }
 
 }  // namespace ormolan

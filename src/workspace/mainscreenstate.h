@@ -52,6 +52,7 @@ struct MainScreenState {
     bool expanded = false;           // cbt_kuozhanbiaoge shows "折叠"
     std::vector<GridRowTexts> rows;  // StringGrid_KC1, one row per layer
     ChecksTexts checks;  // "验算" (ChecksLayer): soil, load, body; no blank soil rows at the end
+    std::vector<QString> layerNames;  // the rock layers' names of a pile from outside, kept with it
     // A pile placed on the ground: the borehole its rock and soil rows are derived at. The
     // layer count and the layers' input cells are then read-only (SetCell, ChangeLayerCount
     // leave them); empty for a pile typed by hand.

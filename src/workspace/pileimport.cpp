@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <algorithm>
 
 #include "book/csv.h"
 #include "book/pilebatch.h"
@@ -40,20 +41,21 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list) {
         const PileInput& pile = piles[i];
         const PileResult& result = results[i];
         const auto refuse = [&](int line, const QString& why) {
-            out.refusals << LineText(line) + u' ' + pile.name + u"："_s + why;
+            out.refusals.emplace_back(line, LineText(line) + u' ' + pile.name + u"："_s + why);
         };
         if (!result.computed) {
-            refuse(pile.errorLine > 0 ? pile.errorLine : pile.line, result.message);
+            refuse(result.line > 0      ? result.line
+                   : pile.errorLine > 0 ? pile.errorLine
+                                        : pile.line,
+                   result.message);
             continue;
         }
-        QString fault = PileNameFault(pile.name);
-        if (fault.isEmpty() && taken.contains(pile.name))
-            fault = u"桩名“"_s + pile.name + u"”已有一根桩在用"_s;
-        if (!fault.isEmpty()) {
-            refuse(pile.line, fault);
+        // The name rule and one pile a name within the file are the reader's.
+        if (taken.contains(pile.name)) {
+            out.sameNamed.push_back({pile.name, pile.request, *result.record, pile.placement, grounds[i]});
+            out.sameNamedLines.push_back(pile.line);
             continue;
         }
-        taken.insert(pile.name);
         out.piles.push_back({pile.name, pile.request, *result.record, pile.placement, grounds[i]});
     }
     return out;
@@ -69,12 +71,31 @@ PileImport PileImportOf(const QByteArray& bytes, const PileList& list) {
     return ImportOf(ParseCsv(bytes), list);
 }
 
-QString PileImportMessage(const QString& path, const PileImport& import) {
+QStringList SameNames(const PileImport& import) {
+    QStringList names;
+    for (const Workspace::NamedPile& pile : import.sameNamed) names << pile.name;
+    return names;
+}
+
+QString PileImportMessage(const QString& path, const PileImport& import, bool replaced) {
     if (!import.error.isEmpty())
         return u"无法导入 "_s + QDir::toNativeSeparators(path) + u"："_s + import.error;
-    if (import.refusals.isEmpty()) return {};
-    return u"导入了 "_s + QString::number(import.piles.size()) + u" 根桩，以下 "_s +
-           QString::number(import.refusals.size()) + u" 根未导入：\n"_s + import.refusals.join(u'\n');
+    std::vector<std::pair<int, QString>> refusals = import.refusals;
+    if (!replaced)
+        for (std::size_t i = 0; i < import.sameNamed.size(); ++i) {
+            const int line = import.sameNamedLines[i];
+            const QString& name = import.sameNamed[i].name;
+            refusals.emplace_back(line,
+                                  LineText(line) + u' ' + name + u"：桩名“"_s + name + u"”已有一根桩在用"_s);
+        }
+    if (refusals.empty()) return {};
+    std::stable_sort(refusals.begin(), refusals.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList lines;
+    for (const auto& refusal : refusals) lines << refusal.second;
+    const std::size_t imported = import.piles.size() + (replaced ? import.sameNamed.size() : 0);
+    return u"导入了 "_s + QString::number(imported) + u" 根桩，以下 "_s + QString::number(lines.size()) +
+           u" 根未导入：\n"_s + lines.join(u'\n');
 }
 
 }  // namespace ormolan

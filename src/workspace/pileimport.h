@@ -11,19 +11,27 @@
 namespace ormolan {
 
 struct PileImport {
-    std::vector<Workspace::NamedPile> piles;  // the computed piles, in file order
-    QStringList refusals;  // "第 5 行 P03：frk 列的“x”不是数值", one per refused pile
-    QString error;         // the whole file refused: nothing is imported
+    std::vector<Workspace::NamedPile> piles;      // the computed piles new to the list, in file order
+    std::vector<Workspace::NamedPile> sameNamed;  // the computed piles whose names the list has
+    std::vector<int> sameNamedLines;              // the line of each of them
+    // "第 5 行 P03：frk 列的“x”不是数值", one per refused pile, with its line
+    std::vector<std::pair<int, QString>> refusals;
+    QString error;  // the whole file refused: nothing is imported
 };
 
 // Reads and computes the piles of the file; a pile whose name breaks the naming rules or is
-// taken (by a pile of `list` or an earlier one of the file) is refused.
+// an earlier one's of the file is refused; one whose name a pile of `list` has is set apart
+// (`sameNamed`): it replaces that pile, or is skipped, as the user says.
 PileImport ReadPileImport(const QString& path, const PileList& list);
 // The same for a file's bytes.
 PileImport PileImportOf(const QByteArray& bytes, const PileList& list);
 
-// The message after an import: empty when every pile was imported; the whole file's fault;
-// or how many were imported and each refused pile on a line of its own.
-QString PileImportMessage(const QString& path, const PileImport& import);
+// The names of the piles of the list the import would replace.
+QStringList SameNames(const PileImport& import);
+
+// The message after an import: empty when every pile was imported (or replaced its
+// namesake); the whole file's fault; or how many were imported and each refused pile on a
+// line of its own, in file order, a skipped namesake among them.
+QString PileImportMessage(const QString& path, const PileImport& import, bool replaced);
 
 }  // namespace ormolan

@@ -119,6 +119,15 @@ PileList CopiedPile(const PileList& list, qsizetype index, PileRef copy) {
     return out;
 }
 
+PileList ImportedPiles(const PileList& list, const std::vector<std::pair<qsizetype, PileRef>>& replaced,
+                       const std::vector<PileRef>& appended, const QString& footerTime) {
+    PileList out = Changed(list);
+    for (const auto& [index, pile] : replaced) out.piles[std::size_t(index)] = pile;
+    out.piles.insert(out.piles.end(), appended.begin(), appended.end());
+    out.footerTime = footerTime;
+    return out;
+}
+
 CalculationBooks BooksOf(const PileList& list) {
     CalculationBooks books;
     if (list.empty()) return books;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "book/appstate.h"
@@ -88,6 +89,10 @@ PileList RenamedPileAt(const PileList& list, qsizetype index, const QString& nam
 PileList MovedPile(const PileList& list, qsizetype from, qsizetype to);
 // `copy` inserted right after the pile at `index`.
 PileList CopiedPile(const PileList& list, qsizetype index, PileRef copy);
+// 导入: each pile of `replaced` in the place of the pile at its index (its name and who it is
+// kept), then `appended` after the last; the footers take `footerTime`.
+PileList ImportedPiles(const PileList& list, const std::vector<std::pair<qsizetype, PileRef>>& replaced,
+                       const std::vector<PileRef>& appended, const QString& footerTime);
 
 // The books that show the list: empty for an empty list; else the table book's heading, one
 // row per pile and its footer, and the text book's reports and the time line.

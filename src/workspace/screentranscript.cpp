@@ -116,6 +116,17 @@ bool IsLayerReading(DesignField field) {
 
 }  // namespace
 
+QString StopMessage(const Refusal& refusal) {
+    if (refusal.field != DesignField::Checks) return refusal.message;
+    // Away from "土层与验算" its inputs are named by the screen, a soil row's by its layer:
+    // "土层与验算 第1层土：厚度li<0".
+    static const QString screen = u"土层与验算"_s;
+    const QString soil = u'第' + QString::number(refusal.layer) + u"层土"_s;
+    if (refusal.layer > 0 && refusal.message.startsWith(soil + u'层'))
+        return screen + u' ' + soil + u"："_s + refusal.message.mid(soil.size() + 1);
+    return screen + u"："_s + refusal.message;
+}
+
 CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluation& evaluation) {
     CapacityOutcome out;
     const CapacityResult& result = evaluation.result;
@@ -125,7 +136,7 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
     out.refusal = refusal;
     out.sizeText1 = request.sizeText1;
     out.sizeText2 = request.sizeText2;
-    if (refusal) out.stop = CapacityStop{refusal->message, ScreenInputOf(*refusal)};
+    if (refusal) out.stop = CapacityStop{StopMessage(*refusal), ScreenInputOf(*refusal)};
     // True when the run stopped at `field` of layer `layer`.
     const auto stoppedAt = [&refusal](DesignField field, int layer) {
         return refusal && refusal->field == field && refusal->layer == layer;

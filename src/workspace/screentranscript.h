@@ -52,6 +52,11 @@ struct CapacityStop {
 };
 // The input a refusal marks.
 ScreenInput ScreenInputOf(const Refusal& refusal);
+// The message of a refusal as the main screen's status line (and what shows a pile away from
+// its screens: the command line, 导入, a project that no longer opens) gives it: the refusal's
+// own, but for the inputs of "土层与验算", which name that screen and the soil layer first
+// ("土层与验算 第1层土：厚度li<0", "土层与验算：轴心竖向力Nk<0").
+QString StopMessage(const Refusal& refusal);
 
 // Status notices shown while the calculation goes on.
 extern const QString kHardRockNotice;   // "坚硬岩按较硬岩上限取值", red

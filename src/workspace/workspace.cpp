@@ -297,6 +297,31 @@ void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& 
     edited(AppendedPiles(list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
 }
 
+void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::vector<NamedPile>& replacing,
+                            const QString& timeText) {
+    sync();
+    std::vector<std::pair<qsizetype, PileRef>> replaced;
+    for (const NamedPile& pile : replacing) {
+        const qsizetype index = list_.indexOf(pile.name);
+        if (index < 0) continue;
+        PileRecord record = pile.record;
+        record.pileNumber = int(index) + 1;
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        replaced.emplace_back(
+            index, MakePile(list_.at(index).id, pile.name, std::move(entry), record, pile.onGround));
+    }
+    std::vector<PileRef> made;
+    for (const NamedPile& pile : appended) {
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.record, pile.onGround));
+    }
+    if (replaced.empty() && made.empty()) return;
+    edited(ImportedPiles(list_, replaced, made, timeText),
+           u"导入 "_s + QString::number(replaced.size() + made.size()) + u" 根桩"_s);
+}
+
 void Workspace::restorePiles(const PileList& list) {
     PileList next = list;
     next.unsaved = next.empty() ? BookSet() : Book::Text | Book::Table;

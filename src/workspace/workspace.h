@@ -122,6 +122,11 @@ class Workspace : public QObject {
     // A list prepared from the one the Workspace holds (PrepareList), taken as one change of
     // the history, as changeGround takes its list.
     void takePrepared(PreparedList prepared, const QString& what);
+    // 导入 with the same-named piles replaced: each of `replacing` takes the place of the pile
+    // of its name (which it keeps, with its place in the list), the others are appended; one
+    // change, one undo step.
+    void importPiles(const std::vector<NamedPile>& appended, const std::vector<NamedPile>& replacing,
+                     const QString& timeText);
     // Undo and redo: the list as it was. The books are unsaved unless they are empty.
     void restorePiles(const PileList& list);
 

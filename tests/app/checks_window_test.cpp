@@ -372,7 +372,7 @@ TEST_F(ChecksWindow, CountedSoilEntersTheMainResultsTheStatusAndTheBooks) {
     EditSoil(1, SoilColumn::Qsis, u"-60"_s);
     Click("cbt_ChecksExit");
     Click("cbt_compute");
-    EXPECT_EQ(Status(), "第2层土层侧阻qsik<0");
+    EXPECT_EQ(Status(), "土层与验算 第2层土：侧阻qsik<0");  // named by the screen it is typed on
     EXPECT_EQ(Colour("lb_shuoming"), kRed);
     EXPECT_EQ(Text("edt_Quk"), "");
     EXPECT_EQ(window().books().text.size(), book.size());

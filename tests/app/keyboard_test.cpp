@@ -154,8 +154,8 @@ TEST_F(Keyboard, TabGoesThroughTheViewerAndTheOptimizationScreen) {
     Click("cbt_compute");
     Click("cbt_View");
     ExpectCycle("cbt_ExportCsv",
-                {"cbt_ExportCsv", "cbt_ProjectInfo", "cbt_PageBook", "meo_jisuanjieguo_Doc", "cbt_Exit",
-                 "cbt_ExportPdf", "cbt_Print", "cbt_Save", "cbt_sanchu", "tcb_meoFontSize", "cbt_Report"});
+                {"cbt_ExportCsv", "cbt_ProjectInfo", "cbt_ExportPdf", "cbt_PageBook", "meo_jisuanjieguo_Doc",
+                 "cbt_Exit", "cbt_Print", "cbt_Save", "cbt_sanchu", "tcb_meoFontSize", "cbt_Report"});
     Click("cbt_Exit");
 
     Click("cbt_YouHua");

@@ -2,12 +2,17 @@
 // changed, deleted, moved, copied and imported on the list, undone with Ctrl+Z, saved and
 // opened again; the list and both books follow every step.
 
+#include <sys/stat.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app_fixture.h"
 #include "pilelistscreen.h"
@@ -89,11 +94,39 @@ class PileListWindow : public MainWindowTest {
     QMessageBox* Message(const char* name) {
         return window().findChild<QMessageBox*>(QString::fromLatin1(name));
     }
+    // Answers the question about same-named piles when it comes, as a user would: reads it and
+    // clicks the button `button` of msg_ImportSameNames.
+    void AnswerSameNames(const char* button) {
+        QTimer::singleShot(0, &window(), [this, button] {
+            QMessageBox* box = Message("msg_ImportSameNames");
+            ASSERT_NE(box, nullptr);
+            sameNamesAsked_ << box->text();
+            auto* clicked = box->findChild<QPushButton*>(QString::fromLatin1(button));
+            ASSERT_NE(clicked, nullptr);
+            answeredWith_ = clicked->text();
+            clicked->click();
+        });
+    }
+    // "导入", answering the question about same-named piles with `button`; afterwards the
+    // window is active again, as it is for a user once the question is gone.
+    void ImportAnswering(const char* button) {
+        AnswerSameNames(button);
+        Click("cbt_PileImport");
+        window().activateWindow();
+        QApplication::setActiveWindow(&window());
+    }
+    void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
 
     TemporaryDocuments documents_;
     QString nextFile_;
     QString nextName_;
     QStringList deleteAsked_;
+    QStringList sameNamesAsked_;
+    QString answeredWith_;
 };
 
 TEST_F(PileListWindow, APileRenamedOpenedAndComputedAgainChangesInItsPlace) {
@@ -231,7 +264,9 @@ TEST_F(PileListWindow, AnImportedListAddsItsComputedPilesAndNamesTheRefusedLine)
         "P3,2,800,1200,1,0,,0,1,2,,,,25,,\r\n");
     file.close();
     ToList();
-    Click("cbt_PileImport");
+    // ZH1 is a pile of the list: the user is asked, and skips it.
+    ImportAnswering("cbt_ImportSkip");
+    EXPECT_EQ(answeredWith_, u"跳过同名桩"_s);
     ASSERT_NE(Message("msg_ImportPiles"), nullptr);
     EXPECT_EQ(
         Message("msg_ImportPiles")->text(),
@@ -245,6 +280,56 @@ TEST_F(PileListWindow, AnImportedListAddsItsComputedPilesAndNamesTheRefusedLine)
     Message("msg_ImportPiles")->close();
     Undo();  // the whole import is one step
     EXPECT_EQ(TableNames(), QStringList({"ZH1"}));
+}
+
+// Re-importing an edited list: the piles it shares with the list by name replace theirs in
+// place ("替换同名桩"), keeping their names and places, the new ones are appended, all as one
+// step that Ctrl+Z takes back.
+TEST_F(PileListWindow, AnImportReplacesSameNamedPilesInPlaceAsOneStep) {
+    ComputeWith(u"1.0"_s);
+    ComputeWith(u"2.0"_s);
+    ComputeWith(u"3.0"_s);
+    ToList();
+    const QStringList before = window().books().text;
+    nextFile_ = FilePath(u"edited.csv"_s);
+    WriteFile(nextFile_,
+              "pile,section,d,lr,frk\n"
+              "ZH3,圆桩,1000,3.5,30\n"
+              "P9,圆桩,1000,1.5,30\n"
+              "ZH1,圆桩,1200,2.5,30\n");
+    ImportAnswering("cbt_ImportReplace");
+    EXPECT_EQ(sameNamesAsked_.size(), 1);
+    EXPECT_TRUE(sameNamesAsked_.value(0).startsWith(u"桩表中已有同名的桩：ZH3、ZH1。"_s))
+        << sameNamesAsked_.value(0).toStdString();
+    EXPECT_EQ(answeredWith_, u"替换同名桩"_s);
+    EXPECT_EQ(Message("msg_ImportPiles"), nullptr);  // everything went in
+    EXPECT_EQ(Column(PileListModel::Name), QStringList({"ZH1", "ZH2", "ZH3", "P9"}));
+    EXPECT_EQ(Column(PileListModel::Hr), QStringList({"2.50", "2.00", "3.50", "1.50"}));
+    EXPECT_EQ(Column(PileListModel::Size)[0], u"1200"_s);
+    EXPECT_EQ(TableNames(), QStringList({"ZH1", "ZH2", "ZH3", "P9"}));
+    EXPECT_EQ(List()->selectedPiles(), std::vector<qsizetype>({0, 2, 3}));
+    Undo();
+    EXPECT_EQ(Column(PileListModel::Hr), QStringList({"1.00", "2.00", "3.00"}));
+    EXPECT_EQ(window().books().text, before);
+    ExpectViewerShowsTheBooks();
+}
+
+// A FIFO or a device chosen for 导入 is refused unread: the window neither waits for a
+// writer nor reads without end.
+TEST_F(PileListWindow, AnImportOfWhatIsNotARegularFileIsRefusedUnread) {
+    ComputeWith(u"1.0"_s);
+    ToList();
+    nextFile_ = FilePath(u"pipe.csv"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(nextFile_).constData(), 0600), 0);
+    for (const QString& path : {nextFile_, u"/dev/zero"_s}) {
+        nextFile_ = path;
+        Click("cbt_PileImport");
+        ASSERT_NE(Message("msg_ImportPiles"), nullptr);
+        EXPECT_EQ(Message("msg_ImportPiles")->text(),
+                  u"无法导入 "_s + path + u"：无法读取文件：这不是一个文件"_s);
+        delete Message("msg_ImportPiles");
+        EXPECT_EQ(TableNames(), QStringList({"ZH1"}));
+    }
 }
 
 TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {

@@ -158,7 +158,7 @@ class ViewerReports : public MainWindowTest {
         }
         Click("cbt_View");
     }
-    ReportBooks Books() {
+    BooksContent Books() {
         return {window().books().table, window().books().text, window().appState().PileCount};
     }
 
@@ -199,19 +199,23 @@ TEST_F(ViewerReports, NoTwoVisibleControlsOverlapAndEveryTextFits) {
         QString text;
     };
     for (const Button& b : {Button{"cbt_ExportCsv", u"CSV"_s}, Button{"cbt_ProjectInfo", u"项目信息"_s},
-                            Button{"cbt_ExportPdf", u"PDF"_s}, Button{"cbt_Print", u"打印"_s},
-                            Button{"cbt_Report", u"计算书"_s}}) {
+                            Button{"cbt_ExportPdf", u"书本PDF"_s}, Button{"cbt_Print", u"打印"_s},
+                            Button{"cbt_Report", u"计算书…"_s}}) {
         auto* button = Find<QPushButton>(b.name);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), b.text) << b.name;
         EXPECT_TRUE(button->isVisible()) << b.name;
         EXPECT_LE(button->fontMetrics().horizontalAdvance(b.text) + 6, button->width()) << b.name;
     }
-    // The title row above the memo, the bottom pair in the row of 返回 and 保存.
+    // The title row above the memo (the books' exports together), 打印 in the row of 返回 and 保存.
     EXPECT_LE(V()->csvButton->geometry().bottom(), V()->textBookMemo->y());
     EXPECT_LE(V()->projectInfoButton->geometry().bottom(), V()->textBookMemo->y());
-    EXPECT_EQ(V()->pdfButton->y(), V()->exitButton->y());
+    EXPECT_EQ(V()->pdfButton->y(), V()->csvButton->y());
     EXPECT_EQ(V()->printButton->y(), V()->saveButton->y());
+    // "书本PDF" (the books as they are) and "计算书…" (the typeset report) say which is which.
+    EXPECT_EQ(V()->pdfButton->toolTip(),
+              u"文本计算书和表格计算书原样导出为一个 PDF（与保存的文本相同，不是排版的计算书）"_s);
+    EXPECT_EQ(V()->reportButton->toolTip(), u"生成排版的计算书（PDF 或 Word）：先选择桩和格式"_s);
 }
 
 TEST_F(ViewerReports, ReportsNeedAPileInTheBooks) {
@@ -281,7 +285,7 @@ TEST_F(ViewerReports, PdfHoldsTheBooksAndTheProjectName) {
     QString dialogName, offered;
     AcceptFileDialog(&dialogName, &offered);
     Click("cbt_ExportPdf");
-    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s;
+    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_书本.pdf"_s;
     EXPECT_EQ(dialogName, u"dlg_ExportPdf"_s);
     EXPECT_EQ(offered, pdf);
     ASSERT_TRUE(QFile::exists(pdf));

@@ -22,6 +22,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+QByteArray Gbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
@@ -267,4 +272,44 @@ TEST(DocumentsFolder, FailsWithoutHomeOrWhenItCannotBeCreated) {
     const FolderResult folder = DocumentsFolder();
     EXPECT_FALSE(folder.ok());
     EXPECT_EQ(folder.error, u"无法创建文档文件夹 "_s + plainHome + u"/Documents"_s);
+}
+
+// The files of one run: written whole with no name, named only when every one is placed; an
+// old file keeps its permissions and stays whole until then; a failed writer stages nothing.
+TEST(StagedFiles, AFileHasNoNameUntilItIsPlaced) {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(u"kept.txt"_s), fresh = dir.filePath(u"new.txt"_s);
+    ASSERT_TRUE(WriteLinesFile(kept, QStringList{u"旧"_s}).ok());
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    const auto entries = [&] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    {
+        StagedFiles staged;
+        EXPECT_TRUE(staged.capture([&] { return WriteLinesFile(kept, QStringList{u"新"_s}); }).ok());
+        EXPECT_TRUE(staged.capture([&] {
+                              return WriteLinesFile(fresh, QStringList{u"一"_s, u"二"_s});
+                          })
+                        .ok());
+        const WriteResult refused =
+            staged.capture([&] { return WriteLinesFile(fresh, QStringList{u"😀"_s}); });
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(staged.paths(), (std::vector<QString>{kept, fresh}));
+        EXPECT_EQ(entries(), QStringList{u"kept.txt"_s});
+        EXPECT_EQ(ReadAll(kept), Gbk(u"旧\r\n"_s));
+        ASSERT_TRUE(staged.place().ok());
+    }
+    EXPECT_EQ(entries(), QStringList({u"kept.txt"_s, u"new.txt"_s}));
+    EXPECT_EQ(ReadAll(kept), Gbk(u"新\r\n"_s));
+    EXPECT_EQ(ReadAll(fresh), Gbk(u"一\r\n二\r\n"_s));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    // Files never placed go with their StagedFiles.
+    {
+        StagedFiles staged;
+        EXPECT_TRUE(
+            staged.capture([&] { return WriteLinesFile(dir.filePath(u"gone.txt"_s), QStringList{}); }).ok());
+    }
+    EXPECT_EQ(entries(), QStringList({u"kept.txt"_s, u"new.txt"_s}));
 }

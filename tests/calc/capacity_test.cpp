@@ -457,17 +457,27 @@ TEST(ComputeCapacity, ZeroCapacityStopsInsteadOfDividingByZero) {
 }
 
 TEST(ComputeCapacity, OverflowingResultsStopAndNeverShowInfinity) {
-    const CapacityRequest requests[] = {
-        RoundRequest(kSpecified, {SpecifiedRow("1", "9000", "800")}, "1e200"),
-        RoundRequest(kSpecified, {SpecifiedRow("1e300", "9000", "1e300")}),
-        RoundRequest(kSpecified, {SpecifiedRow("0", "1e306", "0")}, "1e154"),
-        WithCoefficient(RoundRequest(kInterpolated, {StrengthRow("1", "25")}), "1e305"),
-        RoundRequest(kSmaller, {StrengthRow("1", "25", "-1.7e308", "0")}, "100000"),
+    using namespace Qt::Literals::StringLiterals;
+    // Each stage's values are checked, and the stage that overflows is named.
+    const struct {
+        CapacityRequest request;
+        QString stage;
+    } cases[] = {
+        {RoundRequest(kSpecified, {SpecifiedRow("1", "9000", "800")}, "1e200"), u"桩身截面"_s},
+        {RoundRequest(kSpecified, {SpecifiedRow("1e300", "9000", "1e300")}), u"第1层嵌岩段侧阻力Qsir"_s},
+        {RoundRequest(kSpecified, {SpecifiedRow("0", "1e306", "0")}, "1e154"), u"嵌岩段总端阻力Qpr"_s},
+        {WithCoefficient(RoundRequest(kInterpolated, {StrengthRow("1", "25")}), "1e305"),
+         u"第1层极限端阻力qpr"_s},
+        {RoundRequest(kSmaller, {StrengthRow("1", "25", "-1.7e308", "0")}, "100000"), u"嵌岩段总端阻力Qpr"_s},
+        {RoundRequest(kSpecified,
+                      {SpecifiedRow("1e308", "9000", "800"), SpecifiedRow("1e308", "9000", "800")}),
+         u"嵌岩深度hr"_s},
     };
-    for (const CapacityRequest& r : requests) {
+    for (const auto& c : cases) {
+        const CapacityRequest& r = c.request;
         const CapacityOutcome o = ComputeCapacity(r);
         ASSERT_FALSE(o.ok()) << r.sizeText1.toStdString();
-        EXPECT_EQ(o.stop->message, "计算结果超出数值范围，请检查输入数据");
+        EXPECT_EQ(o.stop->message, c.stage + u"计算结果超出数值范围，请检查输入数据"_s);
         for (const ScreenWrite& w : o.writes) {
             EXPECT_FALSE(w.text.contains("INF") || w.text.contains("NAN")) << w.text.toStdString();
         }

@@ -263,8 +263,11 @@ TEST(Evaluate, RefusalsNameTheirField) {
          DesignField::SpecifiedQsir, 1, "第1层岩石侧阻qsrk<0"},
         {"zero capacity", Round(ResistanceMode::Specified, {StrengthLayer(1, 0, 0, 0)}),
          DesignField::Capacity, 0, "单桩极限承载力为0，请检查输入数据"},
-        {"overflow", Round(ResistanceMode::Specified, {StrengthLayer(1e300, 0, 1e300, 1e300)}, 1e300),
-         DesignField::LayerTotals, 1, "计算结果超出数值范围，请检查输入数据"},
+        {"overflow of the section",
+         Round(ResistanceMode::Specified, {StrengthLayer(1e300, 0, 1e300, 1e300)}, 1e300), DesignField::Size1,
+         0, "桩身截面计算结果超出数值范围，请检查输入数据"},
+        {"overflow of a layer", Round(ResistanceMode::Specified, {StrengthLayer(1e300, 0, 1e300, 1e300)}),
+         DesignField::LayerTotals, 1, "第1层嵌岩段侧阻力Qsir计算结果超出数值范围，请检查输入数据"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

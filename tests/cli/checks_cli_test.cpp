@@ -106,8 +106,10 @@ TEST_F(ChecksCli, SoilRowsAndPileLevelChecksGiveTheExtraColumns) {
     EXPECT_EQ(rows[3].join(u','), u"P3,,,,,spiral 列应为 1 或空，而不是“yes”,,,,,,,,"_s);
     EXPECT_EQ(rows[4].join(u','), u"P4,,,,,Nk 列与本桩第 7 行不同,,,,,,,,"_s);
     EXPECT_EQ(rows[5].join(u','), u"P5,,,,,本桩没有岩层：至少须有一行岩层（kind 列为空或“岩”）,,,,,,,,"_s);
-    EXPECT_EQ(rows[6].join(u','), u"P6,,,,,第1层土层厚度li<0,,,,,,,,"_s);
-    EXPECT_TRUE(err.contains(input + u":8: Nk 列与本桩第 7 行不同"_s)) << err.toStdString();
+    EXPECT_EQ(rows[6].join(u','), u"P6,,,,,土层与验算 第1层土：厚度li<0,,,,,,,,"_s);
+    // Each refusal names its pile and the row it is on: the soil row for a soil layer's fault.
+    EXPECT_TRUE(err.contains(input + u":8: 桩P4 Nk 列与本桩第 7 行不同"_s)) << err.toStdString();
+    EXPECT_TRUE(err.contains(input + u":11: 桩P6 土层与验算 第1层土：厚度li<0"_s)) << err.toStdString();
     EXPECT_TRUE(err.endsWith(u"共 2 根桩：满足 1 根，不满足 1 根（P2），未验算 0 根；超规 2 根\n"_s))
         << err.toStdString();
 

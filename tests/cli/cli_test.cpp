@@ -276,15 +276,56 @@ TEST_F(CliTest, VersionAndHelp) {
     EXPECT_EQ(version.out, u"ormolan-cli " ORMOLAN_EXPECTED_VERSION "\n"_s);
     const CliRun help = Cli({u"--help"_s});
     EXPECT_EQ(help.exit, 0);
-    // In Chinese, the parser's headings too, with the command lines and the input limit.
-    for (const QString& part :
-         {u"用法：ormolan-cli COMMAND INPUT -o FILE [选项]\n"_s,
-          u"  compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan]\n"_s,
-          u"  optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"_s,
-          u"或项目文件（.ormolan）：算其计算书中的桩"_s, u"输入文件最大 128 MB"_s,
-          u"ORMOLAN_THREADS=N 或 --threads N 设定工作线程数"_s, u"\n选项：\n"_s, u"\n参数：\n"_s,
-          u"  -h, --help               显示本帮助。\n"_s, u"--input-encoding <NAME>"_s})
+    // In Chinese, the parser's headings too, with every command's line (report's too), the
+    // input limit and the way to each command's own help.
+    for (
+        const QString& part :
+        {u"用法：ormolan-cli compute|optimize|report INPUT -o FILE [选项]\n"_s,
+         u"      ormolan-cli COMMAND --help（该命令读的列、选项和例子）\n"_s,
+         u"  ormolan-cli compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan [--info FILE.json]]\n"_s,
+         u"  ormolan-cli optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"_s,
+         u"  ormolan-cli report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME | --piles-file FILE] [--info FILE.json]\n"_s,
+         u"输入文件最大 128 MB"_s, u"ORMOLAN_THREADS=N 或 --threads N 设定工作线程数"_s, u"\n选项：\n"_s,
+         u"  -h, --help               显示本帮助。\n"_s, u"--input-encoding <NAME>"_s})
         EXPECT_TRUE(help.out.contains(part)) << part.toStdString() << "\n" << help.out.toStdString();
+}
+
+// Each command has a help of its own: its use, every column it reads with an example, its
+// options and no other command's.
+TEST_F(CliTest, EachCommandHasItsOwnHelp) {
+    const CliRun compute = Cli({u"compute"_s, u"--help"_s});
+    const CliRun report = Cli({u"report"_s, u"--help"_s});
+    const CliRun optimize = Cli({u"optimize"_s, u"--help"_s});
+    for (const CliRun* run : {&compute, &report, &optimize}) EXPECT_EQ(run->exit, 0);
+    EXPECT_NE(compute.out, report.out);
+    EXPECT_TRUE(compute.out.startsWith(
+        u"用法：ormolan-cli compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan [--info FILE.json]] [选项]\n"_s));
+    EXPECT_TRUE(report.out.startsWith(u"用法：ormolan-cli report INPUT -o FILE.pdf|FILE.docx"_s));
+    // Every column of the pile list, on a line of its own with its example.
+    for (const PileListColumnInfo& c : PileListColumnTable()) {
+        const QString line = u"\n  "_s + QString::fromUtf16(c.name) + u' ';
+        for (const CliRun* run : {&compute, &report}) {
+            const qsizetype at = run->out.indexOf(line);
+            ASSERT_GE(at, 0) << line.toStdString();
+            const QString text = run->out.mid(at + 1, run->out.indexOf(u'\n', at + 1) - at - 1);
+            EXPECT_TRUE(text.endsWith(u"例："_s + QString::fromUtf16(c.example))) << text.toStdString();
+            EXPECT_EQ(text.contains(u"  必须  "_s), c.required) << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(compute.out.contains(
+        u"  frk                各行        岩石单轴抗压强度 frk（MPa；按 frk 插值时必须有），例：30\n"_s))
+        << compute.out.toStdString();
+    EXPECT_TRUE(compute.out.contains(u"  pile,section,d,lr,frk,qsir,kind,name\n"_s));
+    // The options: each command's own, none of another's.
+    EXPECT_TRUE(compute.out.contains(u"--books <DIR>"_s));
+    EXPECT_FALSE(compute.out.contains(u"--piles"_s));
+    EXPECT_TRUE(report.out.contains(u"--piles-file <FILE>"_s));
+    EXPECT_FALSE(report.out.contains(u"--books"_s));
+    EXPECT_FALSE(report.out.contains(u"--encoding"_s));
+    EXPECT_TRUE(optimize.out.contains(u"  6  嵌岩深度 hr(mm)         例：1.0d,3.0d,1.0d\n"_s))
+        << optimize.out.toStdString();
+    EXPECT_TRUE(optimize.out.contains(u"--text <FILE>"_s));
+    EXPECT_FALSE(optimize.out.contains(u"  pile "_s));
 }
 
 TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
@@ -314,7 +355,7 @@ TEST_F(CliTest, EveryPileRowIsWhatTheMainScreenShows) {
         lines.begin();
     ASSERT_GT(badD, 0);
     EXPECT_TRUE(WithoutConclusion(run.err).endsWith(input + u':' + QString::number(badD + 1) +
-                                                    u": 桩身直径数据有错\n"_s))
+                                                    u": 桩Bad-d 桩身直径数据有错\n"_s))
         << run.err.toStdString();
     EXPECT_EQ(run.err.count(u'\n'), 3) << run.err.toStdString();
     // Then the conclusion of the computed piles: none checked, those of hand values beyond the
@@ -442,22 +483,48 @@ TEST_F(CliTest, BadInputs) {
         {"unknown section name",
          header + "Z1,方桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n" + good,
          1,
-         u"PILES:2: "_s + sectionError,
+         u"PILES:2: 桩Z1 "_s + sectionError,
          {{u"Z1"_s, {}, {}, {}, {}, sectionError}, goodRow}},
-        {"missing column",
-         "pile,section,d,c,mode,basis,coefficient,precision,layer,lr,weathering,integrity,kv,qpr,qsir\n",
+        {"a required column missing",
+         "pile,section,d,c,mode,basis,coefficient,precision,layer,weathering,integrity,kv,frk,qpr,qsir\n",
          2,
-         u"PILES:1: 表头缺少列：frk（应有 "_s + kHeader + u"）"_s,
+         u"PILES:1: 表头缺少列：lr（必须有的列为 pile,section,d,lr，其余的列可以没有）"_s,
          {}},
+        // The columns a pile's mode and basis read are its own to need: a pile interpolating by
+        // frk needs that column, a pile of hand values the qpr and qsir columns.
+        {"a column the pile's basis reads missing",
+         "pile,section,d,mode,lr,qpr,qsir\nZ1,圆桩,1000,程序自动插值,1,9000,800\n"
+         "Z9,圆桩,1000,人工指定,1,9000,800\n",
+         1,
+         u"PILES:2: 桩Z1 表头缺少本桩所需的列：frk（侧阻端阻取值“程序自动插值”，插值依据“岩石单轴极限抗压强度”）"_s,
+         {{u"Z1"_s,
+           {},
+           {},
+           {},
+           {},
+           u"表头缺少本桩所需的列：frk（侧阻端阻取值“程序自动插值”，插值依据“岩石单轴极限抗压强度”）"_s},
+          goodRow}},
+        {"the hand values' columns missing",
+         "pile,section,d,mode,lr,frk\nZ9,圆桩,1000,人工指定,1,30\n",
+         1,
+         u"PILES:2: 桩Z9 表头缺少本桩所需的列：qpr, qsir（侧阻端阻取值“人工指定”）"_s,
+         {{u"Z9"_s, {}, {}, {}, {}, u"表头缺少本桩所需的列：qpr, qsir（侧阻端阻取值“人工指定”）"_s}}},
+        // Only what the pile needs: every other column is its default, as the main screen starts.
+        {"the fewest columns",
+         "pile,section,d,lr,qpr,qsir,mode\nZ9,圆桩,1000,1,9000,800,0\n",
+         0,
+         {},
+         {goodRow}},
+
         {"10 layers",
          tenLayers + good,
          1,
-         u"PILES:11: 嵌岩段岩层数超过 9 层"_s,
+         u"PILES:11: 桩T 嵌岩段岩层数超过 9 层"_s,
          {{u"T"_s, {}, {}, {}, {}, u"嵌岩段岩层数超过 9 层"_s}, goodRow}},
         {"a non-number",
          header + "Z1,圆桩,1000,,人工指定,,,个位取整,1,1.5m,,,,,9000,800\n" + good,
          1,
-         u"PILES:2: lr 列的“1.5m”不是数值"_s,
+         u"PILES:2: 桩Z1 lr 列的“1.5m”不是数值"_s,
          {{u"Z1"_s, {}, {}, {}, {}, u"lr 列的“1.5m”不是数值"_s}, goodRow}},
         {"an empty file", "", 2, u"PILES: 文件为空：没有表头，也没有桩"_s, {}},
         {"not CSV: a picture",
@@ -491,14 +558,14 @@ TEST_F(CliTest, BadInputs) {
         {"unquoted comma in a number",
          header + "Z1,圆桩,1,000,,人工指定,,,个位取整,1,1,,,,,9000,800\n" + good,
          1,
-         u"PILES:2: 单元格多于表头的列（含逗号的文字须加引号）"_s,
+         u"PILES:2: 桩Z1 单元格多于表头的列（含逗号的文字须加引号）"_s,
          {{u"Z1"_s, {}, {}, {}, {}, u"单元格多于表头的列（含逗号的文字须加引号）"_s}, goodRow}},
         {"unclosed quote", header + "\"Z1,圆桩\n", 2, u"PILES:2: 引号没有闭合"_s, {}},
         {"a pile-level cell that changes inside a pile",
          header + "Z1,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\nZ1,,1200,,,,,,2,1,,,,,9000,800\n" +
              good,
          1,
-         u"PILES:3: d 列与本桩第一行（第 2 行）不同"_s,
+         u"PILES:3: 桩Z1 d 列与本桩第一行（第 2 行）不同"_s,
          {{u"Z1"_s, {}, {}, {}, {}, u"d 列与本桩第一行（第 2 行）不同"_s}, goodRow}},
         {"header only", header, 0, {}, std::vector<QStringList>{}},
         {"columns in another order and a column of notes",
@@ -511,7 +578,7 @@ TEST_F(CliTest, BadInputs) {
         {"a layer number out of place",
          header + "Z1,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n,,,,,,,,3,1,,,,,9000,800\n" + good,
          1,
-         u"PILES:3: layer 列应为 2（本桩第 2 层），而不是“3”"_s,
+         u"PILES:3: 桩Z1 layer 列应为 2（本桩第 2 层），而不是“3”"_s,
          {{u"Z1"_s, {}, {}, {}, {}, u"layer 列应为 2（本桩第 2 层），而不是“3”"_s}, goodRow}},
     };
     int n = 0;
@@ -534,8 +601,27 @@ TEST_F(CliTest, BadInputs) {
     }
 }
 
+// A column the list lacks is what the main screen starts with: without c an ellipse has the
+// straight length the section rule sets (500) and a rectangle its short side (1000).
+TEST_F(CliTest, AMissingOptionalColumnIsTheMainScreensStartValue) {
+    const auto rows = [&](const QByteArray& csv) {
+        const QString input = Piles(csv, u"sections.csv"_s);
+        EXPECT_EQ(Cli({u"compute"_s, input, u"-o"_s, Path(u"sections-out.csv"_s)}).exit, 0);
+        return CsvRows(Path(u"sections-out.csv"_s));
+    };
+    const std::vector<QStringList> shortest =
+        rows("pile,section,d,lr,frk\nE1,椭圆桩,1000,1,30\nR1,矩形桩,1200,1,30\n");
+    const std::vector<QStringList> full =
+        rows(kHeader.toUtf8() +
+             "\nE1,椭圆桩,1000,500,程序自动插值,岩石单轴极限抗压强度,,个位取整,1,1,,,,30,,\n"
+             "R1,矩形桩,1200,1000,程序自动插值,岩石单轴极限抗压强度,,个位取整,1,1,,,,30,,\n");
+    EXPECT_EQ(shortest, full);
+    ASSERT_EQ(full.size(), 3u);
+    EXPECT_FALSE(full[1][1].isEmpty());
+}
+
 TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
-    const QString input = Piles(kHeader.toUtf8() + "\nZ😀,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n");
+    const QString input = Piles(kHeader.toUtf8() + "\nZ1,圆桩,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n");
     const QString output = Path(u"out.csv"_s);
     struct Case {
         QStringList args;
@@ -561,9 +647,6 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
         {{u"compute"_s, Path(u"missing.csv"_s), u"-o"_s, output},
          Path(u"missing.csv"_s) + u": 无法读取文件：文件不存在\n"_s},
         {{u"compute"_s, dir_.path(), u"-o"_s, output}, dir_.path() + u": 无法读取文件：这不是一个文件\n"_s},
-        // The pile name cannot be written in GBK: refused with the row and the character.
-        {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"gbk"_s},
-         u"无法保存文件 "_s + output + u"：第 2 行的“😀”无法用 GBK 编码写出\n"_s},
         {{u"compute"_s, input, u"-o"_s, dir_.path()},
          u"无法保存文件 "_s + dir_.path() + u"：是一个文件夹\n"_s},
         // A parent that is a file, or missing, is named as such.
@@ -583,8 +666,16 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
         EXPECT_TRUE(run.err.startsWith(c.errStart)) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(output));
     }
+    // A message that cannot be written in GBK: refused with the row and the character.
+    const QString emoji =
+        Piles(kHeader.toUtf8() + "\nZ1,圆😀,1000,,人工指定,,,个位取整,1,1,,,,,9000,800\n", u"emoji.csv"_s);
+    const CliRun gbk = Cli({u"compute"_s, emoji, u"-o"_s, output, u"--encoding"_s, u"gbk"_s});
+    EXPECT_EQ(gbk.exit, 2);
+    EXPECT_TRUE(gbk.err.endsWith(u"无法保存文件 "_s + output + u"：第 2 行的“😀”无法用 GBK 编码写出\n"_s))
+        << gbk.err.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
     // The same file in UTF-8 is fine, and GBK output of GBK texts too.
-    EXPECT_EQ(Cli({u"compute"_s, input, u"-o"_s, output}).exit, 0);
+    EXPECT_EQ(Cli({u"compute"_s, emoji, u"-o"_s, output}).exit, 1);
     const QString gbkInput =
         Piles(kHeader.toUtf8() + "\nZ1,椭圆桩,1000,500,人工指定,,,个位取整,1,1,,,,,9000,800\n");
     EXPECT_EQ(Cli({u"compute"_s, gbkInput, u"-o"_s, Path(u"gbk.csv"_s), u"--encoding"_s, u"gbk"_s}).exit, 0);
@@ -957,7 +1048,7 @@ TEST_F(CliTest, GbkThatIsAlsoUtf8IsReadAsGbk) {
     const CliRun asUtf8 =
         Cli({u"compute"_s, input, u"-o"_s, Path(u"u.csv"_s), u"--input-encoding"_s, u"utf8"_s});
     EXPECT_EQ(asUtf8.exit, 1);
-    EXPECT_TRUE(asUtf8.err.startsWith(input + u":2: section 列的“Բ׮”不是可选的项"_s))
+    EXPECT_TRUE(asUtf8.err.startsWith(input + u":2: 桩P1 section 列的“Բ׮”不是可选的项"_s))
         << asUtf8.err.toStdString();
     // A real UTF-8 list stays UTF-8 (its bytes are GBK's form too).
     const QString utf8 = Piles(kHeader.toUtf8() + "\nP1,圆桩,1000,,0,,,2,1,1,,,,,9000,800\n", u"u8.csv"_s);

@@ -182,9 +182,10 @@ TEST(GroundCli, PlacedPilesWithoutAGroundOrWithRowsOfTheirOwnAreRefused) {
           u"P2,圆桩,1000,,,,,,1,2.0,中风化,较完整,0.6,35,,,ZK1,10.50,⑥,2.0\r\n"_s);
     CliOutcome run = Cli({u"compute"_s, u"piles.csv"_s, u"-o"_s, u"r.csv"_s}, dir.path());
     EXPECT_EQ(run.exit, 1);
-    EXPECT_EQ(run.err,
-              u"piles.csv:2: 桩P1布置在钻孔上，但未给出地层与钻孔（--strata 与 --boreholes）\n"
-              u"piles.csv:3: 布置在钻孔上的桩（borehole 列）由钻孔推算岩层与土层，不能另有岩层或土层行\n"_s);
+    EXPECT_EQ(
+        run.err,
+        u"piles.csv:2: 桩P1布置在钻孔上，但未给出地层与钻孔（--strata 与 --boreholes）\n"
+        u"piles.csv:3: 桩P2 布置在钻孔上的桩（borehole 列）由钻孔推算岩层与土层，不能另有岩层或土层行\n"_s);
     run = Cli({u"compute"_s, u"piles.csv"_s, u"--strata"_s, Example("strata.csv"), u"-o"_s, u"r.csv"_s},
               dir.path());
     EXPECT_EQ(run.exit, 2);

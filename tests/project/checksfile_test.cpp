@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "project/projectfile.h"
 #include "workspace/screentranscript.h"
 
@@ -100,11 +104,28 @@ TEST(ChecksFile, BadFieldsAreNamedAndUnknownOnesKept) {
         wrong.replace(wrong.indexOf(c.from), c.from.size(), c.to);
         EXPECT_EQ(ParseProjectFile(wrong).error, c.error) << c.to.toStdString();
     }
+    // The soil grid holds 20 rows: a file with more is refused, not shown as a longer grid.
+    {
+        QJsonObject object = QJsonDocument::fromJson(bytes).object();
+        QJsonObject screen = object.value(u"screen"_s).toObject();
+        QJsonObject checks = screen.value(u"checks"_s).toObject();
+        QJsonArray soil;
+        for (int i = 0; i < 21; ++i)
+            soil.append(QJsonObject{{u"name"_s, u""_s}, {u"li"_s, u""_s}, {u"qsis"_s, u""_s}});
+        checks.insert(u"soil"_s, soil);
+        screen.insert(u"checks"_s, checks);
+        object.insert(u"screen"_s, screen);
+        EXPECT_EQ(ParseProjectFile(QJsonDocument(object).toJson()).error,
+                  u"主界面的土层与验算的字段 soil 最多 20 项，现有 21 项"_s);
+        ProjectDocument document = WithPile(SoilAndLoads());
+        document.piles[0].request.checks.soil.resize(25);
+        EXPECT_EQ(ProjectFault(document), u"第 1 根桩的土层与验算的字段 soil 最多 20 项，现有 25 项"_s);
+    }
     // A pile whose soil the compute now refuses is named.
     QByteArray negative = bytes;
     const qsizetype pile = negative.indexOf("\"piles\"");
     negative.replace(negative.indexOf("\"li\": \"5\"", pile), 9, "\"li\": \"-5\"");
-    EXPECT_EQ(ParseProjectFile(negative).error, u"第 1 根桩无法重新计算：第2层土层厚度li<0"_s);
+    EXPECT_EQ(ParseProjectFile(negative).error, u"第 1 根桩无法重新计算：土层与验算 第2层土：厚度li<0"_s);
 
     QByteArray extra = bytes;
     extra.replace("\"soilOn\": true", "\"soilOn\": true, \"future\": \"x\"");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -349,6 +350,16 @@ TEST(ProjectFile, BadFilesAreRefusedWithTheirFault) {
          u"第 1 根桩第 1 层第 1 列应为层号 1，现为“1😀”"_s},
         {"a layer number 01", Edited(u"books/piles/1/layers/0/0"_s, u"01"_s),
          u"第 2 根桩第 1 层第 1 列应为层号 1，现为“01”"_s},
+        // The pile being changed names the real range of its piles, whatever the value.
+        {"editing beyond the piles", Edited(u"books/editing"_s, 1000000001),
+         u"计算书的字段 editing 的值 1000000001 超出范围 0～3"_s},
+        {"editing beyond an int", Edited(u"books/editing"_s, 5e12),
+         u"计算书的字段 editing 的值 5000000000000 超出范围 0～3"_s},
+        {"editing -1", Edited(u"books/editing"_s, -1), u"计算书的字段 editing 的值 -1 超出范围 0～3"_s},
+        {"editing 1.5", Edited(u"books/editing"_s, 1.5), u"计算书的字段 editing 应为整数"_s},
+        // Nested deeper than Qt's reader takes (1024 levels): said so, not "not JSON".
+        {"nested too deep", "{\"a\":" + QByteArray(1100, '[') + QByteArray(1100, ']') + "}",
+         u"文件中的对象和数组嵌套超过 1024 层（第 1029 个字节处），本程序无法读取"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,6 +391,17 @@ TEST(ProjectFile, ReadingAFileNamesItAndRefusesAHugeOneUnread) {
     QDir(dir.path()).mkdir(u"folder.ormolan"_s);
     EXPECT_EQ(ReadProjectFile(dir.filePath(u"folder.ormolan"_s)).error,
               prefix + u"folder.ormolan：这不是一个文件"_s);
+    // A link is followed; a loop of links or a link to nothing is not a missing file, and a
+    // device is read no more than a folder.
+    const QString loop = dir.filePath(u"loop.ormolan"_s);
+    ASSERT_EQ(::symlink(QFile::encodeName(loop).constData(), QFile::encodeName(loop).constData()), 0);
+    EXPECT_EQ(ReadProjectFile(loop).error, prefix + u"loop.ormolan：符号链接形成循环"_s);
+    const QString dangling = dir.filePath(u"dangling.ormolan"_s);
+    ASSERT_EQ(::symlink("/nonexistent/x.ormolan", QFile::encodeName(dangling).constData()), 0);
+    EXPECT_EQ(ReadProjectFile(dangling).error, prefix + u"dangling.ormolan：链接目标不存在"_s);
+    const QString zero = dir.filePath(u"zero.ormolan"_s);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    EXPECT_EQ(ReadProjectFile(zero).error, prefix + u"zero.ormolan：这不是一个文件"_s);
 }
 
 TEST(ProjectFile, ATextTheReaderWouldRefuseIsNeverSaved) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,25 @@ TEST(Recovery, AKilledRunLeavesItsStateBehind) {
     const std::vector<LeftRecovery> found = FindLeftRecoveries(dir.path());
     ASSERT_EQ(found.size(), 1u);
     ExpectRecovered(found[0].path, books, u"/tmp/工程.ormolan"_s);
+}
+
+// Only the regular files of the recovery folder are journals: a link to /dev/zero, a FIFO or a
+// folder of that name is neither offered nor read (the link once read until memory ran out).
+TEST(Recovery, WhatIsNotARegularFileInTheFolderIsNoJournal) {
+    QTemporaryDir dir;
+    const QString zero = dir.filePath(u"run-zero.ormolan-recovery"_s);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(u"run-fifo.ormolan-recovery"_s)).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"run-folder.ormolan-recovery"_s));
+    {
+        RecoveryJournal journal(dir.path());
+        ASSERT_TRUE(journal.Record(ProjectDocument{}, {}).ok());
+    }  // a run that ended and left its journal
+    const std::vector<LeftRecovery> found = FindLeftRecoveries(dir.path());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(ReadRecoveryFile(found[0].path).project.ok());
+    EXPECT_EQ(ReadRecoveryFile(zero).project.error, u"无法恢复 "_s + QDir::toNativeSeparators(zero) +
+                                                        u"：无法读取（这是一个链接，不是本程序的文件）"_s);
 }
 
 TEST(Recovery, ABrokenFileIsRefused) {

@@ -155,7 +155,7 @@ class PdfOfBooks : public ::testing::TestWithParam<int> {
 // column; each pile starts on a new page and the table heading heads every table page.
 TEST_P(PdfOfBooks, EveryLineOfBothBooksAtItsColumns) {
     const int piles = GetParam();
-    const ReportBooks books = sample::Books(piles);
+    const BooksContent books = sample::Books(piles);
     const QString pdf = dir.filePath(u"books.pdf"_s);
     ASSERT_TRUE(WriteBooksPdf(pdf, books, kInfo).ok());
 
@@ -362,7 +362,7 @@ TEST(PdfWrite, FailuresNameTheFileAndLeaveNothing) {
         {dir.filePath(u"missing/deeper/计算书.pdf"_s), u"文件夹 "_s + native + u"/missing/deeper 不存在"_s},
         {dir.filePath(u"taken.pdf"_s), u"同名的文件夹已存在"_s},
     };
-    const ReportBooks books = sample::Books(1);
+    const BooksContent books = sample::Books(1);
     for (const auto& c : cases) {
         const WriteResult result = WriteBooksPdf(c.path, books, kInfo);
         EXPECT_EQ(result.error, u"无法保存文件 "_s + QDir::toNativeSeparators(c.path) + u"："_s + c.reason);
@@ -408,7 +408,7 @@ TEST(PdfPictures, TitlePageAndABookPage) {
 // quarter on portrait sheets: the same pages, the same text.
 TEST(PdfPrinted, TablePagesTurnedOnPortraitSheets) {
     QTemporaryDir dir;
-    const ReportBooks books = sample::Books(12);
+    const BooksContent books = sample::Books(12);
     const QString own = dir.filePath(u"own.pdf"_s), turned = dir.filePath(u"turned.pdf"_s);
     ASSERT_TRUE(WriteBooksPdf(own, books, kInfo).ok());
     {

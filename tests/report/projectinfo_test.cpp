@@ -225,7 +225,7 @@ TEST(ReportFlows, PdfExportAsksForTheNameAndShowsAFailure) {
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
-    const ReportBooks books = sample::Books(2);
+    const BooksContent books = sample::Books(2);
 
     QString offered;
     WhenShown<QFileDialog>([&](QFileDialog* d) {
@@ -234,7 +234,7 @@ TEST(ReportFlows, PdfExportAsksForTheNameAndShowsAFailure) {
         static_cast<QDialog*>(d)->accept();
     });
     const QString written = RunPdfExport(nullptr, books, kTyped);
-    const QString expected = home.path() + u"/Documents/嵌岩桩计算书(依据JGJT72-2017).pdf"_s;
+    const QString expected = home.path() + u"/Documents/嵌岩桩计算书(依据JGJT72-2017)_书本.pdf"_s;
     EXPECT_EQ(offered, expected);
     EXPECT_EQ(written, expected);
     EXPECT_TRUE(QFileInfo(expected).size() > 0);
@@ -260,7 +260,7 @@ TEST(ReportFlows, PdfExportAsksForTheNameAndShowsAFailure) {
 
 // "打印": the preview shows the same pages as the PDF.
 TEST(ReportFlows, PrintPreviewShowsEveryPage) {
-    const ReportBooks books = sample::Books(2);
+    const BooksContent books = sample::Books(2);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);

@@ -3,9 +3,16 @@
 // pages (pdfinfo) and fonts (pdffonts); the Word file through python-docx (docx_read.py) and
 // converted to PDF by LibreOffice.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -17,23 +24,89 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace report_tools {
+
+// A program run to its end: its exit status (-1 when it did not end by itself) and output.
+struct Ran {
+    int exit = -1;
+    QByteArray out, err;
+};
+
+// Runs `program` with posix_spawn, not QProcess: Qt 6.4 starts a process by a clone that shares
+// the parent's memory and runs Qt's code in it before the exec, which ThreadSanitizer cannot
+// follow in a program with threads (it then reports races that are none, or dies); glibc's
+// posix_spawn runs none of the program's code in the child.
+inline Ran Spawn(const QString& program, const QStringList& args,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                 int timeoutMs = 120000) {
+    std::vector<QByteArray> argBytes{QFile::encodeName(program)}, envBytes;
+    for (const QString& a : args) argBytes.push_back(a.toLocal8Bit());
+    for (const QString& e : environment.toStringList()) envBytes.push_back(e.toLocal8Bit());
+    std::vector<char*> argv, envp;
+    for (QByteArray& a : argBytes) argv.push_back(a.data());
+    for (QByteArray& e : envBytes) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    Ran ran;
+    if (spawned == 0) {
+        // Both pipes read until they close, so that neither fills while the other waits.
+        QElapsedTimer clock;
+        clock.start();
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        QByteArray* into[2] = {&ran.out, &ran.err};
+        int open = 2;
+        while (open > 0) {
+            const qint64 left = timeoutMs - clock.elapsed();
+            if (left <= 0 || ::poll(fds, 2, int(left)) <= 0) {
+                if (errno == EINTR) continue;
+                ::kill(child, SIGKILL);
+                break;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                char buffer[1 << 16];
+                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    into[i]->append(buffer, qsizetype(n));
+                } else if (n == 0 || errno != EINTR) {
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) ran.exit = WEXITSTATUS(status);
+    }
+    ::close(out[0]);
+    ::close(err[0]);
+    return ran;
+}
 
 // The standard output of a program that must succeed.
 inline QString RunTool(const QString& program, const QStringList& args,
                        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                        int timeoutMs = 120000) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, args);
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    const Ran ran = Spawn(program, args, environment, timeoutMs);
+    if (ran.exit != 0) {
         ADD_FAILURE() << qPrintable(program) << " " << qPrintable(args.join(u' '))
-                      << " failed: " << process.readAllStandardError().toStdString();
+                      << " failed: " << ran.err.toStdString();
         return {};
     }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(ran.out);
 }
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {

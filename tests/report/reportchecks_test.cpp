@@ -62,7 +62,9 @@ QString DocumentText(const Document& document) {
             if (const auto* h = std::get_if<Heading>(&block)) {
                 lines << QString(h->level, u'#') + u' ' + h->text;
             } else if (const auto* p = std::get_if<Paragraph>(&block)) {
-                lines << Marked(p->runs);
+                // A paragraph bold by its style reads as bold runs do.
+                const QString text = Marked(p->runs);
+                lines << (Styles().of(p->style).bold ? u"**"_s + text + u"**"_s : text);
             } else if (const auto* t = std::get_if<Table>(&block)) {
                 for (const TableRow& row : t->rows) {
                     QStringList cells;
@@ -80,7 +82,7 @@ QString DocumentText(const Document& document) {
                 lines << u"[图 "_s + beside->caption + u"] "_s + beside->drawing.description;
             } else if (std::holds_alternative<Contents>(block)) {
                 lines << u"[目录]"_s;
-            } else {
+            } else if (std::holds_alternative<PageBreak>(block)) {
                 lines << u"--- page ---"_s;
             }
         }

@@ -25,15 +25,11 @@ struct CliRun {
 };
 
 CliRun Cli(const QStringList& args) {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(u"QT_QPA_PLATFORM"_s);  // the program finds its platform itself
     environment.remove(u"XDG_RUNTIME_DIR"_s);  // as in a shell without a desktop session
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ORMOLAN_CLI), args);
-    if (!process.waitForFinished(120000)) return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    const Ran ran = Spawn(QStringLiteral(ORMOLAN_CLI), args, environment);
+    return {ran.exit, QString::fromUtf8(ran.err)};
 }
 
 // The pile headings of a Word report, in order, and the summary's (the parts' around them
@@ -66,7 +62,8 @@ TEST(ReportCli, PileListAsPdfAndAsWord) {
     const CliRun run = Cli({u"report"_s, kExample, u"-o"_s, pdf});
     EXPECT_EQ(run.exit, 1);
     // The report's last line closes stderr.
-    EXPECT_TRUE(run.err.startsWith(kExample + u":10: 岩石单轴抗压强度值错\n共 "_s)) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.startsWith(kExample + u":10: 桩Z7 岩石单轴抗压强度值错\n共 "_s))
+        << qPrintable(run.err);
     EXPECT_EQ(run.err.count(u'\n'), 2);
     const QStringList pages = PdfPages(pdf);
     ASSERT_GE(pages.size(), 3);

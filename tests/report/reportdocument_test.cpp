@@ -210,7 +210,7 @@ TEST(ReportWord, ReadBackByPythonDocx) {
         EXPECT_EQ(section[u"orientation"_s].toString(), landscape ? u"landscape"_s : u"portrait"_s);
         EXPECT_EQ(section[u"width_mm"_s].toDouble(), landscape ? 297.0 : 210.0);
         EXPECT_EQ(section[u"height_mm"_s].toDouble(), landscape ? 210.0 : 297.0);
-        EXPECT_EQ(section[u"left_mm"_s].toDouble(), kMarginLeftMm);
+        EXPECT_EQ(section[u"left_mm"_s].toDouble(), Styles().of(PageStyle::Report).textLeftMm);
         EXPECT_EQ(section[u"headerPart"_s].toString(), u"/word/header1.xml"_s);
         EXPECT_EQ(section[u"footerPart"_s].toString(), u"/word/footer1.xml"_s);
         EXPECT_EQ(section[u"header"_s].toString(), u"项目名称：滨江花园\t嵌岩桩计算书"_s);

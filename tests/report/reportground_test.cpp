@@ -92,14 +92,14 @@ TEST(ReportGround, APlacedPilesGroundConditionsAtEachBoreholeTheGoverningFirst) 
         u"# 基桩 P1"_s,
         u"# 地质条件"_s,
         u"钻孔 ZK1"_s,
-        u"孔口标高 12.50 m，孔深 30.00 m，孔底标高 −17.50 m；桩顶标高 10.50 m，桩端标高 −7.50 m，桩长 L = "
+        u"孔口标高 12.50 m，孔深 30.00 m，孔底标高 -17.50 m；桩顶标高 10.50 m，桩端标高 -7.50 m，桩长 L = "
         u"18.00 m，hr = 5.00 m，桩端以下钻孔深入 10.00 m"_s,
         u"地层|名称|层顶标高 (m)|层底标高 (m)|桩身长度 (m)|参数"_s,
         u"②|粉质黏土|10.50|4.00|6.50|qsik = 50 kPa"_s,
         u"③|中砂|4.00|0.50|3.50|qsik = 60 kPa"_s,
-        u"④|强风化砂岩|0.50|−2.50|3.00|qsik = 120 kPa"_s,
-        u"⑤|中风化砂岩|−2.50|−5.50|3.00|中风化，较完整，Kv = 0.60，frk = 20 MPa"_s,
-        u"⑥|微风化砂岩|−5.50|−17.50|2.00（桩端）|微风化，较完整，Kv = 0.70，frk = 45 MPa"_s,
+        u"④|强风化砂岩|0.50|-2.50|3.00|qsik = 120 kPa"_s,
+        u"⑤|中风化砂岩|-2.50|-5.50|3.00|中风化，较完整，Kv = 0.60，frk = 20 MPa"_s,
+        u"⑥|微风化砂岩|-5.50|-17.50|2.00（桩端）|微风化，较完整，Kv = 0.70，frk = 45 MPa"_s,
         u"注：岩层与土层由钻孔的层底深度推算；土层以 qsik 计入侧阻（JGJ/T 72-2017 第8.3.12条），以下计算用控制钻孔的岩层与土层。"_s,
         u"# 1 基本参数"_s,
     };
@@ -118,7 +118,7 @@ TEST(ReportGround, APlacedPilesGroundConditionsAtEachBoreholeTheGoverningFirst) 
     EXPECT_EQ(p2[3], u"钻孔 ZK1（控制）"_s);
     const qsizetype second = p2.indexOf(u"钻孔 ZK2"_s);
     ASSERT_GT(second, 3);
-    EXPECT_TRUE(p2[second + 1].contains(u"桩端标高 −12.20 m，桩长 L = 22.70 m"_s))
+    EXPECT_TRUE(p2[second + 1].contains(u"桩端标高 -12.20 m，桩长 L = 22.70 m"_s))
         << p2[second + 1].toStdString();
     EXPECT_EQ(p2[second + 3], u"①|杂填土|11.80|10.30|0.20|不计侧阻"_s);
     EXPECT_TRUE(p2.contains(u"本孔推算：Ra = 20255 kN"_s));
@@ -129,8 +129,8 @@ TEST(ReportGround, APlacedPilesGroundConditionsAtEachBoreholeTheGoverningFirst) 
     EXPECT_TRUE(project.contains(u"⑤|中风化砂岩|岩|-|中风化|较完整|0.60|20|-|-"_s));
     EXPECT_TRUE(project.contains(u"①|杂填土|土|-|-|-|-|-|-|-"_s));
     EXPECT_TRUE(project.contains(u"钻孔|孔口标高 (m)|孔深 (m)|孔底标高 (m)|坐标 x, y (m)|布置的桩"_s));
-    EXPECT_TRUE(project.contains(u"ZK1|12.50|30.00|−17.50|-|P1、P2"_s));
-    EXPECT_TRUE(project.contains(u"ZK2|11.80|33.00|−21.20|-|P2"_s));
+    EXPECT_TRUE(project.contains(u"ZK1|12.50|30.00|-17.50|-|P1、P2"_s));
+    EXPECT_TRUE(project.contains(u"ZK2|11.80|33.00|-21.20|-|P2"_s));
 }
 
 TEST(ReportGround, APileTypedByHandReadsAsBeforeAndItsHintIsPrinted) {
@@ -147,7 +147,7 @@ TEST(ReportGround, APileTypedByHandReadsAsBeforeAndItsHintIsPrinted) {
         SectionTexts(placed, u"基桩 P1"_s)
             .contains(
                 u"提示：钻孔ZK1在桩端以下深入0.80 m，小于1d，不满足一般性钻孔的要求（JGJ 94-2008第3.2.2条）"_s));
-    EXPECT_TRUE(SectionTexts(placed, u"3 计算参数"_s).contains(u"ZK2|11.80|33.00|−21.20|-|-"_s));
+    EXPECT_TRUE(SectionTexts(placed, u"3 计算参数"_s).contains(u"ZK2|11.80|33.00|-21.20|-|-"_s));
 }
 
 namespace {
@@ -176,7 +176,7 @@ TEST(ReportGround, ThePdfCarriesTheGroundConditions) {
     const int page = GroundPage(pdf);
     ASSERT_GT(page, 0);
     EXPECT_TRUE(
-        Squeezed(PdfPages(pdf)[page - 1]).contains(Squeezed(u"⑥ 微风化砂岩 −5.50 −17.50 2.00（桩端）"_s)));
+        Squeezed(PdfPages(pdf)[page - 1]).contains(Squeezed(u"⑥ 微风化砂岩 -5.50 -17.50 2.00（桩端）"_s)));
 }
 
 // The picture of that page for the README (make screenshots).

@@ -276,7 +276,12 @@ TEST_F(ReportParts, TheCoverHasEveryLineToSignAndTheSurveyReport) {
         EXPECT_TRUE(first.contains(text)) << qPrintable(text);
     // Without them the lines are there to sign on.
     const Document blank = BuildCalculationReport({}, *piles_, u"Ormolan 1.2.3"_s);
-    const auto& block = std::get<SignBlock>(blank.sections[0].blocks[4]);
+    // (the cover's second block of lines to sign)
+    std::vector<const SignBlock*> signs;
+    for (const Block& b : blank.sections[0].blocks)
+        if (const auto* sign = std::get_if<SignBlock>(&b)) signs.push_back(sign);
+    ASSERT_EQ(signs.size(), 2u);
+    const SignBlock& block = *signs[1];
     ASSERT_EQ(block.lines.size(), 6u);
     EXPECT_EQ(block.lines[3].label, u"审 定 人"_s);
     EXPECT_EQ(block.lines[4].label, u"专业负责人"_s);

@@ -90,7 +90,7 @@ class ReportWindow : public MainWindowTest {
 TEST_F(ReportWindow, ButtonSitsClearOfTheOthersAndNeedsAPile) {
     QWidget* viewer = Find("JieGuo_DocLayer");
     auto* button = Find<QPushButton>("cbt_Report");
-    EXPECT_EQ(button->text(), u"计算书"_s);
+    EXPECT_EQ(button->text(), u"计算书…"_s);
     EXPECT_FALSE(button->isEnabled());
     Click("cbt_compute");
     Click("cbt_View");
@@ -98,7 +98,7 @@ TEST_F(ReportWindow, ButtonSitsClearOfTheOthersAndNeedsAPile) {
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(Covered(viewer, button), QStringList());
-    // Its text fits: nothing of "计算书" is cut.
+    // Its text fits: nothing of "计算书…" is cut.
     EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8);
     // Removing the only pile withdraws it.
     Click("cbt_sanchu");
@@ -132,9 +132,9 @@ TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
         EXPECT_FALSE(dialog->pileList->isEnabled());
         ASSERT_EQ(dialog->pileList->count(), 3);
         EXPECT_EQ(dialog->pileList->item(2)->text(), u"ZH3"_s);
-        EXPECT_EQ(dialog->fileEdit->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s);
+        EXPECT_EQ(dialog->fileEdit->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_计算书.pdf"_s);
         ClickRadio(dialog->wordButton);
-        EXPECT_EQ(dialog->fileEdit->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).docx"_s);
+        EXPECT_EQ(dialog->fileEdit->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_计算书.docx"_s);
         ClickRadio(dialog->pickedPilesButton);
         EXPECT_TRUE(dialog->pileList->isEnabled());
         // Nothing ticked: nothing to write.
@@ -144,7 +144,7 @@ TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
         dialog->pileList->item(2)->setCheckState(Qt::Checked);
         QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
     });
-    const QString path = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).docx"_s;
+    const QString path = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_计算书.docx"_s;
     ASSERT_TRUE(QFile::exists(path));
     const QJsonObject read = ReadDocx(path);
     QStringList headings;
@@ -166,7 +166,7 @@ TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
 TEST_F(ReportWindow, PdfByDefaultAndAFailureNamesTheFile) {
     ToViewer();
     WithDialog([](ReportDialog* dialog) { QTest::mouseClick(dialog->writeButton, Qt::LeftButton); });
-    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017).pdf"_s;
+    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_计算书.pdf"_s;
     ASSERT_TRUE(QFile::exists(pdf));
     const QStringList pages = PdfPages(pdf);
     ASSERT_EQ(pages.size(), 7);  // cover, contents, general parts, ZH1 (two pages), summary, conclusion
@@ -218,6 +218,52 @@ TEST_F(ReportWindow, TheFileNameTakesTheFormatsSuffix) {
     });
     ASSERT_TRUE(QFile::exists(chosen + u"-2.pdf"_s));
     EXPECT_TRUE(FileBytes(chosen + u"-2.pdf"_s).startsWith("%PDF"));
+}
+
+// An existing file is replaced only when the user says so: "取消" keeps the dialog and the
+// file, "替换" writes; a file the file dialog was pointed at is not asked about twice.
+TEST_F(ReportWindow, AsksBeforeReplacingAFile) {
+    ToViewer();
+    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_计算书.pdf"_s;
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QStringList asked, buttons;
+    // Answers the next question with its button of `role` ("替换" / "取消", or Qt's own).
+    const auto answer = [&](QMessageBox::ButtonRole role) {
+        WhenShown<QMessageBox>([&, role](QMessageBox* box) {
+            asked << box->objectName() + u' ' + box->text();
+            buttons.clear();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == role) b->click();
+        });
+    };
+    answer(QMessageBox::RejectRole);
+    WithDialog([&](ReportDialog* dialog) {
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
+        EXPECT_TRUE(dialog->isVisible());  // still asking for a file
+        answer(QMessageBox::AcceptRole);
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
+    });
+    const QString question = u"msg_ReportReplace 文件 "_s + pdf + u" 已存在，要替换它吗？"_s;
+    EXPECT_EQ(asked, QStringList({question, question}));
+    EXPECT_EQ(buttons, (QStringList{u"替换"_s, u"取消"_s}));
+
+    EXPECT_TRUE(FileBytes(pdf).startsWith("%PDF"));
+
+    // Chosen through "浏览…": the file dialog's question is the only one.
+    asked.clear();
+    WithDialog([&](ReportDialog* dialog) {
+        AnswerFileDialog(pdf);
+        answer(QMessageBox::YesRole);  // the file dialog's own question
+        QTest::mouseClick(dialog->browseButton, Qt::LeftButton);
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    EXPECT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
 }
 
 }  // namespace

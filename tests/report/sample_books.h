@@ -98,10 +98,10 @@ inline std::vector<GridRowTexts> GridAfter(const CapacityRequest& request, const
 }
 
 // Books of `piles` piles, the known requests in turn.
-inline ReportBooks Books(int piles) {
+inline BooksContent Books(int piles) {
     const std::vector<CapacityRequest> requests = KnownRequests();
     AppState state;
-    ReportBooks books;
+    BooksContent books;
     for (int i = 0; i < piles; ++i) {
         const CapacityRequest& request = requests[size_t(i) % requests.size()];
         const CapacityOutcome outcome = ComputeCapacity(request);

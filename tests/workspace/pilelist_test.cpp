@@ -141,6 +141,11 @@ TEST(PileList, NamesKeepTheirRules) {
         {u"P\u00851"_s, u"桩名不能含控制字符"_s},
         {u"P😀"_s, u"桩名中的“😀”无法写入计算书（GBK 编码）"_s},
         {u"P한"_s, u"桩名中的“한”无法写入计算书（GBK 编码）"_s},
+        // The length is checked before any character: a long name is refused for its length
+        // whatever it holds, and one of millions of characters costs no more than a short one.
+        {u"ABCDEFGHIJKL😀"_s, u"桩名最多 12 个字符"_s},
+        {u"A B\tCDEFGHIJKLM"_s, u"桩名最多 12 个字符"_s},
+        {QString(20'000'000, u'한'), u"桩名最多 12 个字符"_s},
     };
     for (const auto& c : cases) EXPECT_EQ(PileNameFault(c.name), c.fault) << c.name.toStdString();
 }
