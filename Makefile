@@ -106,13 +106,13 @@ bench: build
 # of the PDF report's pages and of the charts.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen:GroundWindow.TheScreenFitsTheWindowOverlapsNothingAndShowsTheImportedGround'
+	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen:MethodWindow.PicturesOfTheLineAndTheChoice:GroundWindow.TheScreenFitsTheWindowOverlapsNothingAndShowsTheImportedGround'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportGround.Picture'
+	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportMethod.ReadsBackFromThePdfAndTheWordFile:ReportGround.Picture'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart'
+	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart:ChartScreenTest.TheSocketChartOfAPileComparingBothMethods'
 
 # Installs the program, its icon, menu entry and metadata under PREFIX (default /usr/local).
 install: build

@@ -229,12 +229,20 @@ void ChartScreen::redraw() {
 void ChartScreen::drawSocketChart(QChart* chart) {
     chart->setTitle(u"承载力 — 总嵌岩深度"_s);
     const SocketCurve& curve = curves_.socket;
+    // A pile that compares both methods has both Ra, each named by its standard (JGJ/T 72-2017,
+    // JGJ 94-2008) as short as five entries in the legend's one line need.
+    const bool jgj94 = SocketCurveHasJgj94(curve);
+    if (jgj94) chart->legend()->setFont(ChartFont(11));
     AddCurve(
         chart, curve, u"Qu 极限"_s, QColor(0x1F, 0x3F, 0xA0), [](const auto& p) { return p.qu; },
         &SocketCurvePoint::hr);
     AddCurve(
-        chart, curve, u"Ra 特征"_s, QColor(0xD0, 0x20, 0x20), [](const auto& p) { return p.ra; },
-        &SocketCurvePoint::hr);
+        chart, curve, jgj94 ? u"Ra 72"_s : u"Ra 特征"_s, QColor(0xD0, 0x20, 0x20),
+        [](const auto& p) { return p.ra; }, &SocketCurvePoint::hr);
+    if (jgj94)
+        AddCurve(
+            chart, curve, u"Ra 94"_s, QColor(0x80, 0x30, 0xB0), [](const auto& p) { return p.ra94; },
+            &SocketCurvePoint::hr);
     AddCurve(
         chart, curve, u"Qsr 侧阻"_s, QColor(0x20, 0x90, 0x40), [](const auto& p) { return p.qsr; },
         &SocketCurvePoint::hr);
@@ -243,13 +251,16 @@ void ChartScreen::drawSocketChart(QChart* chart) {
         &SocketCurvePoint::hr);
     double top = 0;
     for (const SocketCurvePoint& p : curve.points)
-        if (p.valid) top = std::max({top, p.qu, p.qsr, p.qpr});
+        if (p.valid) top = std::max({top, p.qu, p.qsr, p.qpr, p.jgj94 ? p.ra94 : 0.0});
     const CurrentDesign& current = curves_.current;
     if (current.ok() && curve.current >= 0) {
         const SocketCurvePoint& here = curve.points[std::size_t(curve.current)];
         AddMarker(chart, here.hr, here.ra, u"Ra = "_s + current.texts.ra + u" kN"_s);
-        markerLabel->setText(u"当前设计：hr = "_s + FormatGeneral(here.hr) + u" m，Ra = "_s +
-                             current.texts.ra + u" kN"_s);
+        markerLabel->setText(
+            u"当前设计：hr = "_s + FormatGeneral(here.hr) + u" m，Ra = "_s + current.texts.ra + u" kN"_s +
+            (jgj94 && here.jgj94
+                 ? u"，JGJ 94：Ra = "_s + ResultForceText(request_.precision, here.ra94) + u" kN"_s
+                 : QString()));
     } else {
         markerLabel->setText(current.stop ? u"当前设计无法计算："_s + current.stop->message : QString());
     }

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "calc/jgj94.h"
 #include "objectnames.h"
 #include "widgets.h"
 
@@ -121,17 +122,33 @@ ChecksScreen::ChecksScreen(QWidget* parent) : QWidget(parent) {
 
 void ChecksScreen::build() {
     QWidget* s = this;
-    title = Place<QLabel>(s, names::kTitle, u"土层与验算"_s, 80, 10, 210, 33);
+    title = Place<QLabel>(s, names::kTitle, u"土层与验算"_s, 80, 4, 210, 30);
     SetPixelSize(title, 24);
     SetTextColour(title, kTitleBlue);
     title->setAlignment(Qt::AlignCenter);
 
+    // The Ra adopted and the boring of JGJ 94-2008, with what that method gives, between the
+    // title and the soil.
+    Place<QLabel>(s, names::kMethodLabel, u"采用"_s, 8, 36, 28, 26)
+        ->setToolTip(u"单桩竖向承载力特征值Ra的计算方法"_s);
+    methodList = Place<QComboBox>(s, names::kMethodList, 36, 36, 112, 26);
+    methodList->addItems(MethodItems());
+    methodList->setToolTip(u"两者取小：JGJ/T 72-2017与JGJ 94-2008第5.3.9条的Ra取小值"_s);
+    Place<QLabel>(s, names::kProcessLabel, u"成桩工艺"_s, 153, 36, 56, 26)
+        ->setToolTip(u"JGJ 94-2008 表5.3.9注："_s + kProcessNote);
+    processList = Place<QComboBox>(s, names::kProcessList, 209, 36, 166, 26);
+    processList->addItems(ProcessItems());
+    processList->setToolTip(kProcessNote);
+    processList->view()->setMinimumWidth(200);
+    methodNote = Place<QLabel>(s, names::kMethodNote, QString(), 10, 63, 365, 14);
+    SetPixelSize(methodNote, 11);
+
     // The soil above the rock.
     QGroupBox* g = soilGroup =
-        PlaceGroup(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 48, 370, 174);
+        PlaceGroup(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 78, 370, 146);
     soilSwitch = Place<QCheckBox>(g, names::kSoilSwitch, u"计入土层侧阻力"_s, 8, 24, 160, 24);
     soilSwitch->setToolTip(u"Qss = μs·∑qsik·li，μs 取桩身周长；qsik 为勘察报告提供的极限侧阻力标准值"_s);
-    soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 114);
+    soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 88);
     soilModel_ = new SoilGridModel(soilGrid);
     soilGrid->setModel(soilModel_);
     soilGrid->verticalHeader()->hide();
@@ -249,6 +266,9 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
     }
     if (changed(before.texts.as, t.as)) ShowText(asEdit, t.as);
     if (changed(before.texts.steel, t.steel)) ShowIndex(steelList, int(t.steel));
+    if (changed(before.texts.method.adopted, t.method.adopted)) ShowIndex(methodList, int(t.method.adopted));
+    if (changed(before.texts.method.process, t.method.process)) ShowIndex(processList, int(t.method.process));
+    if (changed(before.processEditable(), s.processEditable())) processList->setEnabled(s.processEditable());
 
     const ChecksShown& r = s.shown;
     const ChecksShown& b = before.shown;
@@ -270,9 +290,11 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
         {governingLabel, &ChecksShown::governing},
         {hintLine, &ChecksShown::hint},
         {statusLine, &ChecksShown::message},
+        {methodNote, &ChecksShown::method},
     };
     for (const auto& [label, member] : labels)
         if (changed(b.*member, r.*member)) label->setText(r.*member);
+    if (changed(b.methodBeyond, r.methodBeyond)) SetTextColour(methodNote, r.methodBeyond ? kRed : kBlack);
 }
 
 template <typename Action>
@@ -317,6 +339,14 @@ void ChecksScreen::connectHandlers() {
             [this](bool on) { act([&] { state_.texts.buckling = on; }); });
     connect(steelList, &QComboBox::currentIndexChanged, this, [this](int i) {
         act([&] { state_.texts.steel = SteelGrade(std::clamp(i, 0, kSteelGradeCount - 1)); });
+    });
+    connect(methodList, &QComboBox::currentIndexChanged, this, [this](int i) {
+        act([&] {
+            state_.texts.method.adopted = CapacityMethod(std::clamp(i, 0, kCapacityMethodCount - 1));
+        });
+    });
+    connect(processList, &QComboBox::currentIndexChanged, this, [this](int i) {
+        act([&] { state_.texts.method.process = PileProcess(std::clamp(i, 0, kPileProcessCount - 1)); });
     });
     connect(exitButton, &QPushButton::clicked, this, &ChecksScreen::exitRequested);
     AddButtonKeys(this, exitButton, {QKeySequence(Qt::Key_Escape)});

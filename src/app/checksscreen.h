@@ -60,6 +60,9 @@ class ChecksScreen : public QWidget {
     void setSoilDerivedFrom(const QString& borehole);
 
     QLabel* title = nullptr;
+    QComboBox* methodList = nullptr;   // 采用: JGJ/T 72-2017, JGJ 94-2008, 两者取小
+    QComboBox* processList = nullptr;  // 成桩工艺 of JGJ 94-2008
+    QLabel* methodNote = nullptr;      // JGJ 94-2008's Ra and which is adopted, or why it does not apply
     QGroupBox* soilGroup = nullptr;
     QCheckBox* soilSwitch = nullptr;  // "计入土层侧阻力"
     QTableView* soilGrid = nullptr;

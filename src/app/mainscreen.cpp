@@ -27,6 +27,18 @@ namespace names = objectnames::mainscreen;
 constexpr Argb kBlueViolet = 0xFF8A2BE2u;
 const QString kExpand = QStringLiteral("展开");
 const QString kCollapse = QStringLiteral("折叠");
+// The lines under the results (in the result group): the standard and the article as
+// designed, or, with the line of JGJ 94-2008 below them, each a little higher and lower.
+constexpr int kMethodLineTop = 168;
+void PlaceStandardLines(QLabel* standard, QLabel* article, bool withMethodLine) {
+    if (withMethodLine) {
+        standard->setGeometry(8, 134, 360, 17);
+        article->setGeometry(8, 151, 360, 17);
+    } else {
+        standard->setGeometry(8, 134, 360, 31);
+        article->setGeometry(8, 154, 360, 31);
+    }
+}
 
 template <typename Enum>
 Enum ItemIndex(int index, int last) {
@@ -123,6 +135,10 @@ void MainScreen::build() {
     c_.articleLabel =
         Place<QLabel>(g, names::kArticleLabel, "估算单桩竖向承载力依据：第8.3.12条", 8, 154, 360, 31);
     c_.articleLabel->setAlignment(Qt::AlignCenter);
+    // Shown in the room the standard's two lines give up while it is (placeStandardLines).
+    c_.methodLine = Place<QLabel>(g, names::kMethodLine, QString(), 8, kMethodLineTop, 360, 16);
+    c_.methodLine->setAlignment(Qt::AlignCenter);
+    c_.methodLine->hide();
     c_.precisionButton = Place<QPushButton>(g, names::kPrecisionButton, "≈", 340, 10, 21, 21);
     c_.precisionButton->setToolTip("调整精度");
     c_.precisionChooser = Place<QComboBox>(g, names::kPrecisionChooser, 250, 0, 90, 32);
@@ -215,6 +231,14 @@ void MainScreen::render(const MainScreenState& before, bool all) {
     if (changed(before.results.qu, s.results.qu)) c_.quField->setText(s.results.qu);
     if (changed(before.results.ra, s.results.ra)) c_.raField->setText(s.results.ra);
     if (changed(before.results.percent, s.results.percent)) c_.endShareField->setText(s.results.percent);
+    if (changed(before.methodLine, s.methodLine)) {
+        const MethodLine& line = s.methodLine;
+        c_.methodLine->setText(line.text);
+        c_.methodLine->setToolTip(line.hint);
+        SetTextColour(c_.methodLine, line.colour);
+        c_.methodLine->setVisible(line.shown());
+        PlaceStandardLines(c_.standardLabel, c_.articleLabel, line.shown());
+    }
     if (changed(before.precision, s.precision)) ShowIndex(c_.precisionChooser, static_cast<int>(s.precision));
     if (changed(before.precisionChooserShown, s.precisionChooserShown))
         c_.precisionChooser->setVisible(s.precisionChooserShown);

@@ -56,6 +56,7 @@ struct MainScreenControls {
     QLineEdit* endShareField = nullptr;
     QLabel* standardLabel = nullptr;
     QLabel* articleLabel = nullptr;
+    QLabel* methodLine = nullptr;  // JGJ 94-2008 beside the results, when adopted or compared
     QPushButton* precisionButton = nullptr;
     QComboBox* precisionChooser = nullptr;
     QPushButton* computeButton = nullptr;

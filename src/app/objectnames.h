@@ -48,6 +48,7 @@ inline constexpr char kEndShareLabel[] = "lb_rc";
 inline constexpr char kEndShareField[] = "edt_percent";
 inline constexpr char kStandardLabel[] = "lb_guifan1";
 inline constexpr char kArticleLabel[] = "lb_guifan2";
+inline constexpr char kMethodLine[] = "lb_MethodLine";  // JGJ 94-2008 beside the results
 inline constexpr char kPrecisionButton[] = "cbt_JingDu";
 inline constexpr char kPrecisionChooser[] = "popbox_jingdu";
 inline constexpr char kComputeButton[] = "cbt_compute";
@@ -175,6 +176,11 @@ inline constexpr char kGoverningLabel[] = "lb_Governing";
 inline constexpr char kExitButton[] = "cbt_ChecksExit";
 inline constexpr char kHintLine[] = "lb_ChecksHint";
 inline constexpr char kStatusLine[] = "lb_ChecksStatus";
+inline constexpr char kMethodLabel[] = "lb_Method";
+inline constexpr char kMethodList[] = "cbb_Method";  // 采用
+inline constexpr char kProcessLabel[] = "lb_PileProcess";
+inline constexpr char kProcessList[] = "cbb_PileProcess";  // 成桩工艺
+inline constexpr char kMethodNote[] = "lb_MethodNote";
 }  // namespace checks
 
 // The pile list PileListLayer and its dialogs.

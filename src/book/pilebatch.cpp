@@ -21,6 +21,38 @@ namespace {
 using Col = PileListColumn;
 constexpr int kColumnCount = int(Col::Count);
 
+// The texts a method or a boring may be given as, each list in item order: the short name,
+// then other names; the list's own item is taken too.
+const std::array<QStringList, kCapacityMethodCount>& MethodNames() {
+    static const std::array<QStringList, kCapacityMethodCount> names{
+        {{u"jgjt72"_s}, {u"jgj94"_s}, {u"min"_s}}};
+    return names;
+}
+const std::array<QStringList, kPileProcessCount>& ProcessNames() {
+    static const std::array<QStringList, kPileProcessCount> names{
+        {{u"mud"_s, u"泥浆护壁"_s}, {u"dry"_s, u"干作业"_s}, {u"grouted"_s, u"后注浆"_s}}};
+    return names;
+}
+// The item a cell names, -1 for none.
+template <std::size_t N>
+int NamedItem(const QString& cell, const std::array<QStringList, N>& names, const QStringList& items) {
+    const QString text = cell.trimmed();
+    for (std::size_t i = 0; i < N; ++i) {
+        if (text.compare(items[qsizetype(i)], Qt::CaseInsensitive) == 0) return int(i);
+        for (const QString& name : names[i])
+            if (text.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    }
+    return -1;
+}
+template <std::size_t N>
+QString NamedItemError(const QString& column, const QString& cell, const std::array<QStringList, N>& names,
+                       const QStringList& items) {
+    QStringList shorts;
+    for (const QStringList& n : names) shorts << n.join(u'/');
+    return column + u" 列的“"_s + cell + u"”不是可选的项（"_s + shorts.join(u'、') + u"，或 "_s +
+           items.join(u'、') + u"）"_s;
+}
+
 // The texts the number editors of the layer grid accept: sign, digits, point, digits,
 // exponent, every part optional.
 bool IsGridNumberText(QStringView text) {
@@ -281,6 +313,24 @@ class PileBuilder {
                 case Col::TipLevel:
                     placement().tipLevel = text;
                     break;
+                case Col::Method: {
+                    const int index = NamedItem(text, MethodNames(), MethodItems());
+                    if (index < 0) {
+                        fail(NamedItemError(name, text, MethodNames(), MethodItems()), row.line);
+                        return false;
+                    }
+                    c.method.adopted = CapacityMethod(index);
+                    break;
+                }
+                case Col::Process: {
+                    const int index = NamedItem(text, ProcessNames(), ProcessItems());
+                    if (index < 0) {
+                        fail(NamedItemError(name, text, ProcessNames(), ProcessItems()), row.line);
+                        return false;
+                    }
+                    c.method.process = PileProcess(index);
+                    break;
+                }
                 default:
                     break;
             }
@@ -401,6 +451,10 @@ const std::vector<PileListColumnInfo>& PileListColumnTable() {
         {Col::Bearing, u"bearing", L::PileAnyRow, false, u"持力层的地层编号（与 socket 同用）", u"⑥"},
         {Col::Socket, u"socket", L::PileAnyRow, false, u"嵌入持力层的深度（m）", u"2.0"},
         {Col::TipLevel, u"tip_level", L::PileAnyRow, false, u"桩端标高（m；不给持力层时）", u"-7.50"},
+        {Col::Method, u"method", L::PileAnyRow, false,
+         u"采用的单桩承载力：jgjt72（默认）、jgj94（JGJ 94-2008 第5.3.9条）或 min（两者取小）", u"min"},
+        {Col::Process, u"process", L::PileAnyRow, false,
+         u"JGJ 94-2008 的成桩工艺：mud 泥浆护壁（默认）、dry 干作业、grouted 后注浆", u"dry"},
     };
     return table;
 }
@@ -415,13 +469,18 @@ const QStringList& PileColumns() {
     return columns;
 }
 
-const QStringList& PileResultColumns(bool checks) {
-    static const QStringList columns = {u"pile"_s,      u"Qu"_s,     u"Ra"_s,
-                                        u"end_share"_s, u"beyond"_s, u"message"_s};
-    static const QStringList withChecks =
-        columns + QStringList{u"Qss"_s,     u"Nk_ratio"_s, u"Nk_max_ratio"_s, u"body_capacity"_s,
-                              u"N_ratio"_s, u"checks"_s,   u"conclusion"_s,   u"hints"_s};
-    return checks ? withChecks : columns;
+QStringList PileResultColumns(bool checks, bool methods) {
+    QStringList columns = {u"pile"_s, u"Qu"_s, u"Ra"_s, u"end_share"_s, u"beyond"_s, u"message"_s};
+    if (checks)
+        columns << u"Qss"_s << u"Nk_ratio"_s << u"Nk_max_ratio"_s << u"body_capacity"_s << u"N_ratio"_s
+                << u"checks"_s << u"conclusion"_s << u"hints"_s;
+    if (methods) columns << u"Ra_jgj94"_s << u"zeta_r"_s << u"Ra_adopted"_s << u"method_adopted"_s;
+    return columns;
+}
+
+const QStringList& PileMethodColumns() {
+    static const QStringList columns = {ColumnName(Col::Method), ColumnName(Col::Process)};
+    return columns;
 }
 
 const QStringList& PilePlacementColumns() {
@@ -473,6 +532,7 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
         out.checkColumns = out.checkColumns || PileCheckColumns().contains(QString::fromUtf16(known->name));
         out.placementColumns =
             out.placementColumns || PilePlacementColumns().contains(QString::fromUtf16(known->name));
+        out.methodColumns = out.methodColumns || known->column == Col::Method;
     }
     QStringList missing, required;
     for (const PileListColumnInfo& info : PileListColumnTable()) {
@@ -564,6 +624,11 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
     out.conclusion = ConclusionOf(outcome.result);
     out.hints = ConclusionNotes(out.conclusion);
     if (const QString hint = SocketHintText(out.checks.socket); !hint.isEmpty()) out.hints << hint;
+    if (const std::optional<Jgj94Result>& j = outcome.result.jgj94)
+        out.jgj94 =
+            PileResult::Jgj94Cells{j->applies(), j->ra, j->zetaR,
+                                   j->applies() ? ZetaBeyondTexts(j->table) : Jgj94InapplicableText(*j)};
+    out.adopted = outcome.result.adopted;
     if (keepRecord) {
         out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
         out.record->name = pile.name;  // the books print the pile's own name
@@ -592,28 +657,41 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
     return results;
 }
 
-QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks) {
+QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks, bool methods) {
     if (!result.computed) {
         QStringList row{pile.name, {}, {}, {}, {}, result.message};
         if (checks)
             for (qsizetype i = PileResultColumns(false).size(); i < PileResultColumns(true).size(); ++i)
                 row << QString();
+        if (methods) row << QString() << QString() << QString() << QString();
         return row;
     }
+    // The message adds why JGJ 94-2008 does not apply, or why it is beyond its table.
+    QString message = result.message;
+    if (methods && result.jgj94 && !result.jgj94->note.isEmpty())
+        message += (message.isEmpty() ? QString() : u"；"_s) + result.jgj94->note;
     QStringList row{pile.name,
                     result.texts.qu,
                     result.texts.ra,
                     result.texts.percent,
                     QString::number(result.beyondStandardCount),
-                    result.message};
-    if (!checks) return row;
-    const ChecksResult& c = result.checks;
-    const auto ratio = [](const std::optional<RatioCheck>& check) {
-        return check ? RatioText(check->ratio) : QString();
-    };
-    row << (c.soilCounted ? FormatFixed(c.qss, 15, 2) : QString()) << ratio(c.nk) << ratio(c.nkMax)
-        << (c.body.made ? FormatFixed(c.body.capacity, 15, 2) : QString()) << ratio(c.n) << ChecksSummary(c)
-        << ConclusionText(result.conclusion) << result.hints.join(u"；"_s);
+                    message};
+    if (checks) {
+        const ChecksResult& c = result.checks;
+        const auto ratio = [](const std::optional<RatioCheck>& check) {
+            return check ? RatioText(check->ratio) : QString();
+        };
+        row << (c.soilCounted ? FormatFixed(c.qss, 15, 2) : QString()) << ratio(c.nk) << ratio(c.nkMax)
+            << (c.body.made ? FormatFixed(c.body.capacity, 15, 2) : QString()) << ratio(c.n)
+            << ChecksSummary(c) << ConclusionText(result.conclusion) << result.hints.join(u"；"_s);
+    }
+    if (methods) {
+        const bool applies = result.jgj94 && result.jgj94->applies;
+        row << (applies ? FormatFixed(result.jgj94->ra, 15, 2) : QString())
+            << (applies ? FormatFixed(result.jgj94->zetaR, 15, 4) : QString())
+            << FormatFixed(result.adopted.ra, 15, 2)
+            << MethodNames()[std::size_t(result.adopted.method)].front();
+    }
     return row;
 }
 

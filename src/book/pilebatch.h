@@ -61,6 +61,9 @@ enum class PileListColumn : int {
     Bearing,
     Socket,
     TipLevel,
+    // The second method (JGJ 94-2008), on any row of the pile.
+    Method,
+    Process,
     Count
 };
 // Where the cells of a column stand.
@@ -87,8 +90,9 @@ const std::vector<PileListColumnInfo>& PileListColumnTable();
 const QStringList& PileColumns();
 // Column names of the results: "pile", "Qu", "Ra", "end_share", "beyond", "message", and
 // with `checks` then "Qss", "Nk_ratio", "Nk_max_ratio", "body_capacity", "N_ratio", "checks",
-// "conclusion", "hints" (without them the header stays as it is: scripts read it).
-const QStringList& PileResultColumns(bool checks = false);
+// "conclusion", "hints" (without them the header stays as it is: scripts read it), and with
+// `methods` then "Ra_jgj94", "zeta_r", "Ra_adopted", "method_adopted".
+QStringList PileResultColumns(bool checks = false, bool methods = false);
 // The optional columns of the pile list for the soil layers, the load and the pile body:
 // "Nk", "Nk_max", "N", "concrete", "psi_c", "spiral", "As", "steel" (pile-level cells, on any
 // row of their pile) and "kind" ("土" or "soil" for a soil row, whose lr is the thickness
@@ -98,6 +102,10 @@ const QStringList& PileCheckColumns();
 // "top_level", "bearing", "socket", "tip_level", pile-level cells on any row of their pile. A
 // placed pile has no rock or soil rows of its own.
 const QStringList& PilePlacementColumns();
+// The optional pile-level columns of the second method: "method" (采用: jgjt72, jgj94 or min,
+// or the list's names "JGJ/T 72-2017", "JGJ 94-2008", "两者取小"; empty: jgjt72) and "process"
+// (成桩工艺: mud, dry or grouted, or 泥浆护壁, 干作业, 后注浆, or the list's names; empty: mud).
+const QStringList& PileMethodColumns();
 
 // One pile as read: its name, the line of its first row, and either the request the main
 // screen would hold for it or the error that keeps it from being computed. Its name keeps the
@@ -116,6 +124,7 @@ struct PileInput {
 struct PileListReading {
     std::vector<PileInput> piles;
     bool checkColumns = false;      // the header has a column of PileCheckColumns()
+    bool methodColumns = false;     // the header has the column "method"
     bool placementColumns = false;  // the header has a column of PilePlacementColumns()
     QString error;  // a fault of the whole list (empty file, missing column): nothing is computed
     int errorLine = 0;
@@ -138,6 +147,15 @@ struct PileResult {
     // and the socket-depth hint (the `hints` column, or a warning on stderr without it).
     QStringList hints;
     int line = 0;  // refused: the line of the row the refusal names (a rock or soil row), else 0
+    // When computed and the pile adopts or compares JGJ 94-2008: its Ra and ζr where it
+    // applies, else why not; and why it is beyond its table.
+    struct Jgj94Cells {
+        bool applies = false;
+        double ra = 0, zetaR = 0;
+        QString note;
+    };
+    std::optional<Jgj94Cells> jgj94;
+    AdoptedCapacity adopted;  // when computed
 };
 
 // Computes one pile with ComputeCapacity, as "计算" does.
@@ -157,8 +175,11 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
 // The results file's row for a pile: pile, Qu, Ra, end_share, beyond, message, and with
 // `checks` Qss (empty unless the soil is counted), the ratios (empty where no load is given),
 // the body capacity (empty where it cannot be found), "满足" or the failed checks joined by
-// "；", the pile's conclusion ("不满足（Nk≤Ra）；合规") and its hints joined by "；".
-QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks = false);
+// "；", the pile's conclusion ("不满足（Nk≤Ra）；合规") and its hints joined by "；"; with
+// `methods` JGJ 94-2008's Ra and the ζr of its Qrk (empty where it is not evaluated or 不适用,
+// the reason then in the message), the adopted Ra and "jgjt72" or "jgj94".
+QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool checks = false,
+                          bool methods = false);
 
 // The two books the window keeps after computing the piles in this order and naming them by
 // the pile column (the refused ones add nothing), every footer carrying `timeText`.

@@ -26,6 +26,7 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
     pile.ra = result.ra;
     CountSoil(pile, result.checks);
     pile.beyondStandardCount = result.beyondStandardCount;
+    if (result.jgj94) pile.adopted = result.adopted;
     pile.conclusion = ConclusionOf(result);
     pile.notes = ConclusionNotes(pile.conclusion);
     if (const QString hint = SocketHintText(ChecksOf(result, request.precision).socket); !hint.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "calc/capacity.h"
@@ -35,6 +36,9 @@ struct PileRecord {
     bool soilCounted = false;
     double qss = 0, qrk = 0;  // kN
     int beyondStandardCount = 0;
+    // The Ra the pile adopts when it adopts or compares JGJ 94-2008 (the pile list and the
+    // report judge by it); the books print JGJ/T 72-2017's ra and count above.
+    std::optional<AdoptedCapacity> adopted;
     // The pile's conclusion (its checks and its standing), and what a reader is told beside it:
     // the refused inputs of its checks in full and the socket-depth hint.
     PileConclusion conclusion;
@@ -63,6 +67,14 @@ inline void CountSoil(PileRecord& pile, const ChecksResult& checks) {
     pile.soilCounted = true;
     pile.qss = checks.qss;
     pile.qrk = checks.qrk;
+}
+
+// The Ra the pile list shows and the standing it judges by: the adopted ones.
+inline double AdoptedRaOf(const PileRecord& pile) {
+    return pile.adopted ? pile.adopted->ra : pile.ra;
+}
+inline bool AdoptedBeyondOf(const PileRecord& pile) {
+    return pile.adopted ? pile.adopted->beyond : pile.beyondStandardCount > 0;
 }
 
 }  // namespace ormolan

@@ -425,8 +425,12 @@ ChecksResult EvaluateChecks(const ChecksInput& input, const SocketTotals& socket
 }
 
 ChecksResult ChecksOf(const CapacityResult& result, ResultPrecision precision) {
-    return result.checks.evaluated ? result.checks
-                                   : EvaluateChecks(ChecksInput{}, SocketOf(result), precision);
+    if (result.checks.evaluated) return result.checks;
+    ChecksResult checks = EvaluateChecks(ChecksInput{}, SocketOf(result), precision);
+    // The Ra of a pile that adopts JGJ 94-2008's, as the evaluation compares with it.
+    if (result.jgj94 && result.adopted.method == CapacityMethod::Jgj94)
+        checks.adoptedRa = PrintedForce(result.adopted.ra, precision);
+    return checks;
 }
 
 QString SoilStatusText(double qss) {

@@ -29,6 +29,8 @@
 #include <variant>
 #include <vector>
 
+#include "calc/method.h"
+
 namespace ormolan {
 
 enum class ResultPrecision : int;  // design.h
@@ -113,6 +115,7 @@ struct ChecksTexts {
     bool spiral = false;                    // spiral stirrups at most 100 mm apart within 5d
     QString as;                             // As' (mm²), read only when spiral is ticked
     SteelGrade steel = SteelGrade::HRB400;
+    MethodChoice method{};  // 采用 and 成桩工艺 (the second method, jgj94.h)
     // A high-cap pile, or one through liquefiable soil or soft soil of undrained shear strength
     // below 10 kPa: its body needs the buckling factor φ (JGJ 94-2008 5.8.4), which this program
     // does not compute, so the body check is not applicable.

@@ -7,7 +7,7 @@ using namespace Qt::Literals::StringLiterals;
 
 PileConclusion ConclusionOf(const CapacityResult& result) {
     PileConclusion c;
-    c.beyondStandard = result.beyondStandardCount > 0;
+    c.beyondStandard = AdoptedBeyond(result);  // by the method whose Ra the pile adopts
     const ChecksResult& r = result.checks;
     if (!r.evaluated) return c;
     if (r.nk && !r.nk->satisfied) c.failed.push_back(CheckItem::Nk);

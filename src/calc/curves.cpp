@@ -34,6 +34,10 @@ SocketCurvePoint SocketPoint(const CapacityRequest& request) {
     point.qpr = r.qpr;
     point.qu = r.qu;
     point.ra = r.ra;
+    if (r.jgj94 && r.jgj94->applies()) {
+        point.jgj94 = true;
+        point.ra94 = r.jgj94->ra;
+    }
     return point;
 }
 
@@ -154,10 +158,23 @@ void AppendNumbers(QByteArray& csv, double x, bool valid, std::initializer_list<
 
 }  // namespace
 
+bool SocketCurveHasJgj94(const SocketCurve& curve) {
+    return std::any_of(curve.points.begin(), curve.points.end(),
+                       [](const SocketCurvePoint& p) { return p.jgj94; });
+}
+
 QByteArray SocketCurveCsv(const SocketCurve& curve) {
-    QByteArray csv = kByteOrderMark + "hr(m),Qsr(kN),Qpr(kN),Qu(kN),Ra(kN)\r\n";
-    for (const SocketCurvePoint& p : curve.points)
+    const bool jgj94 = SocketCurveHasJgj94(curve);
+    QByteArray csv =
+        kByteOrderMark + "hr(m),Qsr(kN),Qpr(kN),Qu(kN),Ra(kN)" + (jgj94 ? ",Ra_JGJ94(kN)" : "") + "\r\n";
+    for (const SocketCurvePoint& p : curve.points) {
         AppendNumbers(csv, p.hr, p.valid, {p.qsr, p.qpr, p.qu, p.ra});
+        if (!jgj94) continue;
+        csv.chop(2);  // the line's CR LF, after the JGJ 94-2008 value
+        csv += ',';
+        if (p.valid && p.jgj94) csv += ShortestNumberText(p.ra94);
+        csv += "\r\n";
+    }
     return csv;
 }
 

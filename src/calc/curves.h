@@ -26,6 +26,9 @@ struct SocketCurvePoint {
     double hr = 0;                            // total socket length, m
     bool valid = false;                       // false: refused by the compute (a gap)
     double qsr = 0, qpr = 0, qu = 0, ra = 0;  // kN, set on valid points
+    // JGJ 94-2008's Ra beside JGJ/T 72-2017's, where the pile compares them and it applies.
+    bool jgj94 = false;
+    double ra94 = 0;  // kN
 };
 
 struct SizeCurvePoint {
@@ -84,8 +87,11 @@ CapacityCurves ComputeCapacityCurves(const CapacityRequest& request);
 // after every line (Excel on Chinese Windows reads UTF-8 only with the mark). Numbers are the
 // shortest texts that read back as the same double; a refused point keeps its x with empty
 // values, so that a spreadsheet chart shows the gap.
-// Header "hr(m),Qsr(kN),Qpr(kN),Qu(kN),Ra(kN)".
+// Header "hr(m),Qsr(kN),Qpr(kN),Qu(kN),Ra(kN)", and ",Ra_JGJ94(kN)" when the curve has
+// JGJ 94-2008's Ra (SocketCurveHasJgj94).
 QByteArray SocketCurveCsv(const SocketCurve& curve);
+// Some point of the socket curve has JGJ 94-2008's Ra: the pile compares both methods.
+bool SocketCurveHasJgj94(const SocketCurve& curve);
 // Header "size(mm),Ra(kN)".
 QByteArray SizeCurveCsv(const SizeCurve& curve);
 // The shortest round-trip text of a number ("0.1", "2513.2741228718346", "1e+20").

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/checks.h"
+#include "calc/method.h"
 
 namespace ormolan {
 
@@ -80,6 +81,8 @@ struct PileDesign {
     ResultPrecision precision = ResultPrecision::Units;
     // The soil above the rock, the load and the pile body (checks.h): unset, they count nothing.
     ChecksInput checks;
+    // The Ra adopted and the boring of JGJ 94-2008 (jgj94.h): by default JGJ/T 72-2017 alone.
+    MethodChoice method;
 };
 
 }  // namespace ormolan

@@ -101,6 +101,7 @@ bool Read(const CapacityRequest& request, DesignReading& out) {
 
 DesignReading ReadPileDesign(const CapacityRequest& request) {
     DesignReading out;
+    out.design.method = request.checks.method;
     if (!Read(request, out)) return out;
     // The checks come after the socket: a refusal of theirs is met once the socket is done.
     auto checks = ReadChecksInput(request.checks);

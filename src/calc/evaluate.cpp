@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "calc/inputcheck.h"
@@ -283,25 +284,40 @@ class Evaluator {
             out_.refusal = reading_;
             return false;
         }
+        const SocketTotals socket = SocketOf(r_);
         if (d_.checks.isStart()) {
             // Nothing to check: ChecksOf gives them if asked, and only a section of a size no
             // pile has could make the pile body's capacity of the start inputs overflow.
             if (r_.area > kLargestPlainArea) {
                 const std::optional<QString> stage =
-                    NonFiniteStage(EvaluateChecks(ChecksInput{}, SocketOf(r_), d_.precision));
+                    NonFiniteStage(EvaluateChecks(ChecksInput{}, socket, d_.precision));
                 if (stage) return Refuse(DesignField::ChecksValues, 0, OutOfRange(*stage));
             }
-            return true;
+        } else {
+            r_.checks = EvaluateChecks(d_.checks, socket, d_.precision);
+            if (const std::optional<QString> stage = NonFiniteStage(r_.checks))
+                return Refuse(DesignField::ChecksValues, 0, OutOfRange(*stage));
+            if (r_.checks.soilCounted) {
+                r_.qu = r_.checks.qu;
+                r_.ra = r_.checks.ra;
+                r_.endShare = r_.checks.endShare;
+            }
         }
-        r_.checks = EvaluateChecks(d_.checks, SocketOf(r_), d_.precision);
-        if (const std::optional<QString> stage = NonFiniteStage(r_.checks))
-            return Refuse(DesignField::ChecksValues, 0, OutOfRange(*stage));
-        if (r_.checks.soilCounted) {
-            r_.qu = r_.checks.qu;
-            r_.ra = r_.checks.ra;
-            r_.endShare = r_.checks.endShare;
-        }
+        Methods(socket);
         return true;
+    }
+
+    // JGJ 94-2008 beside JGJ/T 72-2017 when the design adopts or compares it, and the Ra the
+    // pile adopts; the loads are then compared with that Ra.
+    void Methods(const SocketTotals& socket) {
+        r_.adopted.ra = r_.ra;
+        r_.adopted.beyond = r_.beyondStandardCount > 0;
+        if (!d_.method.usesJgj94()) return;
+        EvaluateJgj94(d_, socket, r_.jgj94.emplace());
+        r_.adopted = AdoptCapacity(d_.method.adopted, r_.ra, r_.beyondStandardCount > 0, r_.jgj94);
+        // The loads against the adopted Ra as printed at the pile's precision.
+        if (r_.checks.evaluated && r_.adopted.method == CapacityMethod::Jgj94)
+            CompareLoads(r_.checks, d_.checks, PrintedForce(r_.adopted.ra, d_.precision));
     }
 
     const PileDesign& d_;
@@ -361,7 +377,9 @@ void Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRef
     layers.clear();
     beyond.clear();
     std::destroy_at(&into.result);
-    std::construct_at(&into.result);
+    // Default-initialized: every member has its initializer, and the result is not zeroed
+    // first as value-initialization would (the second method's room is some hundred bytes).
+    ::new (static_cast<void*>(&into.result)) CapacityResult;
     into.result.layers = std::move(layers);
     into.result.beyondStandard = std::move(beyond);
     into.refusal.reset();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/design.h"
+#include "calc/jgj94.h"
 #include "calc/layercolumn.h"
 
 namespace ormolan {
@@ -173,7 +174,21 @@ struct CapacityResult {
     // are Qss + Qsr + Qpr, Qu / 2 and Qpr / Qu (the layers' shares stay those of the socket's
     // Qu, checks.qrk).
     ChecksResult checks;
+    // JGJ 94-2008 article 5.3.9 beside it (jgj94.h), evaluated when the design adopts or
+    // compares it; and the Ra the pile adopts, which the loads are compared with (JGJ/T
+    // 72-2017's ra above by default).
+    std::optional<Jgj94Result> jgj94;
+    AdoptedCapacity adopted;
 };
+
+// The Ra the pile adopts, and whether it is beyond the standard under the method it comes
+// from: JGJ/T 72-2017's unless JGJ 94-2008 was evaluated beside it.
+inline double AdoptedRa(const CapacityResult& r) {
+    return r.jgj94 ? r.adopted.ra : r.ra;
+}
+inline bool AdoptedBeyond(const CapacityResult& r) {
+    return r.jgj94 ? r.adopted.beyond : r.beyondStandardCount > 0;
+}
 
 // The field a refusal names.
 enum class DesignField : quint8 {

@@ -21,6 +21,7 @@ namespace {
 struct ComputeInput {
     std::vector<PileInput> piles;
     bool checkColumns = false;      // the results carry the columns of the checks
+    bool methodColumns = false;     // and those of the second method
     bool placementColumns = false;  // ... and those of the placed piles
     GroundTexts ground;
     std::vector<std::shared_ptr<const PileOnGround>> onGround;
@@ -53,8 +54,12 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
             input.piles[i].name = piles[i].name.isEmpty() ? NumberedPileName(qsizetype(i)) : piles[i].name;
             input.piles[i].request = piles[i].request;
             input.piles[i].placement = piles[i].placement;
-            input.checkColumns = input.checkColumns || !piles[i].request.checks.isDefault();
             input.placementColumns = input.placementColumns || piles[i].placement.has_value();
+            // 采用 and 成桩工艺 live with the checks but bring the method's columns, not theirs.
+            ChecksTexts checks = piles[i].request.checks;
+            input.methodColumns = input.methodColumns || !(checks.method == MethodChoice{});
+            checks.method = MethodChoice{};
+            input.checkColumns = input.checkColumns || !checks.isDefault();
         }
         input.ground = reading.document->ground;
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
@@ -82,6 +87,7 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
     }
     input.piles = std::move(list.piles);
     input.checkColumns = list.checkColumns;
+    input.methodColumns = list.methodColumns;
     input.placementColumns = list.placementColumns;
     if (!o.strata.isEmpty()) {
         std::optional<GroundTexts> ground = ReadGroundFiles(o);
@@ -208,9 +214,9 @@ int RunCompute(const Options& o) {
             return WriteCsvFileInParallel(
                 target, total + 1,
                 [&](qsizetype i) {
-                    QStringList row = i == 0 ? PileResultColumns(input->checkColumns)
+                    QStringList row = i == 0 ? PileResultColumns(input->checkColumns, input->methodColumns)
                                              : PileResultRow(piles[size_t(i - 1)], results[size_t(i - 1)],
-                                                             input->checkColumns);
+                                                             input->checkColumns, input->methodColumns);
                     // The levels of this program's own messages are printed with "−", which GBK
                     // lacks: a GBK file has "-" in their place.
                     if (i > 0 && o.encoding == TextEncoding::Gbk) row[5].replace(QChar(0x2212), u'-');

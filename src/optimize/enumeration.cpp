@@ -106,11 +106,13 @@ CandidateGenerator::CandidateGenerator(const OptimizationRanges& ranges, const M
     request_.coefficientText = settings.coefficientText;
     request_.precision = settings.precision;
     request_.layers.assign(1, settings.row0);
+    request_.checks.method = settings.method;
 
     // The design of the main screen's compute: one layer, automatic values by frk.
     design_.mode = ResistanceMode::Interpolated;
     design_.basis = InterpolationBasis::RockStrength;
     design_.precision = settings.precision;
+    design_.method = settings.method;
     design_.layers.resize(1);
     design_.layers[0].weathering = WeatheringOf(settings.row0[ColumnSlot(LayerColumn::Weathering)]);
     design_.layers[0].integrity = IntegrityOf(settings.row0[ColumnSlot(LayerColumn::Integrity)]);
@@ -298,7 +300,8 @@ CandidateRow CandidateRowFrom(const CapacityResult& result, CandidateSection sec
     row.qsr = GeneralValue(result.qsr);
     row.qpr = GeneralValue(result.qpr);
     row.qu = GeneralValue(result.qu);
-    row.ra = result.ra;
+    // The Ra the pile adopts: JGJ/T 72-2017's unless the screen adopts or compares JGJ 94-2008.
+    row.ra = result.adopted.ra;
     row.number = number;
     return row;
 }

@@ -29,12 +29,13 @@ QString TooManyCandidatesMessage(qint64 count);
 
 // What the main screen contributes to every candidate: the texts of row 0 of the layer grid
 // (after the enumeration has set one layer, automatic interpolation and the strength basis),
-// the coefficient switch and text, and the display precision.
+// the coefficient switch and text, the display precision and the method adopted.
 struct MainScreenSettings {
     LayerTexts row0;
     bool coefficientOn = false;
     QString coefficientText;
     ResultPrecision precision = ResultPrecision::Units;
+    MethodChoice method;  // the Ra the candidates adopt (the screen's 采用 and 成桩工艺)
 };
 
 // Builds the candidates' requests in enumeration order: section code; then d, or a and b,

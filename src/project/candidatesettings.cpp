@@ -12,6 +12,7 @@ MainScreenSettings CandidateSettingsOf(const CapacityRequest& screen) {
     settings.coefficientOn = screen.coefficientOn;
     settings.coefficientText = screen.coefficientText;
     settings.precision = screen.precision;
+    settings.method = screen.checks.method;
     return settings;
 }
 

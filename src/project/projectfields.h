@@ -13,6 +13,8 @@
 //   f.OptionalLines(key, member)     as OptionalText, the text may hold line breaks
 //   f.OptionalInteger(key, member, lo, hi)
 //                                    an integer lo..hi, written only when not 0, 0 when missing
+//   f.OptionalChoice(key, member, hi)
+//                                    an item index 0..hi, written only when not 0, 0 when missing
 //   f.PileIndex(key, member)         the number 1..n of a pile of the "piles" beside it, or 0
 //                                    for none; written only when not 0, 0 when missing
 //   f.PileName(key, member)          a pile's name (book/pilename.h), as OptionalText
@@ -158,6 +160,8 @@ void ChecksFields(F& f, Checks& c) {
     f.Text("As"_L1, c.as);
     f.Choice("steel"_L1, c.steel, kSteelGradeCount - 1);
     f.Flag("buckling"_L1, c.buckling);
+    f.OptionalChoice("method"_L1, c.method.adopted, kCapacityMethodCount - 1);  // 采用
+    f.OptionalChoice("process"_L1, c.method.process, kPileProcessCount - 1);    // 成桩工艺
 }
 
 // What the compute action reads, but the layers (written last, after the fields of the

@@ -254,6 +254,10 @@ class Writer {
     void OptionalInteger(QLatin1StringView key, const int& value, int, int) {
         if (value != 0) json_.Field(key, value);
     }
+    template <typename E>
+    void OptionalChoice(QLatin1StringView key, const E& value, int) {
+        if (static_cast<int>(value) != 0) json_.Field(key, static_cast<int>(value));
+    }
     void PileIndex(QLatin1StringView key, const int& value) { OptionalInteger(key, value, 0, 0); }
     template <typename Rows>
     void LayerRows(QLatin1StringView key, const Rows& rows) {
@@ -436,6 +440,11 @@ class Reader {
     void OptionalInteger(QLatin1StringView key, int& value, int lo, int hi) {
         value = 0;
         if (object_.contains(key)) Integer(key, value, lo, hi);
+    }
+    template <typename E>
+    void OptionalChoice(QLatin1StringView key, E& value, int hi) {
+        value = E{};
+        if (object_.contains(key)) Choice(key, value, hi);
     }
     // The range named is the real one, 0 to the number of piles beside the field, whatever
     // the value (one beyond any int too).
@@ -715,6 +724,10 @@ class Checker {
             Fail(FieldFault(place_, key, fault));
     }
     void OptionalInteger(QLatin1StringView key, int value, int lo, int hi) { Integer(key, value, lo, hi); }
+    template <typename E>
+    void OptionalChoice(QLatin1StringView key, const E& value, int hi) {
+        Choice(key, value, hi);
+    }
     void PileIndex(QLatin1StringView, int) {}  // against the piles: PileNamesFault
     void Texts(QLatin1StringView key, const std::vector<QString>& texts, qsizetype most) {
         if (qsizetype(texts.size()) > most) return Fail(TooMany(place_, key, qsizetype(texts.size()), most));
@@ -816,6 +829,8 @@ class UnknownFields {
     void PileName(Args&&...) {}
     template <typename... Args>
     void OptionalInteger(Args&&...) {}
+    template <typename... Args>
+    void OptionalChoice(Args&&...) {}
     template <typename... Args>
     void PileIndex(Args&&...) {}
     template <typename... Args>

@@ -10,6 +10,7 @@
 #include "calc/conclusion.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
+#include "methodsection.h"
 #include "ormolan/version.h"
 #include "report/groundreport.h"
 #include "report/reportparts.h"
@@ -321,6 +322,13 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
         {{u"采用公式：第 8.3.12 条（单桩竖向极限承载力 Qu），第 8.3.9 条（Ra = Qu / K，K = 2.00）"_s}},
         Alignment::Left,
         Style::CoverNote});
+    // JGJ 94-2008's formulas join when a pile adopts or compares it.
+    if (std::any_of(piles.begin(), piles.end(),
+                    [](const ReportPile& p) { return p.result.jgj94.has_value(); }))
+        b.push_back(Paragraph{{{u"　　　　　JGJ 94-2008 第 5.3.9 条（Quk = Qsk + Qrk，Qrk = ζr·frk·Ap），"
+                                u"第 5.2.2 条（Ra = Quk / K，K = 2.00）"_s}},
+                              Alignment::Left,
+                              Style::CoverNote});
     b.push_back(Space{0.5});
     b.push_back(Paragraph{{{u"基桩一览（共 "_s + QString::number(piles.size()) + u" 根）"_s, RunStyle::Bold}},
                           Alignment::Left,
@@ -333,7 +341,7 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
         const CapacityResult& r = pile.result;
         table.rows.push_back({C(pile.name), C(SectionName(r)), C(SizeText(r)), C(Fixed2(r.hr)),
                               C(ForceText(r.qu, pile), Alignment::Right),
-                              C(ForceText(r.ra, pile), Alignment::Right),
+                              C(ForceText(AdoptedRa(r), pile), Alignment::Right),
                               C(ConclusionText(ConclusionOf(r)))});
     }
     b.push_back(table);
@@ -572,7 +580,13 @@ void AddVerdict(std::vector<Block>& b, const ReportPile& pile, int section) {
     }
     if (c.bodyNotApplicable) b.push_back(P(BodyNotApplicableText()));
     const QStringList reasons = BeyondStandardTexts(pile);
-    if (pile.result.beyondStandardCount == 0) {
+    if (pile.result.jgj94 && pile.result.adopted.method == CapacityMethod::Jgj94) {
+        // The pile adopts JGJ 94-2008's Ra: judged by its table.
+        const Jgj94Result& j = *pile.result.jgj94;
+        b.push_back(P(u"标准："_s + StandingText(conclusion) + u"。"_s + AdoptionText(pile.result.adopted) +
+                      (j.beyond() ? u"，超出表5.3.9表列范围："_s + ZetaBeyondTexts(j.table) + u"。"_s
+                                  : u"，ζr由表5.3.9取得。"_s)));
+    } else if (pile.result.beyondStandardCount == 0) {
         b.push_back(P(u"标准：合规。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s));
     } else {
         b.push_back(P(u"标准：超规。超出标准规则的原因："_s));
@@ -675,7 +689,10 @@ void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
     b.push_back(Heading{2, QString::number(section) + u" 验算"_s});
     int number = 0;
     const QString ra = ForceText(c.adoptedRa, pile);
-    b.push_back(P(u"R_a 按所选精度取值（"_s + PrecisionText(pile) + u"）：R_a = "_s + ra + u" kN"_s +
+    b.push_back(P(u"R_a "_s +
+                  (pile.result.jgj94 ? u"取本桩的采用值（"_s + AdoptionText(pile.result.adopted) + u"），"_s
+                                     : QString()) +
+                  u"按所选精度取值（"_s + PrecisionText(pile) + u"）：R_a = "_s + ra + u" kN"_s +
                   (HasBodySection(c) ? u"；桩身受压承载力亦按所选精度取值"_s : QString())));
     if (c.nk || c.nkMax || HasLoadFault(c)) {
         b.push_back(CheckTitle(++number, u"单桩竖向承载力验算"_s, kLoadSource));
@@ -733,8 +750,10 @@ Section PileSection(const ProjectInfo& info, const ReportPile& pile) {
     AddBasicParameters(b, pile);
     AddLayers(b, pile);
     AddCalculation(b, pile);
-    // The checks, then the verdict that concludes both.
+    // JGJ 94-2008 beside it when the pile adopts or compares it; the checks, then the verdict
+    // that concludes both.
     int next = 4;
+    if (pile.result.jgj94) AddJgj94Section(b, pile, next++);
     if (HasChecksSection(pile.result.checks)) AddChecks(b, pile, next++);
     AddVerdict(b, pile, next);
     return section;
@@ -811,8 +830,8 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
          always},
         {u"Q_u (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qu, p)); },
          always},
-        {u"R_a (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.ra, p)); },
-         always},
+        {u"R_a (kN)"_s, true, 15,
+         [&](const ReportPile& p) { return right(ForceText(AdoptedRa(p.result), p)); }, always},
         {u"N_k / R_a"_s, true, 9, [&](const ReportPile& p) { return ratio(p.result.checks.nk); },
          [](const ReportPile& p) { return p.result.checks.nk.has_value(); }},
         {u"N_{k,max} / 1.2R_a"_s, true, 10, [&](const ReportPile& p) { return ratio(p.result.checks.nkMax); },
@@ -851,6 +870,10 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
                                u"第 8.3.12 条、第 8.3.9 条计算；Q_u、R_a 与阻力比按各桩的计算精度取值"_s +
                                (checked ? u"；验算按 R_a 与桩身受压承载力的所选精度取值"_s : QString()) +
                                u"。"_s));
+    if (std::any_of(piles.begin(), piles.end(),
+                    [](const ReportPile& p) { return p.result.jgj94.has_value(); }))
+        section.blocks.push_back(P(u"R_a 与结论为各桩的采用值：采用或比较JGJ 94-2008第5.3.9条的桩见其“"_s +
+                                   QString::fromUtf16(kJgj94SectionTitle) + u"”一节。"_s));
     document.sections.push_back(std::move(section));
 }
 
@@ -868,7 +891,7 @@ QString SectionName(const CapacityResult& result) {
 }
 
 QString VerdictText(const CapacityResult& result) {
-    return result.beyondStandardCount == 0 ? u"合规"_s : u"超规"_s;
+    return AdoptedBeyond(result) ? u"超规"_s : u"合规"_s;
 }
 
 QString LayerSourceText(const ReportPile& pile, size_t layer) {

@@ -62,7 +62,7 @@ QString ReportProgram();
 
 // The texts the report gives for one pile (the tests read the document for them).
 QString SectionName(const CapacityResult& result);  // "圆桩", "椭圆桩", "矩形桩", "方桩"
-QString VerdictText(const CapacityResult& result);  // "合规" or "超规"
+QString VerdictText(const CapacityResult& result);  // "合规" or "超规", by the method adopted
 // Where layer `layer` (0-based) took its qpr and qsir from, in words ("人工指定", "frk = 25.00
 // MPa，较软岩 (15～30]，线性插值 (15, 9000)→(30, 16000)：q_{pr} = 13666.67 kPa；...").
 QString LayerSourceText(const ReportPile& pile, size_t layer);

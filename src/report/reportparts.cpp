@@ -47,10 +47,12 @@ bool Interpolating(const ReportPile& pile) {
 struct Uses {
     bool load = false, body = false, strengths = false, concrete = false, axialSteel = false;
     bool socket = false, soil = false;
+    bool jgj94 = false;  // a pile adopts or compares JGJ 94-2008 article 5.3.9
 };
 Uses UsesOf(const std::vector<ReportPile>& piles) {
     Uses uses;
     for (const ReportPile& pile : piles) {
+        uses.jgj94 = uses.jgj94 || pile.result.jgj94.has_value();
         // Every pile's 判定 gives its socket-depth hint, checks or not.
         uses.socket =
             uses.socket || ChecksOf(pile.result, pile.design.precision).socket.hint != SocketHint::None;
@@ -295,8 +297,11 @@ QStringList StandardsUsed(const std::vector<ReportPile>& piles) {
     QStringList out{u"《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)：第 8.3.12 条（单桩竖向极限承载力 Q_u"_s +
                     (uses.soil ? u"，含土层侧阻力 Q_{ss}"_s : QString()) +
                     u"），第 8.3.9 条（R_a = Q_u / K，K = 2.00）"_s};
-    if (uses.load || uses.body || uses.socket) {
+    if (uses.load || uses.body || uses.socket || uses.jgj94) {
         QStringList articles;
+        if (uses.jgj94)
+            articles << u"第 5.3.9 条（嵌岩桩单桩竖向极限承载力 Q_{uk} = Q_{sk} + Q_{rk}）"_s
+                     << u"第 5.2.2 条（R_a = Q_{uk} / K，K = 2）"_s;
         if (uses.load) articles << u"第 5.2.1 条（单桩竖向承载力验算）"_s;
         if (uses.body)
             articles << u"第 5.8.2 条（桩身受压承载力）"_s << u"第 5.8.3 条（ψ_c）"_s
@@ -359,8 +364,10 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
     auto& b = section.blocks;
     b.push_back(Heading{1, u"结论"_s});
     std::vector<const ReportPile*> beyond, checked, failed;
+    // Each pile judged by the method whose Ra it adopts (JGJ/T 72-2017 unless it uses JGJ 94-2008).
+    const bool jgj94 = UsesOf(piles).jgj94;
     for (const ReportPile& pile : piles) {
-        if (pile.result.beyondStandardCount != 0) beyond.push_back(&pile);
+        if (AdoptedBeyond(pile.result)) beyond.push_back(&pile);
         // Each pile by its conclusion: a check refused for its inputs does not satisfy either.
         const ChecksVerdict verdict = ConclusionOf(pile.result).checks;
         if (verdict != ChecksVerdict::NotChecked) checked.push_back(&pile);
@@ -371,7 +378,9 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
     };
     const int count = int(piles.size());
     b.push_back(P(u"1. 本计算书共计算基桩 "_s + QString::number(count) +
-                  u" 根，按 JGJ/T 72-2017 第 8.3.12 条、第 8.3.9 条取值：合规 "_s +
+                  (jgj94 ? u" 根，按各桩采用的方法（JGJ/T 72-2017 第 8.3.12 条、第 8.3.9 条，或 JGJ 94-2008 "
+                           u"第 5.3.9 条、第 5.2.2 条）取值：合规 "_s
+                         : u" 根，按 JGJ/T 72-2017 第 8.3.12 条、第 8.3.9 条取值：合规 "_s) +
                   QString::number(count - int(beyond.size())) + u" 根，超规 "_s +
                   QString::number(beyond.size()) + u" 根"_s + named(beyond) + u"。"_s));
     if (checked.empty()) {
@@ -390,13 +399,18 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
         table.widths = {0.12, 0.14, 0.08, 0.66};
         table.rows.push_back({C(u"基桩"_s), S(u"R_a (kN)"_s), C(u"判定"_s), C(u"原因"_s)});
         for (const ReportPile& pile : piles) {
-            const bool isBeyond = pile.result.beyondStandardCount != 0;
+            const bool isBeyond = AdoptedBeyond(pile.result);
             const bool isFailed = std::find(failed.begin(), failed.end(), &pile) != failed.end();
             if (!isBeyond && !isFailed) continue;
             QStringList reasons;
             if (isFailed) reasons << u"验算："_s + ChecksVerdictText(ConclusionOf(pile.result));
             // The reasons beyond the standard: up to two in full, else the first and their count.
-            const QStringList beyondReasons = BeyondStandardTexts(pile);
+            const bool byJgj94 = pile.result.jgj94 && pile.result.adopted.method == CapacityMethod::Jgj94;
+            const QStringList beyondReasons =
+                byJgj94
+                    ? (isBeyond ? QStringList{u"JGJ 94-2008："_s + ZetaBeyondTexts(pile.result.jgj94->table)}
+                                : QStringList{})
+                    : BeyondStandardTexts(pile);
             if (beyondReasons.size() <= 2)
                 reasons << beyondReasons;
             else
@@ -404,7 +418,7 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
                                u" 项（见该桩的“判定”）"_s;
             table.rows.push_back(
                 {C(pile.name),
-                 C(ReportValueText(pile.result.ra, int(pile.design.precision)), Alignment::Right),
+                 C(ReportValueText(AdoptedRa(pile.result), int(pile.design.precision)), Alignment::Right),
                  C(VerdictText(pile.result)), S(reasons.join(u"；"_s), Alignment::Left)});
         }
         b.push_back(table);

@@ -119,6 +119,25 @@ void ShowChecks(ChecksState& state, const CapacityRequest& request) {
         return;
     }
     state.shown = PresentChecks(ChecksOf(evaluation.result, request.precision));
+    PresentMethod(state.shown, evaluation.result, request.precision);
+}
+
+void PresentMethod(ChecksShown& shown, const CapacityResult& result, ResultPrecision precision) {
+    if (!result.jgj94) return;
+    const Jgj94Result& j = *result.jgj94;
+    if (!j.applies()) {
+        shown.method = Jgj94InapplicableText(j);
+        return;
+    }
+    if (j.beyond()) {
+        shown.method = ZetaBeyondTexts(j.table);
+        shown.methodBeyond = true;
+    } else {
+        shown.method = u"Ra = "_s + ReportValueText(j.ra, int(precision)) + u" kN，ζr = "_s +
+                       FormatFixed(j.zetaR, 15, 2) + u"；"_s + AdoptionText(result.adopted);
+    }
+    // Qu beside the loads is that of the method the pile adopts, as its Ra is.
+    if (result.adopted.method == CapacityMethod::Jgj94) shown.qu = ReportValueText(j.quk, int(precision));
 }
 
 }  // namespace ormolan

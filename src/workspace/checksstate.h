@@ -28,7 +28,9 @@ struct ChecksShown {
     QString n;            // edt_NRatio: N / body capacity
     QString governing;    // lb_Governing
     QString hint;         // lb_ChecksHint: the socket-depth hint
-    QString message;      // lb_ChecksStatus: why nothing could be evaluated, red
+    QString method;       // lb_MethodNote: JGJ 94-2008's Ra and which is adopted, or why it does not apply
+    bool methodBeyond = false;  // the note says the table's ζr is held beyond its columns
+    QString message;            // lb_ChecksStatus: why nothing could be evaluated, red
     bool operator==(const ChecksShown&) const = default;
 };
 
@@ -38,6 +40,7 @@ struct ChecksState {
     // Enabled states that follow the choices.
     bool psiCEditable() const { return texts.pileKind == PileKind::SupportedBored; }
     bool barsEditable() const { return texts.spiral; }
+    bool processEditable() const { return texts.method.usesJgj94(); }
     bool operator==(const ChecksState&) const = default;
 };
 
@@ -56,5 +59,8 @@ QString SoilCellText(const ChecksState& state, int row, SoilColumn column);
 void ShowChecks(ChecksState& state, const CapacityRequest& request);
 // The texts of checks evaluated.
 ChecksShown PresentChecks(const ChecksResult& result);
+// The texts of JGJ 94-2008 beside them, when the pile adopts or compares it: the note, and Qu
+// and Ra of JGJ 94-2008 where the pile adopts its Ra.
+void PresentMethod(ChecksShown& shown, const CapacityResult& result, ResultPrecision precision);
 
 }  // namespace ormolan

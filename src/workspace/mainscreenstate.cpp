@@ -109,6 +109,7 @@ void ShowStatus(MainScreenState& state, const QString& text, Argb colour) {
 
 void ResetResults(MainScreenState& state) {
     state.results = ResultTexts{};
+    state.methodLine = MethodLine{};
     state.resultsShown = false;
 }
 
@@ -293,6 +294,7 @@ void ApplyOutcome(MainScreenState& state, const CapacityOutcome& outcome) {
     }
     state.resultColour = outcome.resultColour;
     state.results = outcome.texts;
+    state.methodLine = MethodLineOf(outcome.result, state.precision);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "calc/capacity.h"
 #include "calc/layercolumn.h"
 #include "workspace/inputrules.h"
+#include "workspace/methodline.h"
 #include "workspace/screentranscript.h"
 
 namespace ormolan {
@@ -61,6 +62,7 @@ struct MainScreenState {
     // The results (gpb_scjg) and the bottom rows.
     ResultTexts results;  // edt_Quk, edt_ra, edt_percent
     Argb resultColour = kGreen;
+    MethodLine methodLine;  // lb_MethodLine: JGJ 94-2008 beside the results, when adopted or compared
     ResultPrecision precision = ResultPrecision::Units;  // popbox_jingdu
     bool precisionChooserShown = false;
     bool resultsShown = false;  // "结果" in place of "计算" (which is then disabled)

@@ -32,7 +32,7 @@ QString PileListModel::cellText(const ListedPile& pile, int column) {
         case Qu:
             return ReportValueText(r.qu, precision);
         case Ra:
-            return ReportValueText(r.ra, precision);
+            return ReportValueText(AdoptedRaOf(r), precision);
         case Verdict:
             return ConclusionText(r.conclusion);
         default:

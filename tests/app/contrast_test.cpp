@@ -109,7 +109,7 @@ TEST_F(Contrast, EveryTextOfTheMainScreenReadsInBothStates) {
         EXPECT_GE(on, 4.5) << name << " " << on;
         EXPECT_GE(off, 3.0) << name << " " << off;
     }
-    EXPECT_EQ(measured.size(), 15) << measured.join(", ").toStdString();
+    EXPECT_EQ(measured.size(), 16) << measured.join(", ").toStdString();
 
     // The disabled labels of the start: the old grey gave 1.0 to 1.2 here.
     const std::pair<const char*, QString> disabled[] = {{"lb_tyzd", "3.9"}, {"lb_duanzhuxishu", "4.8"}};

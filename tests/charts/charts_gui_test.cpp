@@ -127,6 +127,31 @@ TEST_F(ChartScreenTest, ARefusedPointIsAGap) {
     EXPECT_EQ(qobject_cast<QXYSeries*>(chart->series().front())->at(0).x(), 0.03);
 }
 
+// A pile that compares both methods draws both Ra, each named by its standard, and the marker's
+// line gives JGJ 94-2008's Ra too; into ORMOLAN_SCREENSHOT_DIR when set.
+TEST_F(ChartScreenTest, TheSocketChartOfAPileComparingBothMethods) {
+    CapacityRequest pile = KnownPile();
+    pile.sizeText1 = "800";
+    pile.mode = ResistanceMode::Interpolated;
+    pile.layers = {LayerTexts{"1", "3.2", "", "", "", "7.2", "", ""}};
+    pile.checks.method.adopted = CapacityMethod::Smaller;
+    screen_.showPile(pile);
+    QChart* chart = screen_.chartView->chart();
+    EXPECT_EQ(Names(chart), (QStringList{"Qu 极限", "Ra 72", "Ra 94", "Qsr 侧阻", "Qpr 端阻"}));
+    EXPECT_EQ(screen_.markerLabel->text(), "当前设计：hr = 3.2 m，Ra = 2734 kN，JGJ 94：Ra = 2678 kN");
+    auto* jgj94 = qobject_cast<QLineSeries*>(chart->series().at(2));
+    ASSERT_NE(jgj94, nullptr);
+    EXPECT_EQ(jgj94->name(), "Ra 94");
+    const SocketCurve& curve = ComputeSocketCurve(pile);
+    ASSERT_EQ(jgj94->count(), int(curve.points.size()));
+    EXPECT_EQ(jgj94->at(curve.current).y(), curve.points[std::size_t(curve.current)].ra94);
+
+    const QString folder = qEnvironmentVariable("ORMOLAN_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(screen_.grab().toImage().save(folder + "/chart-socket-jgj94.png"));
+    }
+}
+
 TEST_F(ChartScreenTest, ExportsCsvPngAndSvgThroughTheFileDialog) {
     AnswerFileDialog(Saved("socket.csv"));
     QTest::mouseClick(screen_.exportButton, Qt::LeftButton);

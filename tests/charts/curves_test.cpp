@@ -7,6 +7,8 @@
 #include <numbers>
 #include <string>
 
+#include "calc/designtexts.h"
+#include "calc/numbertext.h"
 #include "workspace/screentranscript.h"
 
 using namespace ormolan;
@@ -193,6 +195,40 @@ TEST(CapacityCurves, CsvOfAKnownPile) {
     ASSERT_TRUE(sizes.startsWith("\xEF\xBB\xBFsize(mm),Ra(kN)\r\n500,"));
     EXPECT_TRUE(sizes.contains("\r\n1000,4790.9287967244345\r\n"));
     EXPECT_TRUE(sizes.contains("\r\n2000,"));
+}
+
+// A pile that compares JGJ 94-2008 has its Ra at every point beside JGJ/T 72-2017's, each as
+// the evaluation of that socket gives it; the CSV gains its column. A pile of JGJ/T 72-2017
+// alone has neither.
+TEST(CapacityCurves, TheSocketCurveOfAPileComparingJgj94) {
+    CapacityRequest pile =
+        Pile(SectionType::Round, "800", "0", ResistanceMode::Interpolated, {Layer("3.2", "7.2", "", "")});
+    EXPECT_FALSE(SocketCurveHasJgj94(ComputeSocketCurve(pile)));
+    pile.checks.method.adopted = CapacityMethod::Smaller;
+    const SocketCurve curve = ComputeSocketCurve(pile);
+    ASSERT_TRUE(SocketCurveHasJgj94(curve));
+    ASSERT_GE(curve.current, 0);
+    const SocketCurvePoint& here = curve.points[std::size_t(curve.current)];
+    EXPECT_EQ(FormatFixed(here.ra94, 15, 2).toStdString(), "2678.14");  // ζr = 1.48 at hr/d = 4
+    for (const SocketCurvePoint& p : curve.points) {
+        if (!p.valid) continue;
+        CapacityRequest at = pile;
+        at.layers.back()[1] = FormatGeneral(p.hr);
+        const Evaluation e = EvaluateTexts(at);
+        ASSERT_TRUE(e.ok() && e.result.jgj94);
+        EXPECT_TRUE(p.jgj94);
+        EXPECT_EQ(p.ra94, e.result.jgj94->ra) << "hr " << p.hr;
+        EXPECT_EQ(p.ra, e.result.ra) << "hr " << p.hr;
+    }
+    const QByteArray csv = SocketCurveCsv(curve);
+    ASSERT_TRUE(csv.startsWith("\xEF\xBB\xBFhr(m),Qsr(kN),Qpr(kN),Qu(kN),Ra(kN),Ra_JGJ94(kN)\r\n"));
+    const QList<QByteArray> lines = csv.mid(3).split('\n');
+    // The current design's line ends with its JGJ 94-2008 Ra.
+    EXPECT_TRUE(lines[curve.current + 1].endsWith("," + ShortestNumberText(here.ra94) + "\r"))
+        << lines[curve.current + 1].toStdString();
+    for (const QByteArray& line : lines.mid(1, lines.size() - 2))
+        EXPECT_EQ(line.count(','), 5) << line.toStdString();
+    EXPECT_TRUE(lines[1].startsWith("0,")) << lines[1].toStdString();
 }
 
 TEST(CapacityCurves, ShortestNumberTexts) {

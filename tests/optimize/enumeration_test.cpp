@@ -288,5 +288,52 @@ TEST(EnumerationTest, CountsAndTheCap) {
     EXPECT_EQ(CountCandidates(huge), std::numeric_limits<qint64>::max());
 }
 
+// A screen that adopts the smaller of JGJ/T 72-2017 and JGJ 94-2008 lists each candidate with
+// the Ra it adopts, and the Ra window filters by it: the round piles take JGJ 94-2008's Ra
+// where it is the smaller (soft rock, deep sockets), the other sections (不适用) keep
+// JGJ/T 72-2017's.
+TEST(EnumerationTest, TheCandidatesListAndFilterTheAdoptedRa) {
+    const OptimizationRanges ranges =
+        Ranges({{6, {u"1.0d"_s, u"5.0d"_s, u"2.0d"_s}}, {7, {u"6"_s, u"10"_s, u"4"_s}}});
+    MainScreenSettings smaller = DefaultScreen();
+    smaller.method.adopted = CapacityMethod::Smaller;
+    Enumeration alone(ranges), both(ranges, smaller);
+    ASSERT_EQ(both.full.rowCount(), alone.full.rowCount());
+    int lower = 0;
+    double window = 0, gap = 0;  // the Ra of the candidate JGJ 94-2008 lowers the most, and by how much
+    CandidateGenerator generator(ranges, smaller);
+    for (int i = 0; i < both.full.rowCount(); ++i) {
+        ASSERT_TRUE(generator.next());
+        const CandidateRow& a = alone.full.rows()[std::size_t(i)];
+        const CandidateRow& b = both.full.rows()[std::size_t(i)];
+        const CapacityResult r = generator.evaluate().result;
+        EXPECT_EQ(b.qu, a.qu);
+        ASSERT_TRUE(r.jgj94.has_value());
+        if (b.section == CandidateSection::Round) {
+            ASSERT_TRUE(r.jgj94->applies());
+            EXPECT_EQ(b.ra, std::min(a.ra, r.jgj94->ra)) << "row " << i;
+            lower += b.ra < a.ra;
+            if (a.ra - b.ra > gap) {
+                gap = a.ra - b.ra;
+                window = std::round(b.ra);
+            }
+        } else {
+            EXPECT_FALSE(r.jgj94->applies());
+            EXPECT_EQ(b.ra, a.ra) << "row " << i;
+        }
+    }
+    EXPECT_GT(lower, 0);
+    ASSERT_GT(gap, 100);
+    // The window [0, that Ra] keeps the candidates whose adopted Ra (as shown) lies in it.
+    const auto kept = [window](Enumeration& run) {
+        AppState app;
+        FilterCandidateList(run.full, u"0"_s, QString::number(window), run.filtered, run.state, app);
+        int expected = 0;
+        for (const CandidateRow& row : run.full.rows()) expected += std::round(row.ra) <= window;
+        EXPECT_EQ(run.filtered.rowCount(), expected);
+        return run.filtered.rowCount();
+    };
+    EXPECT_GT(kept(both), kept(alone));
+}
 }  // namespace
 }  // namespace ormolan

@@ -135,6 +135,39 @@ TEST(ChecksFile, BadFieldsAreNamedAndUnknownOnesKept) {
     EXPECT_TRUE(ProjectFileBytes(*reading.document).contains("\"future\": \"x\""));
 }
 
+// 采用 and 成桩工艺 of a pile: in its checks, each written only when not the start item, read
+// back as written (a file without them reads the start items), a value out of range named.
+TEST(ChecksFile, TheMethodAndTheBoringAreWrittenOnlyWhenNotDefault) {
+    const QByteArray plain = ProjectFileBytes(WithPile(ChecksTexts{}));
+    EXPECT_FALSE(plain.contains("\"method\""));
+    EXPECT_FALSE(plain.contains("\"process\""));
+
+    ChecksTexts adopted;
+    adopted.method.adopted = CapacityMethod::Smaller;
+    const QByteArray smaller = ProjectFileBytes(WithPile(adopted));
+    EXPECT_TRUE(smaller.contains("\"method\": 2"));
+    EXPECT_FALSE(smaller.contains("\"process\""));
+    // The loads and the rest are as at start: the rest of the pile computes as without them.
+    adopted.method.process = PileProcess::MudGrouted;
+    const ProjectDocument document = WithPile(adopted);
+    const QByteArray bytes = ProjectFileBytes(document);
+    EXPECT_TRUE(bytes.contains("\"method\": 2"));
+    EXPECT_TRUE(bytes.contains("\"process\": 2"));
+    const ProjectReading reading = ParseProjectFile(bytes);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_TRUE(*reading.document == document);
+    EXPECT_EQ(reading.document->piles[0].request.checks.method, adopted.method);
+    EXPECT_EQ(ProjectFileBytes(*reading.document), bytes);
+    // The journal's records carry them too.
+    EXPECT_TRUE(PileText(document.piles[0]).contains("\"process\":2"));
+    // The books are JGJ/T 72-2017's, whatever the pile adopts.
+    EXPECT_EQ(reading.books.text, ParseProjectFile(plain).books.text);
+
+    QByteArray wrong = bytes;
+    wrong.replace("\"process\": 2", "\"process\": 3");
+    EXPECT_EQ(ParseProjectFile(wrong).error, u"主界面的土层与验算的字段 process 的值 3 超出范围 0～2"_s);
+}
+
 // A project saved with a pile whose body concrete is now refused (C20, JGJ 94-2008 4.1.2), or
 // with Nk,max without Nk, still opens: the pile's capacity stands and its conclusion carries
 // the message.

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "book/books.h"
+#include "book/textcolumns.h"
 #include "calc/capacity.h"
 #include "workspace/mainscreenstate.h"
+#include "workspace/pilelistmodel.h"
 #include "workspace/workspace.h"
 
 using namespace ormolan;
@@ -72,6 +74,33 @@ QStringList ReportNames(const QStringList& text) {
     QStringList names;
     for (const qsizetype start : TextBookPileStarts(text)) names << text[start + 1].section(u": "_s, 1);
     return names;
+}
+
+// The pile list shows the Ra the pile adopts and judges by the method it comes from; the
+// books keep JGJ/T 72-2017's. A hard-rock socket of hr/d = 5.2 is beyond table 5.3.9.
+TEST(PileList, TheListShowsTheAdoptedRaAndItsStanding) {
+    CapacityRequest request = RequestOf(StartState());
+    request.layers[0][1] = u"5.2"_s;
+    request.layers[0][5] = u"40"_s;
+    for (const CapacityMethod method : {CapacityMethod::JgjT72, CapacityMethod::Jgj94}) {
+        request.checks.method.adopted = method;
+        const CapacityOutcome outcome = ComputeCapacity(request);
+        ASSERT_TRUE(outcome.ok());
+        const CapacityResult& r = outcome.result;
+        const PileList list = AppendedPiles({},
+                                            {MakePile(1, u"ZH1"_s, BookPileEntry{request, Time(0)},
+                                                      MakePileRecord(request, r, outcome.rows))},
+                                            Time(0));
+        const ListedPile& pile = list.at(0);
+        const bool jgj94 = method == CapacityMethod::Jgj94;
+        ASSERT_EQ(r.jgj94.has_value(), jgj94);
+        const double ra = jgj94 ? r.jgj94->ra : r.ra;
+        EXPECT_EQ(PileListModel::cellText(pile, PileListModel::Ra), ReportValueText(ra, 2));
+        EXPECT_EQ(PileListModel::cellText(pile, PileListModel::Verdict),
+                  jgj94 ? u"未验算；超规"_s : u"未验算；合规"_s);
+        EXPECT_TRUE(pile.tableRow.contains(u' ' + ReportValueText(r.ra, 2) + u' '))
+            << pile.tableRow.toStdString();
+    }
 }
 
 }  // namespace
