@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "calc/capacity.h"
 #include "fuzz_reader.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 

@@ -17,7 +17,7 @@
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -120,29 +120,29 @@ void Apply(QStringList& mirror, const BookEdit& edit) {
 }
 
 void CheckBooks(const std::vector<CapacityRequest>& requests) {
-    AppState state;
-    QStringList table, text, tableMirror, textMirror;
+    CalculationBookLines state;
+    QStringList &table = state.table, &text = state.text;
+    QStringList tableMirror, textMirror;
     for (const CapacityRequest& request : requests) {
         const CapacityOutcome outcome = ComputeCapacity(request);
         if (!outcome.ok()) continue;
         PileRecord pile = MakePileRecord(request, outcome.result, GridRows(request, outcome));
-        const BooksEdit edit = AddPileToBooks(state, table, text, pile, u"计算时间：2026/1/2"_s);
+        const BooksEdit edit = AddPileToBooks(state, pile, u"计算时间：2026/1/2"_s);
         Check(edit.added);
         Apply(tableMirror, edit.table);
         Apply(textMirror, edit.text);
         Check(table == tableMirror && text == textMirror);
-        Check(state.UnsavedBooks == 3);
-        pile.pileNumber = state.PileCount;  // the number the books gave it
+        pile.pileNumber = state.pileCount;  // the number the books gave it
         const QStringList entry = PileBookEntry(pile);
         Check(text.size() > entry.size() && text.mid(text.size() - 1 - entry.size(), entry.size()) == entry);
     }
-    while (state.PileCount > 0) {
-        const int piles = state.PileCount;
-        const RemoveOutcome removed = RemoveLastPile(state, table, text);
+    while (state.pileCount > 0) {
+        const int piles = state.pileCount;
+        const RemoveOutcome removed = RemoveLastPile(state);
         Check(removed.booksEmptied == (piles < 2));
         Check(removed.booksEmptied ? table.isEmpty() && text.isEmpty() : !table.isEmpty());
         if (removed.booksEmptied) break;
-        Check(state.PileCount == piles - 1);
+        Check(state.pileCount == piles - 1);
     }
 }
 
@@ -185,15 +185,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CandidateTableModel full, filtered;
     SortState state;
     const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, state);
-    Check(!outcome.message.isEmpty());
+    Check(outcome.end == result.end && outcome.rows == std::size_t(accepted));
     Check(full.rowCount() == accepted);
     for (int r = 0; r < full.rowCount(); ++r)
         for (int c = 0; c < kCandidateColumns; ++c) Check(!Bad(full.text(r, c)));
 
     // Sorts by d and by Ra in the order the input's bits choose, then the filter.
     for (int step = 0; step < 4; ++step) CheckSort(full, (sortSteps >> step) & 1 ? 4 : 2, state);
-    AppState app;
-    const ListActionOutcome filter = FilterCandidateList(full, raMin, raMax, filtered, state, app);
+    const ListActionOutcome filter = FilterCandidateList(full, raMin, raMax, filtered, state);
     if (const RaWindowReading window = ReadRaWindow(raMin, raMax); window.ok()) {
         std::vector<quint32> kept;
         for (int r = 0; r < full.rowCount(); ++r) {
@@ -202,9 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 kept.push_back(full.rows()[std::size_t(r)].number);
         }
         Check(Numbers(filtered) == kept);
-        Check(filter.colour != kRed);
+        Check(filter.event == ListEvent::Filtered && filter.count == kept.size());
     } else {
-        Check(filter.colour == kRed && filter.message == window.error);
+        Check(filter.event == ListEvent::RaWindowRefused && filter.error == window.error);
     }
     for (int step = 4; step < 8; ++step) CheckSort(filtered, (sortSteps >> step) & 1 ? 4 : 2, state);
     if (full.rowCount() > 0) CheckFile(full, CandidateFileKind::AllCandidates);

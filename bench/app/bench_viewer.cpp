@@ -36,7 +36,7 @@ struct Scene {
     // The pile of the main screen entering the books again.
     void AddPile() {
         window.workspace().addPile(
-            request, ormolan::MakePileRecord(request, outcome.result, window.mainScreen()->state().rows),
+            request, ormolan::ComputedPileOf(request, outcome, window.mainScreen()->state().rows),
             ormolan::BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
     }
     bool Consistent() {
@@ -53,7 +53,7 @@ void BM_AddPile(benchmark::State& state) {
         QCoreApplication::processEvents();  // the shown memo lays out and paints
     }
     if (!scene.Consistent()) state.SkipWithError("the memos do not hold the books");
-    state.counters["piles_at_end"] = scene.window.appState().PileCount;
+    state.counters["piles_at_end"] = scene.window.workspace().pileCount();
     state.counters["text_lines"] = double(scene.window.books().text.size());
 }
 

@@ -67,14 +67,14 @@ PileRecord ThreeLayerPile() {
 void BM_AddPileToBooks(benchmark::State& state) {
     const PileRecord pile = ThreeLayerPile();
     const QString time = u"计算时间：2026/12/22 UTC 09:05:07"_s;
-    AppState app;
-    QStringList table, text;
-    for (int i = 0; i < state.range(0); ++i) AddPileToBooks(app, table, text, pile, time);
+    CalculationBookLines app;
+    QStringList &table = app.table, &text = app.text;
+    for (int i = 0; i < state.range(0); ++i) AddPileToBooks(app, pile, time);
     for (auto _ : state) {
-        BooksEdit edit = AddPileToBooks(app, table, text, pile, time);
+        BooksEdit edit = AddPileToBooks(app, pile, time);
         benchmark::DoNotOptimize(edit);
         state.PauseTiming();
-        RemoveLastPile(app, table, text);
+        RemoveLastPile(app);
         state.ResumeTiming();
     }
     state.counters["table_lines"] = double(table.size());

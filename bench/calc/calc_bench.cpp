@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "calc/capacity.h"
-#include "calc/designtexts.h"
 #include "calc/evaluate.h"
 #include "calc/numbertext.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/designtexts.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "calc/curves.h"
+#include "screen/curves.h"
 
 using namespace ormolan;
 

@@ -15,7 +15,7 @@
 #include "calc/numbertext.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

@@ -21,8 +21,8 @@
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
+#include "screen/screentranscript.h"
 #include "work/workers.h"
-#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -245,9 +245,8 @@ int main(int argc, char** argv) {
                 double(formattedMany.load()) / 1e6 / Seconds(start));
 
     // 5. Filter and sort.
-    AppState app;
     start = Clock::now();
-    FilterCandidateList(full, u"20000"_s, u"60000"_s, filtered, state, app);
+    FilterCandidateList(full, u"20000"_s, u"60000"_s, filtered, state);
     const double filterSeconds = Seconds(start);
     start = Clock::now();
     SortCandidateList(full, 4, state);

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan::bench {
 

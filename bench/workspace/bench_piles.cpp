@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "screen/screentranscript.h"
 #include "workspace/mainscreenstate.h"
-#include "workspace/screentranscript.h"
 #include "workspace/workspace.h"
 
 using namespace ormolan;
@@ -13,11 +13,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A workspace holding `n` three-layer piles, and the request and record of one more.
+// A workspace holding `n` three-layer piles, and the request and computed pile of one more.
 struct Filled {
     Workspace workspace;
     CapacityRequest request;
-    PileRecord record;
+    ComputedPile pile;
 
     explicit Filled(qsizetype n) {
         MainScreenState s = StartState();
@@ -27,16 +27,15 @@ struct Filled {
                 SetCell(s, row, LayerColumn(column), s.rows[0][size_t(column)]);
         request = RequestOf(s);
         const CapacityOutcome outcome = ComputeCapacity(request);
-        record = MakePileRecord(request, outcome.result, outcome.rows);
-        for (qsizetype i = 0; i < n; ++i)
-            workspace.addPile(request, record, u"计算时间：2026/12/22 9:15:02"_s);
+        pile = ComputedPileOf(request, outcome);
+        for (qsizetype i = 0; i < n; ++i) workspace.addPile(request, pile, u"计算时间：2026/12/22 9:15:02"_s);
     }
 };
 
 void BM_ComputeEntersTheBooks(benchmark::State& state) {
     Filled f(state.range(0));
     for (auto _ : state) {
-        f.workspace.addPile(f.request, f.record, u"计算时间：2026/12/22 9:16:40"_s);
+        f.workspace.addPile(f.request, f.pile, u"计算时间：2026/12/22 9:16:40"_s);
         f.workspace.removeLastPile();
     }
     state.SetLabel("a compute and the viewer's x");

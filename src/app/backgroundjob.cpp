@@ -1,5 +1,7 @@
 #include "backgroundjob.h"
 
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <condition_variable>
@@ -15,14 +17,21 @@
 
 namespace ormolan {
 
-// One job: its control, and whether its work has ended, for stop() to wait on.
+// One job: its control, its work and, once the work has ended, the delivery of its result
+// (or the exception it threw); whether it has ended, for stop() to wait on.
 struct BackgroundJob::Run {
+    quint64 id = 0;
+    QPointer<QObject> receiver;
+    bool guarded = false;  // a receiver was given: nothing is delivered once it is gone
     JobControl control;
     std::unique_ptr<ProgressWatcher> watcher;  // polled from the GUI thread's timer
-    std::exception_ptr error;
+    std::unique_ptr<ErasedWork> work;
+    Failed failed;
     std::mutex mutex;
     std::condition_variable endedChanged;
     bool ended = false;
+    std::unique_ptr<Delivery> delivery;  // set with `ended` unless the work threw
+    std::exception_ptr error;
 };
 
 // The one thread: tasks in the order they were posted, until the job object ends.
@@ -32,8 +41,14 @@ struct BackgroundJob::Thread {
     std::deque<std::function<void()>> tasks;
     bool quit = false;
     std::thread thread;
+    QThread* qthread = nullptr;  // the thread as Qt knows it, set as the loop starts
 
     void Loop() {
+        {
+            const std::lock_guard lock(mutex);
+            qthread = QThread::currentThread();
+        }
+        changed.notify_all();
         for (;;) {
             std::function<void()> task;
             {
@@ -57,9 +72,15 @@ BackgroundJob::BackgroundJob(QObject* parent, bool ownThread)
     if (!ownThread) return;
     try {
         thread_->thread = std::thread([t = thread_.get()] { t->Loop(); });
+        std::unique_lock lock(thread_->mutex);
+        thread_->changed.wait(lock, [&] { return thread_->qthread != nullptr; });
     } catch (const std::system_error&) {
         // No thread could be had: post() runs each task where it is posted.
     }
+}
+
+QThread* BackgroundJob::workThread() const {
+    return thread_->qthread ? thread_->qthread : thread();
 }
 
 BackgroundJob::~BackgroundJob() {
@@ -84,40 +105,49 @@ void BackgroundJob::post(std::function<void()> task) {
     thread_->changed.notify_all();
 }
 
-bool BackgroundJob::start(qint64 total, Work work, Finish finish) {
+bool BackgroundJob::startRun(QObject* receiver, qint64 total, std::unique_ptr<ErasedWork> work,
+                             Failed failed) {
     if (running_) return false;
     auto run = std::make_shared<Run>();
+    run->id = ++lastId_;
+    run->receiver = receiver;
+    run->guarded = receiver != nullptr;
+    run->work = std::move(work);
+    run->failed = std::move(failed);
     run->control.start(total);
     run->watcher = std::make_unique<ProgressWatcher>(
         run->control, [this](qint64 done, qint64 of) { emit progress(done, of); });
     running_ = run;
-    finish_ = std::move(finish);
-    post([this, run, work = std::move(work)] {
+    post([this, run] {
         if (gate) gate(run->control, JobPoint::Begin);
+        std::unique_ptr<Delivery> delivery;
+        std::exception_ptr error;
         try {
-            work(run->control);
+            delivery = (*run->work)(run->control);
         } catch (...) {
-            run->error = std::current_exception();
+            error = std::current_exception();
         }
+        run->work.reset();  // what the work held goes here, on the job's thread
         if (gate) gate(run->control, JobPoint::End);
         {
             const std::lock_guard lock(run->mutex);
+            run->delivery = std::move(delivery);
+            run->error = error;
             run->ended = true;
         }
         run->endedChanged.notify_all();
         // Queued to this object's thread; dropped unread when the job object has ended
-        // meanwhile. The signal carries nothing: the outcome is read there under the lock.
-        emit workEnded();
+        // meanwhile. The result is read there under the lock.
+        emit workEnded(run->id);
     });
     showProgress();
     timer_->start();
     return true;
 }
 
-// The end of the running job's work (or of one stopped since: then the one running now, if
-// it has ended too, and nothing otherwise).
-void BackgroundJob::onWorkEnded() {
-    if (!running_) return;
+// The end of job `id`'s work: delivered unless that job was stopped (and delivered) since.
+void BackgroundJob::onWorkEnded(quint64 id) {
+    if (!running_ || running_->id != id) return;
     {
         const std::lock_guard lock(running_->mutex);
         if (!running_->ended) return;
@@ -150,9 +180,20 @@ void BackgroundJob::deliver(bool stoppedHere) {
     const std::shared_ptr<Run> run = std::move(running_);
     timer_->stop();
     const bool stopped = stoppedHere || run->control.stopRequested();
-    const Finish finish = std::move(finish_);
-    finish_ = nullptr;
-    if (finish) finish(stopped, run->error);
+    std::unique_ptr<Delivery> delivery;
+    std::exception_ptr error;
+    {
+        const std::lock_guard lock(run->mutex);
+        delivery = std::move(run->delivery);
+        error = run->error;
+    }
+    if (!run->guarded || run->receiver) {
+        if (error) {
+            if (run->failed) run->failed(error);
+        } else if (delivery) {
+            (*delivery)(stopped);
+        }
+    }
     emit finished(stopped);
 }
 

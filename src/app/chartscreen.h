@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "book/bookfile.h"
-#include "calc/curves.h"
+#include "screen/curves.h"
 
 class QChart;
 class QChartView;

@@ -20,7 +20,7 @@
 #include "book/books.h"
 #include "objectnames.h"
 #include "widgets.h"
-#include "workspace/inputrules.h"
+#include "screen/inputrules.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -424,16 +424,15 @@ void GroundScreen::applyInBackground(const GroundEdit& edit, bool boreholeRow) {
     setButtonsEnabled(false);
     showStatus(u"正在重新计算…"_s, kBlack);
     job_.start(
-        0,
+        this, 0,
         [made, list, edit, time](JobControl&) {
             made->outcome = ListOnGround(list, edit.texts, time, edit.renames);
             if (made->outcome.ok()) made->prepared = PrepareList(std::move(made->outcome.list));
         },
-        [this, made, list, edit, boreholeRow](bool, std::exception_ptr error) {
+        [this, made, list, edit, boreholeRow](bool) {
             setButtonsEnabled(true);
             RunGuarded(
                 [&] {
-                    if (error) std::rethrow_exception(error);
                     if (made->outcome.ok()) {
                         if (workspace_.piles().piles != list.piles ||
                             workspace_.piles().ground != list.ground)
@@ -444,6 +443,11 @@ void GroundScreen::applyInBackground(const GroundEdit& edit, bool boreholeRow) {
                     finished(made->outcome, edit.select, boreholeRow);
                 },
                 [this](const QString& message) { showStatus(message, kRed); });
+        },
+        [this](std::exception_ptr error) {
+            setButtonsEnabled(true);
+            RunGuarded([&] { std::rethrow_exception(error); },
+                       [this](const QString& message) { showStatus(message, kRed); });
         });
 }
 

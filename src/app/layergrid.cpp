@@ -13,8 +13,8 @@
 
 #include "calc/numbertext.h"
 #include "objectnames.h"
+#include "screen/inputrules.h"
 #include "widgets.h"
-#include "workspace/inputrules.h"
 
 namespace ormolan {
 namespace {

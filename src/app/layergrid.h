@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
-#include "calc/layercolumn.h"
+#include "screen/capacityrequest.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 

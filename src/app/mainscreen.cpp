@@ -323,35 +323,35 @@ ComputeRun MainScreen::compute(BookEntry entry) {
             std::vector<GridRowTexts> rows(
                 state_.rows.begin(), state_.rows.begin() + std::ptrdiff_t(std::min(n, state_.rows.size())));
             const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-            const PileRecord record = MakePileRecord(run.request, run.outcome.result, rows);
+            ComputedPile pile = ComputedPileOf(run.request, run.outcome, rows);
             // A pile opened from the list is changed in place.
             if (const qsizetype edited = workspace_.editedPile(); edited >= 0) {
                 const bool placed = workspace_.piles().at(edited).entry.placement.has_value();
-                if (const QString fault = workspace_.replacePile(edited, run.request, record, time);
+                if (const QString fault = workspace_.replacePile(edited, run.request, std::move(pile), time);
                     !fault.isEmpty()) {
                     ResetResults(state_);
                     ShowStatus(state_, fault, kRed);
                     stopped = true;
                     return;
                 }
-                const ListedPile& pile = workspace_.piles().at(edited);
-                if (placed && pile.onGround) {
+                const ListedPile& listed = workspace_.piles().at(edited);
+                if (placed && listed.onGround) {
                     // Derived anew on its boreholes: another one may govern now; the screen
                     // shows the pile as the list holds it.
-                    const QString borehole = pile.onGround->governingCase().derivation.borehole;
-                    if (!SameRequest(pile.entry.request, run.request) || borehole != state_.derivedFrom) {
-                        ShowDerivedRows(state_, pile.entry.request, borehole);
+                    const QString borehole = listed.onGround->governingCase().derivation.borehole;
+                    if (!SameRequest(listed.entry.request, run.request) || borehole != state_.derivedFrom) {
+                        ShowDerivedRows(state_, listed.entry.request, borehole);
                         run = Compute(state_);
                     }
                     if (state_.statusText.isEmpty())
                         ShowStatus(
                             state_,
-                            PileEditNotice(pile.name) + QStringLiteral("；") + DerivedFromText(borehole),
+                            PileEditNotice(listed.name) + QStringLiteral("；") + DerivedFromText(borehole),
                             kBlack);
                 }
-                if (state_.statusText.isEmpty()) ShowStatus(state_, PileEditNotice(pile.name), kBlack);
+                if (state_.statusText.isEmpty()) ShowStatus(state_, PileEditNotice(listed.name), kBlack);
             } else {
-                workspace_.addPile(run.request, record, time);
+                workspace_.addPile(run.request, std::move(pile), time);
             }
             ShowResultsEntered(state_);
         },

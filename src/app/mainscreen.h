@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 #include "workspace/mainscreenstate.h"
 
 class QComboBox;

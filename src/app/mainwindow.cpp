@@ -20,6 +20,7 @@
 #include "chartscreen.h"
 #include "checksscreen.h"
 #include "groundscreen.h"
+#include "longwork.h"
 #include "objectnames.h"
 #include "optimize/enumeration.h"
 #include "optimizescreen.h"
@@ -28,6 +29,7 @@
 #include "saveflow.h"
 #include "viewerscreen.h"
 #include "widgets.h"
+#include "workspace/optimizestate.h"
 #include "workspace/pileundo.h"
 
 namespace ormolan {
@@ -111,6 +113,7 @@ MainWindow::MainWindow(QWidget* parent)
     layout->addWidget(scrollArea_);
 
     workspace_.clear();
+    longWork_ = new LongWork(this);
     screens_ = new QStackedLayout(content_);
     screens_->setContentsMargins(0, 0, 0, 0);
     main_ = new MainScreen(workspace_, this);
@@ -169,13 +172,15 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() {
     if (optimize_) optimize_->stopWork();
+    delete longWork_;  // its work stops; nothing more is delivered
+    longWork_ = nullptr;
     QObject::disconnect(&workspace_, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 void MainWindow::buildHiddenScreens() {
     if (viewer_) return;
-    viewer_ = new ViewerScreen(workspace_, this);
+    viewer_ = new ViewerScreen(workspace_, *longWork_, this);
     optimize_ = new OptimizeScreen(workspace_, *main_, this);
     screens_->insertWidget(1, viewer_);
     screens_->insertWidget(2, optimize_);
@@ -208,7 +213,7 @@ void MainWindow::buildHiddenScreens() {
     connect(checks_, &ChecksScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
     connect(checks_, &ChecksScreen::inputsCommitted, this,
             [this] { main_->setChecks(checks_->state().texts); });
-    piles_ = new PileListScreen(workspace_, this);
+    piles_ = new PileListScreen(workspace_, *longWork_, this);
     screens_->addWidget(piles_);
     connect(piles_, &PileListScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
     connect(piles_, &PileListScreen::booksRequested, this, &MainWindow::showViewer);
@@ -450,8 +455,10 @@ void MainWindow::showAboutBox() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A run, a save, a sort or a filter of the optimization screen ends with the window.
+    // A run, a save, a sort or a filter of the optimization screen ends with the window, and
+    // so does the window's own long work.
     if (optimize_) optimize_->stopWorkForClose();
+    longWork_->stopForClose(std::chrono::milliseconds(20));
     if (about_) about_->hide();
     QWidget::closeEvent(event);
 }

@@ -23,6 +23,7 @@ class OptimizeScreen;
 class PileHistory;
 class PileListScreen;
 class ProjectController;
+class LongWork;
 class SaveFlow;
 
 class MainWindow : public QWidget {
@@ -34,8 +35,6 @@ class MainWindow : public QWidget {
     ~MainWindow() override;
 
     Workspace& workspace() { return workspace_; }
-    AppState& appState() { return workspace_.appState(); }
-    SortState& sortState() { return workspace_.sortState(); }
     const CalculationBooks& books() const { return workspace_.books(); }
 
     MainScreen* mainScreen() const { return main_; }
@@ -63,6 +62,9 @@ class MainWindow : public QWidget {
 
     // The project file, the "文件" menu and the recovery journal.
     ProjectController& project() { return *project_; }
+    // The window's long work (the report, the books' PDF, an import, a project opened or
+    // saved): one at a time, the window painting meanwhile.
+    LongWork& longWork() { return *longWork_; }
 
     // Shows one of the screens and hides the others.
     void showScreen(Screen screen);
@@ -116,6 +118,7 @@ class MainWindow : public QWidget {
     PileHistory* pileHistory_ = nullptr;
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;
+    LongWork* longWork_ = nullptr;
     bool hiddenScreensPosted_ = false;
     bool startFocusGiven_ = false;
     Screen current_ = Screen::Main;  // the screen shown

@@ -13,6 +13,10 @@ inline constexpr char kScrollArea[] = "WindowScrollArea";
 inline constexpr char kSpareScreen[] = "ComFormLayer";
 inline constexpr char kUndoPilesAction[] = "act_UndoPiles";  // Ctrl+Z on every screen
 inline constexpr char kRedoPilesAction[] = "act_RedoPiles";
+// The progress of the window's long work (a report, the books' PDF, an import, a project).
+inline constexpr char kProgressDialog[] = "dlg_Progress";
+inline constexpr char kProgressBar[] = "pb_Work";
+inline constexpr char kStopWorkButton[] = "cbt_StopWork";
 }  // namespace window
 
 // The main screen MainFormLayer.
@@ -276,7 +280,6 @@ inline constexpr char kBrowseButton[] = "cbt_ReportBrowse";
 inline constexpr char kWriteButton[] = "cbt_ReportWrite";
 inline constexpr char kCancelButton[] = "cbt_ReportCancel";
 inline constexpr char kFileDialog[] = "dlg_ReportFile";
-inline constexpr char kProgressDialog[] = "dlg_ReportProgress";
 inline constexpr char kMessage[] = "msg_Report";
 inline constexpr char kReplaceQuestion[] = "msg_ReportReplace";
 }  // namespace reportdialog

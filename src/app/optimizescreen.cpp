@@ -212,32 +212,12 @@ QString AskCsvPath(QWidget* parent, const QString& suggested) {
     return dialog.selectedFiles().front();
 }
 
-// The status line while a list is saved, sorted or filtered.
-QString SaveProgressText(qint64 done, qint64 total) {
-    return u"已存盘 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
-}
-QString SortProgressText(qint64 done, qint64 total) {
-    return u"正在排序 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
-}
-QString CsvProgressText(qint64 done, qint64 total) {
-    return u"已导出 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
-}
-QString FilterProgressText(qint64 done, qint64 total) {
-    return u"已筛选 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 行"_s;
-}
-
-// The status line after a list action the user stopped.
-const QString kSaveStoppedText = QStringLiteral("存盘已停止，原文件未改动");
-const QString kSortStoppedText = QStringLiteral("排序已停止");
-
 // A list's rows and the order they are read in are given back on the job's thread.
 void DiscardRows(BackgroundJob& job, CandidateTableModel& list) {
     std::vector<quint32> order;
     job.discard(list.takeRows(&order));
     job.discard(std::move(order));
 }
-const QString kFilterStoppedText = QStringLiteral("筛选已停止");
-const QString kCsvStoppedText = QStringLiteral("导出已停止，原文件未改动");
 
 }  // namespace
 
@@ -545,27 +525,29 @@ void OptimizeScreen::showStatus(const QString& text, Argb colour) {
 
 // ---- background work ---------------------------------------------------------------------
 
-void OptimizeScreen::startJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
-                              std::function<void(JobControl&)> work, std::function<void(bool)> finish) {
+template <class Work, class Finish>
+void OptimizeScreen::startJob(qint64 total, OptimizeWork kind, Work work, Finish finish) {
     if (working()) return;
-    progressText_ = std::move(progressText);
+    work_ = kind;
     // What would change the ranges or the lists waits; "计算" becomes the stop button.
     BeginWork(state());
     // What the work freed goes back to the system before the next work needs room.
     job_->start(
-        total,
-        [work = std::move(work)](JobControl& control) {
-            work(control);
+        this, total,
+        [work = std::move(work)](JobControl& control) mutable {
+            auto result = work(control);
             ReleaseFreeMemory();
+            return result;
         },
-        [this, finish = std::move(finish)](bool stopped, std::exception_ptr error) {
-            endJob(stopped, error, finish);
-        });
+        [this, finish = std::move(finish)](auto result, bool stopped) mutable {
+            endJob([&] { finish(std::move(result), stopped); });
+        },
+        [this](std::exception_ptr error) { endJob([&] { std::rethrow_exception(error); }); });
 }
 
 void OptimizeScreen::showProgress(qint64 done, qint64 total) {
-    if (!state().working || !progressText_) return;
-    ShowWorkProgress(state(), progressText_(done, total), done, total);
+    if (!state().working || !work_) return;
+    ShowWorkProgress(state(), WorkProgressText(*work_, done, total), done, total);
     render();
 }
 
@@ -588,15 +570,11 @@ bool OptimizeScreen::working() const {
 
 // The work has ended (or was stopped): the controls come back as they were, then the work's
 // outcome is shown.
-void OptimizeScreen::endJob(bool stopped, const std::exception_ptr& error,
-                            const std::function<void(bool)>& finish) {
-    progressText_ = nullptr;
+void OptimizeScreen::endJob(const std::function<void()>& show) {
+    work_.reset();
     EndWork(state());
     render();
-    guarded([&] {
-        if (error) std::rethrow_exception(error);
-        finish(stopped);
-    });
+    guarded(show);
     render();
     finishPending_ = true;
     finishedIfDone();
@@ -654,25 +632,25 @@ void OptimizeScreen::onComputeClicked() {
 
     // The candidates are evaluated on the workers; the lists and the main screen take the
     // outcome once the run has ended.
-    auto result = std::make_shared<EnumerationResult>();
     const int workers = workers_;
     startJob(
-        count, EnumerationProgressText,
-        [result, ranges = *reading.ranges, settings, workers](JobControl& control) {
-            *result = EnumerateCandidatesInParallel(ranges, settings, &control, workers);
-            result->rows.shrink_to_fit();  // here rather than in the list
+        count, OptimizeWork::Enumeration,
+        [ranges = *reading.ranges, settings, workers](JobControl& control) {
+            EnumerationResult result = EnumerateCandidatesInParallel(ranges, settings, &control, workers);
+            result.rows.shrink_to_fit();  // here rather than in the list
+            return result;
         },
-        [this, result](bool stopped) {
+        [this](EnumerationResult result, bool stopped) {
             if (stopped) {
                 // Nothing of a stopped run is listed, and the lists are empty.
-                *result = EnumerationResult{};
-                result->end = EnumerationResult::End::Cancelled;
+                job_->discard(std::move(result.rows));
+                result = EnumerationResult{};
+                result.end = EnumerationResult::End::Cancelled;
                 ApplyStoppedEnumeration(state());
             }
-            const EnumerationOutcome outcome =
-                FinishEnumeration(*result, *full_, *filtered_, workspace_.sortState());
-            if (result->previousRequest) putOntoMainScreen(*result->previousRequest);
-            if (result->lastRequest) putOntoMainScreen(*result->lastRequest);
+            const EnumerationOutcome outcome = FinishEnumeration(result, *full_, *filtered_, state().sort);
+            if (result.previousRequest) putOntoMainScreen(*result.previousRequest);
+            if (result.lastRequest) putOntoMainScreen(*result.lastRequest);
             ApplyEnumerationOutcome(state(), outcome);
             render();
         });
@@ -699,27 +677,26 @@ void OptimizeScreen::onFilterClicked() {
     const QString maxText = state().raMax;
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (reading.ok() && full_->rowCount() > kBackgroundRows) {
-        auto kept = std::make_shared<std::optional<std::vector<quint32>>>();
         const CandidateRowsView rows = full_->rows();
         const CandidateListFormat format = full_->format();
         const int workers = workers_;
         startJob(
-            qint64(rows.size()), FilterProgressText,
-            [kept, rows, format, window = *reading.window, workers](JobControl& control) {
-                *kept = PlacesInRaWindow(rows, format, window, &control, workers);
+            qint64(rows.size()), OptimizeWork::Filter,
+            [rows, format, window = *reading.window, workers](JobControl& control) {
+                return PlacesInRaWindow(rows, format, window, &control, workers);
             },
-            [this, kept](bool stopped) {
-                if (stopped || !*kept) {
-                    showStopNotice(kFilterStoppedText);
+            [this](std::optional<std::vector<quint32>> kept, bool stopped) {
+                if (stopped || !kept) {
+                    if (kept) job_->discard(std::move(*kept));
+                    showStopNotice(WorkStoppedText(OptimizeWork::Filter));
                     return;
                 }
                 DiscardRows(*job_, *filtered_);
-                showFilterOutcome(
-                    FinishFilter(*full_, std::move(**kept), *filtered_, workspace_.sortState()));
+                showFilterOutcome(FinishFilter(*full_, std::move(*kept), *filtered_, state().sort));
             });
         return;
     }
-    showFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, workspace_.sortState()));
+    showFilterOutcome(FilterCandidateList(*full_, minText, maxText, *filtered_, state().sort));
 }
 
 void OptimizeScreen::showFilterOutcome(const ListActionOutcome& out) {
@@ -741,39 +718,42 @@ void OptimizeScreen::sortList(QTableView* view, CandidateTableModel* list, int c
     if (list->rowCount() > kBackgroundRows && (column == 2 || column == 4)) {
         // The list's new order (or its order reversed) is made on the workers; no row moves,
         // and the list only swaps the order in.
-        const bool newOrder = SortNeedsOrder(*list, column, workspace_.sortState());
-        auto order = std::make_shared<std::vector<quint32>>();
+        const bool newOrder = SortNeedsOrder(*list, column, state().sort);
         const CandidateRowsView rows = list->rows();
         const CandidateListFormat format = list->format();
         const int workers = workers_;
         startJob(
-            qint64(rows.size()), SortProgressText,
-            [order, rows, format, column, workers, newOrder](JobControl& control) {
+            qint64(rows.size()), OptimizeWork::Sort,
+            [rows, format, column, workers, newOrder](JobControl& control) {
                 if (!newOrder) {
-                    *order = ReversedListOrder(rows, workers);
+                    std::vector<quint32> reversed = ReversedListOrder(rows, workers);
                     control.add(qint64(rows.size()));
-                    return;
+                    return reversed;
                 }
                 std::vector<quint32> places = CandidateSortOrder(rows, format, column, &control, workers);
-                if (!control.stopRequested()) *order = ListOrderOf(rows, std::move(places), workers);
+                if (control.stopRequested()) return std::vector<quint32>();
+                return ListOrderOf(rows, std::move(places), workers);
             },
-            [this, view, list, column, order](bool stopped) {
-                if (stopped || order->size() != list->rows().size()) {
-                    showStopNotice(kSortStoppedText);
+            [this, view, list, column](std::vector<quint32> order, bool stopped) {
+                if (stopped || order.size() != list->rows().size()) {
+                    job_->discard(std::move(order));
+                    showStopNotice(WorkStoppedText(OptimizeWork::Sort));
                     return;
                 }
-                showSortOutcome(view, column, ApplyListOrder(*list, column, workspace_.sortState(), *order));
-                job_->discard(std::move(*order));
+                showSortOutcome(view, column, ApplyListOrder(*list, column, state().sort, order));
+                job_->discard(std::move(order));  // the previous order, given back off this thread
             });
         return;
     }
-    showSortOutcome(view, column, SortCandidateList(*list, column, workspace_.sortState()));
+    showSortOutcome(view, column, SortCandidateList(*list, column, state().sort));
 }
 
 void OptimizeScreen::showSortOutcome(QTableView* view, int column, const ListActionOutcome& out) {
     ApplyListOutcome(state(), out);
     render();
-    if (out.selectFirstRow) view->setCurrentIndex(view->model()->index(0, column));
+    // A click on a list of rows makes the clicked column's first cell the current one.
+    if (out.event == ListEvent::Sorted || out.event == ListEvent::NotSortable)
+        view->setCurrentIndex(view->model()->index(0, column));
 }
 
 void OptimizeScreen::onExpandClicked() {
@@ -806,20 +786,19 @@ void OptimizeScreen::saveVisibleList() {
         const QString path = FilePathIn(folder.path, CandidateFileName(*kind));
         const CandidateRowsView rows = list.rows();
         const CandidateListFormat format = list.format();
-        auto result = std::make_shared<CandidateSaveResult>();
         const int workers = workers_;
         startJob(
-            qint64(rows.size()), SaveProgressText,
-            [result, path, rows, format, kind = *kind, footer, workers](JobControl& control) {
-                *result = SaveCandidateFile(path, rows, format, kind, footer, &control, workers);
+            qint64(rows.size()), OptimizeWork::Save,
+            [path, rows, format, kind = *kind, footer, workers](JobControl& control) {
+                return SaveCandidateFile(path, rows, format, kind, footer, &control, workers);
             },
-            [this, result](bool) {
-                switch (result->end) {
+            [this](const CandidateSaveResult& result, bool) {
+                switch (result.end) {
                     case CandidateSaveResult::End::Stopped:
-                        showStopNotice(kSaveStoppedText);
+                        showStopNotice(WorkStoppedText(OptimizeWork::Save));
                         return;
                     case CandidateSaveResult::End::Failed:
-                        ShowMessage(this, result->error);
+                        ShowMessage(this, result.error);
                         return;
                     case CandidateSaveResult::End::Saved:
                         MarkListSaved(state());
@@ -842,7 +821,7 @@ void OptimizeScreen::onCsvClicked() {
     if (path.isEmpty()) return;
     const auto show = [this, path](const WriteResult& written) {
         if (written.ok())
-            showStatus(u"已导出："_s + QFileInfo(path).fileName(), kBlack);
+            showStatus(CsvExportedText(QFileInfo(path).fileName()), kBlack);
         else
             ShowMessage(this, written.error);
     };
@@ -854,17 +833,16 @@ void OptimizeScreen::onCsvClicked() {
         show(WriteCandidateCsv(path, rows, format, TextEncoding::Utf8, nullptr, workers));
         return;
     }
-    auto written = std::make_shared<WriteResult>();
     startJob(
-        list.rowCount(), CsvProgressText,
-        [written, path, rows, format, workers](JobControl& control) {
-            *written = WriteCandidateCsv(path, rows, format, TextEncoding::Utf8, &control, workers);
+        list.rowCount(), OptimizeWork::Csv,
+        [path, rows, format, workers](JobControl& control) {
+            return WriteCandidateCsv(path, rows, format, TextEncoding::Utf8, &control, workers);
         },
-        [written, show, this](bool stopped) {
-            if (stopped && !written->ok())
-                showStopNotice(kCsvStoppedText);
+        [show, this](const WriteResult& written, bool stopped) {
+            if (stopped && !written.ok())
+                showStopNotice(WorkStoppedText(OptimizeWork::Csv));
             else
-                show(*written);
+                show(written);
         });
 }
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <optional>
 
-#include "calc/capacity.h"
 #include "optimize/ranges.h"
-#include "workspace/colours.h"
+#include "screen/capacityrequest.h"
+#include "screen/colours.h"
 
 class QLabel;
 class QProgressBar;
@@ -31,6 +31,7 @@ struct ListActionOutcome;
 class MainScreen;
 class Workspace;
 struct OptimizeState;
+enum class OptimizeWork : quint8;
 
 // The ranges grid Grid1_Youhuaxuanxiang: ten rows of option, minimum, maximum, step and note.
 // Only the range cells can be edited; the editor opens as soon as such a cell becomes the
@@ -160,11 +161,12 @@ class OptimizeScreen : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    // Runs `work` on a thread of its own (it may use workers_ threads) with the controls that
-    // change the ranges or the lists disabled; `finish` runs on this thread once it has
-    // ended, after the controls are back, told whether the user stopped it.
-    void startJob(qint64 total, std::function<QString(qint64, qint64)> progressText,
-                  std::function<void(JobControl&)> work, std::function<void(bool stopped)> finish);
+    // Runs `work` on the job's thread (it may use workers_ threads) with the controls that
+    // change the ranges or the lists disabled; `finish(result, stopped)` runs on this thread
+    // once it has ended, after the controls are back, given the work's result and whether the
+    // user stopped it.
+    template <class Work, class Finish>
+    void startJob(qint64 total, OptimizeWork kind, Work work, Finish finish);
 
     void connectHandlers();
     // The screen's state (the workspace keeps it) and the controls showing it.
@@ -191,7 +193,8 @@ class OptimizeScreen : public QWidget {
     // The last or the refused candidate onto the main screen, then its compute.
     void putOntoMainScreen(const CapacityRequest& request);
 
-    void endJob(bool stopped, const std::exception_ptr& error, const std::function<void(bool)>& finish);
+    // The controls come back as they were; `show` then shows the work's outcome.
+    void endJob(const std::function<void()>& show);
     void finishedIfDone();
     // A job runs in the background.
     bool working() const;
@@ -203,7 +206,7 @@ class OptimizeScreen : public QWidget {
     Workspace& workspace_;
     MainScreen& main_;
     BackgroundJob* job_ = nullptr;
-    std::function<QString(qint64, qint64)> progressText_;
+    std::optional<OptimizeWork> work_;  // the work running, for its progress text
     bool closing_ = false;
     bool finishPending_ = false;  // workFinished follows once the lists show every row
     ShownRows* fullShown_ = nullptr;

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "book/books.h"
+#include "longwork.h"
 #include "messagebox.h"
 #include "objectnames.h"
 #include "placementdialog.h"
@@ -107,8 +108,8 @@ class PileSortModel : public QSortFilterProxyModel {
 
 }  // namespace
 
-PileListScreen::PileListScreen(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), model_(this) {
+PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), work_(work), model_(this) {
     setObjectName(objectnames::piles::kScreen);
     setFixedSize(380, 800);
     askName = [this](const QString& name) { return DefaultAskName(this, name); };
@@ -355,22 +356,38 @@ void PileListScreen::place() {
 void PileListScreen::import() {
     const QString path = chooseImportFile();
     if (path.isEmpty()) return;
-    const PileImport import = ReadPileImport(path, workspace_.piles());
-    const qsizetype before = workspace_.piles().size();
-    // Piles of names the list has replace theirs, or are skipped, as the user says.
-    const bool replace = import.error.isEmpty() && !import.sameNamed.empty() && askReplace(SameNames(import));
-    const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
-    if (import.error.isEmpty())
-        workspace_.importPiles(import.piles, replace ? import.sameNamed : decltype(import.sameNamed){}, time);
-    std::vector<qsizetype> touched;
-    if (replace)
-        for (const Workspace::NamedPile& pile : import.sameNamed)
-            touched.push_back(workspace_.piles().indexOf(pile.name));
-    for (qsizetype row = before; row < workspace_.piles().size(); ++row) touched.push_back(row);
-    std::sort(touched.begin(), touched.end());
-    if (!touched.empty()) selectPiles(touched);
-    const QString message = PileImportMessage(path, import, replace);
-    if (!message.isEmpty()) ShowMessage(this, message)->setObjectName(objectnames::piles::kImportMessage);
+    // Read and computed in the background (the names checked against the list as it is now;
+    // nothing changes it meanwhile), entered when done.
+    work_.start(
+        this, u"正在导入…"_s, 0, true,
+        [path, list = workspace_.piles()](JobControl& control) {
+            return ReadPileImport(path, list, &control);
+        },
+        [this, path](const PileImport& import, bool) {
+            if (import.stopped) return;
+            const qsizetype before = workspace_.piles().size();
+            // Piles of names the list has replace theirs, or are skipped, as the user says.
+            const bool replace =
+                import.error.isEmpty() && !import.sameNamed.empty() && askReplace(SameNames(import));
+            const QString time = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
+            if (import.error.isEmpty())
+                workspace_.importPiles(import.piles,
+                                       replace ? import.sameNamed : decltype(import.sameNamed){}, time);
+            std::vector<qsizetype> touched;
+            if (replace)
+                for (const Workspace::NamedPile& pile : import.sameNamed)
+                    touched.push_back(workspace_.piles().indexOf(pile.name));
+            for (qsizetype row = before; row < workspace_.piles().size(); ++row) touched.push_back(row);
+            std::sort(touched.begin(), touched.end());
+            if (!touched.empty()) selectPiles(touched);
+            const QString message = PileImportMessage(path, import, replace);
+            if (!message.isEmpty())
+                ShowMessage(this, message)->setObjectName(objectnames::piles::kImportMessage);
+        },
+        [this, path](std::exception_ptr) {
+            ShowMessage(this, u"无法导入 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s)
+                ->setObjectName(objectnames::piles::kImportMessage);
+        });
 }
 
 }  // namespace ormolan

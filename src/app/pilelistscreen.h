@@ -17,10 +17,13 @@ class QTableView;
 
 namespace ormolan {
 
+class LongWork;
+
 class PileListScreen : public QWidget {
     Q_OBJECT
   public:
-    explicit PileListScreen(Workspace& workspace, QWidget* parent = nullptr);
+    // `work` runs the import.
+    PileListScreen(Workspace& workspace, LongWork& work, QWidget* parent = nullptr);
 
     // The dialogs, replaceable: the new name (empty: cancelled), whether to delete the named
     // piles, and the file to import (empty: cancelled).
@@ -77,6 +80,7 @@ class PileListScreen : public QWidget {
     void guarded(Handler&& handler);
 
     Workspace& workspace_;
+    LongWork& work_;
     // The list with the pile being changed in bold.
     class ShownModel : public PileListModel {
       public:

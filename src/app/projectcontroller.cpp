@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "checksscreen.h"
+#include "longwork.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "objectnames.h"
@@ -100,10 +101,7 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
-    connect(&workspace, &Workspace::booksReplaced, this, [this] {
-        journalDocument_.piles.clear();
-        syncPiles();
-    });
+    connect(&workspace, &Workspace::booksReplaced, this, [this] { journalDocument_.piles.clear(); });
     applying_ = true;
     workspace.setProjectInfo(RememberedProjectInfo());
     applying_ = false;
@@ -146,6 +144,12 @@ void ProjectController::fillMenu() {
 }
 
 ProjectDocument ProjectController::document() const {
+    ProjectDocument document = documentBesidePiles();
+    document.piles = window_.workspace().pileEntries();
+    return document;
+}
+
+ProjectDocument ProjectController::documentBesidePiles() const {
     ProjectDocument document;
     const MainScreenState& screen = window_.mainScreen()->state();
     document.screen.request = RequestOf(screen);
@@ -153,10 +157,9 @@ ProjectDocument ProjectController::document() const {
     document.screen.basisUnlocked = screen.basisListEnabled;
     document.screen.otherFields = others_.screen.otherFields;
     Workspace& workspace = window_.workspace();
-    document.piles = workspace.pileEntries();
     document.ground = workspace.groundTexts();
     document.footerTime = workspace.footerTime();
-    document.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    document.unsavedBooks = workspace.unsavedBooks().toInt();
     document.editingPile = int(workspace.editedPile() + 1);
     const OptimizeScreen* optimize = window_.optimizeScreen();
     document.optimization.ranges = optimize->rangeTexts();
@@ -184,7 +187,7 @@ void ProjectController::syncPiles() {
 }
 
 void ProjectController::noteChange() {
-    syncPiles();
+    // The journal's copy of the piles follows when the journal next records (record()).
     if (applying_) return;
     modified_ = true;
     updateTitle();
@@ -208,7 +211,7 @@ bool ProjectController::record() {
     d.screen.otherFields = others_.screen.otherFields;
     const Workspace& workspace = window_.workspace();
     d.footerTime = workspace.footerTime();
-    d.unsavedBooks = workspace.appState().UnsavedBooks.toInt();
+    d.unsavedBooks = workspace.unsavedBooks().toInt();
     d.editingPile = int(workspace.editedPile() + 1);
     d.ground = workspace.groundTexts();
     const OptimizeScreen* optimize = window_.optimizeScreen();
@@ -245,8 +248,8 @@ void ProjectController::setClean(const QString& path) {
     if (journal_) journal_->Discard();
 }
 
-bool ProjectController::askToSave() {
-    if (!modified_) return true;
+bool ProjectController::askToSave(const std::function<bool()>& then) {
+    if (!modified_) return then();
     const QString name = path_.isEmpty() ? u"当前项目"_s : u"“"_s + QFileInfo(path_).fileName() + u"”"_s;
     QMessageBox box(QMessageBox::Question, window_.windowTitle(), name + u"有未保存的修改，是否保存？"_s,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &window_);
@@ -258,27 +261,32 @@ bool ProjectController::askToSave() {
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
         case QMessageBox::Save:
-            return save();
+            // The project is replaced once the file is written (what `then` says then is not
+            // waited for).
+            return saveThen([then] { then(); });
         case QMessageBox::Discard:
-            return true;
+            return then();
         default:
             return false;
     }
 }
 
-void ProjectController::apply(const ProjectDocument& document, const RebuiltBooks& books) {
+void ProjectController::apply(const ProjectDocument& document, ProjectPiles piles) {
     applying_ = true;
     Workspace& workspace = window_.workspace();
     window_.showScreen(MainWindow::Screen::Main);
-    workspace.sortState() = SortState{};
+    workspace.optimizeState().sort = SortState{};
     MainScreenState screen = StateOfInputs(document.screen.request, document.screen.expanded);
     screen.basisListEnabled = document.screen.basisUnlocked;  // the unlock is part of the job
     window_.mainScreen()->restore(screen);
     window_.checksScreen()->restore(document.screen.request.checks);
-    workspace.replaceBooks({books.table, books.text}, document.piles, document.footerTime,
-                           books.state.PileCount, books.state.UnsavedBooks, {}, document.ground);
+    const bool anyPile = !piles.list.empty();
+    // What the project had is given back on the job's thread: freeing a long list and its
+    // books takes a while.
+    window_.longWork().job().discard(
+        workspace.replacePiles(std::move(piles.list), std::move(piles.entries), std::move(piles.books)));
     // The books can be seen at once, as after a compute; the pile being changed is changed on.
-    if (books.state.PileCount > 0) window_.mainScreen()->showResultsEntered();
+    if (anyPile) window_.mainScreen()->showResultsEntered();
     if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {
         workspace.setEditedPile(document.editingPile - 1);
         window_.mainScreen()->showStatus(PileEditNotice(workspace.piles().at(document.editingPile - 1).name),
@@ -299,74 +307,148 @@ void ProjectController::apply(const ProjectDocument& document, const RebuiltBook
 
 bool ProjectController::newProject() {
     return guarded([&] {
-        if (!askToSave()) return false;
-        ProjectDocument start;
-        start.screen.request = RequestOf(StartState());
-        start.info = RememberedProjectInfo();
-        RebuiltBooks books;
-        apply(start, books);
-        setClean(QString());
-        return true;
+        if (window_.longWork().busy()) return false;  // a file is being read or written
+        return askToSave([this] {
+            return guarded([this] {
+                ProjectDocument start;
+                start.screen.request = RequestOf(StartState());
+                start.info = RememberedProjectInfo();
+                apply(start, {});
+                setClean(QString());
+                return true;
+            });
+        });
     });
 }
 
 bool ProjectController::open() {
     return guarded([&] {
-        if (!askToSave()) return false;
-        const QString folder = path_.isEmpty() ? DocumentsFolderPath() : QFileInfo(path_).absolutePath();
-        const QString path = chooseOpenFile(folder);
-        if (path.isEmpty()) return false;
-        return openPath(path);
+        if (window_.longWork().busy()) return false;
+        // The file is chosen once the unsaved work is saved (or left).
+        return askToSave([this] {
+            return guarded([this] {
+                const QString folder =
+                    path_.isEmpty() ? DocumentsFolderPath() : QFileInfo(path_).absolutePath();
+                const QString path = chooseOpenFile(folder);
+                return !path.isEmpty() && openPath(path, {});
+            });
+        });
     });
 }
 
-bool ProjectController::openFile(const QString& path) {
-    return guarded([&] { return askToSave() && openPath(path); });
+bool ProjectController::openFile(const QString& path, std::function<void(bool opened)> ended) {
+    return guarded([&] {
+        if (window_.longWork().busy()) return false;
+        return askToSave([this, path, ended] { return guarded([&] { return openPath(path, ended); }); });
+    });
 }
 
-bool ProjectController::openPath(const QString& path) {
-    const ProjectReading reading = ReadProjectFile(path);
-    if (!reading.ok()) {
-        ShowMessage(&window_, reading.error);
-        return false;
-    }
-    apply(*reading.document, reading.books);
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    setClean(absolute);
-    AddRecentProject(*ProgramSettings(), absolute);
-    return true;
+namespace {
+
+// A project read and its pile list made, on the job's thread.
+struct OpenedProject {
+    ProjectReading reading;
+    ProjectPiles piles;
+};
+
+OpenedProject OpenProject(const QString& path, quint64 firstId, JobControl& control) {
+    OpenedProject out;
+    out.reading = ReadProjectFile(path, &control);
+    if (out.reading.ok())
+        out.piles = ProjectPilesOf(*out.reading.document, std::move(out.reading.books), firstId);
+    return out;
 }
 
-bool ProjectController::writeTo(const QString& path) {
-    const WriteResult written = WriteProjectFile(path, document());
-    if (!written.ok()) {
-        ShowMessage(&window_, written.error);
-        return false;
-    }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    setClean(absolute);
-    AddRecentProject(*ProgramSettings(), absolute);
-    return true;
+}  // namespace
+
+ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId) {
+    ProjectPiles piles;
+    piles.books = {std::move(books.table), std::move(books.text)};
+    piles.list = PileListOf(document.piles, {}, document.footerTime, books.unsaved, piles.books, firstId,
+                            std::move(books.piles), GroundStateOf(document.ground), std::move(books.onGround));
+    piles.entries = PileEntriesOf(piles.list);
+    return piles;
+}
+
+bool ProjectController::openPath(const QString& path, std::function<void(bool opened)> ended) {
+    // Read, checked and its books and pile list made on the job's thread; only then is
+    // anything of the window replaced.
+    const quint64 firstId = window_.workspace().nextPileId();
+    const auto end = [ended](bool opened) {
+        if (ended) ended(opened);
+    };
+    return window_.longWork().start(
+        this, u"正在打开项目…"_s, 0, true,
+        [path, firstId](JobControl& control) { return OpenProject(path, firstId, control); },
+        [this, path, end](OpenedProject opened, bool stopped) {
+            if (stopped) return end(false);  // nothing changed
+            guarded([&] {
+                if (!opened.reading.ok()) {
+                    ShowMessage(&window_, opened.reading.error);
+                    return false;
+                }
+                apply(*opened.reading.document, std::move(opened.piles));
+                const QString absolute = QFileInfo(path).absoluteFilePath();
+                setClean(absolute);
+                AddRecentProject(*ProgramSettings(), absolute);
+                return true;
+            });
+            end(opened.reading.ok());
+        },
+        [this, path, end](std::exception_ptr) {
+            ShowMessage(&window_,
+                        u"无法打开文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
+            end(false);
+        });
+}
+
+bool ProjectController::writeTo(const QString& path, const std::function<void()>& then) {
+    // The piles' entries are made and the file written on the job's thread, from the list as
+    // it is now (nothing changes it meanwhile: the window takes no input).
+    return window_.longWork().start(
+        this, u"正在保存项目…"_s, 0, false,
+        [document = documentBesidePiles(), piles = window_.workspace().piles(), path](JobControl&) mutable {
+            document.piles = PileEntriesOf(piles);
+            return WriteProjectFile(path, document);
+        },
+        [this, path, then](const WriteResult& written, bool) {
+            if (!written.ok()) {
+                ShowMessage(&window_, written.error);
+                return;
+            }
+            const QString absolute = QFileInfo(path).absoluteFilePath();
+            setClean(absolute);
+            AddRecentProject(*ProgramSettings(), absolute);
+            if (then) then();
+        },
+        [this, path](std::exception_ptr) {
+            ShowMessage(&window_,
+                        u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
+        });
 }
 
 bool ProjectController::save() {
-    return guarded([&] {
-        if (path_.isEmpty()) return saveAs();
-        return writeTo(path_);
-    });
+    return guarded([&] { return !window_.longWork().busy() && saveThen({}); });
+}
+
+bool ProjectController::saveThen(const std::function<void()>& then) {
+    if (path_.isEmpty()) return saveAsThen(then);
+    return writeTo(path_, then);
 }
 
 bool ProjectController::saveAs() {
-    return guarded([&] {
-        const QString suggested =
-            path_.isEmpty() ? QDir(DocumentsFolderPath()).filePath(u"工程一.ormolan"_s) : path_;
-        QString path = chooseSaveFile(suggested);
-        if (path.isEmpty()) return false;
-        if (!path.endsWith(QString::fromUtf16(kProjectSuffix), Qt::CaseInsensitive) &&
-            QFileInfo(path).suffix().isEmpty())
-            path += QString::fromUtf16(kProjectSuffix);
-        return writeTo(path);
-    });
+    return guarded([&] { return !window_.longWork().busy() && saveAsThen({}); });
+}
+
+bool ProjectController::saveAsThen(const std::function<void()>& then) {
+    const QString suggested =
+        path_.isEmpty() ? QDir(DocumentsFolderPath()).filePath(u"工程一.ormolan"_s) : path_;
+    QString path = chooseSaveFile(suggested);
+    if (path.isEmpty()) return false;
+    if (!path.endsWith(QString::fromUtf16(kProjectSuffix), Qt::CaseInsensitive) &&
+        QFileInfo(path).suffix().isEmpty())
+        path += QString::fromUtf16(kProjectSuffix);
+    return writeTo(path, then);
 }
 
 bool ProjectController::editProjectInfo() {
@@ -392,11 +474,17 @@ void ProjectController::startRecovery(const QString& folder) {
 
 bool ProjectController::recover() {
     return guarded([&] {
+        if (window_.longWork().busy()) return false;
         if (left_.empty()) return false;
-        if (!askToSave()) return false;
+        return askToSave([this] { return guarded([this] { return recoverLeft(); }); });
+    });
+}
+
+bool ProjectController::recoverLeft() {
+    {
         const LeftRecovery left = left_.front();
         left_.erase(left_.begin());
-        const RecoveryReading reading = ReadRecoveryFile(left.path);
+        RecoveryReading reading = ReadRecoveryFile(left.path);
         if (!reading.project.ok()) {
             // The left work stays where it is, for a later program or by hand; this run does
             // not offer it again.
@@ -405,7 +493,9 @@ bool ProjectController::recover() {
                                       u"\n恢复文件保留在原处。"_s);
             return false;
         }
-        apply(*reading.project.document, reading.project.books);
+        apply(*reading.project.document,
+              ProjectPilesOf(*reading.project.document, std::move(reading.project.books),
+                             window_.workspace().nextPileId()));
         path_ = reading.projectPath;
         modified_ = true;  // the recovered work is still unsaved
         updateTitle();
@@ -416,7 +506,7 @@ bool ProjectController::recover() {
             ShowMessage(&window_, u"已恢复上次未保存的工作，但以下内容未能恢复（已清空）：\n"_s +
                                       reading.project.leftOut.join(u'\n'));
         return true;
-    });
+    }
 }
 
 void ProjectController::withdrawLeftNotice() {
@@ -436,8 +526,10 @@ void StartProject(MainWindow& window, const QStringList& arguments) {
     ProjectController& project = window.project();
     for (const QString& argument : arguments.mid(1)) {
         if (argument.startsWith(u'-')) continue;  // the toolkit's own options
-        project.openFile(argument);
-        break;
+        // The journal starts once the file is open (or refused), on the project it leaves.
+        if (!project.openFile(argument, [&project](bool) { project.startRecovery(); }))
+            project.startRecovery();
+        return;
     }
     project.startRecovery();
 }

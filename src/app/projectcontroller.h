@@ -12,6 +12,7 @@
 
 #include "project/projectfile.h"
 #include "project/recovery.h"
+#include "workspace/pilelist.h"
 
 class QAction;
 class QMenu;
@@ -20,6 +21,15 @@ class QPushButton;
 namespace ormolan {
 
 class MainWindow;
+
+// A project's piles made ready for the workspace (off the GUI thread for an opened file):
+// its books, its pile list with ids from `firstId` on, the list's entries.
+struct ProjectPiles {
+    CalculationBooks books;
+    PileList list;
+    std::vector<BookPileEntry> entries;
+};
+ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId);
 
 // The window title with no project file.
 inline constexpr char16_t kProgramTitle[] = u"Ormolan (JGJ/T72-2017)";
@@ -52,14 +62,18 @@ class ProjectController : public QObject {
     // The window's state as a project.
     ProjectDocument document() const;
 
-    // The menu's actions; each returns true when it was carried out (not cancelled, no error).
-    bool newProject();                   // 新建: the start state
-    bool open();                         // 打开…
-    bool openFile(const QString& path);  // a recent file, or the file named at start-up
-    bool save();                         // 保存
-    bool saveAs();                       // 另存为…
-    bool editProjectInfo();              // 项目信息…
-    bool recover();                      // 恢复上次未保存的工作: the newest left recovery
+    // The menu's actions; each returns true when it was carried out or has started (not
+    // cancelled, and no file being read or written already). Opening and saving a file run as the window's
+    // long work: the file is read (or written) on the job's thread and the window changes once it is; a
+    // failure is shown then. A save asked for before the project is replaced (unsaved changes) comes first.
+    bool newProject();  // 新建: the start state
+    bool open();        // 打开…
+    // A recent file, or the file named at start-up; `ended` follows the open, opened or not.
+    bool openFile(const QString& path, std::function<void(bool opened)> ended = {});
+    bool save();             // 保存
+    bool saveAs();           // 另存为…
+    bool editProjectInfo();  // 项目信息…
+    bool recover();          // 恢复上次未保存的工作: the newest left recovery
 
     // Keeps the state in a recovery file of `folder` from now on, after every change that
     // matters; a file left there by a run that ended with unsaved changes is announced on
@@ -79,12 +93,19 @@ class ProjectController : public QObject {
 
   private:
     void fillMenu();
-    // Unsaved changes: asks whether to save them first; false when the user cancelled (or the
-    // save did not happen).
-    bool askToSave();
-    bool writeTo(const QString& path);
-    bool openPath(const QString& path);  // without asking
-    void apply(const ProjectDocument& document, const RebuiltBooks& books);
+    // Unsaved changes: asks whether to save them first; `then` runs once the project may be
+    // replaced (at once, or once the file is written) and its answer is returned when it ran
+    // at once; false when the user cancelled.
+    bool askToSave(const std::function<bool()>& then);
+    bool saveThen(const std::function<void()>& then);
+    bool saveAsThen(const std::function<void()>& then);
+    // Starts writing the project to `path`; `then` follows a successful save.
+    bool writeTo(const QString& path, const std::function<void()>& then);
+    bool openPath(const QString& path, std::function<void(bool opened)> ended);  // without asking
+    bool recoverLeft();
+    void apply(const ProjectDocument& document, ProjectPiles piles);
+    // The document but its piles (the save makes those from the pile list on the job's thread).
+    ProjectDocument documentBesidePiles() const;
     void setClean(const QString& path);
     void updateTitle();
     // True when the journal now holds the state.

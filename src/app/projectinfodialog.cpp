@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "book/bookfile.h"
+#include "longwork.h"
 #include "objectnames.h"
 #include "project/projectsettings.h"
 
@@ -95,7 +97,7 @@ std::optional<ProjectInfo> EditProjectInfo(QWidget* parent) {
     return EditProjectInfo(parent, *ProgramSettings());
 }
 
-QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectInfo& info) {
+QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectInfo& info, LongWork& work) {
     const FolderResult documents = DocumentsFolder();
     const QString folder = documents.ok() ? documents.path : QDir::homePath();
     QFileDialog dialog(parent, u"导出 PDF"_s, FilePathIn(folder, QString::fromUtf16(kBooksPdfFileName)),
@@ -106,21 +108,25 @@ QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectIn
     dialog.setDefaultSuffix(u"pdf"_s);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     const QString path = dialog.selectedFiles().constFirst();
-    const WriteResult written = WriteBooksPdf(path, books, info);
-    if (!written.ok()) {
-        auto* box =
-            new QMessageBox(QMessageBox::Warning, u"Ormolan"_s, written.error, QMessageBox::Ok, parent);
+    const QPointer<QWidget> shownOn = parent;
+    const auto show = [shownOn](const QString& error) {
+        auto* box = new QMessageBox(QMessageBox::Warning, u"Ormolan"_s, error, QMessageBox::Ok, shownOn);
         box->setObjectName(names::kPdfMessage);
         box->button(QMessageBox::Ok)->setText(u"确定"_s);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
-        return {};
-    }
-    return path;
-}
-
-QString RunPdfExport(QWidget* parent, const BooksContent& books) {
-    return RunPdfExport(parent, books, RememberedProjectInfo());
+    };
+    // The books are shared, not copied: the work reads them while the GUI thread leaves them.
+    const bool started = work.start(
+        parent, u"正在导出 PDF…"_s, 0, true,
+        [books, info, path](JobControl& control) { return WriteBooksPdf(path, books, info, &control); },
+        [show](const WriteResult& written, bool stopped) {
+            if (!written.ok() && !stopped) show(written.error);
+        },
+        [show, path](std::exception_ptr) {
+            show(u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
+        });
+    return started ? path : QString();
 }
 
 void RunPrint(QWidget* parent, const BooksContent& books, const ProjectInfo& info) {

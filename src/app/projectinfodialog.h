@@ -18,6 +18,8 @@ class QSettings;
 
 namespace ormolan {
 
+class LongWork;
+
 // The fields of ProjectInfoFields() in its order, each a QLineEdit named by the table (the
 // overview a QPlainTextEdit of a few lines), OK and Cancel in bbx_ProjectInfo.
 class ProjectInfoDialog : public QDialog {
@@ -45,10 +47,10 @@ std::optional<ProjectInfo> EditProjectInfo(QWidget* parent);
 
 // "PDF": asks for the file name (dlg_ExportPdf, a QFileDialog opened on
 // 嵌岩桩计算书(依据JGJT72-2017)_书本.pdf in the documents folder, asking before it replaces a file) and
-// writes the document there; a failure is shown in a message box (msg_ExportPdf). Returns the path written,
-// or empty when the user cancelled or the write failed.
-QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectInfo& info);
-QString RunPdfExport(QWidget* parent, const BooksContent& books);  // the remembered information
+// writes the document there as a long work of the window (`work`: what is drawn counted,
+// stoppable; a stop leaves the file that was there); a failure is shown in a message box
+// (msg_ExportPdf). Returns the path being written, or empty when the user cancelled.
+QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectInfo& info, LongWork& work);
 
 // "打印": the print preview (dlg_PrintPreview) of the same document, printing from there.
 void RunPrint(QWidget* parent, const BooksContent& books, const ProjectInfo& info);

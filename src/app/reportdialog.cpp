@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -11,14 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProgressDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "backgroundjob.h"
 #include "book/bookfile.h"
-#include "calc/designtexts.h"
+#include "longwork.h"
 #include "messagebox.h"
 #include "objectnames.h"
 #include "report/calcreport.h"
@@ -180,59 +178,39 @@ void ReportDialog::tryAccept() {
     if (!chosenPiles().empty() && !path().isEmpty() && mayReplace()) accept();
 }
 
-QString RunReportDialog(QWidget* parent, const Workspace& workspace) {
-    const std::vector<BookPileEntry>& entries = workspace.pileEntries();
+bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work) {
+    const PileList& list = workspace.piles();
     QStringList pileNames;
-    for (const PileRef& pile : workspace.piles().piles) pileNames << pile->name;  // as the books name them
+    for (const PileRef& pile : list.piles) pileNames << pile->name;  // as the books name them
     const FolderResult documents = DocumentsFolder();
     ReportDialog dialog(pileNames, documents.ok() ? documents.path : QDir::homePath(), parent);
-    if (dialog.exec() != QDialog::Accepted) return {};
+    if (dialog.exec() != QDialog::Accepted) return false;
+    // The piles as the list holds them, computed when they entered it.
     std::vector<report::ReportPile> piles;
-    for (const int i : dialog.chosenPiles()) {
-        const DesignReading reading = ReadPileDesign(entries[size_t(i)].request);
-        const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
-        if (!evaluation.ok()) {  // a pile of the books computed once already: not expected
-            ShowMessage(parent, u"无法生成计算书："_s + pileNames[i] + u" 计算失败（"_s +
-                                    evaluation.refusal->message + u"）"_s)
-                ->setObjectName(names::kMessage);
-            return {};
-        }
-        report::ReportPile& pile =
-            piles.emplace_back(report::ReportPile{pileNames[i], reading.design, evaluation.result});
-        report::PlaceOnGround(pile, workspace.piles().at(i).onGround, workspace.sharedGround());
-    }
+    for (const int i : dialog.chosenPiles())
+        report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(list.at(i).name, list.at(i))),
+                              list.at(i).onGround, workspace.sharedGround());
     const QString path = dialog.path();
     const report::ReportFormat format = dialog.format();
-    const report::Document document =
-        report::BuildCalculationReport(workspace.projectInfo(), piles, report::ReportProgram());
-    // Drawing and writing hundreds of pages takes a while: on the job's thread, the window
-    // painting meanwhile (what the user types waits until the file is written), a busy
-    // indicator shown when it lasts.
-    WriteResult written;
-    {
-        BackgroundJob job;
-        QEventLoop wait;
-        QProgressDialog busy(u"正在生成计算书…"_s, QString(), 0, 0, parent);
-        busy.setObjectName(names::kProgressDialog);
-        busy.setWindowTitle(u"计算书"_s);
-        busy.setCancelButton(nullptr);
-        busy.setMinimumDuration(400);
-        busy.setValue(0);
-        job.start(
-            1, [&](JobControl&) { written = report::WriteReport(path, document, format); },
-            [&](bool, std::exception_ptr error) {
-                if (error)
-                    written = {u"无法保存文件 "_s + QDir::toNativeSeparators(path) +
-                               u"：内存不足或内部错误"_s};
-                wait.quit();
-            });
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!written.ok()) {
-        ShowMessage(parent, written.error)->setObjectName(names::kMessage);
-        return {};
-    }
-    return path;
+    // Laying out and writing hundreds of pages takes a while: on the job's thread, section by
+    // section, the window painting meanwhile; a stop leaves the file that was there.
+    const QPointer<QWidget> shownOn = parent;
+    const auto show = [shownOn](const WriteResult& written) {
+        if (!written.ok()) ShowMessage(shownOn, written.error)->setObjectName(names::kMessage);
+    };
+    return work.start(
+        parent, u"正在生成计算书…"_s, 0, true,
+        [piles = std::move(piles), info = workspace.projectInfo(), path, format](JobControl& control) {
+            const report::DocumentSource source =
+                report::CalculationReportSource(info, report::PilesOf(piles), report::ReportProgram());
+            return report::WriteReport(path, source, format, &control);
+        },
+        [show](const WriteResult& written, bool stopped) {
+            if (!stopped) show(written);
+        },
+        [show, path](std::exception_ptr) {
+            show({u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s});
+        });
 }
 
 }  // namespace ormolan

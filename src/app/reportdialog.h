@@ -17,6 +17,7 @@ class QRadioButton;
 
 namespace ormolan {
 
+class LongWork;
 class Workspace;
 
 class ReportDialog : public QDialog {
@@ -51,8 +52,9 @@ class ReportDialog : public QDialog {
     QString replaceAgreed_;  // the file the file dialog's own question agreed to replace
 };
 
-// "计算书": asks with dlg_Report and writes the report of the chosen piles of the books;
-// a failure is shown naming the file. Returns the path written, or empty.
-QString RunReportDialog(QWidget* parent, const Workspace& workspace);
+// "计算书": asks with dlg_Report, then writes the report of the chosen piles of the books as
+// a long work of the window (`work`); a failure is shown naming the file. True when the
+// writing has started.
+bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work);
 
 }  // namespace ormolan

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -14,8 +15,10 @@
 #include <QSlider>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <exception>
 
+#include "backgroundjob.h"
 #include "book/bookfile.h"
 #include "book/pilebatch.h"
 #include "messagebox.h"
@@ -48,13 +51,58 @@ class BookMemo : public QPlainTextEdit {
 
     using QPlainTextEdit::QPlainTextEdit;
 
+    // A book long enough to be kept in blocks of lines.
+    static bool Grouped(const QStringList& book) { return book.size() >= kGroupFrom && !HasSeparators(book); }
+    // The document a memo shows a long `book` in, made on any thread (then handed to
+    // `thread`) as showBook makes it: the book's lines in blocks of kGroupLines, each block's
+    // line count set from the book.
+    static std::unique_ptr<QTextDocument> DocumentOf(const QStringList& book, const QFont& font,
+                                                     QThread* thread) {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
+        doc->setUndoRedoEnabled(false);
+        doc->setDefaultFont(font);
+        QString text;
+        text.reserve(Characters(book, 0));
+        AppendGrouped(text, book, 0);
+        doc->setPlainText(text);
+        SetLineCounts(doc.get(), 0, book.size());
+        doc->moveToThread(thread);
+        return doc;
+    }
+    // Shows a document DocumentOf made of `book`; the one shown before is handed to `discard`.
+    void adoptDocument(std::unique_ptr<QTextDocument> doc, const QStringList& book,
+                       const std::function<void(QTextDocument*)>& discard) {
+        QTextDocument* old = document();
+        old->setParent(nullptr);  // not deleted by setDocument: handed on
+        doc->setParent(this);
+        setDocument(doc.release());
+        grouped_ = true;
+        lines_ = book.size();
+        SetLineCounts(0);
+        discard(old);
+    }
+    // Shows an empty document at once; the one shown before is handed to `discard`.
+    void showEmpty(const std::function<void(QTextDocument*)>& discard) {
+        QTextDocument* old = document();
+        old->setParent(nullptr);
+        auto* doc = new QTextDocument(this);
+        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+        doc->setUndoRedoEnabled(false);
+        doc->setDefaultFont(font());
+        setDocument(doc);
+        grouped_ = false;
+        lines_ = 0;
+        discard(old);
+    }
+
     // The lines the memo holds.
     qsizetype lineCount() const {
         if (grouped_) return lines_;
         return document()->isEmpty() ? 0 : document()->blockCount();
     }
     void showBook(const QStringList& book) {
-        grouped_ = book.size() >= kGroupFrom && !HasSeparators(book);
+        grouped_ = Grouped(book);
         if (!grouped_) {
             setPlainText(book.join(u'\n'));
             return;
@@ -137,13 +185,15 @@ class BookMemo : public QPlainTextEdit {
         return int(position);
     }
     void SetLineCounts(int fromBlock) {
-        QTextDocument* doc = document();
+        SetLineCounts(document(), fromBlock, lines_);
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
+    static void SetLineCounts(QTextDocument* doc, int fromBlock, qsizetype lines) {
         for (QTextBlock block = doc->findBlockByNumber(fromBlock); block.isValid(); block = block.next()) {
             const qsizetype first = qsizetype(block.blockNumber()) * kGroupLines;
-            block.setLineCount(int(std::min(kGroupLines, lines_ - first)));
+            block.setLineCount(int(std::min(kGroupLines, lines - first)));
         }
-        QAbstractTextDocumentLayout* layout = doc->documentLayout();
-        emit layout->documentSizeChanged(layout->documentSize());
     }
 
     bool grouped_ = false;
@@ -218,8 +268,8 @@ void ToFirstLine(QPlainTextEdit* memo) {
     memo->horizontalScrollBar()->setValue(memo->horizontalScrollBar()->minimum());
 }
 
-ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), state_(workspace.appState()), books_(workspace.books()) {
+ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), work_(work), books_(workspace.books()) {
     setObjectName(objectnames::viewer::kScreen);
     title = Place<QLabel>(this, objectnames::viewer::kTitle, 80, 10, 210, 33);
     title->setText("计算结果");
@@ -238,11 +288,11 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     exitButton->setText("返回");
     saveButton = Place<QPushButton>(this, objectnames::viewer::kSaveButton, 224, 732, 100, 33);
     saveButton->setText("保存");
-    saveButton->setEnabled(state_.UnsavedBooks.testFlag(Book::Text));  // the text book is shown first
+    saveButton->setEnabled(workspace_.unsavedBooks().testFlag(Book::Text));  // the text book is shown first
     removeButton = Place<QPushButton>(this, objectnames::viewer::kRemoveButton, 350, 730, 16, 16);
     removeButton->setText("x");
     removeButton->setToolTip("删除最末数据");
-    removeButton->setEnabled(state_.PileCount > 0);
+    removeButton->setEnabled(workspace_.pileCount() > 0);
     fontSizeSlider = Place<QSlider>(this, objectnames::viewer::kFontSizeSlider, 40, 768, 281, 32);
     fontSizeSlider->setOrientation(Qt::Horizontal);
     fontSizeSlider->setRange(4, 24);
@@ -269,6 +319,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
         Place<QPushButton>(this, objectnames::viewer::kReportButton, u"计算书…"_s, 322, 768, 57, 30);
     reportButton->setToolTip(u"生成排版的计算书（PDF 或 Word）：先选择桩和格式"_s);
     showReportsEnabled();
+    prepare_ = new BackgroundJob(this);
     ShowLines(tableBookMemo, books_.table);
     ShowLines(textBookMemo, books_.text);
 
@@ -285,7 +336,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
     connect(pdfButton, &QPushButton::clicked, this, [this] { guarded([this] { onPdfClicked(); }); });
     connect(printButton, &QPushButton::clicked, this, [this] { guarded([this] { onPrintClicked(); }); });
     connect(reportButton, &QPushButton::clicked, this,
-            [this] { guarded([this] { RunReportDialog(this, workspace_); }); });
+            [this] { guarded([this] { RunReportDialog(this, workspace_, work_); }); });
     // However a pile enters or leaves the books, the reports follow.
     connect(&workspace_, &Workspace::pileAdded, this, [this] { showReportsEnabled(); });
     connect(&workspace_, &Workspace::pileRemoved, this, [this] { showReportsEnabled(); });
@@ -294,11 +345,11 @@ ViewerScreen::ViewerScreen(Workspace& workspace, QWidget* parent)
 }
 
 void ViewerScreen::showEditedBooks(const BooksEdit& edit) {
+    ++booksShown_;  // documents still being made are of books shown before
     if (memosWaiting_ || (!isVisible() && books_.table.size() + books_.text.size() >= kDeferredLines)) {
         memosWaiting_ = true;
-        saveButton->setEnabled(
-            state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
-        removeButton->setEnabled(state_.PileCount > 0);
+        prepare_->stop();
+        showButtonsOfTheBooks();
         showReportsEnabled();
         return;
     }
@@ -306,8 +357,9 @@ void ViewerScreen::showEditedBooks(const BooksEdit& edit) {
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
     ToFirstLine(tableBookMemo);
     ToFirstLine(textBookMemo);
-    saveButton->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
-    removeButton->setEnabled(state_.PileCount > 0);
+    saveButton->setEnabled(
+        workspace_.unsavedBooks().testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
+    removeButton->setEnabled(workspace_.pileCount() > 0);
     showReportsEnabled();
 }
 
@@ -318,16 +370,12 @@ void ViewerScreen::guarded(Handler&& handler) {
 
 void ViewerScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!memosWaiting_) return;
-    memosWaiting_ = false;
-    ShowLines(tableBookMemo, books_.table);
-    ShowLines(textBookMemo, books_.text);
-    ToFirstLine(tableBookMemo);
-    ToFirstLine(textBookMemo);
+    if (memosWaiting_) showWholeBooks();
 }
 
 void ViewerScreen::showAddedPile(const BooksEdit& edit) {
     if (!edit.added) return;
+    ++booksShown_;
     if (memosWaiting_) {  // shown whole when the viewer is
         saveButton->setEnabled(true);
         removeButton->setEnabled(true);
@@ -335,7 +383,7 @@ void ViewerScreen::showAddedPile(const BooksEdit& edit) {
     }
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
-    if (state_.PileCount != 1) {
+    if (workspace_.pileCount() != 1) {
         ToFirstLine(tableBookMemo);
         ToFirstLine(textBookMemo);
     }
@@ -344,14 +392,75 @@ void ViewerScreen::showAddedPile(const BooksEdit& edit) {
 }
 
 void ViewerScreen::showReplacedBooks() {
-    memosWaiting_ = false;
     if (page_ == Page::TableBook) onPageClicked();  // the text book first, as at start-up
-    ShowLines(tableBookMemo, books_.table);
-    ShowLines(textBookMemo, books_.text);
-    ToFirstLine(tableBookMemo);
-    ToFirstLine(textBookMemo);
-    saveButton->setEnabled(state_.UnsavedBooks.testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
-    removeButton->setEnabled(state_.PileCount > 0);
+    showWholeBooks();
+}
+
+void ViewerScreen::showWholeBooks() {
+    memosWaiting_ = false;
+    const quint64 shown = ++booksShown_;
+    prepare_->stop();  // documents of books shown before are of no use
+    BookMemo* table = AsBookMemo(tableBookMemo);
+    BookMemo* text = AsBookMemo(textBookMemo);
+    if (!table || !text || (!BookMemo::Grouped(books_.table) && !BookMemo::Grouped(books_.text))) {
+        ShowLines(tableBookMemo, books_.table);
+        ShowLines(textBookMemo, books_.text);
+        ToFirstLine(tableBookMemo);
+        ToFirstLine(textBookMemo);
+        showButtonsOfTheBooks();
+        return;
+    }
+    // A long book: laying out its text takes a few hundred milliseconds. The memos are empty
+    // at once and show the books once their documents are made on the viewer's thread; a
+    // change of the books meanwhile is shown instead.
+    // The old documents end on the viewer's thread: freeing a long book takes a while.
+    const auto discard = [this](QTextDocument* old) {
+        old->moveToThread(prepare_->workThread());
+        prepare_->discard(std::unique_ptr<QTextDocument>(old));
+    };
+    table->showEmpty(discard);
+    text->showEmpty(discard);
+    showButtonsOfTheBooks();
+    struct Documents {
+        std::unique_ptr<QTextDocument> table, text;
+    };
+    prepare_->start(
+        this, 0,
+        [tableLines = books_.table, textLines = books_.text, tableFont = tableBookMemo->font(),
+         textFont = textBookMemo->font(), gui = thread()](JobControl&) {
+            Documents made;
+            if (BookMemo::Grouped(tableLines)) made.table = BookMemo::DocumentOf(tableLines, tableFont, gui);
+            if (BookMemo::Grouped(textLines)) made.text = BookMemo::DocumentOf(textLines, textFont, gui);
+            return made;
+        },
+        [this, shown, table, text, discard](Documents made, bool stopped) {
+            if (stopped || shown != booksShown_) return;
+            if (made.table)
+                table->adoptDocument(std::move(made.table), books_.table, discard);
+            else
+                ShowLines(tableBookMemo, books_.table);
+            if (made.text)
+                text->adoptDocument(std::move(made.text), books_.text, discard);
+            else
+                ShowLines(textBookMemo, books_.text);
+            ToFirstLine(tableBookMemo);
+            ToFirstLine(textBookMemo);
+        },
+        [this, shown](std::exception_ptr) {
+            if (shown != booksShown_) return;
+            ShowLines(tableBookMemo, books_.table);
+            ShowLines(textBookMemo, books_.text);
+        });
+}
+
+bool ViewerScreen::preparingBooks() const {
+    return prepare_->busy();
+}
+
+void ViewerScreen::showButtonsOfTheBooks() {
+    saveButton->setEnabled(
+        workspace_.unsavedBooks().testFlag(page_ == Page::TextBook ? Book::Text : Book::Table));
+    removeButton->setEnabled(workspace_.pileCount() > 0);
 }
 
 void ViewerScreen::relayoutMemos() {
@@ -369,13 +478,14 @@ void ViewerScreen::onPageClicked() {
     shown->show();
     hidden->hide();
     // A set with members beyond the two books is not one this program makes: left as it is.
-    if ((state_.UnsavedBooks.toInt() & ~(Book::Text | Book::Table).toInt()) == 0)
-        saveButton->setEnabled(state_.UnsavedBooks.testFlag(book));
+    if ((workspace_.unsavedBooks().toInt() & ~(Book::Text | Book::Table).toInt()) == 0)
+        saveButton->setEnabled(workspace_.unsavedBooks().testFlag(book));
     page_ = toTable ? Page::TableBook : Page::TextBook;
     pageButton->setText(toTable ? u"2"_s : u"1"_s);
 }
 
 void ViewerScreen::onRemoveClicked() {
+    ++booksShown_;  // documents still being made are of books shown before
     const qsizetype tableBefore = books_.table.size();
     const qsizetype textBefore = books_.text.size();
     const RemoveOutcome outcome = workspace_.removeLastPile();
@@ -400,7 +510,7 @@ void ViewerScreen::onFontSizeChanged(int size) {
 }
 
 void ViewerScreen::showReportsEnabled() {
-    const bool piles = state_.PileCount > 0;
+    const bool piles = workspace_.pileCount() > 0;
     for (QPushButton* button : {csvButton, pdfButton, printButton, reportButton}) button->setEnabled(piles);
 }
 
@@ -429,11 +539,11 @@ void ViewerScreen::onProjectInfoClicked() {
 }
 
 void ViewerScreen::onPdfClicked() {
-    RunPdfExport(this, {books_.table, books_.text, state_.PileCount}, workspace_.projectInfo());
+    RunPdfExport(this, {books_.table, books_.text, workspace_.pileCount()}, workspace_.projectInfo(), work_);
 }
 
 void ViewerScreen::onPrintClicked() {
-    RunPrint(this, {books_.table, books_.text, state_.PileCount}, workspace_.projectInfo());
+    RunPrint(this, {books_.table, books_.text, workspace_.pileCount()}, workspace_.projectInfo());
 }
 
 }  // namespace ormolan

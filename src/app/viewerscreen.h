@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "book/appstate.h"
 #include "book/books.h"
+#include "book/bookset.h"
 #include "workspace/workspace.h"
 
 class QLabel;
@@ -16,6 +16,9 @@ class QPushButton;
 class QSlider;
 
 namespace ormolan {
+
+class BackgroundJob;
+class LongWork;
 
 // Shows `lines` in a memo, replacing what it held.
 void ShowLines(QPlainTextEdit* memo, const QStringList& lines);
@@ -32,7 +35,8 @@ class ViewerScreen : public QWidget {
     // Which book the viewer shows: the text book (page "1") or the table book (page "2").
     enum class Page { TextBook, TableBook };
 
-    explicit ViewerScreen(Workspace& workspace, QWidget* parent = nullptr);
+    // `work` runs the report and the PDF of the books.
+    ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent = nullptr);
 
     Page page() const { return page_; }
 
@@ -41,7 +45,10 @@ class ViewerScreen : public QWidget {
     void showAddedPile(const BooksEdit& edit);
     // Other books took the place of the shown ones (a project opened, 新建): both memos show
     // them from their first line, the text book first; saving and removal follow the books.
+    // The memos' documents of long books are made on a thread of the viewer's own, the memos
+    // empty meanwhile (preparingBooks()); short ones are shown at once.
     void showReplacedBooks();
+    bool preparingBooks() const;
     // The books changed elsewhere than at the last pile (the pile list, an undo): both memos
     // follow the edit, back at their first line; saving and removal follow the books.
     void showEditedBooks(const BooksEdit& edit);
@@ -89,14 +96,19 @@ class ViewerScreen : public QWidget {
     void onPrintClicked();
     // The reports need a pile in the books.
     void showReportsEnabled();
+    void showButtonsOfTheBooks();
+    // Both books shown anew, a long one's documents made on the viewer's thread.
+    void showWholeBooks();
     template <typename Handler>
     void guarded(Handler&& handler);
 
     Workspace& workspace_;
-    AppState& state_;
+    LongWork& work_;
     const CalculationBooks& books_;
     Page page_ = Page::TextBook;
-    int fontSize_ = 14;  // of both memos, as tcb_meoFontSize sets it
+    BackgroundJob* prepare_ = nullptr;  // the memos' documents of long books
+    quint64 booksShown_ = 0;            // counts the books the memos were given
+    int fontSize_ = 14;                 // of both memos, as tcb_meoFontSize sets it
     bool memosWaiting_ = false;
 };
 

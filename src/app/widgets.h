@@ -12,8 +12,8 @@
 #include <exception>
 #include <functional>
 
-#include "calc/capacity.h"
-#include "workspace/colours.h"
+#include "screen/capacityrequest.h"
+#include "screen/colours.h"
 
 class QAbstractButton;
 class QTableView;

@@ -574,30 +574,29 @@ BookEdit AppendPileToTextBook(QStringList& book, const PileRecord& pile, const Q
     return AppendLines(book, std::move(edit));
 }
 
-BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& textBook, PileRecord pile,
-                         const QString& timeText) {
+BooksEdit AddPileToBooks(CalculationBookLines& books, PileRecord pile, const QString& timeText) {
     BooksEdit edit;
-    pile.pileNumber = ++state.PileCount;
+    pile.pileNumber = ++books.pileCount;
     edit.added = true;
-    edit.table = AppendPileToTableBook(tableBook, pile, timeText);
-    edit.text = AppendPileToTextBook(textBook, pile, timeText);
-    state.UnsavedBooks = Book::Text | Book::Table;
+    edit.table = AppendPileToTableBook(books.table, pile, timeText);
+    edit.text = AppendPileToTextBook(books.text, pile, timeText);
     return edit;
 }
 
-RemoveOutcome RemoveLastPile(AppState& state, QStringList& tableBook, QStringList& textBook) {
+RemoveOutcome RemoveLastPile(CalculationBookLines& books) {
     RemoveOutcome outcome;
-    if (state.PileCount < 2) {
+    QStringList& tableBook = books.table;
+    QStringList& textBook = books.text;
+    if (books.pileCount < 2) {
         outcome.booksEmptied = true;
         outcome.table.removedTailLines = int(tableBook.size());
         outcome.text.removedTailLines = int(textBook.size());
-        state.PileCount = 0;
+        books.pileCount = 0;
         tableBook.clear();
         textBook.clear();
-        state.UnsavedBooks = {};
         return outcome;
     }
-    --state.PileCount;
+    --books.pileCount;
     // The last row sits above the 4 footer lines.
     if (tableBook.size() >= 5) {
         tableBook.removeAt(tableBook.size() - 5);

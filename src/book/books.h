@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <vector>
 
-#include "book/appstate.h"
 #include "book/pilerecord.h"
 
 namespace ormolan {
@@ -56,11 +55,16 @@ struct BooksEdit {
     BookEdit text;
 };
 
-// A successful compute entering the books: only while the books are the save target. Raises PileCount,
-// numbers the pile with it, appends it to both books with the same time text and marks
-// both books unsaved (UnsavedBooks = Text | Table).
-BooksEdit AddPileToBooks(AppState& state, QStringList& tableBook, QStringList& textBook, PileRecord pile,
-                         const QString& timeText);
+// The two books and the number of their piles (the number of the last pile).
+struct CalculationBookLines {
+    QStringList table;
+    QStringList text;
+    int pileCount = 0;
+};
+
+// A successful compute entering the books: raises the pile count, numbers the pile with it
+// and appends it to both books with the same time text.
+BooksEdit AddPileToBooks(CalculationBookLines& books, PileRecord pile, const QString& timeText);
 
 struct RemoveOutcome {
     bool booksEmptied = false;  // the last remaining pile went: nothing is left to save or remove
@@ -70,9 +74,8 @@ struct RemoveOutcome {
     BookEdit text;
 };
 
-// Removes the last pile from both books. With fewer than two piles both books are emptied
-// and nothing is unsaved any more; otherwise the last table row and the whole last report
-// go, the footers keep their time, and UnsavedBooks stays as it is.
-RemoveOutcome RemoveLastPile(AppState& state, QStringList& tableBook, QStringList& textBook);
+// Removes the last pile from both books. With fewer than two piles both books are emptied;
+// otherwise the last table row and the whole last report go and the footers keep their time.
+RemoveOutcome RemoveLastPile(CalculationBookLines& books);
 
 }  // namespace ormolan

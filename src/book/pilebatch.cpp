@@ -5,14 +5,13 @@
 #include <atomic>
 #include <thread>
 
-#include "book/appstate.h"
 #include "book/books.h"
 #include "book/pilename.h"
 #include "calc/inputcheck.h"
 #include "calc/numbertext.h"
+#include "screen/inputrules.h"
+#include "screen/screentranscript.h"
 #include "work/workers.h"
-#include "workspace/inputrules.h"
-#include "workspace/screentranscript.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -597,7 +596,7 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
     return out;
 }
 
-PileResult ComputePile(const PileInput& pile, bool keepRecord) {
+PileResult ComputePile(const PileInput& pile, bool keepPile) {
     PileResult out;
     if (!pile.error.isEmpty()) {
         out.message = pile.error;
@@ -629,9 +628,9 @@ PileResult ComputePile(const PileInput& pile, bool keepRecord) {
             PileResult::Jgj94Cells{j->applies(), j->ra, j->zetaR,
                                    j->applies() ? ZetaBeyondTexts(j->table) : Jgj94InapplicableText(*j)};
     out.adopted = outcome.result.adopted;
-    if (keepRecord) {
-        out.record = MakePileRecord(pile.request, outcome.result, outcome.rows);
-        out.record->name = pile.name;  // the books print the pile's own name
+    if (keepPile) {
+        out.pile = ComputedPileOf(pile.request, outcome);
+        out.pile->record.name = pile.name;  // the books print the pile's own name
     }
     return out;
 }
@@ -640,19 +639,22 @@ std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
                                          const PileBatchOptions& options) {
     const qint64 n = qint64(piles.size());
     std::vector<PileResult> results(piles.size());
+    if (options.control) options.control->start(n);
     constexpr qint64 kBlock = 512;
     std::atomic<qint64> done{0};
     const std::thread::id caller = std::this_thread::get_id();
-    RunInBlocks(n, kBlock, options.threads > 0 ? options.threads : WorkerCount(),
-                [&](qint64 begin, qint64 end) {
-                    for (qint64 i = begin; i < end; ++i)
-                        results[size_t(i)] = ComputePile(piles[size_t(i)], options.keepRecords);
-                    const qint64 total = done.fetch_add(end - begin) + (end - begin);
-                    // The calling thread works too, and reports between its blocks.
-                    if (options.progress && std::this_thread::get_id() == caller)
-                        options.progress(qsizetype(total));
-                    return true;
-                });
+    RunInBlocks(
+        n, kBlock, options.threads > 0 ? options.threads : WorkerCount(),
+        [&](qint64 begin, qint64 end) {
+            for (qint64 i = begin; i < end; ++i)
+                results[size_t(i)] = ComputePile(piles[size_t(i)], options.keepPiles);
+            const qint64 total = done.fetch_add(end - begin) + (end - begin);
+            if (options.control) options.control->add(end - begin);
+            // The calling thread works too, and reports between its blocks.
+            if (options.progress && std::this_thread::get_id() == caller) options.progress(qsizetype(total));
+            return true;
+        },
+        options.control);
     if (options.progress) options.progress(qsizetype(n));
     return results;
 }
@@ -697,11 +699,8 @@ QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool 
 
 CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const QString& timeText) {
     CalculationBookLines books;
-    AppState state;
     for (const PileResult& result : results)
-        if (result.computed && result.record)
-            AddPileToBooks(state, books.table, books.text, *result.record, timeText);
-    books.pileCount = state.PileCount;
+        if (result.computed && result.pile) AddPileToBooks(books, result.pile->record, timeText);
     return books;
 }
 

@@ -13,11 +13,13 @@
 #include <optional>
 #include <vector>
 
+#include "book/books.h"
 #include "book/csv.h"
 #include "book/pileentry.h"
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
-#include "calc/resulttexts.h"
+#include "screen/capacityrequest.h"
+#include "screen/resulttexts.h"
+#include "work/workers.h"
 
 namespace ormolan {
 
@@ -139,10 +141,9 @@ struct PileResult {
     bool computed = false;
     ResultTexts texts;  // Qu, Ra and the end share as the main screen shows them; empty when refused
     int beyondStandardCount = 0;
-    QString message;                   // the status line, or the refusal
-    std::optional<PileRecord> record;  // with keepRecord, when computed
-    ChecksResult checks;               // when computed
-    PileConclusion conclusion;         // when computed
+    QString message;            // the status line, or the refusal
+    ChecksResult checks;        // when computed
+    PileConclusion conclusion;  // when computed
     // What the pile's reader is told beside its conclusion: the refused inputs of its checks
     // and the socket-depth hint (the `hints` column, or a warning on stderr without it).
     QStringList hints;
@@ -155,17 +156,21 @@ struct PileResult {
         QString note;
     };
     std::optional<Jgj94Cells> jgj94;
-    AdoptedCapacity adopted;  // when computed
+    AdoptedCapacity adopted;           // when computed
+    std::optional<ComputedPile> pile;  // with keepPile, when computed: its record named by the pile
 };
 
 // Computes one pile with ComputeCapacity, as "计算" does.
-PileResult ComputePile(const PileInput& pile, bool keepRecord);
+PileResult ComputePile(const PileInput& pile, bool keepPile);
 
 struct PileBatchOptions {
-    bool keepRecords = false;  // for the books
-    int threads = 0;           // 0: WorkerCount() (ORMOLAN_THREADS, else one per core)
+    bool keepPiles = false;  // for the books, the pile list and the report
+    int threads = 0;         // 0: WorkerCount() (ORMOLAN_THREADS, else one per core)
     // Called now and then on the calling thread with the number of piles done.
     std::function<void(qsizetype done)> progress;
+    // Counts the piles computed (its total set to theirs); asked to stop, no further block of
+    // piles begins and the piles not computed stay unset (computed false, no message).
+    JobControl* control = nullptr;
 };
 
 // Every pile computed independently, the results in the order of the piles.
@@ -183,11 +188,6 @@ QStringList PileResultRow(const PileInput& pile, const PileResult& result, bool 
 
 // The two books the window keeps after computing the piles in this order and naming them by
 // the pile column (the refused ones add nothing), every footer carrying `timeText`.
-struct CalculationBookLines {
-    QStringList table;
-    QStringList text;
-    int pileCount = 0;
-};
 CalculationBookLines BooksOfPiles(const std::vector<PileResult>& results, const QString& timeText);
 
 // The table book as CSV rows for a spreadsheet: a header of its column names, then one row

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan {
 

@@ -2,7 +2,7 @@
 
 #include "calc/numbertext.h"
 #include "calc/terms.h"
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 namespace ormolan {
 
@@ -50,6 +50,20 @@ PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& 
         pile.layers.push_back(std::move(layer));
     }
     return pile;
+}
+
+ComputedPile ComputedPileOf(const CapacityRequest& request, const CapacityOutcome& outcome,
+                            const std::vector<GridRowTexts>& gridRows) {
+    ComputedPile pile;
+    pile.design = outcome.design;
+    pile.result = outcome.result;
+    pile.checks = ChecksOf(outcome.result, request.precision);
+    pile.record = MakePileRecord(request, outcome.result, gridRows);
+    return pile;
+}
+
+ComputedPile ComputedPileOf(const CapacityRequest& request, const CapacityOutcome& outcome) {
+    return ComputedPileOf(request, outcome, outcome.rows);
 }
 
 }  // namespace ormolan

@@ -7,11 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "calc/capacity.h"
 #include "calc/checks.h"
 #include "calc/conclusion.h"
 #include "calc/evaluate.h"
-#include "calc/layercolumn.h"
+#include "screen/capacityrequest.h"
+#include "screen/layercolumn.h"
+#include "screen/screentranscript.h"
 
 namespace ormolan {
 
@@ -59,6 +60,23 @@ struct PileRecord {
 // is given when the pile enters the books.
 PileRecord MakePileRecord(const CapacityRequest& request, const CapacityResult& result,
                           const std::vector<GridRowTexts>& gridRows);
+
+// A pile computed as "计算" computes it, kept whole so that whatever shows it (the books, the
+// pile list, the report, the command line) reads it rather than reading its texts and
+// evaluating again: the design read from its texts, the result of that design, the checks of
+// the result (ChecksOf: those the evaluation made, or those of the start inputs) and the
+// record the books print.
+struct ComputedPile {
+    PileDesign design;
+    CapacityResult result;
+    ChecksResult checks;
+    PileRecord record;
+};
+// The pile of a successful compute of `request` (ComputeCapacity's `outcome`), its record
+// made with the grid rows the outcome leaves, or with `gridRows` as the screen holds them.
+ComputedPile ComputedPileOf(const CapacityRequest& request, const CapacityOutcome& outcome);
+ComputedPile ComputedPileOf(const CapacityRequest& request, const CapacityOutcome& outcome,
+                            const std::vector<GridRowTexts>& gridRows);
 
 // The soil above the rock that `checks` counted (the record's qu and ra, made from the
 // outcome the checks were applied to, include it already); nothing when it was not counted.

@@ -433,10 +433,6 @@ ChecksResult ChecksOf(const CapacityResult& result, ResultPrecision precision) {
     return checks;
 }
 
-QString SoilStatusText(double qss) {
-    return u"已计入土层侧阻力Qss = "_s + FormatFixed(qss, 15, 2) + u" kN"_s;
-}
-
 QString RatioText(double ratio) {
     return FormatFixed(ratio, 15, 2);
 }

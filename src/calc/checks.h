@@ -314,9 +314,6 @@ double PrintedForce(double value, ResultPrecision precision);
 // it (N typed as the capacity a hand computation gives).
 bool WithinLimit(double load, double limit);
 
-// The status line of a compute that counted the soil: "已计入土层侧阻力Qss = 2199.11 kN".
-QString SoilStatusText(double qss);
-
 // The texts of a check, in the engineering's own words.
 QString RatioText(double ratio);      // two decimals: "1.00"
 QString VerdictText(bool satisfied);  // "满足" or "不满足"

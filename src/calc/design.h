@@ -1,7 +1,7 @@
 #pragma once
 // One rock-socketed bored pile as the engineering sees it: the section and its sizes, the
 // rock layers of the socket, how the layer resistances are chosen, and the precision of the
-// results. Plain data: the reading stage (designtexts.h) makes it from the main screen's
+// results. Plain data: the reading stage (screen/designtexts.h) makes it from the main screen's
 // texts, the optimization from its candidates; Evaluate (evaluate.h) computes its capacity.
 //
 // Later features add fields here (with defaults that keep today's behaviour); nothing in it

@@ -343,27 +343,6 @@ Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationB
     return Standing::Beyond;
 }
 
-std::optional<LayerColumn> LayerColumnOf(DesignField field) {
-    switch (field) {
-        case DesignField::SocketLength:
-            return LayerColumn::SocketLength;
-        case DesignField::Weathering:
-            return LayerColumn::Weathering;
-        case DesignField::Integrity:
-            return LayerColumn::Integrity;
-        case DesignField::IntegrityIndex:
-            return LayerColumn::IntegrityIndex;
-        case DesignField::Frk:
-            return LayerColumn::Frk;
-        case DesignField::SpecifiedQpr:
-            return LayerColumn::SpecifiedQpr;
-        case DesignField::SpecifiedQsir:
-            return LayerColumn::SpecifiedQsir;
-        default:
-            return std::nullopt;
-    }
-}
-
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal) {
     Evaluation out;
     Evaluator(design, readingRefusal, out).Run();

@@ -11,7 +11,6 @@
 
 #include "calc/design.h"
 #include "calc/jgj94.h"
-#include "calc/layercolumn.h"
 
 namespace ormolan {
 
@@ -217,11 +216,6 @@ struct Refusal {
     QString message;  // as the user sees it, e.g. "第2层岩石嵌岩深度<0"
 };
 
-// The input column of the layer grid a layer field of a refusal is typed in (SocketLength,
-// Weathering, Integrity, IntegrityIndex, Frk, SpecifiedQpr, SpecifiedQsir); nothing for the
-// other fields.
-std::optional<LayerColumn> LayerColumnOf(DesignField field);
-
 // A refused evaluation keeps what was found before the refusal in `result` (the ordered
 // sides, the layers evaluated so far), as a screen that shows the steps one by one shows
 // them.
@@ -232,8 +226,8 @@ struct Evaluation {
 };
 
 Evaluation Evaluate(const PileDesign& design);
-// The same, with the refusal of the reading stage (designtexts.h): the evaluation stops with
-// it where it would read that field, unless an earlier check refuses first.
+// The same, with the refusal of the reading stage (screen/designtexts.h): the evaluation
+// stops with it where it would read that field, unless an earlier check refuses first.
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal);
 // The same into `into`, whatever it held before, its room reused: what a loop over many
 // designs (the candidates) calls to allocate nothing for each.

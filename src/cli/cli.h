@@ -72,10 +72,12 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv);
 
 // The piles of a compute input (a pile list or a project file, named as compute names them)
 // and the project information: a project's, its fields replaced by those of --info where it is
-// given (a pile list's is empty but for --info); nothing after printing why it cannot be read.
+// given (a pile list's is empty but for --info); for a project also its piles as its reading
+// computed them (one per pile); nothing after printing why it cannot be read.
 struct PileSource {
     std::vector<PileInput> piles;
     ProjectInfo info;
+    std::vector<ComputedPile> computed;
     // Where each placed pile stands (null for a pile typed by hand), and the ground.
     std::vector<std::shared_ptr<const PileOnGround>> onGround;
     GroundTexts ground;

@@ -27,6 +27,7 @@ struct ComputeInput {
     std::vector<std::shared_ptr<const PileOnGround>> onGround;
     std::optional<CalculationBookLines> books;
     ProjectInfo info;
+    std::vector<ComputedPile> computed;  // a project's piles as its reading computed them
 };
 
 std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
@@ -63,8 +64,9 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
         }
         input.ground = reading.document->ground;
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
-                                           reading.books.state.PileCount};
+                                           reading.books.pileCount};
         input.info = reading.document->info;
+        input.computed = std::move(reading.books.piles);
         return input;
     }
     // What is not recognised: the list itself (the header), then each pile refused.
@@ -119,9 +121,9 @@ void Place(ComputeInput& input, int threads) {
 
 // Every pile computed on the workers, the count shown on stderr while they run when it is a
 // terminal ("已计算 12,345 / 100,000 根桩").
-std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool keepRecords, int threads) {
+std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool keepPiles, int threads) {
     PileBatchOptions batch;
-    batch.keepRecords = keepRecords;
+    batch.keepPiles = keepPiles;
     batch.threads = Workers(threads);
     const qsizetype total = qsizetype(piles.size());
     if (StderrIsTerminal() && total > 0)
@@ -162,8 +164,8 @@ std::optional<PileSource> ReadPiles(const Options& o) {
     std::optional<ComputeInput> input = ReadComputeInput(o);
     if (!input) return std::nullopt;
     Place(*input, o.threads);
-    return PileSource{std::move(input->piles), std::move(input->info), std::move(input->onGround),
-                      std::move(input->ground)};
+    return PileSource{std::move(input->piles), std::move(input->info), std::move(input->computed),
+                      std::move(input->onGround), std::move(input->ground)};
 }
 
 int RunCompute(const Options& o) {

@@ -13,6 +13,7 @@
 #include "optimize/ranges.h"
 #include "project/candidatesettings.h"
 #include "work/workers.h"
+#include "workspace/optimizestate.h"
 
 namespace ormolan::cli {
 using namespace Qt::Literals::StringLiterals;
@@ -61,7 +62,7 @@ std::optional<ProjectOptimization> ReadOptimizeInput(const Options& o) {
 EnumerationResult Enumerate(const OptimizationRanges& ranges, const MainScreenSettings& screen, int threads) {
     JobControl control;
     ProgressWatcher watcher(control, [](qint64 done, qint64 total) {
-        Print(stderr, u"\r"_s + EnumerationProgressText(done, total), false);
+        Print(stderr, u"\r"_s + WorkProgressText(OptimizeWork::Enumeration, done, total), false);
     });
     const bool shown = StderrIsTerminal();
     if (shown) watcher.start(std::chrono::milliseconds(200));
@@ -110,22 +111,22 @@ int RunOptimize(const Options& o) {
     SortState sort;
     const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, sort);
     if (stopped && stop) Error(Located(o.input, 0, stop->message));
-    Error(outcome.message);
+    Error(EnumerationStatus(outcome).text);
 
     bool filteredShown = false;
     if (window) {
-        if (!outcome.enableFilterAndSave) {
+        if (outcome.end != EnumerationResult::End::Completed || outcome.rows == 0) {
             Error(u"没有可筛选的候选桩，未筛选"_s);
         } else {
             const ListActionOutcome filter =
                 FilterCandidateList(full, window->first, window->second, filtered, sort);
-            if (!filter.showFilteredList) {
-                Error(windowOfProject ? Located(o.input, 0, u"筛选 Ra(kN)："_s + filter.message)
-                                      : u"--filter: "_s + filter.message);
+            if (filter.event != ListEvent::Filtered) {
+                Error(windowOfProject ? Located(o.input, 0, u"筛选 Ra(kN)："_s + filter.error)
+                                      : u"--filter: "_s + filter.error);
                 Finish(kUsageOrFile);
             }
             filteredShown = true;
-            Error(filter.message);
+            Error(ListActionStatus(filter).text);
         }
     }
 

@@ -5,7 +5,6 @@
 #include <QSet>
 
 #include "book/readfile.h"
-#include "calc/designtexts.h"
 #include "cli.h"
 #include "report/calcreport.h"
 #include "report/groundreport.h"
@@ -137,28 +136,47 @@ int RunReport(const Options& o) {
         }
     }
 
-    // The piles that compute: the parts around them read every pile's result; the document is made
-    // and written section by section.
+    // Each pile computed once: a project's as its reading computed them, a pile list's on the
+    // workers; the parts around them read every pile's result, and the document is made and
+    // written section by section. A placed pile shows where it stands.
     std::shared_ptr<const Ground> ground;
     if (!source->ground.empty())
         if (auto read = ReadGround(source->ground); std::holds_alternative<Ground>(read))
             ground = std::make_shared<const Ground>(std::get<Ground>(std::move(read)));
+    std::vector<PileInput> chosen;
+    std::vector<const ComputedPile*> known;
+    std::vector<std::shared_ptr<const PileOnGround>> stands;
+    const bool fromProject = source->computed.size() == source->piles.size();
+    for (std::size_t i = 0; i < source->piles.size(); ++i) {
+        if (picked && !wanted.contains(source->piles[i].name)) continue;
+        chosen.push_back(source->piles[i]);
+        known.push_back(fromProject ? &source->computed[i] : nullptr);
+        stands.push_back(i < source->onGround.size() ? source->onGround[i] : nullptr);
+    }
+    std::vector<PileResult> results;
+    if (!fromProject) {
+        PileBatchOptions batch;
+        batch.keepPiles = true;
+        batch.threads = Workers(o.threads);
+        results = ComputePileBatch(chosen, batch);
+    }
     std::vector<report::ReportPile> piles;
     int refused = 0;
-    for (size_t i = 0; i < source->piles.size(); ++i) {
-        const PileInput& pile = source->piles[i];
-        if (picked && !wanted.contains(pile.name)) continue;
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        const PileInput& pile = chosen[k];
+        if (known[k]) {
+            report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(pile.name, *known[k])), stands[k],
+                                  ground);
+            continue;
+        }
         // Refused as compute refuses it, in the same words.
-        if (const PileResult computed = ComputePile(pile, false); !computed.computed) {
+        if (const PileResult& computed = results[k]; !computed.computed) {
             ++refused;
             Error(RefusedPile(o.input, pile, computed));
             continue;
         }
-        const DesignReading reading = ReadPileDesign(pile.request);
-        const Evaluation evaluation = Evaluate(reading.design, reading.refusal);
-        report::ReportPile& placed =
-            piles.emplace_back(report::ReportPile{pile.name, reading.design, evaluation.result});
-        report::PlaceOnGround(placed, source->onGround[i], ground);
+        report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(pile.name, std::move(*results[k].pile))),
+                              stands[k], ground);  // held once
     }
     if (piles.empty()) {
         Error(u"没有算出的桩，计算书未写出"_s);

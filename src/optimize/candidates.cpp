@@ -4,7 +4,7 @@
 
 #include "book/textcolumns.h"
 #include "calc/numbertext.h"
-#include "calc/resulttexts.h"
+#include "screen/resulttexts.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

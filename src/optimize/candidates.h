@@ -10,11 +10,19 @@
 #include <span>
 #include <vector>
 
-#include "book/appstate.h"
-#include "calc/capacity.h"
 #include "calc/numbertext.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan {
+
+// How a candidate list is ordered by each of its two sortable columns.
+enum class SortOrder : int { Unsorted = 0, Ascending = 1, Descending = 2 };
+struct SortState {
+    SortOrder dOrder = SortOrder::Unsorted;   // by column 2, d|a(mm)
+    SortOrder raOrder = SortOrder::Unsorted;  // by column 4, Ra(kN)
+
+    bool operator==(const SortState&) const = default;
+};
 
 // Section codes of the optimization screen (row 0 of the ranges grid).
 enum class CandidateSection : quint8 { Round = 1, Elliptical = 2, Rectangular = 3, Square = 4 };

@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "calc/inputcheck.h"
-#include "calc/layercolumn.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -480,48 +480,33 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     return result;
 }
 
-const QString kStopNotice = u"运行中止，主界面可查看中止位置、原因"_s;
-
 QString GroupedCount(qint64 n) {
     QString digits = QString::number(n);
     for (qsizetype at = digits.size() - 3; at > (n < 0 ? 1 : 0); at -= 3) digits.insert(at, u',');
     return digits;
 }
 
-QString EnumerationProgressText(qint64 done, qint64 total) {
-    return u"已计算 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total);
-}
-
 EnumerationOutcome FinishEnumeration(EnumerationResult& result, CandidateTableModel& full,
                                      CandidateTableModel& filtered, SortState& state) {
     EnumerationOutcome out;
+    out.end = result.end;
     switch (result.end) {
         case EnumerationResult::End::TooMany:
-            out.message = TooManyCandidatesMessage(result.candidateCount);
-            out.colour = kRed;
+            out.candidateCount = result.candidateCount;
             return out;
         case EnumerationResult::End::Stopped:
             // The rows so far stay with their plain running numbers; buttons, sort state
             // and headers keep their values.
+            out.rows = result.rows.size();
             full.setRows(std::move(result.rows), {result.precision, 0});
-            out.message = kStopNotice;
-            out.colour = kRed;
             return out;
         case EnumerationResult::End::Cancelled:
-            out.message = QString::fromUtf16(kEnumerationCancelledText);
             return out;
         case EnumerationResult::End::Completed:
             break;
     }
-    const std::size_t m = result.rows.size();
-    out.disableCompute = true;
-    if (m == 0) {
-        out.message = u"调整优化项重新计算"_s;
-    } else {
-        full.setRows(std::move(result.rows), {result.precision, DecimalDigits(m)});
-        out.message = u"计算完成，桩数："_s + QString::number(m) + u" 根"_s;
-        out.enableFilterAndSave = true;
-    }
+    out.rows = result.rows.size();
+    if (out.rows > 0) full.setRows(std::move(result.rows), {result.precision, DecimalDigits(out.rows)});
     state = SortState{};
     full.resetRaHeader();
     filtered.resetRaHeader();

@@ -6,14 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "book/appstate.h"
-#include "calc/capacity.h"
 #include "calc/design.h"
 #include "calc/evaluate.h"
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
+#include "screen/capacityrequest.h"
 #include "work/workers.h"
-#include "workspace/colours.h"
 
 namespace ormolan {
 
@@ -151,29 +149,21 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
                                                 JobControl* control = nullptr, int workers = WorkerCount(),
                                                 qint64 blockSize = kEnumerationBlock);
 
-// The optimization screen's status after a refused candidate.
-extern const QString kStopNotice;  // "运行中止，主界面可查看中止位置、原因"
-
 // A count with its thousands separated: 1234567 as "1,234,567".
 QString GroupedCount(qint64 n);
-// The status line while a run goes on: "已计算 1,234,567 / 5,000,000".
-QString EnumerationProgressText(qint64 done, qint64 total);
-// The status line after a run the user stopped.
-inline constexpr char16_t kEnumerationCancelledText[] = u"计算已停止";
 
-// What the end of an enumeration shows and enables.
+// What the end of an enumeration did; the optimization state says it in words and colour and
+// enables the buttons by it (workspace/optimizestate.h).
 struct EnumerationOutcome {
-    QString message;  // the optimization screen's status line
-    Argb colour = kBlack;
-    bool disableCompute = false;       // its compute button
-    bool enableFilterAndSave = false;  // its filter and save buttons
+    EnumerationResult::End end = EnumerationResult::End::Completed;
+    std::size_t rows = 0;       // the rows listed (a completed run, or the ones before a refusal)
+    qint64 candidateCount = 0;  // End::TooMany: the candidates the ranges give
 };
 
 // Moves the rows into the full list (numbered "ZH-..." when the run completed, plain
-// running numbers when it stopped; a cancelled run lists nothing and changes nothing but
-// the status line) and, when the run completed, resets SortState and the
-// Ra headers of both lists. The caller has emptied both lists and set the save target before
-// reading the ranges. result.lastRequest is left in place.
+// running numbers when it stopped; a cancelled run lists nothing and changes nothing) and, when the run
+// completed, resets SortState and the Ra headers of both lists. The caller has emptied both lists and set the
+// save target before reading the ranges. result.lastRequest is left in place.
 EnumerationOutcome FinishEnumeration(EnumerationResult& result, CandidateTableModel& full,
                                      CandidateTableModel& filtered, SortState& state);
 

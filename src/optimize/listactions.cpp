@@ -367,14 +367,12 @@ namespace {
 ListActionOutcome SortWith(CandidateTableModel& list, int column, SortState& state,
                            const std::function<bool()>& reorder, const std::function<bool()>& reverse) {
     ListActionOutcome out;
-    const int n = list.rowCount();
-    if (n < 2) {
-        out.message = u"无需排序"_s;
+    if (list.rowCount() < 2) {
+        out.event = ListEvent::NothingToSort;
         return out;
     }
-    out.selectFirstRow = true;
     if (column != 2 && column != 4) {
-        out.message = u"仅支持d、Ra排序"_s;
+        out.event = ListEvent::NotSortable;
         return out;
     }
     SortOrder& moved = column == 2 ? state.dOrder : state.raOrder;
@@ -387,13 +385,10 @@ ListActionOutcome SortWith(CandidateTableModel& list, int column, SortState& sta
         moved = moved == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
     }
     other = SortOrder::Unsorted;
-    const bool ascending = moved == SortOrder::Ascending;
-    if (column == 2)
-        out.message = ascending ? u"d升序排列完成"_s : u"d降序排列完成"_s;
-    else
-        out.message = ascending ? u"Ra升序排列完成"_s : u"Ra降序排列完成"_s;
     list.setSortHeaders(state);
-    out.saveAllowed = true;
+    out.event = ListEvent::Sorted;
+    out.column = column;
+    out.order = moved;
     return out;
 }
 
@@ -454,18 +449,12 @@ ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QSt
     const RaWindowReading reading = ReadRaWindow(minText, maxText);
     if (!reading.ok()) {
         ListActionOutcome out;
-        out.message = reading.error;
-        out.colour = kRed;
+        out.event = ListEvent::RaWindowRefused;
+        out.error = reading.error;
         return out;
     }
     return FinishFilter(full, *PlacesInRaWindow(full.rows(), full.format(), *reading.window), filtered,
                         state);
-}
-
-ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
-                                      const QString& maxText, CandidateTableModel& filtered, SortState& state,
-                                      AppState&) {
-    return FilterCandidateList(full, minText, maxText, filtered, state);
 }
 
 std::optional<std::vector<quint32>> PlacesInRaWindow(CandidateRowsView rows,
@@ -509,17 +498,9 @@ std::optional<std::vector<quint32>> PlacesInRaWindow(CandidateRowsView rows,
 ListActionOutcome FinishFilter(const CandidateTableModel& full, std::vector<quint32> places,
                                CandidateTableModel& filtered, SortState& state) {
     ListActionOutcome out;
-    const std::size_t count = places.size();
+    out.event = ListEvent::Filtered;
+    out.count = places.size();
     filtered.setRowsOf(full, std::move(places), full.format());
-    out.showFilteredList = true;
-    out.filterAllowed = false;
-    if (count == 0) {
-        out.message = u"无满足条件桩，调整区间再筛选"_s;
-        out.saveAllowed = false;
-    } else {
-        out.message = u"筛选完成，桩数："_s + QString::number(count) + u" 根"_s;
-        out.saveAllowed = true;
-    }
     state = SortState{};
     filtered.resetRaHeader();
     return out;

@@ -6,12 +6,10 @@
 #include <span>
 #include <vector>
 
-#include "book/appstate.h"
-#include "calc/capacity.h"
 #include "optimize/candidates.h"
 #include "optimize/ranges.h"
+#include "screen/capacityrequest.h"
 #include "work/workers.h"
-#include "workspace/colours.h"
 
 namespace ormolan {
 
@@ -23,15 +21,22 @@ namespace ormolan {
 // order), on `workers` threads.
 std::vector<quint32> ExchangeSortOrder(std::span<const double> keys, int workers = 1);
 
-// What a list action says on the status line and what it leaves possible. An unset
-// permission leaves it as it was.
+// What a list action did; the optimization state says it in words and colour and enables
+// the buttons by it (workspace/optimizestate.h).
+enum class ListEvent : quint8 {
+    None,             // a stopped sort: nothing changed
+    NothingToSort,    // fewer than two rows
+    NotSortable,      // a column other than d (2) and Ra (4)
+    Sorted,           // `column` now in `order`
+    RaWindowRefused,  // the Ra window's texts are refused: `error`
+    Filtered,         // `count` rows kept in the filtered list, which is shown
+};
 struct ListActionOutcome {
-    QString message;
-    Argb colour = kBlack;
-    std::optional<bool> saveAllowed;    // the shown list can be saved (again)
-    std::optional<bool> filterAllowed;  // the filter can run again before the Ra window is edited
-    bool selectFirstRow = false;        // the cell of the sorted column in the first row is the current one
-    bool showFilteredList = false;      // the filtered list is shown in place of the full one
+    ListEvent event = ListEvent::None;
+    int column = 0;                         // Sorted: 2 or 4
+    SortOrder order = SortOrder::Unsorted;  // Sorted: Ascending or Descending
+    std::size_t count = 0;                  // Filtered
+    QString error;                          // RaWindowRefused: ReadRaWindow's message
 };
 
 // A click on the header of `column` (its index at creation) of `list`.
@@ -66,12 +71,6 @@ ListActionOutcome ApplyListOrder(CandidateTableModel& list, int column, SortStat
 ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
                                       const QString& maxText, CandidateTableModel& filtered,
                                       SortState& state);
-// The same for a caller that still passes the program-wide record, which a filter no longer
-// changes.
-ListActionOutcome FilterCandidateList(const CandidateTableModel& full, const QString& minText,
-                                      const QString& maxText, CandidateTableModel& filtered, SortState& state,
-                                      AppState& app);
-
 // The long part of a filter, for a background thread: the places among the stored rows (the
 // indices into rows.storedRows()) of the rows whose shown Ra lies in `window` (ReadRaWindow of
 // the two cells, read first on the GUI thread), in the list's order, read on `workers` threads

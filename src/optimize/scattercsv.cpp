@@ -1,6 +1,6 @@
 #include "scattercsv.h"
 
-#include "calc/curves.h"
+#include "screen/curves.h"
 
 namespace ormolan {
 

@@ -1,6 +1,6 @@
 #include "candidatesettings.h"
 
-#include "calc/layercolumn.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 

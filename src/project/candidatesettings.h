@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "calc/capacity.h"
 #include "optimize/enumeration.h"
 #include "optimize/ranges.h"
 #include "project/projectfile.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan {
 

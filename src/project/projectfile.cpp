@@ -933,17 +933,17 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
 }
 
 void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
-                   const AppState& state) {
+                   BookSet unsaved) {
     document.piles.push_back({request, timeText});
     document.footerTime = timeText;
-    document.unsavedBooks = state.UnsavedBooks.toInt();
+    document.unsavedBooks = unsaved.toInt();
 }
 
-void NoteLastPileRemoved(ProjectDocument& document, const AppState& state) {
+void NoteLastPileRemoved(ProjectDocument& document, BookSet unsaved) {
     // The footers keep their time while a pile is left; an emptied book has none.
     if (!document.piles.empty()) document.piles.pop_back();
     if (document.piles.empty()) document.footerTime.clear();
-    document.unsavedBooks = state.UnsavedBooks.toInt();
+    document.unsavedBooks = unsaved.toInt();
 }
 
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome) {
@@ -958,16 +958,16 @@ constexpr qint64 kRebuildBlockPiles = 16;
 // The book lines of the piles [begin, end), numbered from begin + 1: the table rows then
 // the table footer, the reports then the time line; or the first pile that stopped.
 struct RebuiltBlock {
-    QStringList table;
-    QStringList text;
+    CalculationBookLines books;
+    std::vector<ComputedPile> piles;
+    std::vector<std::shared_ptr<const PileOnGround>> onGround;
     qsizetype failedPile = -1;
     QString failure;
 };
 
 RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground, qint64 begin, qint64 end) {
     RebuiltBlock block;
-    AppState state;
-    state.PileCount = int(begin);
+    block.books.pileCount = int(begin);
     const std::size_t count = document.piles.size();
     for (std::size_t i = std::size_t(begin); i < std::size_t(end); ++i) {
         const BookPileEntry& pile = document.piles[i];
@@ -992,16 +992,17 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground,
         }
         // Every footer but the last is replaced by the next pile's.
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
-        PileRecord record = BookPileRecord(request, outcome);
-        record.name = pile.name;
-        AddPileToBooks(state, block.table, block.text, std::move(record), time);
+        ComputedPile& computed = block.piles.emplace_back(ComputedPileOf(request, outcome));
+        computed.record.name = pile.name;
+        AddPileToBooks(block.books, computed.record, time);
+        block.onGround.push_back(placed ? std::make_shared<const PileOnGround>(std::move(placed->ground)) : nullptr);
     }
     return block;
 }
 
 }  // namespace
 
-RebuiltBooks RebuildBooks(const ProjectDocument& document) {
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) {
     RebuiltBooks out;
     const qint64 count = qint64(document.piles.size());
     Ground ground;
@@ -1013,14 +1014,23 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document) {
         }
         ground = std::get<Ground>(std::move(read));
     }
+    if (control) control->start(count);
     std::vector<RebuiltBlock> blocks(std::size_t(BlockCount(count, kRebuildBlockPiles)));
     // Blocks begin in file order and none begins after one has stopped, so every pile before
     // a stopped one is rebuilt and the first stopped pile in the file is the one named.
-    RunInBlocks(count, kRebuildBlockPiles, WorkerCount(), [&](qint64 begin, qint64 end) {
-        RebuiltBlock& block = blocks[std::size_t(begin / kRebuildBlockPiles)];
-        block = RebuildBlock(document, ground, begin, end);
-        return block.failedPile < 0;
-    });
+    RunInBlocks(
+        count, kRebuildBlockPiles, WorkerCount(),
+        [&](qint64 begin, qint64 end) {
+            RebuiltBlock& block = blocks[std::size_t(begin / kRebuildBlockPiles)];
+            block = RebuildBlock(document, ground, begin, end);
+            if (control) control->add(end - begin);
+            return block.failedPile < 0;
+        },
+        control);
+    if (control && control->stopRequested()) {
+        out.error = u"已停止"_s;
+        return out;
+    }
     for (const RebuiltBlock& block : blocks) {
         if (block.failedPile >= 0) {
             out.error = PilePlace(block.failedPile) + u"无法重新计算："_s + block.failure;
@@ -1029,20 +1039,27 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document) {
     }
     // A block's footer (4 table lines, 1 time line) is the next block's to replace.
     qsizetype tableLines = 0, textLines = 0;
-    for (const RebuiltBlock& block : blocks) tableLines += block.table.size(), textLines += block.text.size();
+    for (const RebuiltBlock& block : blocks)
+        tableLines += block.books.table.size(), textLines += block.books.text.size();
     out.table.reserve(tableLines);
     out.text.reserve(textLines);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        RebuiltBlock& block = blocks[k];
+        CalculationBookLines& books = blocks[k].books;
         if (k + 1 < blocks.size()) {
-            block.table.resize(block.table.size() - kTableBookFooterLines);
-            block.text.removeLast();
+            books.table.resize(books.table.size() - kTableBookFooterLines);
+            books.text.removeLast();
         }
-        out.table.append(std::move(block.table));
-        out.text.append(std::move(block.text));
+        out.table.append(std::move(books.table));
+        out.text.append(std::move(books.text));
     }
-    out.state.PileCount = int(count);
-    out.state.UnsavedBooks = count == 0 ? BookSet() : BookSet::fromInt(document.unsavedBooks);
+    out.piles.reserve(std::size_t(count));
+    for (RebuiltBlock& block : blocks)
+        std::move(block.piles.begin(), block.piles.end(), std::back_inserter(out.piles));
+    out.onGround.reserve(std::size_t(count));
+    for (RebuiltBlock& block : blocks)
+        std::move(block.onGround.begin(), block.onGround.end(), std::back_inserter(out.onGround));
+    out.pileCount = int(count);
+    out.unsaved = count == 0 ? BookSet() : BookSet::fromInt(document.unsavedBooks);
     return out;
 }
 
@@ -1140,7 +1157,7 @@ ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults
     return reading;
 }
 
-ProjectReading ParseProjectFile(const QByteArray& bytes) {
+ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
     ProjectReading reading;
     // A byte-order mark, as some editors write one, is no part of the text.
     const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
@@ -1160,7 +1177,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes) {
     }
     reading = ProjectFromJson(json.object());
     if (reading.ok()) {
-        reading.books = RebuildBooks(*reading.document);
+        reading.books = RebuildBooks(*reading.document, control);
         if (!reading.books.ok()) {
             reading.error = reading.books.error;
             reading.document.reset();
@@ -1169,7 +1186,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes) {
     return reading;
 }
 
-ProjectReading ReadProjectFile(const QString& path) {
+ProjectReading ReadProjectFile(const QString& path, JobControl* control) {
     const auto failed = [&](const QString& reason) {
         ProjectReading reading;
         reading.error = u"无法打开文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
@@ -1181,7 +1198,7 @@ ProjectReading ReadProjectFile(const QString& path) {
     if (file.tooLarge)
         return failed(u"文件大于 "_s + QString::fromUtf16(kMaxProjectFileText) + u"，不是本程序的项目文件"_s);
     if (!file.ok()) return failed(file.error);
-    ProjectReading reading = ParseProjectFile(file.bytes);
+    ProjectReading reading = ParseProjectFile(file.bytes, control);
     if (!reading.ok()) return failed(reading.error);
     return reading;
 }

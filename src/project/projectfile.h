@@ -13,15 +13,16 @@
 #include <optional>
 #include <vector>
 
-#include "book/appstate.h"
 #include "book/bookfile.h"
+#include "book/bookset.h"
 #include "book/pileentry.h"
 #include "book/pilerecord.h"
 #include "book/projectinfo.h"
-#include "calc/capacity.h"
 #include "optimize/ranges.h"
+#include "screen/capacityrequest.h"
+#include "screen/screentranscript.h"
+#include "work/workers.h"
 #include "workspace/ground.h"
-#include "workspace/screentranscript.h"
 
 namespace ormolan {
 
@@ -69,7 +70,7 @@ struct ProjectDocument {
     // The time text of both books' footers. It is the last added pile's time, also after
     // piles were removed (the footers keep their time then).
     QString footerTime;
-    int unsavedBooks = 0;  // AppState::UnsavedBooks of the books
+    int unsavedBooks = 0;  // the unsaved books (BookSet) of the pile list
     int editingPile = 0;   // the pile the main screen is changing ("正在修改"), from 1; 0 none
     // The strata and the boreholes the placed piles stand on (written only when given).
     GroundTexts ground;
@@ -91,11 +92,11 @@ bool SameRequest(const CapacityRequest& a, const CapacityRequest& b);
 int ProjectVersionOf(const ProjectDocument& document);
 
 // Keep the document's books in step with the window's: after AddPileToBooks added the pile
-// computed from `request` with `timeText`, and after RemoveLastPile. `state` is the books'
-// state after the change.
+// computed from `request` with `timeText`, and after RemoveLastPile. `unsaved` is the books'
+// after the change.
 void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
-                   const AppState& state);
-void NoteLastPileRemoved(ProjectDocument& document, const AppState& state);
+                   BookSet unsaved);
+void NoteLastPileRemoved(ProjectDocument& document, BookSet unsaved);
 
 // The book record of a successful compute of `request`, with the grid rows the outcome
 // leaves (as the main screen's grid holds them).
@@ -104,13 +105,19 @@ PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome&
 // Both books and their state rebuilt from the document's piles, or the reason they cannot
 // be (a pile whose request no longer computes).
 struct RebuiltBooks {
-    AppState state;  // PileCount and UnsavedBooks
+    int pileCount = 0;
+    BookSet unsaved;  // the document's unsaved books (none when it has no piles)
     QStringList table;
     QStringList text;
+    std::vector<ComputedPile> piles;  // each pile as its compute left it, in book order
+    // Where each pile stands (derived anew on the file's ground), null for one typed by hand.
+    std::vector<std::shared_ptr<const PileOnGround>> onGround;
     QString error;
     bool ok() const { return error.isEmpty(); }
 };
-RebuiltBooks RebuildBooks(const ProjectDocument& document);
+// `control` (may be null) counts the piles rebuilt (its total set to theirs); asked to stop,
+// no further block begins and the books are refused ("已停止").
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control = nullptr);
 
 // The file's text: UTF-8 (every character as itself, only the quote, the backslash, control
 // characters and unpaired surrogates escaped), "format" and "version" first, the fields in
@@ -161,11 +168,12 @@ enum class InputTextFaults { Refuse, LeaveOut };
 ProjectReading ProjectFromJson(const QJsonObject& object, InputTextFaults faults = InputTextFaults::Refuse);
 // Parses and validates bytes and rebuilds the books from them: nothing is half read. The
 // message names what is wrong ("第 3 根桩缺少字段 precision").
-ProjectReading ParseProjectFile(const QByteArray& bytes);
+ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control = nullptr);
 
 // Reads the file at `path` whole (refused above kMaxProjectFileBytes before reading) and
 // parses it. The message names the file: "无法打开文件 /path/工程一.ormolan：" + the reason.
-ProjectReading ReadProjectFile(const QString& path);
+// `control` (may be null) counts the piles rebuilt and can stop the reading.
+ProjectReading ReadProjectFile(const QString& path, JobControl* control = nullptr);
 // Why `bytes`, written for `document`, would not open again as that document: the reader
 // refuses them, or reads another document ("写出的文件打开后与项目不同"); empty when they would.
 QString ReadBackFault(const QByteArray& bytes, const ProjectDocument& document);

@@ -137,12 +137,13 @@ QString TargetProblem(const QString& path) {
 }  // namespace
 
 RenderResult RenderBooks(QPagedPaintDevice& device, const BooksContent& books, const ProjectInfo& info,
-                         LandscapePages landscape) {
+                         LandscapePages landscape, JobControl* control) {
     const Document document = BooksDocument(books, info);
-    return RenderDocument(device, SourceOf(document), landscape);
+    return RenderDocument(device, SourceOf(document), landscape, control);
 }
 
-WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const ProjectInfo& info) {
+WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const ProjectInfo& info,
+                          JobControl* control) {
     if (const QString problem = TargetProblem(path); !problem.isEmpty()) return {SaveError(path, problem)};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -151,7 +152,8 @@ WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const 
         writer.setResolution(1200);
         writer.setCreator(ProgramAndVersion());
         writer.setTitle(kDocumentTitle.toString());
-        const RenderResult rendered = RenderBooks(writer, books, info);
+        const RenderResult rendered =
+            RenderBooks(writer, books, info, LandscapePages::OwnOrientation, control);
         if (!rendered.ok()) return {SaveError(path, rendered.error)};
     }
     buffer.close();

@@ -43,14 +43,17 @@ struct BooksContent {
 report::Document BooksDocument(const BooksContent& books, const ProjectInfo& info);
 
 // Draws the whole document onto `device`, which must not be painted on yet; the device's
-// page size and orientation are set page by page.
+// page size and orientation are set page by page. `control` (may be null) counts what is
+// drawn and can stop the drawing ("已停止").
 RenderResult RenderBooks(QPagedPaintDevice& device, const BooksContent& books, const ProjectInfo& info,
-                         LandscapePages landscape = LandscapePages::OwnOrientation);
+                         LandscapePages landscape = LandscapePages::OwnOrientation,
+                         JobControl* control = nullptr);
 
 // Writes the document as a PDF file at `path`, replacing it only once the whole document is
-// written: on any failure no file (and no part of one) is left at `path`, and the error names
-// the file and the reason.
-WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const ProjectInfo& info);
+// written: on any failure (or a stop through `control`) no file (and no part of one) is left
+// at `path` and the one there stays, and the error names the file and the reason.
+WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const ProjectInfo& info,
+                          JobControl* control = nullptr);
 
 // Prints the document on `printer`, the same pages as the PDF.
 RenderResult PrintBooks(QPrinter& printer, const BooksContent& books, const ProjectInfo& info);

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "book/textcolumns.h"
-#include "calc/capacity.h"
 #include "calc/checks.h"
 #include "calc/conclusion.h"
 #include "calc/numbertext.h"
@@ -14,6 +13,7 @@
 #include "ormolan/version.h"
 #include "report/groundreport.h"
 #include "report/reportparts.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;
@@ -926,6 +926,14 @@ QString Fixed2(double value) {
 }
 QString Fixed4(double value) {
     return FormatFixed(value, 15, 4);
+}
+
+ReportPile ReportPileOf(const QString& name, const ComputedPile& pile) {
+    return {name, pile.design, pile.result};
+}
+
+ReportPile ReportPileOf(const QString& name, ComputedPile&& pile) {
+    return {name, std::move(pile.design), std::move(pile.result)};
 }
 
 namespace {

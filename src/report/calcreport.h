@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "book/pilerecord.h"
 #include "book/projectinfo.h"
 #include "calc/design.h"
 #include "calc/evaluate.h"
@@ -35,6 +36,10 @@ struct ReportPile {
     // soil layer counted and each rock layer, the last the tip's: written on the 计算简图.
     std::vector<double> levels{};
 };
+// The report's pile of a computed one (of the pile list, a project or a pile list file): its
+// design and result as the compute left them, nothing read or evaluated again.
+ReportPile ReportPileOf(const QString& name, const ComputedPile& pile);
+ReportPile ReportPileOf(const QString& name, ComputedPile&& pile);  // its design and result taken
 
 inline constexpr char16_t kReportTitle[] = u"嵌岩桩计算书";
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "book/textcolumns.h"
-#include "calc/capacity.h"
 #include "calc/jgj94.h"
 #include "calc/numbertext.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;

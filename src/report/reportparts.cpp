@@ -5,12 +5,12 @@
 #include <map>
 
 #include "book/textcolumns.h"
-#include "calc/capacity.h"
 #include "calc/checks.h"
 #include "calc/conclusion.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "report/groundreport.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan::report {
 using namespace Qt::Literals::StringLiterals;

@@ -3,8 +3,8 @@
 #include "book/textcolumns.h"
 #include "calc/conclusion.h"
 #include "calc/design.h"
-#include "calc/designtexts.h"
 #include "calc/numbertext.h"
+#include "screen/designtexts.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

@@ -6,8 +6,8 @@
 #include <QString>
 #include <vector>
 
-#include "calc/capacity.h"
 #include "calc/checks.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan {
 

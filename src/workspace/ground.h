@@ -25,8 +25,8 @@
 
 #include "book/pilebatch.h"
 #include "book/pileentry.h"
-#include "calc/capacity.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/screentranscript.h"
 
 namespace ormolan {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "workspace/inputrules.h"
+#include "screen/inputrules.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

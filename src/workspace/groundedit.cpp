@@ -4,7 +4,7 @@
 
 #include "calc/numbertext.h"
 #include "workspace/groundcsv.h"
-#include "workspace/inputrules.h"
+#include "screen/inputrules.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
-#include "calc/layercolumn.h"
-#include "workspace/inputrules.h"
-#include "workspace/methodline.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/inputrules.h"
+#include "screen/layercolumn.h"
+#include "screen/methodline.h"
+#include "screen/screentranscript.h"
 
 namespace ormolan {
 

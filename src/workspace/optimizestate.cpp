@@ -16,7 +16,86 @@ bool IsRaWindowCell(int row, int column) {
     return row == kRaWindowRow && (column == 1 || column == 2);
 }
 
+QString CountOfText(const char16_t* what, qint64 done, qint64 total, const char16_t* unit) {
+    return QString::fromUtf16(what) + GroupedCount(done) + u" / "_s + GroupedCount(total) +
+           QString::fromUtf16(unit);
+}
+
 }  // namespace
+
+const QString kStopNotice = u"运行中止，主界面可查看中止位置、原因"_s;
+
+OptimizeStatus EnumerationStatus(const EnumerationOutcome& outcome) {
+    switch (outcome.end) {
+        case EnumerationResult::End::TooMany:
+            return {TooManyCandidatesMessage(outcome.candidateCount), kRed};
+        case EnumerationResult::End::Stopped:
+            return {kStopNotice, kRed};
+        case EnumerationResult::End::Cancelled:
+            return {u"计算已停止"_s, kBlack};
+        case EnumerationResult::End::Completed:
+            break;
+    }
+    if (outcome.rows == 0) return {u"调整优化项重新计算"_s, kBlack};
+    return {u"计算完成，桩数："_s + QString::number(outcome.rows) + u" 根"_s, kBlack};
+}
+
+OptimizeStatus ListActionStatus(const ListActionOutcome& outcome) {
+    const bool ascending = outcome.order == SortOrder::Ascending;
+    switch (outcome.event) {
+        case ListEvent::None:
+            return {};
+        case ListEvent::NothingToSort:
+            return {u"无需排序"_s, kBlack};
+        case ListEvent::NotSortable:
+            return {u"仅支持d、Ra排序"_s, kBlack};
+        case ListEvent::Sorted:
+            if (outcome.column == 2) return {ascending ? u"d升序排列完成"_s : u"d降序排列完成"_s, kBlack};
+            return {ascending ? u"Ra升序排列完成"_s : u"Ra降序排列完成"_s, kBlack};
+        case ListEvent::RaWindowRefused:
+            return {outcome.error, kRed};
+        case ListEvent::Filtered:
+            if (outcome.count == 0) return {u"无满足条件桩，调整区间再筛选"_s, kBlack};
+            return {u"筛选完成，桩数："_s + QString::number(outcome.count) + u" 根"_s, kBlack};
+    }
+    return {};
+}
+
+QString WorkProgressText(OptimizeWork work, qint64 done, qint64 total) {
+    switch (work) {
+        case OptimizeWork::Enumeration:
+            return CountOfText(u"已计算 ", done, total, u"");
+        case OptimizeWork::Save:
+            return CountOfText(u"已存盘 ", done, total, u" 行");
+        case OptimizeWork::Sort:
+            return CountOfText(u"正在排序 ", done, total, u" 行");
+        case OptimizeWork::Filter:
+            return CountOfText(u"已筛选 ", done, total, u" 行");
+        case OptimizeWork::Csv:
+            return CountOfText(u"已导出 ", done, total, u" 行");
+    }
+    return {};
+}
+
+QString WorkStoppedText(OptimizeWork work) {
+    switch (work) {
+        case OptimizeWork::Enumeration:
+            return u"计算已停止"_s;
+        case OptimizeWork::Save:
+            return u"存盘已停止，原文件未改动"_s;
+        case OptimizeWork::Sort:
+            return u"排序已停止"_s;
+        case OptimizeWork::Filter:
+            return u"筛选已停止"_s;
+        case OptimizeWork::Csv:
+            return u"导出已停止，原文件未改动"_s;
+    }
+    return {};
+}
+
+QString CsvExportedText(const QString& fileName) {
+    return u"已导出："_s + fileName;
+}
 
 OptimizeState OptimizeStartState() {
     OptimizeState state;
@@ -74,9 +153,11 @@ void BeginEnumeration(OptimizeState& state) {
 }
 
 void ApplyEnumerationOutcome(OptimizeState& state, const EnumerationOutcome& outcome) {
-    ShowStatus(state, outcome.message, outcome.colour);
-    if (outcome.disableCompute) state.computeAllowed = false;
-    if (outcome.enableFilterAndSave) {
+    const OptimizeStatus status = EnumerationStatus(outcome);
+    ShowStatus(state, status.text, status.colour);
+    if (outcome.end != EnumerationResult::End::Completed) return;
+    state.computeAllowed = false;
+    if (outcome.rows > 0) {
         state.filterAllowed = true;
         state.saveAllowed = true;
     }
@@ -88,10 +169,14 @@ void ApplyStoppedEnumeration(OptimizeState& state) {
 }
 
 void ApplyListOutcome(OptimizeState& state, const ListActionOutcome& outcome) {
-    if (outcome.showFilteredList) state.shown = CandidateListShown::Filtered;
-    ShowStatus(state, outcome.message, outcome.colour);
-    if (outcome.filterAllowed) state.filterAllowed = *outcome.filterAllowed;
-    if (outcome.saveAllowed) state.saveAllowed = *outcome.saveAllowed;
+    if (outcome.event == ListEvent::Filtered) state.shown = CandidateListShown::Filtered;
+    const OptimizeStatus status = ListActionStatus(outcome);
+    ShowStatus(state, status.text, status.colour);
+    if (outcome.event == ListEvent::Sorted) state.saveAllowed = true;
+    if (outcome.event == ListEvent::Filtered) {
+        state.filterAllowed = false;
+        state.saveAllowed = outcome.count > 0;
+    }
 }
 
 void MarkListSaved(OptimizeState& state) {

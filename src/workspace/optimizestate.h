@@ -9,15 +9,49 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "book/appstate.h"
-#include "calc/capacity.h"
+#include "optimize/candidates.h"
 #include "optimize/ranges.h"
-#include "workspace/colours.h"
+#include "screen/capacityrequest.h"
+#include "screen/colours.h"
 
 namespace ormolan {
 
 struct ListActionOutcome;
 struct EnumerationOutcome;
+
+// ---- what the screen's work says ------------------------------------------------------
+// The optimization core reports what happened (an end and its counts); the words and the
+// colour of the status line are chosen here.
+
+struct OptimizeStatus {
+    QString text;
+    Argb colour = kBlack;
+    bool operator==(const OptimizeStatus&) const = default;
+};
+
+// The screen's status after a refused candidate, also shown when the main screen stops a
+// transferred candidate.
+extern const QString kStopNotice;  // "运行中止，主界面可查看中止位置、原因"
+
+// The end of an enumeration: "计算完成，桩数：144 根"; "调整优化项重新计算" without candidates;
+// the refused candidate's kStopNotice and too many candidates in red; "计算已停止" after the
+// user's stop.
+OptimizeStatus EnumerationStatus(const EnumerationOutcome& outcome);
+// A sort ("d升序排列完成", "Ra降序排列完成", "仅支持d、Ra排序", "无需排序") or a filter ("筛选完成，
+// 桩数：2 根", "无满足条件桩，调整区间再筛选", the Ra window's refusal in red); a stopped
+// sort says nothing.
+OptimizeStatus ListActionStatus(const ListActionOutcome& outcome);
+
+// The screen's work in the background.
+enum class OptimizeWork : quint8 { Enumeration, Save, Sort, Filter, Csv };
+// The status line while it goes on: "已计算 1,234,567 / 5,000,000", "已存盘 … 行",
+// "正在排序 … 行", "已筛选 … 行", "已导出 … 行".
+QString WorkProgressText(OptimizeWork work, qint64 done, qint64 total);
+// The status line after the user stopped it: "存盘已停止，原文件未改动", "排序已停止",
+// "筛选已停止", "导出已停止，原文件未改动" (a stopped enumeration: EnumerationStatus).
+QString WorkStoppedText(OptimizeWork work);
+// "导出CSV" wrote the shown list: "已导出：优化候选桩.csv".
+QString CsvExportedText(const QString& fileName);
 
 enum class CandidateListShown { Full, Filtered };
 
@@ -71,10 +105,14 @@ void ToggleExpanded(OptimizeState& state);
 void ShowStatus(OptimizeState& state, const QString& text, Argb colour);
 // "计算" pressed: the full list shown, the status line cleared.
 void BeginEnumeration(OptimizeState& state);
+// The enumeration's end in words (EnumerationStatus); a completed run disables "计算" until a
+// range is edited and, with candidates, enables "筛选" and "存盘".
 void ApplyEnumerationOutcome(OptimizeState& state, const EnumerationOutcome& outcome);
 // A run the user stopped lists nothing: nothing to filter or save.
 void ApplyStoppedEnumeration(OptimizeState& state);
-// A filter or a sort has its outcome.
+// A filter or a sort has its outcome (ListActionStatus): a sort makes the list savable again;
+// a filter shows the filtered list, waits for an edit of the Ra window before it runs again
+// and makes the list savable when it kept rows.
 void ApplyListOutcome(OptimizeState& state, const ListActionOutcome& outcome);
 // The shown list was written to its file.
 void MarkListSaved(OptimizeState& state);

@@ -15,7 +15,7 @@ QString LineText(int line) {
     return u"第 "_s + QString::number(line) + u" 行"_s;
 }
 
-PileImport ImportOf(const CsvReading& csv, const PileList& list) {
+PileImport ImportOf(const CsvReading& csv, const PileList& list, JobControl* control) {
     PileImport out;
     if (!csv.ok()) {
         out.error = (csv.errorLine > 0 ? LineText(csv.errorLine) + u"："_s : QString()) + csv.error;
@@ -33,8 +33,13 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list) {
         PlacePileInputs(piles, list.ground ? &list.ground->ground : nullptr,
                         u"布置在钻孔上，但尚未输入地层与钻孔（桩表的“钻孔”）"_s, 0);
     PileBatchOptions options;
-    options.keepRecords = true;
+    options.keepPiles = true;
+    options.control = control;
     const std::vector<PileResult> results = ComputePileBatch(piles, options);
+    if (control && control->stopRequested()) {
+        out.stopped = true;
+        return out;
+    }
     QSet<QString> taken;
     for (const PileRef& pile : list.piles) taken.insert(pile->name);
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -52,23 +57,23 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list) {
         }
         // The name rule and one pile a name within the file are the reader's.
         if (taken.contains(pile.name)) {
-            out.sameNamed.push_back({pile.name, pile.request, *result.record, pile.placement, grounds[i]});
+            out.sameNamed.push_back({pile.name, pile.request, *result.pile, pile.placement, grounds[i]});
             out.sameNamedLines.push_back(pile.line);
             continue;
         }
-        out.piles.push_back({pile.name, pile.request, *result.record, pile.placement, grounds[i]});
+        out.piles.push_back({pile.name, pile.request, *result.pile, pile.placement, grounds[i]});
     }
     return out;
 }
 
 }  // namespace
 
-PileImport ReadPileImport(const QString& path, const PileList& list) {
-    return ImportOf(ReadCsvFile(path), list);
+PileImport ReadPileImport(const QString& path, const PileList& list, JobControl* control) {
+    return ImportOf(ReadCsvFile(path), list, control);
 }
 
 PileImport PileImportOf(const QByteArray& bytes, const PileList& list) {
-    return ImportOf(ParseCsv(bytes), list);
+    return ImportOf(ParseCsv(bytes), list, nullptr);
 }
 
 QStringList SameNames(const PileImport& import) {

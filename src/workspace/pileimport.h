@@ -6,11 +6,13 @@
 #include <QStringList>
 #include <vector>
 
+#include "work/workers.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
 
 struct PileImport {
+    bool stopped = false;                         // asked to stop: nothing imported, nothing said
     std::vector<Workspace::NamedPile> piles;      // the computed piles new to the list, in file order
     std::vector<Workspace::NamedPile> sameNamed;  // the computed piles whose names the list has
     std::vector<int> sameNamedLines;              // the line of each of them
@@ -21,8 +23,9 @@ struct PileImport {
 
 // Reads and computes the piles of the file; a pile whose name breaks the naming rules or is
 // an earlier one's of the file is refused; one whose name a pile of `list` has is set apart
-// (`sameNamed`): it replaces that pile, or is skipped, as the user says.
-PileImport ReadPileImport(const QString& path, const PileList& list);
+// (`sameNamed`): it replaces that pile, or is skipped, as the user says. `control` (may be
+// null) counts the piles computed and can stop the import.
+PileImport ReadPileImport(const QString& path, const PileList& list, JobControl* control = nullptr);
 // The same for a file's bytes.
 PileImport PileImportOf(const QByteArray& bytes, const PileList& list);
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "book/books.h"
+#include "screen/screentranscript.h"
 #include "work/workers.h"
-#include "workspace/screentranscript.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -44,14 +44,14 @@ QString DefaultPileName(const PileList& list, qsizetype extra) {
     }
 }
 
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecord record,
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile computed,
                  std::shared_ptr<const PileOnGround> onGround) {
     auto pile = std::make_shared<ListedPile>();
+    static_cast<ComputedPile&>(*pile) = std::move(computed);
     pile->onGround = std::move(onGround);
     pile->id = id;
     pile->name = name;
     pile->entry = std::move(entry);
-    pile->record = std::move(record);
     pile->record.name = name;
     pile->tableRow = TableBookRow(pile->record);
     pile->report = PileBookEntry(pile->record);
@@ -59,7 +59,7 @@ PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecor
 }
 
 PileRef RenamedPile(const ListedPile& pile, const QString& name) {
-    return MakePile(pile.id, name, pile.entry, pile.record, pile.onGround);
+    return MakePile(pile.id, name, pile.entry, pile, pile.onGround);
 }
 
 PileList AppendedPiles(const PileList& list, const std::vector<PileRef>& piles, const QString& footerTime) {
@@ -119,6 +119,19 @@ PileList CopiedPile(const PileList& list, qsizetype index, PileRef copy) {
     return out;
 }
 
+BookPileEntry PileEntryOf(const PileList& list, qsizetype index) {
+    BookPileEntry entry = list.at(index).entry;
+    if (list.at(index).name != NumberedPileName(index)) entry.name = list.at(index).name;
+    return entry;
+}
+
+std::vector<BookPileEntry> PileEntriesOf(const PileList& list) {
+    std::vector<BookPileEntry> entries;
+    entries.reserve(std::size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) entries.push_back(PileEntryOf(list, i));
+    return entries;
+}
+
 PileList ImportedPiles(const PileList& list, const std::vector<std::pair<qsizetype, PileRef>>& replaced,
                        const std::vector<PileRef>& appended, const QString& footerTime) {
     PileList out = Changed(list);
@@ -145,9 +158,19 @@ CalculationBooks BooksOf(const PileList& list) {
     return books;
 }
 
+std::shared_ptr<const GroundState> GroundStateOf(const GroundTexts& texts) {
+    if (texts.empty()) return nullptr;
+    auto read = ReadGround(texts);
+    auto* ground = std::get_if<Ground>(&read);
+    if (!ground) return nullptr;
+    return std::make_shared<const GroundState>(GroundState{texts, std::move(*ground)});
+}
+
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId, std::shared_ptr<const GroundState> ground) {
+                    quint64 firstId, std::vector<ComputedPile> computed,
+                    std::shared_ptr<const GroundState> ground,
+                    std::vector<std::shared_ptr<const PileOnGround>> onGround) {
     PileList list;
     list.ground = ground;
     list.footerTime = footerTime;
@@ -167,24 +190,32 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
             const QString name = given.isEmpty() ? NumberedPileName(qsizetype(i)) : given;
             auto pile = std::make_shared<ListedPile>();
             pile->entry = entry;
+            ComputedPile& made = *pile;
+            const std::shared_ptr<const PileOnGround> stands =
+                entry.placement && onGround.size() == entries.size() ? onGround[std::size_t(i)] : nullptr;
             std::optional<PlacedPile> placed;
-            if (entry.placement && ground) {
+            if (entry.placement && ground && !stands) {
                 auto derived = ComputePlacedPile(ground->ground, *entry.placement, entry.request, name);
                 if (auto* p = std::get_if<PlacedPile>(&derived)) placed = std::move(*p);
             }
+            if (stands) {
+                pile->entry.request = DerivedRequest(entry.request, stands->governingCase().derivation);
+                pile->onGround = stands;
+            }
             if (placed) {
+                made = ComputedPileOf(placed->request, placed->outcome);
                 pile->entry.request = std::move(placed->request);
                 pile->onGround = std::make_shared<const PileOnGround>(std::move(placed->ground));
+            } else if (computed.size() == entries.size()) {
+                made = std::move(computed[std::size_t(i)]);
+            } else {
+                made = ComputedPileOf(pile->entry.request, ComputeCapacity(pile->entry.request));
             }
-            const CapacityOutcome outcome =
-                placed ? std::move(placed->outcome) : ComputeCapacity(entry.request);
-            PileRecord record = MakePileRecord(pile->entry.request, outcome.result, outcome.rows);
-            record.pileNumber = int(i + 1);
-            record.name = name;
+            pile->record.pileNumber = int(i + 1);
+            pile->record.name = name;
             pile->id = firstId + quint64(i);
             pile->name = name;
             pile->entry.name.clear();  // the list's name is the pile's
-            pile->record = std::move(record);
             const qsizetype first = split ? starts[std::size_t(i)] : 0;
             const qsizetype last = !split          ? 0
                                    : i + 1 < count ? starts[std::size_t(i + 1)]

@@ -1,9 +1,9 @@
 #pragma once
-// The project's piles in book order: each a name, the inputs it was computed from and its
-// result as the books print it. A list is a value: every operation below returns the list
-// after it and leaves the one it was given as it was, so a change can be undone by going back
-// to the list before it. The piles themselves are shared between the lists and never changed.
-// The calculation books are made from a list (BooksOf). Qt Core only.
+// The project's piles in book order: each a name, the inputs it was computed from, its
+// design, its result and checks, and its record as the books print it. A list is a value: every operation
+// below returns the list after it and leaves the one it was given as it was, so a change can be undone by
+// going back to the list before it. The piles themselves are shared between the lists and never changed. The
+// calculation books are made from a list (BooksOf). Qt Core only.
 
 #include <QString>
 #include <QStringList>
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "book/appstate.h"
+#include "book/bookset.h"
 #include "book/pileentry.h"
 #include "book/pilename.h"
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 #include "workspace/ground.h"
 
 namespace ormolan {
@@ -26,11 +26,11 @@ struct CalculationBooks {
     QStringList text;
 };
 
-struct ListedPile {
+// A computed pile (its design, result, checks and record, named) in the list.
+struct ListedPile : ComputedPile {
     quint64 id = 0;  // who the pile is, kept when it is changed in place or renamed
     QString name;
     BookPileEntry entry;
-    PileRecord record;   // its result, named
     QString tableRow;    // its row of the table book
     QStringList report;  // its report in the text book, without the time line
     // A pile placed on the ground (entry.placement set): its boreholes' cases, the governing one.
@@ -43,6 +43,8 @@ struct GroundState {
     GroundTexts texts;
     Ground ground;
 };
+// The ground of these texts; null when there are none or they do not read (ReadGround).
+std::shared_ptr<const GroundState> GroundStateOf(const GroundTexts& texts);
 
 struct PileList {
     std::vector<PileRef> piles;
@@ -68,7 +70,7 @@ QString PileNameFault(const PileList& list, const QString& name, qsizetype self 
 QString DefaultPileName(const PileList& list, qsizetype extra = 0);
 
 // A pile ready for the books: its record named, its lines formatted.
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, PileRecord record,
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile pile,
                  std::shared_ptr<const PileOnGround> onGround = nullptr);
 // The same pile under another name.
 PileRef RenamedPile(const ListedPile& pile, const QString& name);
@@ -94,17 +96,26 @@ PileList CopiedPile(const PileList& list, qsizetype index, PileRef copy);
 PileList ImportedPiles(const PileList& list, const std::vector<std::pair<qsizetype, PileRef>>& replaced,
                        const std::vector<PileRef>& appended, const QString& footerTime);
 
+// The entry of the pile at `index` as the project file keeps it: its name kept where it is
+// not the pile's number; and the entries of every pile of the list, in order.
+BookPileEntry PileEntryOf(const PileList& list, qsizetype index);
+std::vector<BookPileEntry> PileEntriesOf(const PileList& list);
+
 // The books that show the list: empty for an empty list; else the table book's heading, one
 // row per pile and its footer, and the text book's reports and the time line.
 CalculationBooks BooksOf(const PileList& list);
 
-// The list of a project's piles: each entry computed again on the workers for its record,
-// named by `names`, else by the entries' names (an empty name: "ZH" and its number), the ids from `firstId`
-// on. The rows and reports are taken from `books` where they are the books of these piles (as the project's
-// reading rebuilt them), else formatted.
-// A placed pile (its entry's placement set) is derived and computed on `ground`.
+// The list of a project's piles: each entry's computed pile as the project's reading made it
+// (`computed`, one per entry), else each entry computed again on the workers; named by
+// `names`, else by the entries' names (an empty name: "ZH" and its number), the ids from
+// `firstId` on. The rows and reports are taken from `books` where they are the books of these
+// piles (as the project's reading rebuilt them), else formatted. A placed pile (its entry's
+// placement set) stands where `onGround` (one per entry, as the project's reading derived them)
+// says, else it is derived and computed on `ground`; the list takes `ground`.
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId, std::shared_ptr<const GroundState> ground = nullptr);
+                    quint64 firstId, std::vector<ComputedPile> computed = {},
+                    std::shared_ptr<const GroundState> ground = nullptr,
+                    std::vector<std::shared_ptr<const PileOnGround>> onGround = {});
 
 }  // namespace ormolan

@@ -13,10 +13,10 @@ std::variant<PileRef, QString> MakePlacedPile(quint64 id, const QString& name, B
     auto placed = ComputePlacedPile(ground, *entry.placement, entry.request, name);
     if (auto* refusal = std::get_if<QString>(&placed)) return std::move(*refusal);
     PlacedPile& pile = std::get<PlacedPile>(placed);
-    PileRecord record = MakePileRecord(pile.request, pile.outcome.result, pile.outcome.rows);
-    record.pileNumber = pileNumber;
+    ComputedPile computed = ComputedPileOf(pile.request, pile.outcome);
+    computed.record.pileNumber = pileNumber;
     entry.request = std::move(pile.request);
-    return MakePile(id, name, std::move(entry), std::move(record),
+    return MakePile(id, name, std::move(entry), std::move(computed),
                     std::make_shared<const PileOnGround>(std::move(pile.ground)));
 }
 
@@ -112,7 +112,7 @@ ListOutcome ListOnGround(const PileList& list, GroundTexts texts, const QString&
         if (placement != *pile.entry.placement) {
             BookPileEntry entry = pile.entry;
             entry.placement = placement;
-            out.list.piles[std::size_t(i)] = MakePile(pile.id, pile.name, entry, pile.record, pile.onGround);
+            out.list.piles[std::size_t(i)] = MakePile(pile.id, pile.name, entry, pile, pile.onGround);
         }
         affected.push_back(i);
     }
@@ -157,7 +157,7 @@ PileList ListWithoutPlacement(const PileList& list, const std::vector<qsizetype>
         const ListedPile& pile = list.at(i);
         BookPileEntry entry = pile.entry;
         entry.placement.reset();
-        out.piles[std::size_t(i)] = MakePile(pile.id, pile.name, std::move(entry), pile.record);
+        out.piles[std::size_t(i)] = MakePile(pile.id, pile.name, std::move(entry), pile);
         changed = true;
     }
     if (changed) out.unsaved = Book::Text | Book::Table;

@@ -1,6 +1,7 @@
 #include "workspace.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -17,13 +18,7 @@ BookEdit BookEditBetween(const QStringList& before, const QStringList& after) {
 
 Workspace::Workspace(QObject* parent) : QObject(parent) {}
 
-// The unsaved books as the records hold them (a save, or a test, writes them there).
-void Workspace::sync() {
-    list_.unsaved = appState_.UnsavedBooks;
-}
-
 void Workspace::clear() {
-    appState_ = AppState{};
     optimize_ = OptimizeStartState();
 }
 
@@ -96,12 +91,11 @@ PileListChange Workspace::take(PileList next, QString what, PreparedList* prepar
         }
         // The entries follow from the first pile that is not the same one.
         entries_.resize(same);
-        AppendEntries(entries_, next, same);
+        for (std::size_t i = same; i < next.piles.size(); ++i)
+            entries_.push_back(PileEntryOf(next, qsizetype(i)));
     }
     change.before = std::move(list_);
     list_ = std::move(next);
-    appState_.PileCount = int(list_.size());
-    appState_.UnsavedBooks = list_.unsaved;
     change.after = list_;
     return change;
 }
@@ -121,21 +115,18 @@ const GroundTexts& Workspace::groundTexts() const {
 
 ListOutcome Workspace::changeGround(GroundTexts texts, const QString& what, const QString& timeText,
                                     const GroundRenames& renames) {
-    sync();
     ListOutcome outcome = ListOnGround(list_, std::move(texts), timeText, renames);
     if (outcome.ok()) edited(outcome.list, what);
     return outcome;
 }
 
 void Workspace::takePrepared(PreparedList prepared, const QString& what) {
-    sync();
     PileList next = prepared.list;
     edited(std::move(next), what, false, &prepared);
 }
 
 QString Workspace::placePiles(const std::vector<qsizetype>& indices, const PilePlacement& placement,
                               const QString& timeText) {
-    sync();
     std::vector<qsizetype> valid;
     for (qsizetype i : indices)
         if (i >= 0 && i < list_.size()) valid.push_back(i);
@@ -147,14 +138,12 @@ QString Workspace::placePiles(const std::vector<qsizetype>& indices, const PileP
 }
 
 void Workspace::unplacePiles(const std::vector<qsizetype>& indices) {
-    sync();
     PileList next = ListWithoutPlacement(list_, indices);
     if (next.piles == list_.piles) return;
     edited(std::move(next), u"取消布置"_s);
 }
 
 std::vector<qsizetype> Workspace::movePiles(const std::vector<qsizetype>& indices, int step) {
-    sync();
     PileList next = MovedPiles(list_, indices, step);
     std::vector<qsizetype> places = MovedIndices(list_.size(), indices, step);
     if (next.piles != list_.piles)
@@ -169,26 +158,23 @@ void Workspace::endEditIfGone() {
     emit editedPileChanged();
 }
 
-PileRef Workspace::newPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
+PileRef Workspace::newPile(const QString& name, const CapacityRequest& request, ComputedPile pile,
                            const QString& timeText) {
-    return MakePile(nextId_++, name, {request, timeText}, record);
+    return MakePile(nextId_++, name, {request, timeText}, std::move(pile));
 }
 
-BooksEdit Workspace::addPile(const CapacityRequest& request, const PileRecord& pile,
-                             const QString& timeText) {
-    sync();
+BooksEdit Workspace::addPile(const CapacityRequest& request, ComputedPile pile, const QString& timeText) {
     const QString name = DefaultPileName(list_);
-    PileRecord record = pile;
-    record.pileNumber = int(list_.size()) + 1;
+    pile.record.pileNumber = int(list_.size()) + 1;
     const PileListChange change =
-        take(AppendedPiles(list_, {newPile(name, request, record, timeText)}, timeText), u"计算 "_s + name);
+        take(AppendedPiles(list_, {newPile(name, request, std::move(pile), timeText)}, timeText),
+             u"计算 "_s + name);
     emit pileAdded(change.edit);
     emit pileListChanged(change, false);
     return change.edit;
 }
 
 RemoveOutcome Workspace::removeLastPile() {
-    sync();
     const QString name = list_.empty() ? QString() : list_.piles.back()->name;
     const PileListChange change = take(RemovedLastPile(list_), u"删除 "_s + name);
     RemoveOutcome outcome;
@@ -202,56 +188,49 @@ RemoveOutcome Workspace::removeLastPile() {
 }
 
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
-                             const QString& footerTime, int pileCount, BookSet unsaved,
-                             const QStringList& names, const GroundTexts& ground) {
-    const bool hadGround = list_.ground != nullptr;
-    std::shared_ptr<const GroundState> state;
-    if (!ground.empty()) {
-        auto read = ReadGround(ground);
-        if (auto* g = std::get_if<Ground>(&read))
-            state = std::make_shared<const GroundState>(GroundState{ground, std::move(*g)});
-    }
-    list_ = PileListOf(entries, names, footerTime, unsaved, books, nextId_, state);
-    nextId_ += quint64(entries.size());
-    entries_.clear();
-    for (qsizetype i = 0; i < list_.size(); ++i) {
-        BookPileEntry& entry = entries_.emplace_back(list_.at(i).entry);
-        if (list_.at(i).name != NumberedPileName(i)) entry.name = list_.at(i).name;
-    }
-    books_ = books;
-    appState_.PileCount = pileCount;
-    appState_.UnsavedBooks = unsaved;
+                             const QString& footerTime, BookSet unsaved, const QStringList& names,
+                             std::vector<ComputedPile> computed, const GroundTexts& ground) {
+    PileList list =
+        PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed), GroundStateOf(ground));
+    std::vector<BookPileEntry> named = PileEntriesOf(list);
+    replacePiles(std::move(list), std::move(named), books);
+}
+
+Workspace::Replaced Workspace::replacePiles(PileList list, std::vector<BookPileEntry> entries,
+                                            CalculationBooks books) {
+    for (const PileRef& pile : list.piles) nextId_ = std::max(nextId_, pile->id + 1);
+    Replaced replaced{std::exchange(list_, std::move(list)), std::exchange(books_, std::move(books)),
+                      std::exchange(entries_, std::move(entries))};
     const bool wasEditing = editedId_ != 0;
     editedId_ = 0;
     emit booksReplaced();
     if (wasEditing) emit editedPileChanged();
-    if (hadGround || state) emit groundChanged();
+    if (replaced.list.ground != list_.ground) emit groundChanged();
+    return replaced;
 }
 
-QString Workspace::replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
+QString Workspace::replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
                                const QString& timeText) {
     if (index < 0 || index >= list_.size()) return {};
-    sync();
     const ListedPile& old = list_.at(index);
+    const QString name = old.name;
     if (old.entry.placement && list_.ground) {
+        // A placed pile takes `request` as its own inputs and is derived again on its boreholes.
         BookPileEntry entry = old.entry;
         entry.request = request;
         entry.timeText = timeText;
-        auto made = MakePlacedPile(old.id, old.name, std::move(entry), list_.ground->ground, int(index) + 1);
+        auto made = MakePlacedPile(old.id, name, std::move(entry), list_.ground->ground, int(index) + 1);
         if (auto* refusal = std::get_if<QString>(&made)) return *refusal;
-        const QString what = u"修改 "_s + old.name;
-        edited(ReplacedPile(list_, index, std::get<PileRef>(std::move(made))), what);
+        edited(ReplacedPile(list_, index, std::get<PileRef>(std::move(made))), u"修改 "_s + name);
         return {};
     }
-    PileRecord record = pile;
-    record.pileNumber = int(index) + 1;
-    edited(ReplacedPile(list_, index, MakePile(old.id, old.name, {request, timeText}, record)),
-           u"修改 "_s + old.name);
+    pile.record.pileNumber = int(index) + 1;
+    edited(ReplacedPile(list_, index, MakePile(old.id, name, {request, timeText}, std::move(pile))),
+           u"修改 "_s + name);
     return {};
 }
 
 void Workspace::removePiles(std::vector<qsizetype> indices) {
-    sync();
     indices.erase(std::remove_if(indices.begin(), indices.end(),
                                  [this](qsizetype i) { return i < 0 || i >= list_.size(); }),
                   indices.end());
@@ -260,7 +239,6 @@ void Workspace::removePiles(std::vector<qsizetype> indices) {
 }
 
 QString Workspace::renamePile(qsizetype index, const QString& name) {
-    sync();
     if (index < 0 || index >= list_.size()) return {};
     if (QString fault = PileNameFault(list_, name, index); !fault.isEmpty()) return fault;
     if (list_.at(index).name == name) return {};
@@ -270,52 +248,48 @@ QString Workspace::renamePile(qsizetype index, const QString& name) {
 }
 
 void Workspace::movePile(qsizetype from, qsizetype to) {
-    sync();
     if (from < 0 || from >= list_.size() || to < 0 || to >= list_.size() || from == to) return;
     edited(MovedPile(list_, from, to), u"移动 "_s + list_.at(from).name);
 }
 
 void Workspace::copyPile(qsizetype index) {
-    sync();
     if (index < 0 || index >= list_.size()) return;
     const ListedPile& pile = list_.at(index);
     const QString name = DefaultPileName(list_);
-    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile.record, pile.onGround)),
+    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile, pile.onGround)),
            u"复制 "_s + pile.name);
 }
 
 void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& timeText) {
-    sync();
     if (piles.empty()) return;
     std::vector<PileRef> made;
     made.reserve(piles.size());
     for (const NamedPile& pile : piles) {
         BookPileEntry entry{pile.request, timeText};
         entry.placement = pile.placement;
-        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.record, pile.onGround));
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.pile, pile.onGround));
     }
     edited(AppendedPiles(list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
 }
 
 void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::vector<NamedPile>& replacing,
                             const QString& timeText) {
-    sync();
     std::vector<std::pair<qsizetype, PileRef>> replaced;
     for (const NamedPile& pile : replacing) {
         const qsizetype index = list_.indexOf(pile.name);
         if (index < 0) continue;
-        PileRecord record = pile.record;
-        record.pileNumber = int(index) + 1;
+        ComputedPile computed = pile.pile;
+        computed.record.pileNumber = int(index) + 1;
         BookPileEntry entry{pile.request, timeText};
         entry.placement = pile.placement;
-        replaced.emplace_back(
-            index, MakePile(list_.at(index).id, pile.name, std::move(entry), record, pile.onGround));
+        replaced.emplace_back(index, MakePile(list_.at(index).id, pile.name, std::move(entry), std::move(computed),
+                                              pile.onGround));
     }
     std::vector<PileRef> made;
     for (const NamedPile& pile : appended) {
         BookPileEntry entry{pile.request, timeText};
         entry.placement = pile.placement;
-        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.record, pile.onGround));
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.pile, pile.onGround));
     }
     if (replaced.empty() && made.empty()) return;
     edited(ImportedPiles(list_, replaced, made, timeText),
@@ -336,13 +310,11 @@ void Workspace::setEditedPile(qsizetype index) {
 }
 
 void Workspace::markTextBookSaved() {
-    appState_.UnsavedBooks.setFlag(Book::Text, false);
-    list_.unsaved = appState_.UnsavedBooks;
+    list_.unsaved.setFlag(Book::Text, false);
 }
 
 void Workspace::markTableBookSaved() {
-    appState_.UnsavedBooks.setFlag(Book::Table, false);
-    list_.unsaved = appState_.UnsavedBooks;
+    list_.unsaved.setFlag(Book::Table, false);
 }
 
 }  // namespace ormolan

@@ -1,19 +1,18 @@
 #pragma once
 // The Workspace: what lives for the program's run beside the screens. It owns the pile list
-// and the calculation books made from it, the pile count, which books are unsaved, the sort
-// state of the candidate lists, which pile the main screen is changing,
-// and tells the screens when the piles change and when an input of the main screen was
-// committed. Qt Core only.
+// (which holds the piles and which books are unsaved) and the calculation books made from
+// it, the optimization screen's state (the sort state of the candidate lists among it), which
+// pile the main screen is changing, and tells the screens when the piles change and when an
+// input of the main screen was committed. Qt Core only.
 
 #include <QObject>
 #include <QStringList>
 #include <vector>
 
-#include "book/appstate.h"
 #include "book/books.h"
 #include "book/projectinfo.h"
-#include "calc/capacity.h"
 #include "optimizestate.h"
+#include "screen/capacityrequest.h"
 #include "workspace/pilelist.h"
 #include "workspace/placedpiles.h"
 
@@ -47,16 +46,15 @@ class Workspace : public QObject {
   public:
     explicit Workspace(QObject* parent = nullptr);
 
-    // The program-wide records (PileCount, UnsavedBooks; the sort orders).
-    AppState& appState() { return appState_; }
-    const AppState& appState() const { return appState_; }
-    SortState& sortState() { return optimize_.sort; }
     // The optimization screen's state, the sort orders of its lists among it.
     OptimizeState& optimizeState() { return optimize_; }
     const OptimizeState& optimizeState() const { return optimize_; }
     const CalculationBooks& books() const { return books_; }
 
-    int pileCount() const { return appState_.PileCount; }
+    // The piles in the books (the number of the last pile) and the books changed since they
+    // were last saved: the pile list's.
+    int pileCount() const { return int(list_.size()); }
+    BookSet unsavedBooks() const { return list_.unsaved; }
 
     // Start-up: no piles, nothing unsaved, the optimization screen as at start (its lists
     // unsorted).
@@ -67,7 +65,7 @@ class Workspace : public QObject {
 
     // A successful compute of `request` from the main screen: the pile enters both books,
     // named "ZH" and its number (or the next number no pile has). Emits pileAdded.
-    BooksEdit addPile(const CapacityRequest& request, const PileRecord& pile, const QString& timeText);
+    BooksEdit addPile(const CapacityRequest& request, ComputedPile pile, const QString& timeText);
     // "删除": the last pile leaves both books. Emits pileRemoved.
     RemoveOutcome removeLastPile();
     // The piles of the books in book order, and the time text of both footers (the last added
@@ -75,18 +73,32 @@ class Workspace : public QObject {
     const std::vector<BookPileEntry>& pileEntries() const { return entries_; }
     const QString& footerTime() const { return list_.footerTime; }
     // A whole other set of books (a project opened, 新建): the books, their piles (named by
-    // `names`, "ZH" and the number where none is given) and their records; the sort state
-    // stays, no pile is being changed. Emits booksReplaced.
+    // `names`, "ZH" and the number where none is given) and the piles computed from them (as
+    // the project's reading made them; computed again when not given); the sort state stays,
+    // no pile is being changed; the piles stand on `ground` (placed piles derived on it where
+    // not computed). Emits booksReplaced.
     void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
-                      const QString& footerTime, int pileCount, BookSet unsaved,
-                      const QStringList& names = {}, const GroundTexts& ground = {});
+                      const QString& footerTime, BookSet unsaved, const QStringList& names = {},
+                      std::vector<ComputedPile> computed = {}, const GroundTexts& ground = {});
+
+    // The same with the list made already (off the GUI thread: PileListOf with ids from
+    // nextPileId(), and PileEntriesOf of it) and the books it shows. Returns what was
+    // replaced, for the caller to free where it likes.
+    struct Replaced {
+        PileList list;
+        CalculationBooks books;
+        std::vector<BookPileEntry> entries;
+    };
+    Replaced replacePiles(PileList list, std::vector<BookPileEntry> entries, CalculationBooks books);
+    // The id the next pile would be given.
+    quint64 nextPileId() const { return nextId_; }
 
     // The changes of the pile list screen and of a compute that changes a pile. Each emits
     // pilesChanged; a refused one changes nothing and says why.
     // A successful compute of the pile at `index` (its name and place kept). A placed pile
     // takes `request` as its own inputs and is derived and computed again on its boreholes
     // (the refusal is returned, nothing changed).
-    QString replacePile(qsizetype index, const CapacityRequest& request, const PileRecord& pile,
+    QString replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
                         const QString& timeText);
     void removePiles(std::vector<qsizetype> indices);
     QString renamePile(qsizetype index, const QString& name);
@@ -98,7 +110,7 @@ class Workspace : public QObject {
     struct NamedPile {
         QString name;
         CapacityRequest request;
-        PileRecord record;
+        ComputedPile pile;
         std::optional<PilePlacement> placement{};        // a pile placed on the ground
         std::shared_ptr<const PileOnGround> onGround{};  // where it stands
     };
@@ -166,15 +178,13 @@ class Workspace : public QObject {
     void projectInfoChanged();
 
   private:
-    void sync();
     void endEditIfGone();
     // Takes the list and the books made from it; returns the change.
     PileListChange take(PileList next, QString what, PreparedList* prepared = nullptr);
     void edited(PileList next, QString what, bool restoring = false, PreparedList* prepared = nullptr);
-    PileRef newPile(const QString& name, const CapacityRequest& request, const PileRecord& record,
+    PileRef newPile(const QString& name, const CapacityRequest& request, ComputedPile pile,
                     const QString& timeText);
 
-    AppState appState_;
     OptimizeState optimize_ = OptimizeStartState();
     PileList list_;
     std::vector<BookPileEntry> entries_;  // the entries of list_'s piles

@@ -20,12 +20,18 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <set>
 
+#include "backgroundjob.h"
 #include "layergrid.h"
+#include "longwork.h"
 #include "mainwindow.h"
 #include "objectnames.h"
+#include "viewerscreen.h"
 #include "widgets.h"
 
 // Texts in failure messages as UTF-8.
@@ -97,6 +103,61 @@ inline void AnswerFileDialog(const QString& path) {
     timer->start();
 }
 
+// Holds a window's background work (a screen's, or the window's long work) at one point, on the work's
+// thread, until the test opens the gate or the work is asked to stop; so a stop always comes while the work
+// is known to be there, whatever the load of the machine.
+class WorkGate {
+  public:
+    WorkGate(BackgroundJob& job, JobPoint point) : job_(job), point_(point) {
+        job.gate = [this](JobControl& control, JobPoint at) {
+            std::unique_lock lock(mutex_);
+            if (at != point_) return;
+            reached_ = true;
+            const int held = moves_;
+            while (!open_ && moves_ == held && !control.stopRequested())
+                changed_.wait_for(lock, std::chrono::milliseconds(1));
+        };
+    }
+    // Lets the work go on from where it is held and holds it again at `point`.
+    void holdNext(JobPoint point) {
+        {
+            const std::lock_guard lock(mutex_);
+            point_ = point;
+            reached_ = false;
+            ++moves_;
+        }
+        changed_.notify_all();
+    }
+    ~WorkGate() {
+        open();
+        if (!job_.busy()) job_.gate = nullptr;
+    }
+    // The work has come to the gate.
+    bool reached() {
+        const std::lock_guard lock(mutex_);
+        return reached_;
+    }
+    // Waits, the window going on, until the work has come to the gate.
+    [[nodiscard]] bool waitForWork() {
+        return QTest::qWaitFor([&] { return reached(); }, 60000);
+    }
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    BackgroundJob& job_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    JobPoint point_;
+    int moves_ = 0;
+    bool reached_ = false, open_ = false;
+};
+
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -110,6 +171,20 @@ class MainWindowTest : public ::testing::Test {
     void TearDown() override { window_.reset(); }
 
     MainWindow& window() { return *window_; }
+    // The window's long work (a report, the books' PDF, an import, a project) has ended and its
+    // result is shown: the event loop runs until then.
+    bool WaitForLongWork() { return Finished(*window_, true); }
+    // An action that started the window's long work (or was carried out at once) has ended.
+    // The viewer's memos of a long book opened are made by then too.
+    static bool Finished(MainWindow& w, bool started) {
+        return started && QTest::qWaitFor(
+                              [&] {
+                                  return !w.longWork().busy() &&
+                                         !(w.viewerScreen() && w.viewerScreen()->preparingBooks());
+                              },
+                              60000);
+    }
+    bool Finished(bool started) { return Finished(*window_, started); }
 
     template <typename T = QWidget>
     T* Find(const char* name) {

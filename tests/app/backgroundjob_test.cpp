@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -63,22 +64,26 @@ TEST(BackgroundJob, WorkRunsOnOneThreadAndItsOutcomeComesQueuedToTheCaller) {
         gate.Install(job, JobPoint::End);
         bool stoppedSeen = true;
         std::thread::id finishThread;
+        std::vector<int> result;
         ASSERT_TRUE(job.start(
-            10,
-            [&](JobControl& control) {
+            nullptr, 10,
+            [&, run](JobControl& control) {
                 const std::lock_guard lock(mutex);
                 workThreads.push_back(std::this_thread::get_id());
                 control.add(10);
+                return std::vector<int>{run, 7};
             },
-            [&](bool stopped, std::exception_ptr error) {
+            [&](std::vector<int> value, bool stopped) {
+                result = std::move(value);
                 stoppedSeen = stopped;
                 finishThread = std::this_thread::get_id();
-                EXPECT_FALSE(error);
                 ++delivered;
-            }));
+            },
+            [](std::exception_ptr) { ADD_FAILURE() << "the work threw"; }));
         EXPECT_TRUE(job.busy());
+        EXPECT_EQ(job.jobId(), quint64(run + 1));
         EXPECT_FALSE(job.start(
-            1, [](JobControl&) {}, [](bool, std::exception_ptr) {}));  // one at a time
+            nullptr, 1, [](JobControl&) {}, [](bool) {}, {}));  // one at a time
         gate.WaitReached();
         EXPECT_EQ(job.done(), 10);
         EXPECT_EQ(job.total(), 10);
@@ -87,6 +92,7 @@ TEST(BackgroundJob, WorkRunsOnOneThreadAndItsOutcomeComesQueuedToTheCaller) {
         gate.Open();
         ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
         EXPECT_EQ(delivered, run + 1);
+        EXPECT_EQ(result, (std::vector<int>{run, 7}));  // the work's result, by value
         EXPECT_FALSE(stoppedSeen);
         EXPECT_EQ(finishThread, std::this_thread::get_id());
         job.gate = nullptr;
@@ -102,16 +108,16 @@ TEST(BackgroundJob, WithoutAThreadOfItsOwnTheWorkRunsOnTheCallerWithTheSameOutco
     int delivered = 0;
     bool stoppedSeen = true;
     ASSERT_TRUE(job.start(
-        7,
+        nullptr, 7,
         [&](JobControl& control) {
             workThread = std::this_thread::get_id();
             control.add(7);
         },
-        [&](bool stopped, std::exception_ptr error) {
+        [&](bool stopped) {
             stoppedSeen = stopped;
-            EXPECT_FALSE(error);
             ++delivered;
-        }));
+        },
+        [](std::exception_ptr) { ADD_FAILURE() << "the work threw"; }));
     EXPECT_EQ(workThread, std::this_thread::get_id());
     EXPECT_EQ(delivered, 0);  // delivered queued, as with a thread
     ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
@@ -132,11 +138,16 @@ TEST(BackgroundJob, StopDeliversAtOnceAndNothingLater) {
     int delivered = 0;
     bool stoppedSeen = false;
     job.start(
-        5, [&](JobControl& control) { workRan = !control.stopRequested(); },
-        [&](bool stopped, std::exception_ptr) {
+        nullptr, 5,
+        [&](JobControl& control) {
+            workRan = !control.stopRequested();
+            return 5;
+        },
+        [&](int, bool stopped) {
             ++delivered;
             stoppedSeen = stopped;
-        });
+        },
+        {});
     gate.WaitReached();
     job.stop();  // lets the gate go
     EXPECT_FALSE(job.busy());
@@ -150,15 +161,65 @@ TEST(BackgroundJob, StopDeliversAtOnceAndNothingLater) {
     EXPECT_EQ(delivered, 1);
 }
 
-TEST(BackgroundJob, AnExceptionOfTheWorkReachesTheOutcome) {
+TEST(BackgroundJob, AnExceptionOfTheWorkReachesItsFailureInsteadOfTheFinish) {
     BackgroundJob job;
     std::exception_ptr seen;
+    bool finished = false;
     job.start(
-        1, [](JobControl&) { throw std::runtime_error("内存不足"); },
-        [&](bool, std::exception_ptr error) { seen = error; });
+        nullptr, 1, [](JobControl&) -> int { throw std::runtime_error("内存不足"); },
+        [&](int, bool) { finished = true; }, [&](std::exception_ptr error) { seen = error; });
     ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
     ASSERT_TRUE(seen);
+    EXPECT_FALSE(finished);
     EXPECT_THROW(std::rethrow_exception(seen), std::runtime_error);
+}
+
+// A result that can only be moved reaches the finish; nothing reaches a receiver that is gone,
+// and the result still ends (on the GUI thread, with the finish that would have taken it).
+TEST(BackgroundJob, TheResultGoesOnlyToAReceiverThatLives) {
+    BackgroundJob job;
+    int value = 0;
+    ASSERT_TRUE(job.start(
+        nullptr, 1, [](JobControl&) { return std::make_unique<int>(42); },
+        [&](std::unique_ptr<int> result, bool) { value = *result; }, {}));
+    ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
+    EXPECT_EQ(value, 42);
+
+    Gate gate;
+    gate.Install(job, JobPoint::End);
+    auto receiver = std::make_unique<QObject>();
+    auto held = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = held;
+    bool delivered = false, failed = false, finishedSignal = false;
+    QObject::connect(&job, &BackgroundJob::finished, [&](bool) { finishedSignal = true; });
+    ASSERT_TRUE(job.start(
+        receiver.get(), 1, [held = std::move(held)](JobControl&) { return held; },
+        [&](std::shared_ptr<int>, bool) { delivered = true; }, [&](std::exception_ptr) { failed = true; }));
+    gate.WaitReached();
+    receiver.reset();  // the screen that asked is gone before the work ends
+    gate.Open();
+    ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
+    EXPECT_FALSE(delivered);
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(finishedSignal);
+    EXPECT_TRUE(watch.expired());  // the undelivered result ended with its delivery
+    job.gate = nullptr;
+}
+
+// A job stopped and followed by the next: the first's late end delivers nothing, the second
+// its own result (the job id tells them apart).
+TEST(BackgroundJob, AStoppedJobsLateEndDeliversNothingToTheNext) {
+    BackgroundJob job;
+    std::vector<int> results;
+    for (int n : {1, 2}) {
+        ASSERT_TRUE(job.start(
+            nullptr, 1, [n](JobControl&) { return n; },
+            [&](int result, bool stopped) { results.push_back(stopped ? -result : result); }, {}));
+        if (n == 1) job.stop();  // delivered at once, told it stopped; its queued end comes later
+    }
+    ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(results, (std::vector<int>{-1, 2}));
 }
 
 TEST(BackgroundJob, ProgressIsReportedWhileTheWorkRuns) {
@@ -169,7 +230,7 @@ TEST(BackgroundJob, ProgressIsReportedWhileTheWorkRuns) {
     QObject::connect(&job, &BackgroundJob::progress,
                      [&](qint64 done, qint64 total) { reports.emplace_back(done, total); });
     job.start(
-        1000, [](JobControl& control) { control.add(400); }, [](bool, std::exception_ptr) {});
+        nullptr, 1000, [](JobControl& control) { control.add(400); }, [](bool) {}, {});
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.front(), (std::pair<qint64, qint64>(0, 1000)));  // at the start
     gate.WaitReached();
@@ -186,8 +247,8 @@ TEST(BackgroundJob, TheEndOfTheJobStopsTheWorkAndDeliversNothing) {
         BackgroundJob job;
         gate.Install(job, JobPoint::Begin);
         job.start(
-            1, [&](JobControl& control) { sawStop = control.stopRequested(); },
-            [&](bool, std::exception_ptr) { ++delivered; });
+            nullptr, 1, [&](JobControl& control) { sawStop = control.stopRequested(); },
+            [&](bool) { ++delivered; }, [&](std::exception_ptr) { ++delivered; });
         gate.WaitReached();
     }
     QCoreApplication::processEvents();

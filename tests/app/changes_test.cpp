@@ -56,6 +56,7 @@ class JobChanges : public MainWindowTest {
     void SaveWithKeys() {
         Activate(&window());
         QTest::keyClick(window().mainScreen(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(WaitForLongWork());
         ASSERT_FALSE(window().project().modified());
         ASSERT_EQ(window().windowTitle(), "a.ormolan — Ormolan (JGJ/T72-2017)");
     }
@@ -133,7 +134,7 @@ TEST_F(JobChanges, EveryCommittedEditMarksTheJobAndReachesTheJournal) {
         // Saved, the edit is in the file: 新建 then goes on without a question.
         SaveWithKeys();
         ASSERT_TRUE(window().project().newProject());
-        ASSERT_TRUE(window().project().openFile(path_));
+        ASSERT_TRUE(Finished(window().project().openFile(path_)));
         EXPECT_TRUE(SameRequest(RequestOf(window().mainScreen()->state()), RequestOf(edited)));
     }
 }
@@ -161,9 +162,10 @@ TEST_F(JobChanges, AShortcutTakesTheTextStillBeingTyped) {
     dd->selectAll();
     QTest::keyClicks(dd, "1500");
     QTest::keyClick(dd, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForLongWork());
     EXPECT_EQ(window().windowTitle(), "a.ormolan — Ormolan (JGJ/T72-2017)");
     ASSERT_TRUE(window().project().newProject());
-    ASSERT_TRUE(window().project().openFile(path_));
+    ASSERT_TRUE(Finished(window().project().openFile(path_)));
     EXPECT_EQ(Text("cbe_dd"), "1500");
     EXPECT_EQ(Cell(0, 1), "2.25");
 }
@@ -176,6 +178,7 @@ TEST_F(JobChanges, ShortcutsWorkWhileTheAboutBoxIsActive) {
     ASSERT_NE(about, nullptr);
     Activate(about);
     QTest::keyClick(about, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForLongWork());
     EXPECT_EQ(window().project().filePath(), path_);
     EXPECT_EQ(window().windowTitle(), "a.ormolan — Ormolan (JGJ/T72-2017)");
     Type("cbe_dd", "1300");
@@ -191,9 +194,10 @@ TEST_F(JobChanges, ShortcutsWorkWhileTheAboutBoxIsActive) {
         opened = path_;
         return path_;
     };
-    ASSERT_TRUE(window().project().save());
+    ASSERT_TRUE(Finished(window().project().save()));
     Activate(about);
     QTest::keyClick(about, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(WaitForLongWork());
     EXPECT_EQ(opened, path_);
 }
 

@@ -159,7 +159,7 @@ TEST_F(Charts, CurvesOpenInTheWindowAndReturnToTheMainScreenUnchanged) {
     EXPECT_EQ(screenTexts(), before);
     EXPECT_TRUE(Shown("cbt_View"));
     EXPECT_TRUE(Enabled("cbt_Chart"));
-    EXPECT_EQ(window().appState().PileCount, 1);  // the curves entered nothing into the books
+    EXPECT_EQ(window().workspace().pileCount(), 1);  // the curves entered nothing into the books
 }
 
 // The marker is the main screen's pile as it stands after its compute, whatever the compute

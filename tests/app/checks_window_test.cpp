@@ -384,7 +384,7 @@ TEST_F(ChecksWindow, TheChecksGoWithThePileIntoTheProjectFile) {
     window().project().chooseSaveFile = [&](const QString&) { return path; };
     window().project().chooseOpenFile = [&](const QString&) { return path; };
     // Nothing set: no word of the checks in the file.
-    ASSERT_TRUE(window().project().saveAs());
+    ASSERT_TRUE(Finished(window().project().saveAs()));
     EXPECT_FALSE(FileBytes(path).contains("checks"));
 
     OpenForSpecifiedPile();
@@ -397,7 +397,7 @@ TEST_F(ChecksWindow, TheChecksGoWithThePileIntoTheProjectFile) {
     Click("cbt_compute");
     ASSERT_EQ(Status(), "已计入土层侧阻力Qss = 1256.64 kN");
     const QStringList book = window().books().text;
-    ASSERT_TRUE(window().project().save());
+    ASSERT_TRUE(Finished(window().project().save()));
     EXPECT_TRUE(FileBytes(path).contains("\"name\": \"粉质黏土\""));
 
     // 新建 forgets them; opening the file brings them back, the books rebuilt line for line.
@@ -406,7 +406,7 @@ TEST_F(ChecksWindow, TheChecksGoWithThePileIntoTheProjectFile) {
     EXPECT_FALSE(C().soilSwitch->isChecked());
     EXPECT_EQ(SoilCellText(C().state(), 0, SoilColumn::Name), "");
     Click("cbt_ChecksExit");
-    ASSERT_TRUE(window().project().open());
+    ASSERT_TRUE(Finished(window().project().open()));
     EXPECT_EQ(window().books().text, book);
     Click("cbt_Checks");
     EXPECT_TRUE(C().soilSwitch->isChecked());

@@ -6,7 +6,7 @@
 #include "app_fixture.h"
 #include "book/csv.h"
 #include "book/pilebatch.h"
-#include "workspace/inputrules.h"
+#include "screen/inputrules.h"
 
 namespace ormolan {
 namespace {
@@ -86,7 +86,7 @@ TEST_F(CommandLineAndWindow, SamePilesSameTextsAndBooks) {
     ASSERT_TRUE(list.ok()) << list.error.toStdString();
     ASSERT_EQ(list.piles.size(), 3u);
     PileBatchOptions options;
-    options.keepRecords = true;
+    options.keepPiles = true;
     const std::vector<PileResult> results = ComputePileBatch(list.piles, options);
     for (size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE(i);
@@ -107,7 +107,7 @@ TEST_F(CommandLineAndWindow, SamePilesSameTextsAndBooks) {
         return lines;
     };
     const CalculationBookLines books = BooksOfPiles(results, u"计算时间：2026/12/22 09:05:07"_qs);
-    EXPECT_EQ(books.pileCount, window().appState().PileCount);
+    EXPECT_EQ(books.pileCount, window().workspace().pileCount());
     EXPECT_EQ(withoutTimes(books.table), withoutTimes(window().books().table));
     EXPECT_EQ(withoutTimes(books.text), withoutTimes(window().books().text));
 }

@@ -293,11 +293,11 @@ TEST_F(Compute, ACandidateComputeKeepsTheComputeButton) {
     EXPECT_EQ(Text("edt_Quk"), "14085");
     EXPECT_FALSE(window().controls().viewButton->isVisibleTo(window().mainScreen()));
     EXPECT_TRUE(window().controls().computeButton->isVisibleTo(window().mainScreen()));
-    EXPECT_EQ(window().appState().PileCount, 0);
+    EXPECT_EQ(window().workspace().pileCount(), 0);
     QTest::mouseClick(window().optimizeScreen()->returnButton, Qt::LeftButton);
     EXPECT_EQ(window().currentScreen(), MainWindow::Screen::Main);
     Click("cbt_compute");  // the main screen's own compute enters the books
-    EXPECT_EQ(window().appState().PileCount, 1);
+    EXPECT_EQ(window().workspace().pileCount(), 1);
     EXPECT_TRUE(window().controls().viewButton->isVisibleTo(window().mainScreen()));
 }
 

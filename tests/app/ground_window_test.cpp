@@ -252,6 +252,45 @@ TEST_F(GroundWindow, TwelvePilesPlacedInOneStepAndAChangeOfZk1RecomputesThemAsOn
     EXPECT_EQ(GroundStatus(), u"已重新计算 12 根桩"_s);
 }
 
+// A saved project opens with its piles standing where they stood: the same books and columns,
+// and a change of a borehole recomputes the piles placed on it only.
+TEST_F(GroundWindow, AProjectOpensWithItsPilesOnTheGround) {
+    ComputePiles(3);
+    ImportExampleGround();
+    ToList();
+    SelectRows(0, 1);
+    Place(u"ZK1;ZK2"_s, u"10.50"_s, u"⑥"_s, u"2.0"_s);
+    ASSERT_EQ(Dialog(), nullptr);
+    SelectRows(2, 2);
+    Place(u"ZK1"_s, u"10.50"_s, u"⑥"_s, u"2.0"_s);
+    ASSERT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(Column(PileListModel::Borehole), (QStringList{u"ZK1、ZK2"_s, u"ZK1、ZK2"_s, u"ZK1"_s}));
+    const QString path = documents_.home() + u"/地层.ormolan"_s;
+    window().project().chooseSaveFile = [path](const QString&) { return path; };
+    ASSERT_TRUE(Finished(window().project().saveAs()));
+
+    auto fresh = std::make_unique<MainWindow>();
+    fresh->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh->findChild<QWidget*>(u"JieGuo_DocLayer"_s) != nullptr; }));
+    ASSERT_TRUE(Finished(*fresh, fresh->project().openFile(path)));
+    EXPECT_EQ(fresh->books().text, window().books().text);
+    EXPECT_EQ(fresh->workspace().groundTexts(), window().workspace().groundTexts());
+    const QAbstractItemModel* model = fresh->pileListScreen()->pileTable->model();
+    for (const int column : {int(PileListModel::Borehole), int(PileListModel::Length), int(PileListModel::Ra)})
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(model->index(row, column).data(), List()->pileTable->model()->index(row, column).data())
+                << row << " " << column;
+    EXPECT_EQ(fresh->workspace().piles().at(0).entry.request.layers,
+              window().workspace().piles().at(0).entry.request.layers);
+
+    GroundTexts higher = fresh->workspace().groundTexts();
+    higher.boreholes[1].groundLevel = u"11.90"_s;  // ZK2: the piles on it only
+    const ListOutcome changed = fresh->workspace().changeGround(higher, u"地层与钻孔"_s, u"计算时间"_s);
+    ASSERT_TRUE(changed.ok()) << changed.fault.toStdString();
+    EXPECT_EQ(changed.recomputed, 2);
+}
+
 TEST_F(GroundWindow, APlacedPileShowsItsDerivedRowsReadOnlyOnTheMainScreenAndOnTheChecks) {
     ComputePiles(1);
     ImportExampleGround();
@@ -372,6 +411,7 @@ TEST_F(GroundWindow, TheCommandLinesThreeFilesGiveTheWindowsResults) {
     ToList();
     List()->chooseImportFile = [] { return Example("placed-piles.csv"); };
     Click("cbt_PileImport");
+    ASSERT_TRUE(WaitForLongWork());  // read and computed in the background
     // P3 is refused as the command line refuses it.
     QMessageBox* message = window().findChild<QMessageBox*>(u"msg_ImportPiles"_s);
     ASSERT_NE(message, nullptr);

@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "optimize/enumeration.h"
 #include "optimizescreen.h"
+#include "workspace/optimizestate.h"
 
 namespace ormolan {
 namespace {

@@ -222,11 +222,11 @@ TEST_F(Keyboard, ControlReturnComputesWhatTheFieldHolds) {
         QTest::keyClick(Edit("cbe_dd")->lineEdit(), key, modifiers);
         EXPECT_EQ(Text("edt_Quk"), byMouse) << key;
         EXPECT_TRUE(Shown("cbt_View")) << key;
-        EXPECT_EQ(window().appState().PileCount, ++piles) << key;
+        EXPECT_EQ(window().workspace().pileCount(), ++piles) << key;
     }
     // With "结果" in its place there is nothing to compute.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(window().appState().PileCount, piles);
+    EXPECT_EQ(window().workspace().pileCount(), piles);
     // Enter alone commits the field and computes nothing.
     Type("cbe_dd", "1100");
     EXPECT_EQ(Text("cbe_dd"), "1100");

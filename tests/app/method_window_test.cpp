@@ -170,7 +170,7 @@ TEST_F(MethodWindow, TheChoiceGoesIntoTheProjectFile) {
     Click("cbt_compute");
     const QString line = Text("lb_MethodLine");
     EXPECT_TRUE(line.startsWith(u"JGJ 94-2008：Ra = "_s)) << line.toStdString();
-    ASSERT_TRUE(window().project().saveAs());
+    ASSERT_TRUE(Finished(window().project().saveAs()));
     const QByteArray bytes = FileBytes(path);
     EXPECT_TRUE(bytes.contains("\"method\": 2")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\"process\": 2"));
@@ -180,7 +180,7 @@ TEST_F(MethodWindow, TheChoiceGoesIntoTheProjectFile) {
     EXPECT_EQ(Find<QComboBox>("cbb_Method")->currentIndex(), 0);
     EXPECT_FALSE(Find<QComboBox>("cbb_PileProcess")->isEnabled());
     Click("cbt_ChecksExit");
-    ASSERT_TRUE(window().project().open());
+    ASSERT_TRUE(Finished(window().project().open()));
     Click("cbt_Checks");
     EXPECT_EQ(Find<QComboBox>("cbb_Method")->currentIndex(), 2);
     EXPECT_EQ(Find<QComboBox>("cbb_PileProcess")->currentIndex(), 2);

@@ -209,8 +209,8 @@ TEST_F(Optimize, DefaultEnumerationListsEveryCandidateInOrder) {
     EXPECT_EQ(InfoColour(), kBlack);
     for (int c = 0; c < kCandidateColumns; ++c) EXPECT_EQ(Full()->isColumnHidden(c), c >= 5) << c;
     EXPECT_EQ(ButtonStates(), (Buttons{false, true, true}));
-    EXPECT_EQ(window().appState().PileCount, 0);  // the candidates' computes entered no book
-    EXPECT_EQ(window().appState().PileCount, 0);
+    EXPECT_EQ(window().workspace().pileCount(), 0);  // the candidates' computes entered no book
+    EXPECT_EQ(window().workspace().pileCount(), 0);
 
     // The main screen holds the last candidate and its results, "计算" still offered.
     EXPECT_EQ(Index("cbb_jmlx"), 2);
@@ -405,7 +405,7 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
     EXPECT_EQ(Info(), "d升序排列完成");
     EXPECT_EQ(Header(Full(), 2), "d|a(mm)▲");
     EXPECT_EQ(Row(Full(), 0), firstAscending);
-    EXPECT_EQ(window().sortState().dOrder, SortOrder::Ascending);
+    EXPECT_EQ(window().workspace().optimizeState().sort.dOrder, SortOrder::Ascending);
 
     // Ra sorts afresh and takes the arrow; column 4 is found by its place at creation even
     // after it was dragged to the front.
@@ -417,8 +417,8 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
     EXPECT_EQ(Header(Full(), 4), "Ra(kN)▲");
     EXPECT_TRUE(std::ranges::is_sorted(column(4)));
     EXPECT_EQ(Row(Full(), 0)[4], "9425");
-    EXPECT_EQ(window().sortState().dOrder, SortOrder::Unsorted);
-    EXPECT_EQ(window().sortState().raOrder, SortOrder::Ascending);
+    EXPECT_EQ(window().workspace().optimizeState().sort.dOrder, SortOrder::Unsorted);
+    EXPECT_EQ(window().workspace().optimizeState().sort.raOrder, SortOrder::Ascending);
 
     const QStringList before = Row(Full(), 0);
     for (int c : {0, 1, 3}) {
@@ -590,7 +590,7 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
     EXPECT_EQ(Cell(0, 5), "35.00");
     EXPECT_EQ(Text("edt_ra"), "");
     EXPECT_EQ(Text("edt_Quk"), "");
-    EXPECT_EQ(window().appState().PileCount, 0);
+    EXPECT_EQ(window().workspace().pileCount(), 0);
 
     // From the filtered list: a round pile, its second size "0".
     Click("cbt_YouHua");
@@ -607,61 +607,6 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
 }
 
 // ---- work in the background ----------------------------------------------------------------
-
-// Holds the screen's background work at one point, on the work's thread, until the test
-// opens the gate or the work is asked to stop; so a stop always comes while the work is
-// known to be there, whatever the load of the machine.
-class WorkGate {
-  public:
-    WorkGate(BackgroundJob& job, JobPoint point) : job_(job), point_(point) {
-        job.gate = [this](JobControl& control, JobPoint at) {
-            std::unique_lock lock(mutex_);
-            if (at != point_) return;
-            reached_ = true;
-            const int held = moves_;
-            while (!open_ && moves_ == held && !control.stopRequested())
-                changed_.wait_for(lock, std::chrono::milliseconds(1));
-        };
-    }
-    // Lets the work go on from where it is held and holds it again at `point`.
-    void holdNext(JobPoint point) {
-        {
-            const std::lock_guard lock(mutex_);
-            point_ = point;
-            reached_ = false;
-            ++moves_;
-        }
-        changed_.notify_all();
-    }
-    ~WorkGate() {
-        open();
-        if (!job_.busy()) job_.gate = nullptr;
-    }
-    // The work has come to the gate.
-    bool reached() {
-        const std::lock_guard lock(mutex_);
-        return reached_;
-    }
-    // Waits, the window going on, until the work has come to the gate.
-    [[nodiscard]] bool waitForWork() {
-        return QTest::qWaitFor([&] { return reached(); }, 60000);
-    }
-    void open() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-    }
-
-  private:
-    BackgroundJob& job_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    JobPoint point_;
-    int moves_ = 0;
-    bool reached_ = false, open_ = false;
-};
 
 class OptimizeWork : public OptimizeSave {
   protected:

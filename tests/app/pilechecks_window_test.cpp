@@ -274,6 +274,7 @@ TEST_P(PileChecksSequence, KeepsEveryPilesInputsAndChecks) {
                     file.close();
                     ToList();
                     Click("cbt_PileImport");
+                    ASSERT_TRUE(WaitForLongWork());  // read and computed in the background
                     ModelList next = m.piles;
                     ChecksTexts checks;
                     checks.nk = nk;
@@ -302,8 +303,8 @@ TEST_P(PileChecksSequence, KeepsEveryPilesInputsAndChecks) {
                     break;
                 case Reopen:
                     ToMain();
-                    ASSERT_TRUE(window().project().saveAs());
-                    ASSERT_TRUE(window().project().open());
+                    ASSERT_TRUE(Finished(window().project().saveAs()));
+                    ASSERT_TRUE(Finished(window().project().open()));
                     m.undo.clear();
                     m.redo.clear();
                     break;

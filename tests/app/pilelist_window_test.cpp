@@ -96,22 +96,28 @@ class PileListWindow : public MainWindowTest {
     }
     // Answers the question about same-named piles when it comes, as a user would: reads it and
     // clicks the button `button` of msg_ImportSameNames.
+    // The question comes once the file is read and computed in the background: answered as
+    // soon as it shows.
     void AnswerSameNames(const char* button) {
-        QTimer::singleShot(0, &window(), [this, button] {
-            QMessageBox* box = Message("msg_ImportSameNames");
-            ASSERT_NE(box, nullptr);
+        auto* poll = new QTimer(&window());
+        QObject::connect(poll, &QTimer::timeout, &window(), [this, button, poll] {
+            QMessageBox* box = window().findChild<QMessageBox*>(u"msg_ImportSameNames"_s);
+            if (!box || !box->isVisible()) return;
+            poll->deleteLater();
             sameNamesAsked_ << box->text();
             auto* clicked = box->findChild<QPushButton*>(QString::fromLatin1(button));
             ASSERT_NE(clicked, nullptr);
             answeredWith_ = clicked->text();
             clicked->click();
         });
+        poll->start(5);
     }
     // "导入", answering the question about same-named piles with `button`; afterwards the
     // window is active again, as it is for a user once the question is gone.
     void ImportAnswering(const char* button) {
         AnswerSameNames(button);
         Click("cbt_PileImport");
+        ASSERT_TRUE(WaitForLongWork());  // read and computed in the background, then asked
         window().activateWindow();
         QApplication::setActiveWindow(&window());
     }
@@ -211,7 +217,7 @@ TEST_F(PileListWindow, DeletedPilesComeBackWithCtrlZAndMovesAndCopiesFollow) {
     EXPECT_EQ(Column(PileListModel::Name), QStringList({"ZH1", "ZH2", "ZH3"}));
     EXPECT_EQ(window().books().table, three.table);
     EXPECT_EQ(window().books().text, three.text);
-    EXPECT_EQ(window().appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(window().workspace().unsavedBooks(), Book::Text | Book::Table);
     ExpectViewerShowsTheBooks();
     EXPECT_TRUE(window().windowTitle().startsWith(u"Ormolan"_s));
     Redo();
@@ -278,6 +284,10 @@ TEST_F(PileListWindow, AnImportedListAddsItsComputedPilesAndNamesTheRefusedLine)
     EXPECT_EQ(TableNames(), QStringList({"ZH1", "P1", "P3"}));
     EXPECT_EQ(List()->selectedPiles(), std::vector<qsizetype>({1, 2}));
     Message("msg_ImportPiles")->close();
+    // The offscreen platform activates no window when the message goes; a desktop gives the
+    // window back its activation, and the window's shortcuts with it.
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     Undo();  // the whole import is one step
     EXPECT_EQ(TableNames(), QStringList({"ZH1"}));
 }
@@ -324,6 +334,7 @@ TEST_F(PileListWindow, AnImportOfWhatIsNotARegularFileIsRefusedUnread) {
     for (const QString& path : {nextFile_, u"/dev/zero"_s}) {
         nextFile_ = path;
         Click("cbt_PileImport");
+        ASSERT_TRUE(WaitForLongWork());
         ASSERT_NE(Message("msg_ImportPiles"), nullptr);
         EXPECT_EQ(Message("msg_ImportPiles")->text(),
                   u"无法导入 "_s + path + u"：无法读取文件：这不是一个文件"_s);
@@ -345,7 +356,7 @@ TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
     Click("cbt_PileOpen");  // ZH3, now second
     EXPECT_EQ(Status(), u"正在修改 ZH3"_s);
     nextFile_ = FilePath(u"工程一.ormolan"_s);
-    ASSERT_TRUE(window().project().saveAs());
+    ASSERT_TRUE(Finished(window().project().saveAs()));
     const QByteArray saved = FileBytes(nextFile_);
     EXPECT_TRUE(saved.contains("\"version\": 2"));
 
@@ -353,7 +364,7 @@ TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
     fresh->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fresh->findChild<QWidget*>(u"JieGuo_DocLayer"_s) != nullptr; }));
-    ASSERT_TRUE(fresh->project().openFile(nextFile_));
+    ASSERT_TRUE(Finished(*fresh, fresh->project().openFile(nextFile_)));
     EXPECT_EQ(fresh->books().table, window().books().table);
     EXPECT_EQ(fresh->books().text, window().books().text);
     EXPECT_EQ(fresh->workspace().piles().at(2).name, u"P2"_s);
@@ -366,7 +377,7 @@ TEST_F(PileListWindow, AProjectKeepsItsNamedListAndThePileBeingChanged) {
     EXPECT_EQ(fresh->viewerScreen()->textBookMemo->toPlainText(), window().books().text.join(u'\n'));
     // Saved again unchanged, the file is the same to the byte.
     fresh->project().chooseSaveFile = [this](const QString&) { return FilePath(u"工程二.ormolan"_s); };
-    ASSERT_TRUE(fresh->project().saveAs());
+    ASSERT_TRUE(Finished(*fresh, fresh->project().saveAs()));
     EXPECT_EQ(FileBytes(FilePath(u"工程二.ormolan"_s)), saved);
 }
 
@@ -461,7 +472,7 @@ TEST_F(PileListWindow, TheCommandLinesProjectOpensWithItsBooks) {
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitCode(), 1) << cli.readAllStandardError().toStdString();  // P02 and P04 refused
 
-    ASSERT_TRUE(window().project().openFile(FilePath(u"piles.ormolan"_s)));
+    ASSERT_TRUE(Finished(window().project().openFile(FilePath(u"piles.ormolan"_s))));
     ToList();
     EXPECT_EQ(Column(PileListModel::Name), QStringList({"P01", "P03", "P05"}));
     EXPECT_EQ(TableNames(), QStringList({"P01", "P03", "P05"}));

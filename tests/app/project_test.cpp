@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -115,8 +116,17 @@ class ProjectTest : public MainWindowTest {
     }
     void SaveAs(const QString& name) {
         nextFile_ = FilePath(name);
-        ASSERT_TRUE(Project().saveAs());
+        ASSERT_TRUE(Done(Project().saveAs()));
     }
+    // An action that started (or was carried out) has ended: a file read or written as the
+    // window's long work is in.
+    static bool Done(MainWindow& w, bool started) {
+        return started && QTest::qWaitFor([&] { return !w.longWork().busy(); }, 60000);
+    }
+    bool Done(bool started) { return Done(window(), started); }
+    // The same for an action whose file is refused once read or written: only the wait.
+    void Ended(MainWindow& w) { ASSERT_TRUE(Done(w, true)); }
+    void Ended() { Ended(window()); }
 
     TemporaryDocuments documents_;
     QTemporaryDir recoveryFolder_;  // outlives the window and its journal's lock
@@ -153,7 +163,7 @@ TEST_F(ProjectTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
     EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     Click("cbt_compute");
     EXPECT_EQ(window().windowTitle(), "工程一.ormolan* — Ormolan (JGJ/T72-2017)");
-    ASSERT_TRUE(Project().save());
+    ASSERT_TRUE(Done(Project().save()));
     EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     // The recent files follow, the newest first.
     SaveAs(u"工程二.ormolan"_s);
@@ -164,6 +174,7 @@ TEST_F(ProjectTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
     EXPECT_EQ(texts[6], u"2  "_s + FilePath(u"工程一.ormolan"_s));
     ASSERT_TRUE(Project().newProject());
     Project().menu()->findChild<QAction*>(u"act_RecentProject2"_s)->trigger();
+    Ended();
     EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     EXPECT_EQ(window().workspace().pileCount(), 1);
 }
@@ -176,12 +187,14 @@ TEST_F(ProjectTest, ShortcutsWorkOnEveryScreen) {
     Click("cbt_View");
     nextFile_ = FilePath(u"viewer.ormolan"_s);
     QTest::keyClick(window().viewerScreen(), Qt::Key_S, Qt::ControlModifier);
+    Ended();
     EXPECT_EQ(Project().filePath(), nextFile_);
     EXPECT_TRUE(QFile::exists(nextFile_));
 
     window().showScreen(MainWindow::Screen::Optimize);
     nextFile_ = FilePath(u"optimize.ormolan"_s);
     QTest::keyClick(window().optimizeScreen(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    Ended();
     EXPECT_EQ(Project().filePath(), nextFile_);
     EXPECT_EQ(FileBytes(nextFile_), FileBytes(FilePath(u"viewer.ormolan"_s)));
 
@@ -251,20 +264,20 @@ TEST_P(ProjectRoundTrip, ASavedJobOpensAsTheSameScreenAndBooks) {
     const QByteArray text = GbkFileBytes(window().books().text);
 
     std::unique_ptr<MainWindow> fresh = FreshWindow();
-    ASSERT_TRUE(fresh->project().openFile(FilePath(u"工程一.ormolan"_s)));
+    ASSERT_TRUE(Done(*fresh, fresh->project().openFile(FilePath(u"工程一.ormolan"_s))));
     EXPECT_EQ(MainScreenSnapshot(*fresh), testing::AsOpenedWithPiles(screen));
     EXPECT_EQ(BooksSnapshot(*fresh), books);
     EXPECT_EQ(GbkFileBytes(fresh->books().table), table);
     EXPECT_EQ(GbkFileBytes(fresh->books().text), text);
     EXPECT_EQ(fresh->workspace().pileCount(), window().workspace().pileCount());
-    EXPECT_EQ(fresh->appState().UnsavedBooks, window().appState().UnsavedBooks);
+    EXPECT_EQ(fresh->workspace().unsavedBooks(), window().workspace().unsavedBooks());
     EXPECT_EQ(OptimizationSnapshot(*fresh), OptimizationSnapshot(window()));
     EXPECT_EQ(fresh->windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     EXPECT_FALSE(fresh->project().modified());
     EXPECT_EQ(fresh->controls().basisList->isEnabled(), c.unlocked);
     // Saved again unchanged, the file is the same file.
     const QByteArray saved = FileBytes(FilePath(u"工程一.ormolan"_s));
-    ASSERT_TRUE(fresh->project().save());
+    ASSERT_TRUE(Done(*fresh, fresh->project().save()));
     EXPECT_EQ(FileBytes(FilePath(u"工程一.ormolan"_s)), saved);
 }
 
@@ -316,6 +329,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 QByteArray Json(const QJsonObject& object) {
     return QJsonDocument(object).toJson();
+}
+
+// Opening and saving run on the window's long work. Held before the file is read, the window
+// waits (what is typed is dropped) and still shows what it had; "停止" leaves it so. Held
+// after the file is written, the save is not done until the window has taken it in.
+TEST_F(ProjectTest, TheWindowWaitsForAFileBeingReadOrWrittenAndAStoppedOpenChangesNothing) {
+    Click("cbt_compute");
+    SaveAs(u"工程一.ormolan"_s);
+    ASSERT_TRUE(Project().newProject());
+    LongWork& work = window().longWork();
+    {
+        WorkGate gate(work.job(), JobPoint::Begin);
+        ASSERT_TRUE(Project().openFile(FilePath(u"工程一.ormolan"_s)));
+        ASSERT_TRUE(gate.waitForWork());
+        Type("cbe_dd", "1300");  // dropped
+        EXPECT_EQ(Text("cbe_dd"), "1000");
+        EXPECT_EQ(window().windowTitle(), kTitle);
+        EXPECT_EQ(window().workspace().pileCount(), 0);
+        QDialog* progress = work.progressDialog();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }));
+        EXPECT_EQ(progress->findChild<QLabel*>()->text(), u"正在打开项目…"_s);
+        QTest::mouseClick(progress->findChild<QPushButton*>(u"cbt_StopWork"_s), Qt::LeftButton);
+        EXPECT_FALSE(work.busy());
+    }
+    EXPECT_EQ(window().windowTitle(), kTitle);
+    EXPECT_EQ(window().workspace().pileCount(), 0);
+    EXPECT_EQ(Messages(), QStringList());
+    ASSERT_TRUE(Done(Project().openFile(FilePath(u"工程一.ormolan"_s))));
+    EXPECT_EQ(window().workspace().pileCount(), 1);
+
+    Type("cbe_dd", "1300");
+    {
+        WorkGate gate(work.job(), JobPoint::End);
+        ASSERT_TRUE(Project().save());
+        ASSERT_TRUE(gate.waitForWork());  // the file is written
+        EXPECT_TRUE(Project().modified());
+        QDialog* progress = work.progressDialog();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }));
+        EXPECT_EQ(progress->findChild<QLabel*>()->text(), u"正在保存项目…"_s);
+        EXPECT_FALSE(
+            progress->findChild<QPushButton*>(u"cbt_StopWork"_s)->isVisible());  // a save goes to its end
+        gate.open();
+        ASSERT_TRUE(Done(true));
+    }
+    EXPECT_FALSE(Project().modified());
+    EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
 }
 
 // A bad file changes nothing: one message names the file and the fault.
@@ -388,7 +447,7 @@ TEST_F(ProjectTest, ABadFileIsRefusedWithOneMessageAndChangesNothing) {
         file.write(bad.bytes);
         file.close();
         nextFile_ = path;
-        EXPECT_FALSE(Project().open());
+        EXPECT_TRUE(Done(Project().open()));  // read in the background, then refused
         EXPECT_EQ(Messages(), QStringList({u"无法打开文件 "_s + path + u"："_s + bad.fault}));
         EXPECT_EQ(MainScreenSnapshot(window()), screen);
         EXPECT_EQ(BooksSnapshot(window()), books);
@@ -411,9 +470,9 @@ TEST_F(ProjectTest, TheProjectInformationFromTheMenuIsAChangeOfTheProject) {
     ASSERT_TRUE(Project().editProjectInfo());
     EXPECT_EQ(window().workspace().projectInfo().projectName, "滨江花园二期");
     EXPECT_EQ(window().windowTitle(), "工程一.ormolan* — Ormolan (JGJ/T72-2017)");
-    ASSERT_TRUE(Project().save());
+    ASSERT_TRUE(Done(Project().save()));
     std::unique_ptr<MainWindow> fresh = FreshWindow();
-    ASSERT_TRUE(fresh->project().openFile(FilePath(u"工程一.ormolan"_s)));
+    ASSERT_TRUE(Done(*fresh, fresh->project().openFile(FilePath(u"工程一.ormolan"_s))));
     EXPECT_EQ(fresh->workspace().projectInfo().projectName, "滨江花园二期");
     // The dialog shows the project's own information, not the remembered one; cancelled, it
     // changes nothing.
@@ -458,6 +517,7 @@ TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
         ModalAnswer save(QMessageBox::Save);
         EXPECT_TRUE(Project().newProject());
     }
+    Ended();  // the file written, then the start state
     ASSERT_TRUE(QFile::exists(nextFile_));
     std::unique_ptr<MainWindow> start = FreshWindow();
     EXPECT_EQ(MainScreenSnapshot(window()), MainScreenSnapshot(*start));
@@ -470,7 +530,7 @@ TEST_F(ProjectTest, NewAsksToSaveUnsavedWorkAndThenStartsAgain) {
     EXPECT_EQ(window().workspace().pileCount(), 0);
 
     // A change of a reopened file names it; 不保存 goes on without writing.
-    ASSERT_TRUE(Project().openFile(nextFile_));
+    ASSERT_TRUE(Done(Project().openFile(nextFile_)));
     const QByteArray saved = FileBytes(nextFile_);
     Type("cbe_dd", "1300");
     {
@@ -489,12 +549,14 @@ TEST_F(ProjectTest, AFileNamedAtStartUpIsOpenedAndABadOneLeavesTheStartState) {
 
     std::unique_ptr<MainWindow> started = FreshWindow();
     StartProject(*started, {u"ormolan"_s, FilePath(u"工程一.ormolan"_s)});
+    Ended(*started);
     EXPECT_EQ(started->windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
     EXPECT_EQ(BooksSnapshot(*started), books);
 
     std::unique_ptr<MainWindow> start = FreshWindow();
     std::unique_ptr<MainWindow> bad = FreshWindow();
     StartProject(*bad, {u"ormolan"_s, FilePath(u"没有.ormolan"_s)});
+    Ended(*bad);
     QStringList messages;
     for (QMessageBox* box : bad->findChildren<QMessageBox*>(u"MessageBox"_s)) messages << box->text();
     EXPECT_EQ(messages, QStringList({u"无法打开文件 "_s + FilePath(u"没有.ormolan"_s) + u"：文件不存在"_s}));
@@ -512,14 +574,16 @@ TEST_F(ProjectTest, OpenAsksOnceAndABadFileKeepsTheUnsavedWork) {
         EXPECT_TRUE(Project().open());
         EXPECT_EQ(discard.count(), 1);
     }
+    Ended();  // the answer given, the file is read
     EXPECT_EQ(Text("cbe_dd"), "1000");
     Type("cbe_dd", "1300");
     nextFile_ = FilePath(u"没有.ormolan"_s);
     {
         ModalAnswer discard(QMessageBox::Discard);
-        EXPECT_FALSE(Project().open());
+        EXPECT_TRUE(Project().open());
         EXPECT_EQ(discard.count(), 1);
     }
+    Ended();  // read in the background, then refused
     EXPECT_EQ(Messages(), QStringList({u"无法打开文件 "_s + nextFile_ + u"：文件不存在"_s}));
     EXPECT_EQ(Text("cbe_dd"), "1300");
     EXPECT_EQ(window().windowTitle(), "工程一.ormolan* — Ormolan (JGJ/T72-2017)");
@@ -529,7 +593,7 @@ TEST_F(ProjectTest, OpenAsksOnceAndABadFileKeepsTheUnsavedWork) {
 TEST_F(ProjectTest, AFailedSaveNamesTheFileAndKeepsTheProject) {
     Type("cbe_dd", "1300");
     nextFile_ = FilePath(u"没有的文件夹/工程一.ormolan"_s);
-    EXPECT_FALSE(Project().saveAs());
+    EXPECT_TRUE(Done(Project().saveAs()));  // written in the background, then refused
     const QStringList messages = Messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], u"无法保存文件 "_s + nextFile_ + u"：文件夹不存在"_s);
@@ -755,6 +819,7 @@ TEST_F(ProjectTest, ALargeProjectShowsInTheViewerLineForLine) {
         ModalAnswer discard(QMessageBox::Discard);
         ASSERT_TRUE(Project().openFile(path));
     }
+    Ended();
     window().showScreen(MainWindow::Screen::Viewer);
     ViewerScreen* viewer = window().viewerScreen();
     QPlainTextEdit* memo = viewer->textBookMemo;

@@ -76,7 +76,7 @@ TEST_F(Session, CandidateSentAfterAComputeWithdrawsTheShownResults) {
     EXPECT_FALSE(Shown("cbt_View"));
     Click("cbt_compute");
     EXPECT_EQ(Text("edt_ra"), "10681");
-    EXPECT_EQ(window().appState().PileCount, 2);
+    EXPECT_EQ(window().workspace().pileCount(), 2);
     const QStringList& table = window().books().table;
     ASSERT_EQ(table.size(), 11);
     EXPECT_TRUE(table[table.size() - 5].startsWith(u"   ZH2      圆  桩     1000 "_s))
@@ -114,7 +114,7 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     EXPECT_EQ(Text("edt_ra"), "8693.33");
     EXPECT_EQ(Text("edt_percent"), "75.46%");
     EXPECT_FALSE(Shown("popbox_jingdu"));
-    EXPECT_EQ(window().appState().PileCount, 2);
+    EXPECT_EQ(window().workspace().pileCount(), 2);
 
     Pick("cbb_jmlx", 0);  // d keeps the long side, 1200
     Pick("cbb_yanchengshu", 1);
@@ -136,10 +136,10 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     Click("cbt_PageBook");
     Click("cbt_Save");
     EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table));
-    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(window().workspace().unsavedBooks(), BookSet());
 
     Click("cbt_sanchu");
-    EXPECT_EQ(window().appState().PileCount, 2);
+    EXPECT_EQ(window().workspace().pileCount(), 2);
     EXPECT_EQ(table.size(), 11);
     expectMemosShowTheBooks();
     EXPECT_FALSE(Enabled("cbt_Save"));
@@ -156,7 +156,7 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     Click("cbt_PageBook");
     Click("cbt_Save");
     EXPECT_EQ(FileBytes(textFile), GbkFileBytes(window().books().text));
-    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(window().workspace().unsavedBooks(), BookSet());
 }
 
 // One candidate of each section, picked from the list sorted by d and sent to the main
@@ -204,7 +204,7 @@ TEST_F(Session, CandidatesOfEverySectionEnterTheBooksInTurn) {
         Click("cbt_YouHua");
     }
     EXPECT_EQ(window().books().text.count(u"  4.1 桩身截面类型:                      方桩"_s), 1);
-    EXPECT_EQ(window().appState().PileCount, 4);
+    EXPECT_EQ(window().workspace().pileCount(), 4);
     EXPECT_FALSE(window().aboutBox()->isVisible());
 }
 

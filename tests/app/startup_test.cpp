@@ -16,8 +16,8 @@
 #include "optimizescreen.h"
 #include "project/recovery.h"
 #include "projectcontroller.h"
+#include "screen/inputrules.h"
 #include "viewerscreen.h"
-#include "workspace/inputrules.h"
 
 namespace ormolan {
 namespace {
@@ -51,10 +51,10 @@ TEST_F(StartState, OnlyTheMainScreenIsShown) {
     for (const char* name :
          {"JieGuo_DocLayer", "YouHuaFormLayer", "ComFormLayer", "ChartLayer", "YHchartLayer"})
         EXPECT_FALSE(Shown(name)) << name;
-    EXPECT_EQ(window().appState().PileCount, 0);
-    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
-    EXPECT_EQ(window().sortState().dOrder, SortOrder::Unsorted);
-    EXPECT_EQ(window().sortState().raOrder, SortOrder::Unsorted);
+    EXPECT_EQ(window().workspace().pileCount(), 0);
+    EXPECT_EQ(window().workspace().unsavedBooks(), BookSet());
+    EXPECT_EQ(window().workspace().optimizeState().sort.dOrder, SortOrder::Unsorted);
+    EXPECT_EQ(window().workspace().optimizeState().sort.raOrder, SortOrder::Unsorted);
 }
 
 // The command line builds its piles and candidates on the window's start state and pick

@@ -79,12 +79,18 @@ class Viewer : public MainWindowTest {
     }
     void OpenViewer() { Click("cbt_View"); }
     void BackToMain() { Click("cbt_Exit"); }
+    // The same books marked unsaved as `unsaved` says, as a project file that carries them opens.
+    void SetUnsavedBooks(BookSet unsaved) {
+        Workspace& workspace = window().workspace();
+        workspace.replaceBooks(workspace.books(), workspace.pileEntries(), workspace.footerTime(), unsaved);
+        ASSERT_EQ(workspace.unsavedBooks(), unsaved);
+    }
 };
 
 TEST_F(Viewer, ThreeComputesAreZH1ToZH3InBothBooks) {
     ComputePiles(3);
-    EXPECT_EQ(window().appState().PileCount, 3);
-    EXPECT_EQ(window().appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(window().workspace().pileCount(), 3);
+    EXPECT_EQ(window().workspace().unsavedBooks(), Book::Text | Book::Table);
 
     const QStringList table = Table();
     ASSERT_EQ(table.size(), 12);
@@ -139,7 +145,7 @@ TEST_F(Viewer, PrecisionChangeRerunsTheComputeAsTheNextPile) {
     Pick("popbox_jingdu", 4);
     EXPECT_FALSE(Shown("popbox_jingdu"));
     EXPECT_TRUE(Shown("cbt_View"));
-    EXPECT_EQ(window().appState().PileCount, 2);
+    EXPECT_EQ(window().workspace().pileCount(), 2);
     const QStringList table = Table();
     ASSERT_EQ(table.size(), 11);
     EXPECT_EQ(table[5], kFirstRow);
@@ -163,7 +169,7 @@ TEST_F(Viewer, PageButtonSwitchesBooksAndEnablesSaveForAnUnsavedShownBook) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unsaved);
-        window().appState().UnsavedBooks = BookSet::fromInt(c.unsaved);
+        SetUnsavedBooks(BookSet::fromInt(c.unsaved));
         V()->saveButton->setEnabled(c.saveBefore);
         Click("cbt_PageBook");
         EXPECT_EQ(Text("cbt_PageBook"), u"2"_s);
@@ -179,7 +185,7 @@ TEST_F(Viewer, PageButtonSwitchesBooksAndEnablesSaveForAnUnsavedShownBook) {
     // The page is the viewer's own state, not the button's label: a label written from
     // outside neither stops the switch nor changes which book it goes to.
     V()->pageButton->setText(u"3"_s);
-    window().appState().UnsavedBooks = Book::Text | Book::Table;
+    SetUnsavedBooks(Book::Text | Book::Table);
     V()->saveButton->setEnabled(false);
     Click("cbt_PageBook");
     EXPECT_EQ(Text("cbt_PageBook"), u"2"_s);
@@ -193,8 +199,8 @@ TEST_F(Viewer, RemovingTheOnlyPileEmptiesBothBooks) {
     Click("cbt_sanchu");
     EXPECT_EQ(Table(), QStringList());
     EXPECT_EQ(TextBook(), QStringList());
-    EXPECT_EQ(window().appState().PileCount, 0);
-    EXPECT_EQ(window().appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(window().workspace().pileCount(), 0);
+    EXPECT_EQ(window().workspace().unsavedBooks(), BookSet());
     EXPECT_FALSE(V()->saveButton->isEnabled());
     EXPECT_FALSE(V()->removeButton->isEnabled());
 
@@ -219,8 +225,8 @@ TEST_F(Viewer, RemovingTheLastOfThreePilesKeepsTheTimeOfItsCompute) {
     vertical->setValue(vertical->maximum());
 
     Click("cbt_sanchu");
-    EXPECT_EQ(window().appState().PileCount, 2);
-    EXPECT_EQ(window().appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(window().workspace().pileCount(), 2);
+    EXPECT_EQ(window().workspace().unsavedBooks(), Book::Text | Book::Table);
     EXPECT_TRUE(V()->saveButton->isEnabled());
     EXPECT_TRUE(V()->removeButton->isEnabled());
     QStringList expectedTable = threeTable;
@@ -278,7 +284,7 @@ class Saving : public Viewer {
     static QByteArray Bytes(const QString& path) { return FileBytes(path); }
     static QByteArray Expected(const QStringList& lines) { return GbkFileBytes(lines); }
     void ExpectUnchanged(int unsaved, bool saveEnabled) {
-        EXPECT_EQ(window().appState().UnsavedBooks.toInt(), unsaved);
+        EXPECT_EQ(window().workspace().unsavedBooks().toInt(), unsaved);
         EXPECT_EQ(V()->saveButton->isEnabled(), saveEnabled);
     }
 
@@ -325,7 +331,7 @@ TEST_F(Saving, EachPageSavesItsOwnBookAndASaveReplacesTheFile) {
     ExpectUnchanged(0, false);
     Click("cbt_sanchu");
     ExpectUnchanged(0, false);
-    EXPECT_EQ(window().appState().PileCount, 1);
+    EXPECT_EQ(window().workspace().pileCount(), 1);
 }
 
 TEST_F(Saving, AFailedSaveNamesTheFileKeepsTheStateAndCanBeTriedAgain) {
@@ -369,7 +375,7 @@ TEST_F(Saving, TheOptimizationScreenSavesItsListsAndNeverTheBooks) {
     ComputePiles(1);
     OpenViewer();
     Click("cbt_Save");  // the text book: UnsavedBooks 2, "保存" disabled
-    ASSERT_EQ(window().appState().UnsavedBooks, BookSet(Book::Table));
+    ASSERT_EQ(window().workspace().unsavedBooks(), BookSet(Book::Table));
     const QStringList table = Table();
     const QStringList text = TextBook();
     BackToMain();
@@ -386,7 +392,7 @@ TEST_F(Saving, TheOptimizationScreenSavesItsListsAndNeverTheBooks) {
     Type("cbe_dd", u"1800"_s);
     window().mainScreen()->compute(MainScreen::BookEntry::None);
     EXPECT_FALSE(Text("edt_ra").isEmpty());
-    EXPECT_EQ(window().appState().PileCount, 1);
+    EXPECT_EQ(window().workspace().pileCount(), 1);
     EXPECT_EQ(Table(), table);
     EXPECT_EQ(TextBook(), text);
     ExpectUnchanged(2, false);

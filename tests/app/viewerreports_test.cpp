@@ -159,7 +159,7 @@ class ViewerReports : public MainWindowTest {
         Click("cbt_View");
     }
     BooksContent Books() {
-        return {window().books().table, window().books().text, window().appState().PileCount};
+        return {window().books().table, window().books().text, window().workspace().pileCount()};
     }
 
     TemporaryDocuments documents_;
@@ -285,6 +285,7 @@ TEST_F(ViewerReports, PdfHoldsTheBooksAndTheProjectName) {
     QString dialogName, offered;
     AcceptFileDialog(&dialogName, &offered);
     Click("cbt_ExportPdf");
+    ASSERT_TRUE(WaitForLongWork());  // written in the background
     const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_书本.pdf"_s;
     EXPECT_EQ(dialogName, u"dlg_ExportPdf"_s);
     EXPECT_EQ(offered, pdf);

@@ -696,13 +696,11 @@ TEST(TextBook, LinesAreFortyFiveColumnsWhereTheLayoutSaysSo) {
 namespace {
 
 // Three computes on the main screen.
-struct ThreePiles {
-    AppState state;
-    QStringList table, text;
+struct ThreePiles : CalculationBookLines {
     ThreePiles() {
-        AddPileToBooks(state, table, text, RoundPile(), kTime1);
-        AddPileToBooks(state, table, text, EllipticalPile(), kTime1);
-        AddPileToBooks(state, table, text, RectangularPile(), kTime2);
+        AddPileToBooks(*this, RoundPile(), kTime1);
+        AddPileToBooks(*this, EllipticalPile(), kTime1);
+        AddPileToBooks(*this, RectangularPile(), kTime2);
     }
 };
 
@@ -710,10 +708,9 @@ const QString kClosing(50, u'=');
 
 }  // namespace
 
-TEST(AddPileToBooks, NumbersPilesAndMarksBothBooksUnsaved) {
+TEST(AddPileToBooks, NumbersPiles) {
     ThreePiles books;
-    EXPECT_EQ(books.state.PileCount, 3);
-    EXPECT_EQ(books.state.UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(books.pileCount, 3);
     ASSERT_EQ(books.table.size(), 12);
     EXPECT_TRUE(books.table[5].startsWith(u"   ZH1 "_s));
     EXPECT_TRUE(books.table[6].startsWith(u"   ZH2 "_s));
@@ -730,11 +727,11 @@ TEST(AddPileToBooks, NumbersPilesAndMarksBothBooksUnsaved) {
 }
 
 TEST(AddPileToBooks, ReturnsTheEditsOfBothBooks) {
-    AppState state;
-    QStringList table, text;
-    AddPileToBooks(state, table, text, RoundPile(), kTime1);
+    CalculationBookLines books;
+    const QStringList &table = books.table, &text = books.text;
+    AddPileToBooks(books, RoundPile(), kTime1);
     const QStringList tableBefore = table, textBefore = text;
-    const BooksEdit edit = AddPileToBooks(state, table, text, SquarePile(), kTime2);
+    const BooksEdit edit = AddPileToBooks(books, SquarePile(), kTime2);
     ASSERT_TRUE(edit.added);
     EXPECT_EQ(edit.table.removedTailLines, 4);
     EXPECT_EQ(edit.table.appendedLines.size(), 5);
@@ -750,20 +747,19 @@ static QStringList Edited(QStringList book, const BookEdit& edit) {
 }
 
 TEST(RemoveLastPile, TheOnlyPileEmptiesBothBooks) {
-    AppState state;
-    QStringList table, text;
-    AddPileToBooks(state, table, text, RoundPile(), kTime1);
+    CalculationBookLines books;
+    const QStringList &table = books.table, &text = books.text;
+    AddPileToBooks(books, RoundPile(), kTime1);
     const QStringList tableBefore = table, textBefore = text;
-    const RemoveOutcome outcome = RemoveLastPile(state, table, text);
+    const RemoveOutcome outcome = RemoveLastPile(books);
     EXPECT_TRUE(outcome.booksEmptied);
     EXPECT_EQ(Edited(tableBefore, outcome.table), table);
     EXPECT_EQ(Edited(textBefore, outcome.text), text);
-    EXPECT_EQ(state.PileCount, 0);
-    EXPECT_EQ(state.UnsavedBooks, BookSet());
+    EXPECT_EQ(books.pileCount, 0);
     EXPECT_TRUE(table.isEmpty());
     EXPECT_TRUE(text.isEmpty());
     // The next compute starts both books again with a heading and ZH1.
-    AddPileToBooks(state, table, text, EllipticalPile(), kTime2);
+    AddPileToBooks(books, EllipticalPile(), kTime2);
     EXPECT_EQ(table.size(), 10);
     EXPECT_TRUE(table[5].startsWith(u"   ZH1 "_s));
     EXPECT_EQ(text[1], u"1.基桩编号: ZH1"_s);
@@ -771,22 +767,20 @@ TEST(RemoveLastPile, TheOnlyPileEmptiesBothBooks) {
 
 TEST(RemoveLastPile, OfThreeRemovesTheLastRowAndReport) {
     ThreePiles books;
-    AppState twoState;
-    QStringList twoTable, twoText;
-    AddPileToBooks(twoState, twoTable, twoText, RoundPile(), kTime1);
-    AddPileToBooks(twoState, twoTable, twoText, EllipticalPile(), kTime1);
-    books.state.UnsavedBooks = {};  // both books saved
+    CalculationBookLines two;
+    AddPileToBooks(two, RoundPile(), kTime1);
+    AddPileToBooks(two, EllipticalPile(), kTime1);
+    QStringList &twoTable = two.table, &twoText = two.text;
 
     const QStringList tableBefore = books.table, textBefore = books.text;
-    const RemoveOutcome outcome = RemoveLastPile(books.state, books.table, books.text);
+    const RemoveOutcome outcome = RemoveLastPile(books);
     EXPECT_FALSE(outcome.booksEmptied);
     // The edits lead from the books before to the books after, touching only their ends.
     EXPECT_EQ(Edited(tableBefore, outcome.table), books.table);
     EXPECT_EQ(Edited(textBefore, outcome.text), books.text);
     EXPECT_EQ(outcome.table.removedTailLines, 5);
     EXPECT_EQ(outcome.text.appendedLines, QStringList{kTime2});
-    EXPECT_EQ(books.state.PileCount, 2);
-    EXPECT_EQ(books.state.UnsavedBooks, BookSet());
+    EXPECT_EQ(books.pileCount, 2);
     // The books of two piles, with the footers of the third compute.
     twoTable.last() = kTime2;
     twoText.last() = kTime2;
@@ -796,7 +790,7 @@ TEST(RemoveLastPile, OfThreeRemovesTheLastRowAndReport) {
     EXPECT_EQ(books.text[books.text.size() - 2], kClosing);
 
     // The freed number is used again.
-    AddPileToBooks(books.state, books.table, books.text, SquarePile(), kTime1);
+    AddPileToBooks(books, SquarePile(), kTime1);
     EXPECT_TRUE(books.table[7].startsWith(u"   ZH3 "_s));
     EXPECT_EQ(books.text.count(u"1.基桩编号: ZH3"_s), 1);
 }

@@ -12,7 +12,7 @@
 #include "book/bookfile.h"
 #include "book/books.h"
 #include "book/pilerecord.h"
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -81,12 +81,12 @@ QByteArray Saved(const QStringList& lines, const QString& folder, const QString&
 }  // namespace
 
 TEST(GoldenBooks, BothBooksOfSixPilesAsSaved) {
-    AppState state;
-    QStringList table, text;
+    CalculationBookLines state;
+    QStringList &table = state.table, &text = state.text;
     for (const CapacityRequest& request : Piles()) {
         const CapacityOutcome outcome = ComputeCapacity(request);
         ASSERT_TRUE(outcome.ok()) << outcome.stop->message.toStdString();
-        AddPileToBooks(state, table, text, MakePileRecord(request, outcome.result, outcome.rows), kTime);
+        AddPileToBooks(state, MakePileRecord(request, outcome.result, outcome.rows), kTime);
     }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -7,8 +7,8 @@
 #include <QStringEncoder>
 
 #include "book/books.h"
-#include "calc/capacity.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -48,9 +48,9 @@ TEST(PileRecord, RoundSpecifiedPileInBothBooks) {
     const CapacityOutcome outcome = ComputeCapacity(request);
     ASSERT_TRUE(outcome.ok());
 
-    AppState state;
-    QStringList table, text;
-    AddPileToBooks(state, table, text, MakePileRecord(request, outcome.result, GridAfter(request, outcome)),
+    CalculationBookLines state;
+    QStringList &table = state.table, &text = state.text;
+    AddPileToBooks(state, MakePileRecord(request, outcome.result, GridAfter(request, outcome)),
                    u"计算时间：2026/12/22 09:05:07"_s);
     ASSERT_EQ(table.size(), 10);
     EXPECT_EQ(
@@ -146,9 +146,9 @@ TEST(PileRecord, FullWidthAndBlankInputsArePrintedInAscii) {
     ASSERT_TRUE(outcome.ok()) << qPrintable(outcome.stop->message);
     EXPECT_EQ(outcome.result.hr, 1.5);
 
-    AppState state;
-    QStringList table, text;
-    AddPileToBooks(state, table, text, MakePileRecord(request, outcome.result, GridAfter(request, outcome)),
+    CalculationBookLines state;
+    QStringList &table = state.table, &text = state.text;
+    AddPileToBooks(state, MakePileRecord(request, outcome.result, GridAfter(request, outcome)),
                    u"计算时间：2026/12/22 09:05:07"_s);
     EXPECT_TRUE(text.contains(u"      桩身直径d:                         1200 mm"_s));
     EXPECT_TRUE(text.contains(u"      椭圆直段长度c:                     500  mm"_s));

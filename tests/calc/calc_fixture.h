@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "calc/capacity.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/screentranscript.h"
 
 namespace ormolan::testing {
 

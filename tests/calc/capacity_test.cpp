@@ -1,5 +1,3 @@
-#include "calc/capacity.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +5,7 @@
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "calc_fixture.h"
+#include "screen/capacityrequest.h"
 
 using namespace ormolan;
 using namespace ormolan::testing;

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "calc/conclusion.h"
-#include "calc/designtexts.h"
 #include "calc/evaluate.h"
 #include "calc/inputcheck.h"
 #include "calc/numbertext.h"
+#include "screen/designtexts.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "calc/designtexts.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
 #include "calc_fixture.h"
+#include "screen/designtexts.h"
 
 using namespace ormolan;
 using namespace ormolan::testing;

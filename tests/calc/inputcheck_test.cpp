@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/capacity.h"
 #include "calc/numbertext.h"
 #include "calc_fixture.h"
-#include "workspace/inputrules.h"
+#include "screen/capacityrequest.h"
+#include "screen/inputrules.h"
 
 using namespace ormolan;
 using namespace ormolan::testing;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "workspace/inputrules.h"
-#include "workspace/screentranscript.h"
+#include "screen/inputrules.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 

@@ -1,11 +1,11 @@
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "calc/capacity.h"
 #include "calc_fixture.h"
+#include "screen/capacityrequest.h"
 
 using namespace ormolan;
 using namespace ormolan::testing;

@@ -1,4 +1,4 @@
-#include "calc/curves.h"
+#include "screen/curves.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <numbers>
 #include <string>
 
-#include "calc/designtexts.h"
 #include "calc/numbertext.h"
-#include "workspace/screentranscript.h"
+#include "screen/designtexts.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 

@@ -16,21 +16,20 @@
 #include <QTemporaryDir>
 
 #include "../project/project_fixture.h"
-#include "book/appstate.h"
 #include "book/bookfile.h"
 #include "book/books.h"
 #include "book/csv.h"
 #include "book/pilebatch.h"
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
 #include "optimize/candidatecsv.h"
 #include "optimize/candidatefile.h"
 #include "optimize/enumeration.h"
 #include "optimize/listactions.h"
 #include "optimize/ranges.h"
 #include "project/projectfile.h"
+#include "screen/capacityrequest.h"
+#include "screen/inputrules.h"
 #include "work/workers.h"
-#include "workspace/inputrules.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -403,15 +402,16 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
 
     // The window: a compute per pile, each success entering the books in order under the name
     // of its pile column.
-    AppState state;
-    QStringList table, text, names;
+    CalculationBookLines state;
+    QStringList &table = state.table, &text = state.text;
+    QStringList names;
     for (const TestPile& pile : piles) {
         const CapacityOutcome outcome = ComputeCapacity(pile.request);
         if (!outcome.ok()) continue;
         names << pile.name;
         PileRecord record = MakePileRecord(pile.request, outcome.result, GridAfter(pile.request, outcome));
         record.name = pile.name;
-        AddPileToBooks(state, table, text, record, u"计算时间：2026/12/22 09:05:07"_s);
+        AddPileToBooks(state, record, u"计算时间：2026/12/22 09:05:07"_s);
     }
     const QByteArray savedTable = FileBytes(Path(u"books/"_s + QString::fromUtf16(kTableBookFileName)));
     const QByteArray savedText = FileBytes(Path(u"books/"_s + QString::fromUtf16(kTextBookFileName)));
@@ -424,13 +424,13 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
     // The first pile's row, as the books' own tests know it.
     EXPECT_TRUE(savedTable.contains(Gbk(
         u"   Z1       圆  桩     1000        -         -         -       0.79      3.14      1.00       2513      26%       7069      74%       9582      4791     超规   \r\n"_s)));
-    EXPECT_EQ(state.PileCount, int(piles.size()) - 2);
+    EXPECT_EQ(state.pileCount, int(piles.size()) - 2);
 
     // "导出CSV" of the table book: one row per pile with the values of its row, as a
     // spreadsheet's cells.
     ASSERT_TRUE(WriteTableBookCsv(Path(u"table.csv"_s), table).ok());
     const std::vector<QStringList> rows = CsvRows(Path(u"table.csv"_s));
-    ASSERT_EQ(rows.size(), size_t(state.PileCount) + 1);
+    ASSERT_EQ(rows.size(), size_t(state.pileCount) + 1);
     EXPECT_EQ(rows[0].join(u','),
               u"基桩编号,桩身截面类型,桩身直径d(mm),椭圆直段c(mm),矩形长边a(mm),矩形短边b(mm),"
               u"桩身面积Ap(m^2),桩身周长μr(m),嵌岩深度hr(m),极限侧阻Qsr(kN),极限侧阻占百分比(%),"
@@ -841,7 +841,7 @@ std::vector<QStringList> ScreenCandidates(const RangeTexts& ranges, const Capaci
     FinishEnumeration(result, full, filtered, sort);
     const bool filter = !raMin.isEmpty();
     if (filter) {
-        EXPECT_TRUE(FilterCandidateList(full, raMin, raMax, filtered, sort).showFilteredList);
+        EXPECT_EQ(FilterCandidateList(full, raMin, raMax, filtered, sort).event, ListEvent::Filtered);
     }
     const CandidateTableModel& list = filter ? filtered : full;
     std::vector<QStringList> rows{

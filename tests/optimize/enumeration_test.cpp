@@ -57,10 +57,8 @@ TEST(EnumerationTest, DefaultRanges) {
     EXPECT_EQ(CountCandidates(Ranges()), 144);
     Enumeration run(Ranges());
     ASSERT_EQ(run.full.rowCount(), 144);
-    EXPECT_EQ(run.outcome.message, u"计算完成，桩数：144 根"_s);
-    EXPECT_EQ(run.outcome.colour, kBlack);
-    EXPECT_TRUE(run.outcome.disableCompute);
-    EXPECT_TRUE(run.outcome.enableFilterAndSave);
+    EXPECT_EQ(run.outcome.end, EnumerationResult::End::Completed);
+    EXPECT_EQ(run.outcome.rows, 144u);
 
     int counts[5] = {};
     for (const CandidateRow& row : run.full.rows()) ++counts[int(row.section)];
@@ -133,13 +131,13 @@ TEST(EnumerationTest, SharesOnATieFollowTheGridTexts) {
 
 TEST(EnumerationTest, FilterOfTheDefaults) {
     Enumeration run(Ranges());
-    AppState app;
     const ListActionOutcome out =
-        FilterCandidateList(run.full, u"10000"_s, u"11000"_s, run.filtered, run.state, app);
+        FilterCandidateList(run.full, u"10000"_s, u"11000"_s, run.filtered, run.state);
     ASSERT_EQ(run.filtered.rowCount(), 1);
     EXPECT_EQ(RowTexts(run.filtered, 0).mid(0, 7),
               (QStringList{u"ZH-002"_s, u"圆  桩"_s, u"1000"_s, u"-"_s, u"10681"_s, u"1.00"_s, u"40.00"_s}));
-    EXPECT_EQ(out.message, u"筛选完成，桩数：1 根"_s);
+    EXPECT_EQ(out.event, ListEvent::Filtered);
+    EXPECT_EQ(out.count, 1u);
 }
 
 TEST(EnumerationTest, CandidateSizesAndDepths) {
@@ -227,10 +225,8 @@ TEST(EnumerationTest, RefusedCandidateStopsTheRun) {
     ASSERT_TRUE(run.result.stop);
     EXPECT_EQ(run.result.stop->message, u"极软岩不适用"_s);
     EXPECT_EQ(run.full.rowCount(), 0);
-    EXPECT_EQ(run.outcome.message, u"运行中止，主界面可查看中止位置、原因"_s);
-    EXPECT_EQ(run.outcome.colour, kRed);
-    EXPECT_FALSE(run.outcome.disableCompute);
-    EXPECT_FALSE(run.outcome.enableFilterAndSave);
+    EXPECT_EQ(run.outcome.end, EnumerationResult::End::Stopped);
+    EXPECT_EQ(run.outcome.rows, 0u);
     // Sort state and headers keep their values.
     EXPECT_EQ(run.state.dOrder, SortOrder::Ascending);
     EXPECT_EQ(run.filtered.headerText(4), u"Ra(kN)▼"_s);
@@ -279,9 +275,10 @@ TEST(EnumerationTest, CountsAndTheCap) {
     EXPECT_EQ(run.result.end, EnumerationResult::End::TooMany);
     EXPECT_EQ(run.full.rowCount(), 0);
     EXPECT_FALSE(run.result.lastRequest);
-    EXPECT_EQ(run.outcome.message, u"候选桩数量过多（24000096 根，上限 5000000 根），请缩小优化范围"_s);
-    EXPECT_EQ(run.outcome.colour, kRed);
-    EXPECT_FALSE(run.outcome.disableCompute);
+    EXPECT_EQ(run.outcome.end, EnumerationResult::End::TooMany);
+    EXPECT_EQ(run.outcome.candidateCount, 24000096);
+    EXPECT_EQ(TooManyCandidatesMessage(run.outcome.candidateCount),
+              u"候选桩数量过多（24000096 根，上限 5000000 根），请缩小优化范围"_s);
 
     const OptimizationRanges huge =
         Ranges({{1, {u"0"_s, u"1"_s, u"1e-300"_s}}, {2, {u"0"_s, u"1"_s, u"1e-300"_s}}});
@@ -326,8 +323,7 @@ TEST(EnumerationTest, TheCandidatesListAndFilterTheAdoptedRa) {
     ASSERT_GT(gap, 100);
     // The window [0, that Ra] keeps the candidates whose adopted Ra (as shown) lies in it.
     const auto kept = [window](Enumeration& run) {
-        AppState app;
-        FilterCandidateList(run.full, u"0"_s, QString::number(window), run.filtered, run.state, app);
+        FilterCandidateList(run.full, u"0"_s, QString::number(window), run.filtered, run.state);
         int expected = 0;
         for (const CandidateRow& row : run.full.rows()) expected += std::round(row.ra) <= window;
         EXPECT_EQ(run.filtered.rowCount(), expected);

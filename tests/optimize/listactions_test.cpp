@@ -86,21 +86,20 @@ TEST(SortCandidateListTest, ClickingColumnTwoSortsThenReverses) {
     SortState state;
     struct Step {
         QStringList sizes;
-        QString message, header2;
+        QString header2;
         SortOrder dOrder;
     };
     const Step steps[] = {
-        {{u"1000"_s, u"1500"_s, u"2000"_s}, u"d升序排列完成"_s, u"d|a(mm)▲"_s, SortOrder::Ascending},
-        {{u"2000"_s, u"1500"_s, u"1000"_s}, u"d降序排列完成"_s, u"d|a(mm)▼"_s, SortOrder::Descending},
-        {{u"1000"_s, u"1500"_s, u"2000"_s}, u"d升序排列完成"_s, u"d|a(mm)▲"_s, SortOrder::Ascending},
+        {{u"1000"_s, u"1500"_s, u"2000"_s}, u"d|a(mm)▲"_s, SortOrder::Ascending},
+        {{u"2000"_s, u"1500"_s, u"1000"_s}, u"d|a(mm)▼"_s, SortOrder::Descending},
+        {{u"1000"_s, u"1500"_s, u"2000"_s}, u"d|a(mm)▲"_s, SortOrder::Ascending},
     };
     for (const Step& step : steps) {
         const ListActionOutcome out = SortCandidateList(list, 2, state);
         EXPECT_EQ(Column(list, 2), step.sizes);
-        EXPECT_EQ(out.message, step.message);
-        EXPECT_EQ(out.colour, kBlack);
-        EXPECT_EQ(out.saveAllowed, true);
-        EXPECT_TRUE(out.selectFirstRow);
+        EXPECT_EQ(out.event, ListEvent::Sorted);
+        EXPECT_EQ(out.column, 2);
+        EXPECT_EQ(out.order, step.dOrder);
         EXPECT_EQ(list.headerText(2), step.header2);
         EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
         EXPECT_EQ(state.dOrder, step.dOrder);
@@ -117,7 +116,9 @@ TEST(SortCandidateListTest, OtherColumnSortsAfresh) {
     SortCandidateList(list, 2, state);
     SortCandidateList(list, 2, state);  // d descending: 2000 1800 1500 1200 1000
     const ListActionOutcome out = SortCandidateList(list, 4, state);
-    EXPECT_EQ(out.message, u"Ra升序排列完成"_s);
+    EXPECT_EQ(out.event, ListEvent::Sorted);
+    EXPECT_EQ(out.column, 4);
+    EXPECT_EQ(out.order, SortOrder::Ascending);
     // Ra 9500, 12000, 9000, 8000, 12000 sorted by the exchange sort.
     EXPECT_EQ(Column(list, 4), (QStringList{u"8000"_s, u"9000"_s, u"9500"_s, u"12000"_s, u"12000"_s}));
     EXPECT_EQ(Column(list, 2), (QStringList{u"1200"_s, u"1500"_s, u"2000"_s, u"1800"_s, u"1000"_s}));
@@ -125,7 +126,7 @@ TEST(SortCandidateListTest, OtherColumnSortsAfresh) {
     EXPECT_EQ(list.headerText(4), u"Ra(kN)▲"_s);
     EXPECT_EQ(state.dOrder, SortOrder::Unsorted);
     EXPECT_EQ(state.raOrder, SortOrder::Ascending);
-    EXPECT_EQ(SortCandidateList(list, 4, state).message, u"Ra降序排列完成"_s);
+    EXPECT_EQ(SortCandidateList(list, 4, state).order, SortOrder::Descending);
     EXPECT_EQ(Column(list, 2), (QStringList{u"1000"_s, u"1800"_s, u"2000"_s, u"1500"_s, u"1200"_s}));
     EXPECT_EQ(list.headerText(4), u"Ra(kN)▼"_s);
 }
@@ -146,9 +147,7 @@ TEST(SortCandidateListTest, RefusedClicks) {
     list.setSortHeaders(state);
     for (int column : {0, 1, 3, 5, 8, 12}) {
         const ListActionOutcome out = SortCandidateList(list, column, state);
-        EXPECT_EQ(out.message, u"仅支持d、Ra排序"_s);
-        EXPECT_EQ(out.saveAllowed, std::nullopt);  // left as it was
-        EXPECT_TRUE(out.selectFirstRow);
+        EXPECT_EQ(out.event, ListEvent::NotSortable);
     }
     EXPECT_EQ(Column(list, 2), (QStringList{u"1500"_s, u"1000"_s}));
     EXPECT_EQ(state.dOrder, SortOrder::Ascending);
@@ -158,9 +157,7 @@ TEST(SortCandidateListTest, RefusedClicks) {
     Fill(single, {1500}, {2});
     for (int column : {0, 2, 4}) {
         const ListActionOutcome out = SortCandidateList(single, column, state);
-        EXPECT_EQ(out.message, u"无需排序"_s);
-        EXPECT_FALSE(out.selectFirstRow);
-        EXPECT_EQ(out.saveAllowed, std::nullopt);  // left as it was
+        EXPECT_EQ(out.event, ListEvent::NothingToSort);
     }
     EXPECT_EQ(state.dOrder, SortOrder::Ascending);
     EXPECT_EQ(single.headerText(2), u" d|a(mm)"_s);
@@ -182,11 +179,8 @@ TEST_F(FilterTest, KeepsRowsInTheWindowWithTheirNumbers) {
     filtered.setSortHeaders({SortOrder::Ascending, SortOrder::Descending});
     const ListActionOutcome out = Filter(u"10000"_s, u"11000"_s);
     EXPECT_EQ(Column(filtered, 0), (QStringList{u"ZH-2"_s, u"ZH-4"_s}));  // 11000.4 shows 11000
-    EXPECT_EQ(out.message, u"筛选完成，桩数：2 根"_s);
-    EXPECT_EQ(out.colour, kBlack);
-    EXPECT_EQ(out.saveAllowed, true);
-    EXPECT_EQ(out.filterAllowed, false);
-    EXPECT_TRUE(out.showFilteredList);
+    EXPECT_EQ(out.event, ListEvent::Filtered);
+    EXPECT_EQ(out.count, 2u);
     EXPECT_EQ(state.dOrder, SortOrder::Unsorted);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(filtered.headerText(4), u"  Ra(kN)"_s);
@@ -220,21 +214,19 @@ TEST_F(FilterTest, ReadsTheFullListInItsPresentOrder) {
 TEST_F(FilterTest, NothingInTheWindow) {
     const ListActionOutcome out = Filter(u"20000"_s, u"30000"_s);
     EXPECT_EQ(filtered.rowCount(), 0);
-    EXPECT_EQ(out.message, u"无满足条件桩，调整区间再筛选"_s);
-    EXPECT_EQ(out.saveAllowed, false);
-    EXPECT_EQ(out.filterAllowed, false);
+    EXPECT_EQ(out.event, ListEvent::Filtered);
+    EXPECT_EQ(out.count, 0u);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
 
     full.clear();
-    EXPECT_EQ(Filter(u"0"_s, u"0"_s).message, u"无满足条件桩，调整区间再筛选"_s);
+    EXPECT_EQ(Filter(u"0"_s, u"0"_s).count, 0u);
 }
 
 TEST_F(FilterTest, UnreadableBoundStopsBeforeTouchingTheLists) {
     Filter(u"0"_s, u"0"_s);
     const ListActionOutcome out = Filter(u"10000"_s, u"11千"_s);
-    EXPECT_EQ(out.message, u"“11千”不是有效的数值"_s);
-    EXPECT_EQ(out.colour, kRed);
-    EXPECT_FALSE(out.showFilteredList);
+    EXPECT_EQ(out.event, ListEvent::RaWindowRefused);
+    EXPECT_EQ(out.error, u"“11千”不是有效的数值"_s);
     EXPECT_EQ(filtered.rowCount(), 5);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
 }

@@ -13,8 +13,8 @@
 #include "optimize/listactions.h"
 #include "optimize/scattercsv.h"
 #include "qstringprint.h"
+#include "screen/screentranscript.h"
 #include "work/workers.h"
-#include "workspace/screentranscript.h"
 
 namespace ormolan {
 namespace {
@@ -94,10 +94,9 @@ void ExpectSameRun(const Finished& one, const Finished& many) {
     }
     EXPECT_EQ(RequestTexts(many.result.lastRequest), RequestTexts(one.result.lastRequest));
     EXPECT_EQ(RequestTexts(many.result.previousRequest), RequestTexts(one.result.previousRequest));
-    EXPECT_EQ(many.outcome.message, one.outcome.message);
-    EXPECT_EQ(many.outcome.colour, one.outcome.colour);
-    EXPECT_EQ(many.outcome.disableCompute, one.outcome.disableCompute);
-    EXPECT_EQ(many.outcome.enableFilterAndSave, one.outcome.enableFilterAndSave);
+    EXPECT_EQ(many.outcome.end, one.outcome.end);
+    EXPECT_EQ(many.outcome.rows, one.outcome.rows);
+    EXPECT_EQ(many.outcome.candidateCount, one.outcome.candidateCount);
     EXPECT_EQ(many.rowCount, one.rowCount);
     EXPECT_EQ(many.lastRow, one.lastRow);
     EXPECT_EQ(many.state.dOrder, one.state.dOrder);
@@ -304,20 +303,19 @@ TEST(ParallelEnumerationTest, StopDuringARun) {
         SortState state{SortOrder::Ascending, SortOrder::Unsorted};
         full.setSortHeaders(state);
         const EnumerationOutcome outcome = FinishEnumeration(result, full, filtered, state);
-        EXPECT_EQ(outcome.message, u"计算已停止"_s);
-        EXPECT_EQ(outcome.colour, kBlack);
-        EXPECT_FALSE(outcome.disableCompute);
-        EXPECT_FALSE(outcome.enableFilterAndSave);
+        EXPECT_EQ(outcome.end, EnumerationResult::End::Cancelled);
+        EXPECT_EQ(outcome.rows, 0u);
         EXPECT_EQ(full.rowCount(), 0);
         EXPECT_EQ(state.dOrder, SortOrder::Ascending);
         EXPECT_EQ(full.headerText(2), u"d|a(mm)▲"_s);
     }
 }
 
-TEST(ParallelEnumerationTest, ProgressText) {
-    EXPECT_EQ(EnumerationProgressText(1234567, 5000000), u"已计算 1,234,567 / 5,000,000"_s);
-    EXPECT_EQ(EnumerationProgressText(0, 144), u"已计算 0 / 144"_s);
-    EXPECT_EQ(EnumerationProgressText(999, 1000), u"已计算 999 / 1,000"_s);
+TEST(ParallelEnumerationTest, GroupedCount) {
+    EXPECT_EQ(GroupedCount(1234567), u"1,234,567"_s);
+    EXPECT_EQ(GroupedCount(144), u"144"_s);
+    EXPECT_EQ(GroupedCount(1000), u"1,000"_s);
+    EXPECT_EQ(GroupedCount(-1234), u"-1,234"_s);
 }
 
 std::vector<CandidateRow> Copy(CandidateRowsView rows) {
@@ -428,7 +426,8 @@ TEST(ParallelListTest, FilteredListReadsAsACopyOfTheKeptRows) {
         copy.setRows(copyOf(full, 30000, 90000), full.format());
         ASSERT_GT(copy.rowCount(), 1000);
         ASSERT_LT(copy.rowCount(), full.rowCount());
-        EXPECT_EQ(out.message, u"筛选完成，桩数："_s + QString::number(copy.rowCount()) + u" 根"_s);
+        EXPECT_EQ(out.event, ListEvent::Filtered);
+        EXPECT_EQ(out.count, std::size_t(copy.rowCount()));
         EXPECT_EQ(filtered.rows().storedRows().data(), full.rows().storedRows().data());  // no row copied
         const auto same = [&] {
             EXPECT_EQ(Texts(filtered), Texts(copy));
@@ -444,8 +443,10 @@ TEST(ParallelListTest, FilteredListReadsAsACopyOfTheKeptRows) {
         sameFiles();
         // Short sorts and reverses (the rows are shared: the order moves, not the rows).
         for (int column : {2, 2, 4, 4}) {
-            EXPECT_EQ(SortCandidateList(filtered, column, state).message,
-                      SortCandidateList(copy, column, copyState).message);
+            const ListActionOutcome byView = SortCandidateList(filtered, column, state);
+            const ListActionOutcome byCopy = SortCandidateList(copy, column, copyState);
+            EXPECT_EQ(byView.event, byCopy.event);
+            EXPECT_EQ(byView.order, byCopy.order);
             same();
         }
         // Long ones, on the workers.
@@ -456,8 +457,10 @@ TEST(ParallelListTest, FilteredListReadsAsACopyOfTheKeptRows) {
             std::vector<quint32> byCopy = ListOrderOf(
                 copy.rows(), CandidateSortOrder(copy.rows(), copy.format(), column, nullptr, 1), 1);
             state = copyState = SortState{};
-            EXPECT_EQ(ApplyListOrder(filtered, column, state, byView).message,
-                      ApplyListOrder(copy, column, copyState, byCopy).message);
+            const ListActionOutcome viewOutcome = ApplyListOrder(filtered, column, state, byView);
+            const ListActionOutcome copyOutcome = ApplyListOrder(copy, column, copyState, byCopy);
+            EXPECT_EQ(viewOutcome.event, ListEvent::Sorted);
+            EXPECT_EQ(viewOutcome.order, copyOutcome.order);
             same();
             byView = ReversedListOrder(filtered.rows(), 3);
             byCopy = ReversedListOrder(copy.rows(), 1);
@@ -478,8 +481,9 @@ TEST(ParallelListTest, FilteredListReadsAsACopyOfTheKeptRows) {
         SortCandidateList(full, 4, fullState);
         SortCandidateList(full, 4, fullState);
         same();
-        EXPECT_EQ(FilterCandidateList(full, u"1"_s, u"2"_s, filtered, state).message,
-                  u"无满足条件桩，调整区间再筛选"_s);
+        const ListActionOutcome none = FilterCandidateList(full, u"1"_s, u"2"_s, filtered, state);
+        EXPECT_EQ(none.event, ListEvent::Filtered);
+        EXPECT_EQ(none.count, 0u);
         EXPECT_EQ(filtered.rowCount(), 0);
         EXPECT_EQ(filtered.text(0, 0), QString());
     }
@@ -534,8 +538,7 @@ TEST(ParallelListTest, StoppedSortAndFilterChangeNothing) {
     SortState state;
     const std::vector<quint32> before = Numbers(list.rows());
     const ListActionOutcome out = SortCandidateList(list, 4, state, order);
-    EXPECT_EQ(out.message, QString());
-    EXPECT_EQ(out.saveAllowed, std::nullopt);
+    EXPECT_EQ(out.event, ListEvent::None);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(Numbers(list.rows()), before);
     EXPECT_EQ(list.headerText(4), u"  Ra(kN)"_s);
@@ -568,9 +571,10 @@ TEST(ParallelListTest, OrderMadeOnTheWorkersAsTheSortOnTheGuiThread) {
         const ListActionOutcome expected = SortCandidateList(byList, column, stateByList, places);
         std::vector<quint32> order = ListOrderOf(byOrder.rows(), places, 3);
         const ListActionOutcome out = ApplyListOrder(byOrder, column, stateByOrder, order);
-        EXPECT_EQ(out.message, expected.message);
-        EXPECT_EQ(out.message, column == 2 ? u"d升序排列完成"_s : u"Ra升序排列完成"_s);
-        EXPECT_EQ(out.saveAllowed, true);
+        EXPECT_EQ(out.event, expected.event);
+        EXPECT_EQ(out.event, ListEvent::Sorted);
+        EXPECT_EQ(out.order, SortOrder::Ascending);
+        EXPECT_EQ(out.column, column);
         EXPECT_NE(Numbers(byOrder.rows()), before);
         EXPECT_EQ(order.size(), first ? 0u : before.size());      // the previous order
         EXPECT_EQ(Numbers(byOrder.rows().storedRows()), before);  // no row moved
@@ -579,8 +583,8 @@ TEST(ParallelListTest, OrderMadeOnTheWorkersAsTheSortOnTheGuiThread) {
         const ListActionOutcome reversedByList = SortCandidateList(byList, column, stateByList, places);
         order = ReversedListOrder(byOrder.rows(), 3);
         const ListActionOutcome reversed = ApplyListOrder(byOrder, column, stateByOrder, order);
-        EXPECT_EQ(reversed.message, column == 2 ? u"d降序排列完成"_s : u"Ra降序排列完成"_s);
-        EXPECT_EQ(reversed.message, reversedByList.message);
+        EXPECT_EQ(reversed.order, SortOrder::Descending);
+        EXPECT_EQ(reversed.order, reversedByList.order);
         EXPECT_EQ(order.size(), before.size());
         same();
         first = false;
@@ -604,7 +608,7 @@ TEST(ParallelListTest, OrderMadeOnTheWorkersAsTheSortOnTheGuiThread) {
     std::vector<quint32> none;
     SortState state;
     const std::vector<quint32> shown = Numbers(byOrder.rows());
-    EXPECT_EQ(ApplyListOrder(byOrder, 4, state, none).message, QString());
+    EXPECT_EQ(ApplyListOrder(byOrder, 4, state, none).event, ListEvent::None);
     EXPECT_EQ(state.raOrder, SortOrder::Unsorted);
     EXPECT_EQ(Numbers(byOrder.rows()), shown);
 }

@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #include "project/projectfile.h"
-#include "workspace/screentranscript.h"
+#include "screen/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

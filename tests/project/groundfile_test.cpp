@@ -90,9 +90,7 @@ TEST(GroundFile, APlacedPileIsDerivedFromTheFilesGround) {
     EXPECT_NE(reading.books.text, books.text);
     PlacedBooks moved;
     moved.document = {};
-    moved.state = {};
-    moved.table.clear();
-    moved.text.clear();
+    moved.lines = {};
     auto placed = ComputePlacedPile(ReadOrDie(edited.ground), SocketPlacement({u"ZK1"_s, u"ZK2"_s}),
                                     OwnRequest(), u"ZH1"_s);
     ASSERT_TRUE(std::holds_alternative<PlacedPile>(placed));

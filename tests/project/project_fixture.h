@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "book/books.h"
-#include "calc/capacity.h"
 #include "project/projectfile.h"
+#include "screen/capacityrequest.h"
 
 namespace ormolan::testing {
 
@@ -57,21 +57,26 @@ inline std::vector<GridRowTexts> ScreenGridAfter(const CapacityRequest& request,
 }
 
 // Books built the way "计算" and "删除最末数据" build them, with the document kept in step.
+// The unsaved books follow the pile list's rule: both after a compute, none once emptied.
 struct DirectBooks {
-    AppState state;
-    QStringList table, text;
+    CalculationBookLines lines;
+    QStringList &table = lines.table, &text = lines.text;
+    int& pileCount = lines.pileCount;
+    BookSet unsaved;
     ProjectDocument document;
 
     void Compute(const CapacityRequest& request, const QString& time) {
         const CapacityOutcome outcome = ComputeCapacity(request);
         ASSERT_TRUE(outcome.ok()) << (outcome.stop ? outcome.stop->message.toStdString() : "");
-        AddPileToBooks(state, table, text,
-                       MakePileRecord(request, outcome.result, ScreenGridAfter(request, outcome)), time);
-        NotePileAdded(document, request, time, state);
+        AddPileToBooks(lines, MakePileRecord(request, outcome.result, ScreenGridAfter(request, outcome)),
+                       time);
+        unsaved = Book::Text | Book::Table;
+        NotePileAdded(document, request, time, unsaved);
     }
     void RemoveLast() {
-        RemoveLastPile(state, table, text);
-        NoteLastPileRemoved(document, state);
+        RemoveLastPile(lines);
+        if (lines.pileCount == 0) unsaved = {};
+        NoteLastPileRemoved(document, unsaved);
     }
 };
 

@@ -120,8 +120,16 @@ TEST(ProjectFile, RoundTripKeepsEveryTextAndRebuildsBothBooksByteForByte) {
         EXPECT_TRUE(*marked.document == document);
         EXPECT_EQ(reading.books.table, books.table);
         EXPECT_EQ(reading.books.text, books.text);
-        EXPECT_EQ(reading.books.state.PileCount, 3);
-        EXPECT_EQ(reading.books.state.UnsavedBooks, 3);
+        EXPECT_EQ(reading.books.pileCount, 3);
+        EXPECT_EQ(reading.books.unsaved, 3);
+        // Each pile as its compute left it, for the pile list and the report.
+        ASSERT_EQ(reading.books.piles.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const CapacityOutcome outcome = ComputeCapacity(document.piles[i].request);
+            EXPECT_EQ(reading.books.piles[i].result.ra, outcome.result.ra);
+            EXPECT_EQ(reading.books.piles[i].design.size1, outcome.design.size1);
+            EXPECT_EQ(reading.books.piles[i].record.qu, outcome.result.qu);
+        }
     }
 }
 
@@ -139,15 +147,15 @@ TEST(ProjectFile, RemovedPilesKeepTheFooterTimeOfThePileThatWent) {
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
     EXPECT_EQ(reading.books.table, books.table);
     EXPECT_EQ(reading.books.text, books.text);
-    EXPECT_EQ(reading.books.state.PileCount, 1);
+    EXPECT_EQ(reading.books.pileCount, 1);
 
     books.RemoveLast();
     const ProjectReading empty = ParseProjectFile(ProjectFileBytes(books.document));
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty.books.table.isEmpty());
     EXPECT_TRUE(empty.books.text.isEmpty());
-    EXPECT_EQ(empty.books.state.PileCount, 0);
-    EXPECT_EQ(empty.books.state.UnsavedBooks, 0);
+    EXPECT_EQ(empty.books.pileCount, 0);
+    EXPECT_EQ(empty.books.unsaved, 0);
 }
 
 // Enough piles of every kind for the books to be rebuilt in many pieces at once.
@@ -168,7 +176,7 @@ TEST(ProjectFile, ManyPilesAreRebuiltInFileOrderWithTheLastFooter) {
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
     EXPECT_EQ(reading.books.table, books.table);
     EXPECT_EQ(reading.books.text, books.text);
-    EXPECT_EQ(reading.books.state.PileCount, 103);
+    EXPECT_EQ(reading.books.pileCount, 103);
     EXPECT_EQ(reading.books.text.last(), u"计算时间：2026/12/22 10:12:00"_s);
     EXPECT_EQ(TextBookPileStarts(reading.books.text).size(), 103u);
 }
@@ -636,7 +644,7 @@ TEST(ProjectFile, AProjectAboveFiftyMegabytesIsSavedAndOpensAgain) {
     const ProjectReading reading = ReadProjectFile(path);
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
     EXPECT_EQ(reading.document->piles.size(), kPiles);
-    EXPECT_EQ(reading.books.state.PileCount, int(kPiles));
+    EXPECT_EQ(reading.books.pileCount, int(kPiles));
     EXPECT_EQ(reading.books.text.last(), kTime2);
     EXPECT_EQ(reading.books.table.size(), books.table.size() + qsizetype(kPiles) - 1);
 }

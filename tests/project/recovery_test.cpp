@@ -33,7 +33,7 @@ void ExpectRecovered(const QString& path, const DirectBooks& books, const QStrin
     EXPECT_TRUE(*reading.project.document == books.document);
     EXPECT_EQ(reading.project.books.table, books.table);
     EXPECT_EQ(reading.project.books.text, books.text);
-    EXPECT_EQ(reading.project.books.state.PileCount, books.state.PileCount);
+    EXPECT_EQ(reading.project.books.pileCount, books.pileCount);
     EXPECT_EQ(reading.projectPath, projectPath);
 }
 

@@ -11,11 +11,11 @@
 #include "book/books.h"
 #include "book/pilebatch.h"
 #include "book/pilerecord.h"
-#include "calc/designtexts.h"
 #include "report/calcreport.h"
 #include "report_piles.h"
+#include "screen/designtexts.h"
+#include "screen/screentranscript.h"
 #include "workspace/checksstate.h"
-#include "workspace/screentranscript.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;

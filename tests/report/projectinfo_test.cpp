@@ -19,9 +19,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include "longwork.h"
 #include "project/projectsettings.h"
 #include "projectinfodialog.h"
 #include "sample_books.h"
@@ -233,7 +235,9 @@ TEST(ReportFlows, PdfExportAsksForTheNameAndShowsAFailure) {
         offered = d->selectedFiles().value(0);
         static_cast<QDialog*>(d)->accept();
     });
-    const QString written = RunPdfExport(nullptr, books, kTyped);
+    LongWork work(nullptr);
+    const QString written = RunPdfExport(nullptr, books, kTyped, work);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !work.busy(); }));  // written in the background
     const QString expected = home.path() + u"/Documents/嵌岩桩计算书(依据JGJT72-2017)_书本.pdf"_s;
     EXPECT_EQ(offered, expected);
     EXPECT_EQ(written, expected);
@@ -246,7 +250,9 @@ TEST(ReportFlows, PdfExportAsksForTheNameAndShowsAFailure) {
         bad = d->selectedFiles().value(0);
         static_cast<QDialog*>(d)->accept();
     });
-    EXPECT_EQ(RunPdfExport(nullptr, books, kTyped), QString());
+    const QString started = RunPdfExport(nullptr, books, kTyped, work);
+    EXPECT_EQ(started, bad);  // the writing starts, then fails
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !work.busy(); }));
     QMessageBox* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == u"msg_ExportPdf"_s) box = qobject_cast<QMessageBox*>(w);

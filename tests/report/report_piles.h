@@ -6,9 +6,9 @@
 #include <QString>
 #include <vector>
 
-#include "calc/capacity.h"
-#include "calc/designtexts.h"
 #include "report/calcreport.h"
+#include "screen/capacityrequest.h"
+#include "screen/designtexts.h"
 
 namespace report_piles {
 

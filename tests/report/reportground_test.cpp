@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "calc/designtexts.h"
+#include "screen/designtexts.h"
 #include "report/calcreport.h"
 #include "report/groundreport.h"
 #include "report/reportfile.h"

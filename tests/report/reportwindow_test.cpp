@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
@@ -83,6 +85,7 @@ class ReportWindow : public MainWindowTest {
         });
         Click("cbt_Report");
         EXPECT_TRUE(shown);
+        EXPECT_TRUE(WaitForLongWork());  // the report is written in the background
     }
     TemporaryDocuments documents_;
 };
@@ -108,14 +111,14 @@ TEST_F(ReportWindow, ButtonSitsClearOfTheOthersAndNeedsAPile) {
     Type("cbe_dd", "1100");
     Click("cbt_compute");
     ASSERT_TRUE(button->isEnabled());
-    window().workspace().replaceBooks({}, {}, {}, 0, {});
+    window().workspace().replaceBooks({}, {}, {}, {});
     EXPECT_FALSE(button->isEnabled());
     Type("cbe_dd", "1200");
     Click("cbt_compute");
     const CalculationBooks books = window().books();
     const std::vector<BookPileEntry> piles = window().workspace().pileEntries();
-    window().workspace().replaceBooks({}, {}, {}, 0, {});
-    window().workspace().replaceBooks(books, piles, {}, 1, {});
+    window().workspace().replaceBooks({}, {}, {}, {});
+    window().workspace().replaceBooks(books, piles, {}, {});
     EXPECT_TRUE(button->isEnabled());
 }
 
@@ -218,6 +221,49 @@ TEST_F(ReportWindow, TheFileNameTakesTheFormatsSuffix) {
     });
     ASSERT_TRUE(QFile::exists(chosen + u"-2.pdf"_s));
     EXPECT_TRUE(FileBytes(chosen + u"-2.pdf"_s).startsWith("%PDF"));
+}
+
+// The report is written on the window's long work: held there, the window goes on painting
+// but takes no input, the progress dialog shows with "停止", and a stop writes nothing and
+// gives the window back.
+TEST_F(ReportWindow, WhileTheReportIsWrittenTheWindowPaintsAndWaitsAndAStopWritesNothing) {
+    ToViewer();
+    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_计算书.pdf"_s;
+    LongWork& work = window().longWork();
+    {
+        WorkGate gate(work.job(), JobPoint::Begin);
+        bool shown = false;
+        WhenShown<ReportDialog>([&](ReportDialog* dialog) {
+            shown = true;
+            QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
+        });
+        Click("cbt_Report");
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(gate.waitForWork());
+        EXPECT_TRUE(work.busy());
+        bool ticked = false;  // the event loop runs
+        QTimer::singleShot(0, [&] { ticked = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }));
+        Click("cbt_Exit");  // dropped: the window waits for the report
+        EXPECT_TRUE(Find("JieGuo_DocLayer")->isVisible());
+        QDialog* progress = work.progressDialog();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }));
+        EXPECT_EQ(progress->objectName(), u"dlg_Progress"_s);
+        EXPECT_EQ(progress->findChild<QLabel*>()->text(), u"正在生成计算书…"_s);
+        auto* stop = progress->findChild<QPushButton*>(u"cbt_StopWork"_s);
+        ASSERT_NE(stop, nullptr);
+        ASSERT_TRUE(stop->isVisible());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_FALSE(work.busy());  // the stop waits for the work and ends it at once
+        EXPECT_FALSE(progress->isVisible());
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    Click("cbt_Exit");  // the window takes input again
+    EXPECT_FALSE(Find("JieGuo_DocLayer")->isVisible());
+    // Let go, the same report is written.
+    Click("cbt_View");
+    WithDialog([](ReportDialog* dialog) { QTest::mouseClick(dialog->writeButton, Qt::LeftButton); });
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 // An existing file is replaced only when the user says so: "取消" keeps the dialog and the

@@ -8,12 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "book/appstate.h"
 #include "book/books.h"
 #include "book/pilerecord.h"
-#include "calc/capacity.h"
 #include "report/bookdocument.h"
-#include "workspace/screentranscript.h"
+#include "screen/capacityrequest.h"
+#include "screen/screentranscript.h"
 
 // Texts in test failures as text.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -100,20 +99,17 @@ inline std::vector<GridRowTexts> GridAfter(const CapacityRequest& request, const
 // Books of `piles` piles, the known requests in turn.
 inline BooksContent Books(int piles) {
     const std::vector<CapacityRequest> requests = KnownRequests();
-    AppState state;
-    BooksContent books;
+    CalculationBookLines lines;
     for (int i = 0; i < piles; ++i) {
         const CapacityRequest& request = requests[size_t(i) % requests.size()];
         const CapacityOutcome outcome = ComputeCapacity(request);
         if (!outcome.ok())
             throw std::runtime_error("known request " + std::to_string(i) +
                                      " stopped: " + outcome.stop->message.toStdString());
-        AddPileToBooks(state, books.tableBook, books.textBook,
-                       MakePileRecord(request, outcome.result, GridAfter(request, outcome)),
+        AddPileToBooks(lines, MakePileRecord(request, outcome.result, GridAfter(request, outcome)),
                        QStringLiteral("计算时间：2026/12/22 09:05:07"));
     }
-    books.pileCount = state.PileCount;
-    return books;
+    return {lines.table, lines.text, lines.pileCount};
 }
 
 }  // namespace ormolan::sample

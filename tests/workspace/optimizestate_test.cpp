@@ -27,6 +27,27 @@ Buttons Shown(const OptimizeState& state) {
     return {view.computeEnabled, view.filterEnabled, view.saveEnabled};
 }
 
+// What the optimization core reports.
+EnumerationOutcome Enumerated(EnumerationResult::End end, std::size_t rows = 0, qint64 candidates = 0) {
+    EnumerationOutcome out;
+    out.end = end;
+    out.rows = rows;
+    out.candidateCount = candidates;
+    return out;
+}
+ListActionOutcome Listed(ListEvent event, std::size_t count = 0) {
+    ListActionOutcome out;
+    out.event = event;
+    out.count = count;
+    return out;
+}
+ListActionOutcome Sorted(int column, SortOrder order) {
+    ListActionOutcome out = Listed(ListEvent::Sorted);
+    out.column = column;
+    out.order = order;
+    return out;
+}
+
 TEST(OptimizeState, StartState) {
     const OptimizeState state = OptimizeStartState();
     EXPECT_EQ(state.ranges[0], (RangeRowTexts{u"1"_s, u"4"_s, u"1"_s}));
@@ -65,12 +86,6 @@ TEST(OptimizeState, RangeCellsAreTheStateOthersAreNot) {
 
 // The button states over the screen's events, each from the state the one before left.
 TEST(OptimizeState, ButtonsFollowTheEvents) {
-    const auto outcome = [](std::optional<bool> save, std::optional<bool> filter) {
-        ListActionOutcome out;
-        out.saveAllowed = save;
-        out.filterAllowed = filter;
-        return out;
-    };
     struct Step {
         const char* event;
         std::function<void(OptimizeState&)> apply;
@@ -80,39 +95,48 @@ TEST(OptimizeState, ButtonsFollowTheEvents) {
         {"start", [](OptimizeState&) {}, {true, false, false}},
         {"enumeration with candidates",
          [](OptimizeState& s) {
-             ApplyEnumerationOutcome(s, {u"计算完成，桩数：144 根"_s, kBlack, true, true});
+             ApplyEnumerationOutcome(s, Enumerated(EnumerationResult::End::Completed, 144));
          },
          {false, true, true}},
         {"edit of the note column", [](OptimizeState& s) { EndRangeEdit(s, 4, 4); }, {false, true, true}},
         {"edit of the spacer row", [](OptimizeState& s) { EndRangeEdit(s, 8, 2); }, {false, true, true}},
         {"filter found rows",
-         [&](OptimizeState& s) { ApplyListOutcome(s, outcome(true, false)); },
+         [](OptimizeState& s) { ApplyListOutcome(s, Listed(ListEvent::Filtered, 1)); },
          {false, false, true}},
         {"edit of the window's step", [](OptimizeState& s) { EndRangeEdit(s, 9, 3); }, {false, false, true}},
         {"saved", [](OptimizeState& s) { MarkListSaved(s); }, {false, false, false}},
         {"sorted",
-         [&](OptimizeState& s) { ApplyListOutcome(s, outcome(true, std::nullopt)); },
+         [](OptimizeState& s) { ApplyListOutcome(s, Sorted(4, SortOrder::Ascending)); },
          {false, false, true}},
         {"refused sort click",
-         [&](OptimizeState& s) { ApplyListOutcome(s, outcome(std::nullopt, std::nullopt)); },
+         [](OptimizeState& s) { ApplyListOutcome(s, Listed(ListEvent::NotSortable)); },
+         {false, false, true}},
+        {"stopped sort",
+         [](OptimizeState& s) { ApplyListOutcome(s, Listed(ListEvent::None)); },
          {false, false, true}},
         {"edit of the Ra window", [](OptimizeState& s) { EndRangeEdit(s, 9, 2); }, {false, true, true}},
         {"filter found none",
-         [&](OptimizeState& s) { ApplyListOutcome(s, outcome(false, false)); },
+         [](OptimizeState& s) { ApplyListOutcome(s, Listed(ListEvent::Filtered, 0)); },
          {false, false, false}},
         {"edit of a range", [](OptimizeState& s) { EndRangeEdit(s, 7, 3); }, {true, false, false}},
         {"enumeration without candidates",
          [](OptimizeState& s) {
-             ApplyEnumerationOutcome(s, {u"计算完成，桩数：0 根"_s, kBlack, true, false});
+             ApplyEnumerationOutcome(s, Enumerated(EnumerationResult::End::Completed, 0));
          },
          {false, false, false}},
         {"edit of the first range cell",
          [](OptimizeState& s) { EndRangeEdit(s, 0, 1); },
          {true, false, false}},
         {"enumeration stopped by a failed check",
+         [](OptimizeState& s) { ApplyEnumerationOutcome(s, Enumerated(EnumerationResult::End::Stopped, 5)); },
+         {true, false, false}},
+        {"enumeration of too many candidates",
          [](OptimizeState& s) {
-             ApplyEnumerationOutcome(s, {u"运行中止，主界面可查看中止位置、原因"_s, kBlack, false, false});
+             ApplyEnumerationOutcome(s, Enumerated(EnumerationResult::End::TooMany, 0, 6'000'000));
          },
+         {true, false, false}},
+        {"enumeration stopped by the user",
+         [](OptimizeState& s) { ApplyEnumerationOutcome(s, Enumerated(EnumerationResult::End::Cancelled)); },
          {true, false, false}},
     };
     OptimizeState state = OptimizeStartState();
@@ -153,10 +177,8 @@ TEST(OptimizeState, ExpandShowsTheNotesAndTheDetailsTogether) {
 
 TEST(OptimizeState, RestoreStartsOverButKeepsTheSortOrders) {
     OptimizeState state = OptimizeStartState();
-    ApplyEnumerationOutcome(state, {u"计算完成，桩数：144 根"_s, kBlack, true, true});
-    ListActionOutcome filter;
-    filter.showFilteredList = true;
-    ApplyListOutcome(state, filter);
+    ApplyEnumerationOutcome(state, Enumerated(EnumerationResult::End::Completed, 144));
+    ApplyListOutcome(state, Listed(ListEvent::Filtered, 3));
     state.sort.raOrder = SortOrder::Descending;
     RangeTexts ranges = state.ranges;
     ranges[1] = {u"800"_s, u"900"_s, u"100"_s};
@@ -171,17 +193,12 @@ TEST(OptimizeState, RestoreStartsOverButKeepsTheSortOrders) {
 
 TEST(OptimizeState, TheFilterShowsItsListAndARunTheFullOne) {
     OptimizeState state = OptimizeStartState();
-    ListActionOutcome found;
-    found.message = u"筛选完成，桩数：1 根"_s;
-    found.showFilteredList = true;
-    ApplyListOutcome(state, found);
+    ApplyListOutcome(state, Listed(ListEvent::Filtered, 1));
     OptimizeView view = RenderOptimizeScreen(state, 1);
     EXPECT_FALSE(view.fullListShown);
     EXPECT_TRUE(view.filteredListShown);
     EXPECT_EQ(view.status, u"筛选完成，桩数：1 根"_s);
-    ListActionOutcome sorted;  // a sort keeps the list shown
-    sorted.message = u"Ra升序排列完成"_s;
-    ApplyListOutcome(state, sorted);
+    ApplyListOutcome(state, Sorted(4, SortOrder::Ascending));  // a sort keeps the list shown
     EXPECT_TRUE(RenderOptimizeScreen(state, 1).filteredListShown);
     BeginEnumeration(state);
     view = RenderOptimizeScreen(state, 0);
@@ -192,7 +209,7 @@ TEST(OptimizeState, TheFilterShowsItsListAndARunTheFullOne) {
 
 TEST(OptimizeState, WorkHoldsTheControlsAndGivesBackTheStatusLine) {
     OptimizeState state = OptimizeStartState();
-    ApplyEnumerationOutcome(state, {u"计算完成，桩数：300000 根"_s, kBlack, true, true});
+    ApplyEnumerationOutcome(state, Enumerated(EnumerationResult::End::Completed, 300000));
     ShowStatus(state, u"Ra升序排列完成"_s, kBlack);
 
     BeginWork(state);
@@ -228,6 +245,66 @@ TEST(OptimizeState, WorkHoldsTheControlsAndGivesBackTheStatusLine) {
     BeginWork(state);
     EndWork(state);
     EXPECT_EQ(RenderOptimizeScreen(state, 300000).status, u"已导出：a.csv"_s);
+}
+
+// What the core reports, in the screen's words and colours.
+TEST(OptimizeState, TheWorkIsSaidInTheScreensWords) {
+    using End = EnumerationResult::End;
+    const struct {
+        EnumerationOutcome outcome;
+        OptimizeStatus status;
+    } runs[] = {
+        {Enumerated(End::Completed, 144), {u"计算完成，桩数：144 根"_s, kBlack}},
+        {Enumerated(End::Completed, 0), {u"调整优化项重新计算"_s, kBlack}},
+        {Enumerated(End::Stopped, 3), {u"运行中止，主界面可查看中止位置、原因"_s, kRed}},
+        {Enumerated(End::TooMany, 0, 24000096),
+         {u"候选桩数量过多（24000096 根，上限 5000000 根），请缩小优化范围"_s, kRed}},
+        {Enumerated(End::Cancelled), {u"计算已停止"_s, kBlack}},
+    };
+    for (const auto& run : runs) {
+        EXPECT_EQ(EnumerationStatus(run.outcome), run.status) << run.status.text.toStdString();
+        OptimizeState state = OptimizeStartState();
+        ApplyEnumerationOutcome(state, run.outcome);
+        EXPECT_EQ(RenderOptimizeScreen(state, 0).status, run.status.text);
+        EXPECT_EQ(RenderOptimizeScreen(state, 0).statusColour, run.status.colour);
+    }
+    ListActionOutcome refused = Listed(ListEvent::RaWindowRefused);
+    refused.error = u"“11千”不是有效的数值"_s;
+    const struct {
+        ListActionOutcome outcome;
+        OptimizeStatus status;
+    } actions[] = {
+        {Sorted(2, SortOrder::Ascending), {u"d升序排列完成"_s, kBlack}},
+        {Sorted(2, SortOrder::Descending), {u"d降序排列完成"_s, kBlack}},
+        {Sorted(4, SortOrder::Ascending), {u"Ra升序排列完成"_s, kBlack}},
+        {Sorted(4, SortOrder::Descending), {u"Ra降序排列完成"_s, kBlack}},
+        {Listed(ListEvent::NotSortable), {u"仅支持d、Ra排序"_s, kBlack}},
+        {Listed(ListEvent::NothingToSort), {u"无需排序"_s, kBlack}},
+        {Listed(ListEvent::Filtered, 2), {u"筛选完成，桩数：2 根"_s, kBlack}},
+        {Listed(ListEvent::Filtered, 0), {u"无满足条件桩，调整区间再筛选"_s, kBlack}},
+        {refused, {u"“11千”不是有效的数值"_s, kRed}},
+        {Listed(ListEvent::None), {QString(), kBlack}},
+    };
+    for (const auto& action : actions)
+        EXPECT_EQ(ListActionStatus(action.outcome), action.status) << action.status.text.toStdString();
+
+    const struct {
+        OptimizeWork work;
+        QString progress, stopped;
+    } works[] = {
+        {OptimizeWork::Enumeration, u"已计算 1,234,567 / 5,000,000"_s, u"计算已停止"_s},
+        {OptimizeWork::Save, u"已存盘 1,234,567 / 5,000,000 行"_s, u"存盘已停止，原文件未改动"_s},
+        {OptimizeWork::Sort, u"正在排序 1,234,567 / 5,000,000 行"_s, u"排序已停止"_s},
+        {OptimizeWork::Filter, u"已筛选 1,234,567 / 5,000,000 行"_s, u"筛选已停止"_s},
+        {OptimizeWork::Csv, u"已导出 1,234,567 / 5,000,000 行"_s, u"导出已停止，原文件未改动"_s},
+    };
+    for (const auto& w : works) {
+        EXPECT_EQ(WorkProgressText(w.work, 1234567, 5000000), w.progress);
+        EXPECT_EQ(WorkStoppedText(w.work), w.stopped);
+    }
+    EXPECT_EQ(WorkProgressText(OptimizeWork::Enumeration, 0, 144), u"已计算 0 / 144"_s);
+    EXPECT_EQ(WorkProgressText(OptimizeWork::Enumeration, 999, 1000), u"已计算 999 / 1,000"_s);
+    EXPECT_EQ(CsvExportedText(u"优化候选桩.csv"_s), u"已导出：优化候选桩.csv"_s);
 }
 
 }  // namespace

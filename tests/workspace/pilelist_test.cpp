@@ -8,7 +8,7 @@
 
 #include "book/books.h"
 #include "book/textcolumns.h"
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 #include "workspace/mainscreenstate.h"
 #include "workspace/pilelistmodel.h"
 #include "workspace/workspace.h"
@@ -39,10 +39,13 @@ std::vector<CapacityRequest> VariedRequests() {
     return out;
 }
 
-PileRecord RecordOf(const CapacityRequest& request) {
+ComputedPile PileOf(const CapacityRequest& request) {
     const CapacityOutcome outcome = ComputeCapacity(request);
     EXPECT_TRUE(outcome.ok());
-    return MakePileRecord(request, outcome.result, outcome.rows);
+    return ComputedPileOf(request, outcome);
+}
+PileRecord RecordOf(const CapacityRequest& request) {
+    return PileOf(request).record;
 }
 
 QString Time(int i) {
@@ -53,7 +56,7 @@ QString Time(int i) {
 void AddVaried(Workspace& workspace) {
     int i = 0;
     for (const CapacityRequest& request : VariedRequests())
-        workspace.addPile(request, RecordOf(request), Time(i++));
+        workspace.addPile(request, PileOf(request), Time(i++));
 }
 
 // The piles' names in order.
@@ -87,10 +90,9 @@ TEST(PileList, TheListShowsTheAdoptedRaAndItsStanding) {
         const CapacityOutcome outcome = ComputeCapacity(request);
         ASSERT_TRUE(outcome.ok());
         const CapacityResult& r = outcome.result;
-        const PileList list = AppendedPiles({},
-                                            {MakePile(1, u"ZH1"_s, BookPileEntry{request, Time(0)},
-                                                      MakePileRecord(request, r, outcome.rows))},
-                                            Time(0));
+        const PileList list = AppendedPiles(
+            {}, {MakePile(1, u"ZH1"_s, BookPileEntry{request, Time(0)}, ComputedPileOf(request, outcome))},
+            Time(0));
         const ListedPile& pile = list.at(0);
         const bool jgj94 = method == CapacityMethod::Jgj94;
         ASSERT_EQ(r.jgj94.has_value(), jgj94);
@@ -107,12 +109,12 @@ TEST(PileList, TheListShowsTheAdoptedRaAndItsStanding) {
 
 TEST(PileList, ComputesAndRemovalsOfTheLastPileGiveTheBooksOfTheBookFunctions) {
     Workspace workspace;
-    AppState state;
-    QStringList table, text;
+    CalculationBookLines state;
+    QStringList &table = state.table, &text = state.text;
     int i = 0;
     for (const CapacityRequest& request : VariedRequests()) {
-        AddPileToBooks(state, table, text, RecordOf(request), Time(i));
-        const BooksEdit edit = workspace.addPile(request, RecordOf(request), Time(i++));
+        AddPileToBooks(state, RecordOf(request), Time(i));
+        const BooksEdit edit = workspace.addPile(request, PileOf(request), Time(i++));
         EXPECT_TRUE(edit.added);
         EXPECT_EQ(workspace.books().table, table);
         EXPECT_EQ(workspace.books().text, text);
@@ -122,7 +124,7 @@ TEST(PileList, ComputesAndRemovalsOfTheLastPileGiveTheBooksOfTheBookFunctions) {
     EXPECT_EQ(Names(workspace.piles()), QStringList({"ZH1", "ZH2", "ZH3", "ZH4"}));
     EXPECT_EQ(workspace.pileCount(), 4);
     for (int k = 0; k < 3; ++k) {
-        RemoveLastPile(state, table, text);
+        RemoveLastPile(state);
         const RemoveOutcome outcome = workspace.removeLastPile();
         EXPECT_FALSE(outcome.booksEmptied);
         EXPECT_EQ(workspace.books().table, table);
@@ -130,8 +132,8 @@ TEST(PileList, ComputesAndRemovalsOfTheLastPileGiveTheBooksOfTheBookFunctions) {
     }
     // The next compute takes the freed number again, as the books number it.
     const CapacityRequest request = VariedRequests()[2];
-    AddPileToBooks(state, table, text, RecordOf(request), Time(7));
-    workspace.addPile(request, RecordOf(request), Time(7));
+    AddPileToBooks(state, RecordOf(request), Time(7));
+    workspace.addPile(request, PileOf(request), Time(7));
     EXPECT_EQ(workspace.books().table, table);
     EXPECT_EQ(workspace.books().text, text);
     EXPECT_EQ(Names(workspace.piles()), QStringList({"ZH1", "ZH2"}));
@@ -189,7 +191,7 @@ TEST(PileList, ANameIsOnePilesOnly) {
     // A new pile is never given a name in use: after ZH1 went, ZH2..ZH4 stay and the next is ZH5.
     workspace.removePiles({0});
     const CapacityRequest request = VariedRequests()[0];
-    workspace.addPile(request, RecordOf(request), Time(5));
+    workspace.addPile(request, PileOf(request), Time(5));
     EXPECT_EQ(Names(workspace.piles()), QStringList({"ZH2", "ZH3", "ZH4", "ZH5"}));
 }
 
@@ -225,7 +227,7 @@ TEST(PileList, EveryChangeShowsInBothBooksAtItsPlace) {
     // A compute in place keeps the name and the place, and its time closes the books.
     CapacityRequest longer = VariedRequests()[1];
     longer.layers[0][1] = u"3.00"_s;
-    workspace.replacePile(4, longer, RecordOf(longer), Time(9));
+    workspace.replacePile(4, longer, PileOf(longer), Time(9));
     EXPECT_EQ(TableNames(workspace.books().table), QStringList({"ZH1", "ZH5", "ZH3", "ZH4", "北区P2"}));
     EXPECT_TRUE(workspace.books().table[kTableBookHeadingLines + 4].contains(u"   3.00    "_s));
     EXPECT_EQ(workspace.piles().at(4).entry.request.layers[0][1], u"3.00"_s);
@@ -257,19 +259,19 @@ TEST(PileList, RemovingAllLeavesNothingUnsavedAndRestoringMarksTheBooks) {
     const PileList full = workspace.piles();
     const CalculationBooks books = workspace.books();
     workspace.renamePile(0, u"A"_s);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.unsavedBooks(), Book::Text | Book::Table);
 
     workspace.removePiles({0, 1, 2, 3});
     EXPECT_TRUE(workspace.books().table.isEmpty());
     EXPECT_TRUE(workspace.books().text.isEmpty());
-    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet());
     EXPECT_EQ(workspace.footerTime(), QString());
 
     // Going back to a list gives its books again; they differ from the saved files.
     workspace.restorePiles(full);
     EXPECT_EQ(workspace.books().table, books.table);
     EXPECT_EQ(workspace.books().text, books.text);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.unsavedBooks(), Book::Text | Book::Table);
     EXPECT_EQ(workspace.pileCount(), 4);
 }
 
@@ -278,7 +280,7 @@ TEST(PileList, TheRemovedLastPileKeepsTheUnsavedBooksWhileAPileIsLeft) {
     AddVaried(workspace);
     workspace.markTableBookSaved();
     workspace.removeLastPile();
-    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet(Book::Text));
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet(Book::Text));
 }
 
 TEST(PileList, TheChangedPileIsFollowedThroughMovesAndGoesWithItsPile) {
@@ -292,7 +294,7 @@ TEST(PileList, TheChangedPileIsFollowedThroughMovesAndGoesWithItsPile) {
     EXPECT_EQ(workspace.editedPile(), 0);
     workspace.renamePile(0, u"X"_s);
     const CapacityRequest request = VariedRequests()[0];
-    workspace.replacePile(0, request, RecordOf(request), Time(3));
+    workspace.replacePile(0, request, PileOf(request), Time(3));
     EXPECT_EQ(workspace.editedPile(), 0);
     EXPECT_EQ(workspace.piles().at(0).name, u"X"_s);
     workspace.removePiles({0});
@@ -316,4 +318,37 @@ TEST(PileList, AnOpenedProjectsPilesAreTakenFromItsBooksOrFormatted) {
     const PileList named = PileListOf(entries, {"P1", "", "P3", "P4"}, built.footerTime(), {}, books, 1);
     EXPECT_EQ(TableNames(BooksOf(named).table), QStringList({"P1", "ZH2", "P3", "P4"}));
     EXPECT_EQ(ReportNames(BooksOf(named).text), QStringList({"P1", "ZH2", "P3", "P4"}));
+}
+
+// Every listed pile holds its design, its result and its checks as its compute made them: the
+// pile list, the report and the command line read them there. An opened project's piles come
+// in as its reading computed them, numbered and named by the list.
+TEST(PileList, APileHoldsItsDesignResultAndChecks) {
+    Workspace workspace;
+    AddVaried(workspace);
+    const std::vector<CapacityRequest> requests = VariedRequests();
+    ASSERT_EQ(workspace.piles().size(), qsizetype(requests.size()));
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const CapacityOutcome outcome = ComputeCapacity(requests[i]);
+        const ListedPile& pile = workspace.piles().at(qsizetype(i));
+        EXPECT_EQ(pile.design.section, requests[i].section);
+        EXPECT_EQ(pile.design.size1, outcome.design.size1);
+        EXPECT_EQ(pile.design.precision, requests[i].precision);
+        EXPECT_EQ(pile.result.ra, outcome.result.ra);
+        EXPECT_EQ(pile.result.layers.size(), outcome.result.layers.size());
+        EXPECT_EQ(pile.checks.ra, ChecksOf(outcome.result, requests[i].precision).ra);
+        EXPECT_TRUE(pile.checks.body.capacity > 0);
+        EXPECT_EQ(pile.record.ra, outcome.result.ra);
+    }
+    EXPECT_TRUE(workspace.piles().at(2).result.sidesExchanged);
+
+    std::vector<ComputedPile> computed;
+    for (const CapacityRequest& request : requests) computed.push_back(PileOf(request));
+    computed[1].result.ra = 1234.5;  // seen only if the list takes what it is given
+    const PileList list =
+        PileListOf(workspace.pileEntries(), {}, workspace.footerTime(), {}, workspace.books(), 1, computed);
+    EXPECT_EQ(list.at(1).result.ra, 1234.5);
+    EXPECT_EQ(list.at(1).record.pileNumber, 2);
+    EXPECT_EQ(list.at(1).record.name, u"ZH2"_s);
+    EXPECT_EQ(list.at(0).result.ra, workspace.piles().at(0).result.ra);
 }

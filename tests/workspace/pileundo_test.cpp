@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 #include "workspace/mainscreenstate.h"
 
 using namespace ormolan;
@@ -18,7 +18,7 @@ void Compute(Workspace& workspace, const QString& socket, const QString& time) {
     SetCell(s, 0, LayerColumn::SocketLength, socket);
     const ComputeRun run = ormolan::Compute(s);
     ASSERT_TRUE(run.outcome.ok());
-    workspace.addPile(run.request, MakePileRecord(run.request, run.outcome.result, s.rows), time);
+    workspace.addPile(run.request, ComputedPileOf(run.request, run.outcome, s.rows), time);
 }
 
 }  // namespace
@@ -47,14 +47,14 @@ TEST(PileHistory, EveryChangeIsUndoneAndRedoneWithItsBooks) {
         EXPECT_EQ(workspace.books().text, books[i - 1].text) << i;
     }
     EXPECT_EQ(workspace.pileCount(), 0);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet());
     for (std::size_t i = 1; i < books.size(); ++i) {
         history.redo();
         EXPECT_EQ(workspace.books().table, books[i].table) << i;
         EXPECT_EQ(workspace.books().text, books[i].text) << i;
     }
     EXPECT_EQ(workspace.pileCount(), 1);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.unsavedBooks(), Book::Text | Book::Table);
     EXPECT_EQ(history.stack().count(), 8);  // going back and forth adds no step
 }
 
@@ -66,7 +66,7 @@ TEST(PileHistory, AnUndoneStepMarksTheSavedBooksUnsaved) {
     workspace.markTextBookSaved();
     workspace.markTableBookSaved();
     history.undo();
-    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.unsavedBooks(), Book::Text | Book::Table);
     EXPECT_EQ(workspace.pileCount(), 1);
 }
 
@@ -74,7 +74,7 @@ TEST(PileHistory, AnotherProjectStartsTheHistoryAnew) {
     Workspace workspace;
     PileHistory history(workspace);
     Compute(workspace, u"1.0"_s, u"计算时间：1"_s);
-    workspace.replaceBooks({}, {}, {}, 0, {});
+    workspace.replaceBooks({}, {}, {}, {});
     EXPECT_EQ(history.stack().count(), 0);
     EXPECT_FALSE(history.stack().canUndo());
 }

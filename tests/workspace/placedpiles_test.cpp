@@ -28,7 +28,7 @@ void Start(Workspace& workspace, int count) {
     for (int i = 0; i < count; ++i) {
         const CapacityOutcome outcome = ComputeCapacity(request);
         ASSERT_TRUE(outcome.ok());
-        workspace.addPile(request, MakePileRecord(request, outcome.result, outcome.rows), Time(0));
+        workspace.addPile(request, ComputedPileOf(request, outcome), Time(0));
     }
     ASSERT_TRUE(workspace.changeGround(WorkedGround(), u"地层与钻孔"_s, Time(0)).ok());
 }

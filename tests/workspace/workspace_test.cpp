@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/capacity.h"
+#include "screen/capacityrequest.h"
 #include "workspace/mainscreenstate.h"
 
 using namespace ormolan;
@@ -15,7 +15,7 @@ namespace {
 BooksEdit AddStartPile(Workspace& workspace, const QString& time = "计算时间：") {
     MainScreenState s = StartState();
     const ComputeRun run = Compute(s);
-    return workspace.addPile(run.request, MakePileRecord(run.request, run.outcome.result, s.rows), time);
+    return workspace.addPile(run.request, ComputedPileOf(run.request, run.outcome, s.rows), time);
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ TEST(Workspace, EveryAddedPileEntersTheBooks) {
     AddStartPile(workspace);
     EXPECT_EQ(added, 2);
     EXPECT_EQ(workspace.pileCount(), 2);
-    EXPECT_EQ(workspace.appState().UnsavedBooks, Book::Text | Book::Table);
+    EXPECT_EQ(workspace.unsavedBooks(), Book::Text | Book::Table);
     EXPECT_FALSE(workspace.books().text.isEmpty());
 }
 
@@ -40,9 +40,9 @@ TEST(Workspace, SavingAndRemovingAreRecorded) {
     AddStartPile(workspace);
     AddStartPile(workspace);
     workspace.markTextBookSaved();
-    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet(Book::Table));
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet(Book::Table));
     workspace.markTableBookSaved();
-    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet());
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet());
 
     int removed = 0;
     bool emptied = true;
@@ -83,10 +83,10 @@ TEST(Workspace, ReplacedBooksComeWithTheirRecordsAndSaySo) {
     AddStartPile(workspace);
     int replaced = 0;
     QObject::connect(&workspace, &Workspace::booksReplaced, [&] { ++replaced; });
-    workspace.replaceBooks({{"table"}, {"text", "book"}}, {}, "", 0, BookSet(Book::Table));
+    workspace.replaceBooks({{"table"}, {"text", "book"}}, {}, "", BookSet(Book::Table));
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(workspace.books().text, QStringList({"text", "book"}));
     EXPECT_EQ(workspace.pileCount(), 0);
     EXPECT_TRUE(workspace.pileEntries().empty());
-    EXPECT_EQ(workspace.appState().UnsavedBooks, BookSet(Book::Table));
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet(Book::Table));
 }

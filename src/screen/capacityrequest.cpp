@@ -1,4 +1,4 @@
-#include "capacity.h"
+#include "capacityrequest.h"
 
 namespace ormolan {
 

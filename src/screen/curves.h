@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "calc/capacity.h"
 #include "calc/evaluate.h"
-#include "calc/resulttexts.h"
+#include "screen/capacityrequest.h"
+#include "screen/resulttexts.h"
 
 namespace ormolan {
 

@@ -7,7 +7,7 @@
 
 #include "calc/design.h"
 #include "calc/evaluate.h"
-#include "workspace/colours.h"
+#include "screen/colours.h"
 
 namespace ormolan {
 

@@ -1,8 +1,8 @@
 #include "screentranscript.h"
 
-#include "calc/layercolumn.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -21,6 +21,10 @@ ScreenInput ScreenInputOf(const Refusal& refusal) {
         default:
             return ScreenInput::None;
     }
+}
+
+QString SoilStatusText(double qss) {
+    return u"已计入土层侧阻力Qss = "_s + FormatFixed(qss, 15, 2) + u" kN"_s;
 }
 
 Argb StandingColour(Standing standing) {
@@ -231,7 +235,10 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
 }
 
 CapacityOutcome ComputeCapacity(const CapacityRequest& request) {
-    return ScreenTranscriptOf(request, EvaluateTexts(request));
+    DesignReading reading = ReadPileDesign(request);
+    CapacityOutcome outcome = ScreenTranscriptOf(request, Evaluate(reading.design, reading.refusal));
+    outcome.design = std::move(reading.design);
+    return outcome;
 }
 
 QString StatusTextAfter(const CapacityOutcome& outcome) {

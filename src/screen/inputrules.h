@@ -7,9 +7,9 @@
 #include <QStringView>
 #include <bitset>
 
-#include "calc/capacity.h"
-#include "calc/resulttexts.h"
-#include "workspace/colours.h"
+#include "screen/capacityrequest.h"
+#include "screen/colours.h"
+#include "screen/resulttexts.h"
 
 namespace ormolan {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The texts of one pile as the main screen holds them: the request that the reading stage
-// (designtexts.h) turns into a PileDesign. The design, its evaluation and the result are in
-// design.h and evaluate.h; the main screen's transcript of a compute is a presenter in
-// workspace/screentranscript.h.
+// (designtexts.h) turns into a PileDesign, with the item texts of the screen's selectors and
+// the size of its layer grid. The design, its evaluation and the result are in calc/design.h
+// and calc/evaluate.h; the main screen's transcript of a compute is screentranscript.h.
 
 #include <QString>
 #include <QStringList>

@@ -5,9 +5,10 @@
 
 #include <optional>
 
-#include "calc/capacity.h"
 #include "calc/design.h"
 #include "calc/evaluate.h"
+#include "screen/capacityrequest.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 
@@ -19,6 +20,11 @@ struct DesignReading {
     bool ok() const { return !refusal.has_value(); }
 };
 DesignReading ReadPileDesign(const CapacityRequest& request);
+
+// The input column of the layer grid a layer field of a refusal is typed in (SocketLength,
+// Weathering, Integrity, IntegrityIndex, Frk, SpecifiedQpr, SpecifiedQsir); nothing for the
+// other fields.
+std::optional<LayerColumn> LayerColumnOf(DesignField field);
 
 // The evaluation of the design read from the texts: Evaluate(reading.design, reading.refusal).
 Evaluation EvaluateTexts(const CapacityRequest& request);

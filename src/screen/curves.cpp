@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "calc/designtexts.h"
 #include "calc/numbertext.h"
+#include "screen/designtexts.h"
 
 namespace ormolan {
 namespace {

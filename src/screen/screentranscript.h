@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "calc/capacity.h"
-#include "calc/designtexts.h"
 #include "calc/evaluate.h"
-#include "calc/resulttexts.h"
-#include "workspace/colours.h"
+#include "screen/capacityrequest.h"
+#include "screen/colours.h"
+#include "screen/designtexts.h"
+#include "screen/resulttexts.h"
 
 namespace ormolan {
 
@@ -62,6 +62,9 @@ QString StopMessage(const Refusal& refusal);
 extern const QString kHardRockNotice;   // "坚硬岩按较硬岩上限取值", red
 extern const QString kCoefficientHint;  // "提示：极限端阻力调整系数规范建议1.1~1.2", magenta
 
+// The status line of a compute that counted the soil: "已计入土层侧阻力Qss = 2199.11 kN".
+QString SoilStatusText(double qss);
+
 // The colour of a result's standing: green, magenta, red.
 Argb StandingColour(Standing standing);
 
@@ -69,6 +72,7 @@ struct CapacityOutcome {
     std::vector<ScreenWrite> writes;   // everything written before the end, in order
     std::optional<CapacityStop> stop;  // set when a check failed
     std::optional<Refusal> refusal;    // the same, as the evaluation gave it
+    PileDesign design;                 // ComputeCapacity: the design read from the request
     CapacityResult result;             // valid when the run succeeded (partial when it stopped)
     QString sizeText1, sizeText2;      // the size inputs' texts after the calculation
     // Valid when the run succeeded:

@@ -1,7 +1,7 @@
 #include "methodline.h"
 
 #include "calc/numbertext.h"
-#include "calc/resulttexts.h"
+#include "screen/resulttexts.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

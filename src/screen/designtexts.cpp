@@ -1,8 +1,8 @@
 #include "designtexts.h"
 
 #include "calc/inputcheck.h"
-#include "calc/layercolumn.h"
 #include "calc/terms.h"
+#include "screen/layercolumn.h"
 
 namespace ormolan {
 
@@ -98,6 +98,27 @@ bool Read(const CapacityRequest& request, DesignReading& out) {
 }
 
 }  // namespace
+
+std::optional<LayerColumn> LayerColumnOf(DesignField field) {
+    switch (field) {
+        case DesignField::SocketLength:
+            return LayerColumn::SocketLength;
+        case DesignField::Weathering:
+            return LayerColumn::Weathering;
+        case DesignField::Integrity:
+            return LayerColumn::Integrity;
+        case DesignField::IntegrityIndex:
+            return LayerColumn::IntegrityIndex;
+        case DesignField::Frk:
+            return LayerColumn::Frk;
+        case DesignField::SpecifiedQpr:
+            return LayerColumn::SpecifiedQpr;
+        case DesignField::SpecifiedQsir:
+            return LayerColumn::SpecifiedQsir;
+        default:
+            return std::nullopt;
+    }
+}
 
 DesignReading ReadPileDesign(const CapacityRequest& request) {
     DesignReading out;
