@@ -19,8 +19,8 @@
 
 #include "book/books.h"
 #include "objectnames.h"
-#include "widgets.h"
 #include "screen/inputrules.h"
+#include "widgets.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

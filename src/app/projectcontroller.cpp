@@ -364,8 +364,9 @@ OpenedProject OpenProject(const QString& path, quint64 firstId, JobControl& cont
 ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId) {
     ProjectPiles piles;
     piles.books = {std::move(books.table), std::move(books.text)};
-    piles.list = PileListOf(document.piles, {}, document.footerTime, books.unsaved, piles.books, firstId,
-                            std::move(books.piles), GroundStateOf(document.ground), std::move(books.onGround));
+    piles.list =
+        PileListOf(document.piles, {}, document.footerTime, books.unsaved, piles.books, firstId,
+                   std::move(books.piles), GroundStateOf(document.ground), std::move(books.onGround));
     piles.entries = PileEntriesOf(piles.list);
     return piles;
 }

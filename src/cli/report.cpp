@@ -175,8 +175,9 @@ int RunReport(const Options& o) {
             Error(RefusedPile(o.input, pile, computed));
             continue;
         }
-        report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(pile.name, std::move(*results[k].pile))),
-                              stands[k], ground);  // held once
+        report::PlaceOnGround(
+            piles.emplace_back(report::ReportPileOf(pile.name, std::move(*results[k].pile))), stands[k],
+            ground);  // held once
     }
     if (piles.empty()) {
         Error(u"没有算出的桩，计算书未写出"_s);

@@ -995,7 +995,8 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground,
         ComputedPile& computed = block.piles.emplace_back(ComputedPileOf(request, outcome));
         computed.record.name = pile.name;
         AddPileToBooks(block.books, computed.record, time);
-        block.onGround.push_back(placed ? std::make_shared<const PileOnGround>(std::move(placed->ground)) : nullptr);
+        block.onGround.push_back(placed ? std::make_shared<const PileOnGround>(std::move(placed->ground))
+                                        : nullptr);
     }
     return block;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "calc/numbertext.h"
-#include "workspace/groundcsv.h"
 #include "screen/inputrules.h"
+#include "workspace/groundcsv.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;

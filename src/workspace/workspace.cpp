@@ -190,8 +190,8 @@ RemoveOutcome Workspace::removeLastPile() {
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                              const QString& footerTime, BookSet unsaved, const QStringList& names,
                              std::vector<ComputedPile> computed, const GroundTexts& ground) {
-    PileList list =
-        PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed), GroundStateOf(ground));
+    PileList list = PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed),
+                               GroundStateOf(ground));
     std::vector<BookPileEntry> named = PileEntriesOf(list);
     replacePiles(std::move(list), std::move(named), books);
 }
@@ -282,8 +282,8 @@ void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::v
         computed.record.pileNumber = int(index) + 1;
         BookPileEntry entry{pile.request, timeText};
         entry.placement = pile.placement;
-        replaced.emplace_back(index, MakePile(list_.at(index).id, pile.name, std::move(entry), std::move(computed),
-                                              pile.onGround));
+        replaced.emplace_back(index, MakePile(list_.at(index).id, pile.name, std::move(entry),
+                                              std::move(computed), pile.onGround));
     }
     std::vector<PileRef> made;
     for (const NamedPile& pile : appended) {

@@ -277,7 +277,8 @@ TEST_F(GroundWindow, AProjectOpensWithItsPilesOnTheGround) {
     EXPECT_EQ(fresh->books().text, window().books().text);
     EXPECT_EQ(fresh->workspace().groundTexts(), window().workspace().groundTexts());
     const QAbstractItemModel* model = fresh->pileListScreen()->pileTable->model();
-    for (const int column : {int(PileListModel::Borehole), int(PileListModel::Length), int(PileListModel::Ra)})
+    for (const int column :
+         {int(PileListModel::Borehole), int(PileListModel::Length), int(PileListModel::Ra)})
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(model->index(row, column).data(), List()->pileTable->model()->index(row, column).data())
                 << row << " " << column;

@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "screen/designtexts.h"
 #include "report/calcreport.h"
 #include "report/groundreport.h"
 #include "report/reportfile.h"
 #include "report_tools.h"
+#include "screen/designtexts.h"
 #include "workspace/ground_fixture.h"
 
 using namespace ormolan;
