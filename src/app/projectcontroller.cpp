@@ -156,6 +156,7 @@ ProjectDocument ProjectController::documentBesidePiles() const {
     document.screen.basisUnlocked = screen.basisListEnabled;
     document.screen.otherFields = others_.screen.otherFields;
     Workspace& workspace = window_.workspace();
+    document.ground = workspace.groundTexts();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.unsavedBooks().toInt();
     document.editingPile = int(workspace.editedPile() + 1);
@@ -403,8 +404,9 @@ OpenedProject OpenProject(const QString& path, quint64 firstId, JobControl& cont
 ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId) {
     ProjectPiles piles;
     const CalculationBooks rebuilt{std::move(books.table), std::move(books.text)};
-    piles.list = PileListOf(document.piles, {}, document.footerTime, books.unsaved, rebuilt, firstId,
-                            std::move(books.piles));
+    piles.list =
+        PileListOf(document.piles, {}, document.footerTime, books.unsaved, rebuilt, firstId,
+                   std::move(books.piles), GroundStateOf(document.ground), std::move(books.onGround));
     return piles;
 }
 

@@ -420,6 +420,7 @@ ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent
 void ViewerScreen::followBooks(const BooksEdit& edit) {
     ++booksShown_;              // documents still being made are of books shown before
     if (memosWaiting_) return;  // the books are taken whole when the viewer is shown
+    if (edit.whole) return showWholeBooks();
     if (prepare_->busy()) return prepareMemos();
     const bool table = ApplyBookEdit(tableBookMemo, edit.table, workspace_.tableBookLines());
     const bool text = ApplyBookEdit(textBookMemo, edit.text, workspace_.textBookLines());
@@ -458,7 +459,11 @@ void ViewerScreen::showAddedPile(const BooksEdit& edit) {
 
 void ViewerScreen::showReplacedBooks() {
     if (page_ == Page::TableBook) onPageClicked();  // the text book first, as at start-up
-    ++booksShown_;                                  // documents still being made are of books shown before
+    showWholeBooks();
+}
+
+void ViewerScreen::showWholeBooks() {
+    ++booksShown_;  // documents still being made are of books shown before
     memosWaiting_ = false;
     showButtonsOfTheBooks();
     if (!AsBookMemo(tableBookMemo) || !AsBookMemo(textBookMemo) ||

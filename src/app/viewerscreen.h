@@ -74,6 +74,9 @@ class ViewerScreen : public QWidget {
     // Right of the font slider: the calculation report (PDF or Word) of the books' piles.
     QPushButton* reportButton = nullptr;
 
+    // The memos of long books replaced while the viewer is hidden wait for it to be shown.
+    bool memosWaiting() const { return memosWaiting_; }
+
   signals:
     // "返回": back to the main screen.
     void exitRequested();
@@ -84,6 +87,9 @@ class ViewerScreen : public QWidget {
   private:
     // Both memos follow an edit of the books (or are given them whole where they cannot).
     void followBooks(const BooksEdit& edit);
+    // Both memos given the books whole: a long one's documents made on the viewer's thread
+    // (prepareMemos), once the viewer is shown, the memos empty meanwhile.
+    void showWholeBooks();
     // The memos' documents of the books made on the viewer's thread, then shown.
     void prepareMemos();
     void onPageClicked();

@@ -66,6 +66,9 @@ std::vector<qsizetype> TextBookPileStarts(const QStringList& textBook);
 
 struct BooksEdit {
     bool added = false;  // false: the compute served the optimization screen, nothing changed
+    // A change of so many lines (thousands of piles recomputed on a changed ground) that the
+    // books are made again from the list rather than edited: `table` and `text` are empty.
+    bool whole = false;
     BookEdit table;
     BookEdit text;
 };

@@ -111,6 +111,7 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
     lastBooks_ = BooksStateText(document);
     lastOptimization_ = OptimizationText(document.optimization);
     lastInfo_ = InfoText(document);
+    lastGround_ = GroundText(document);
     lastPath_ = projectPath;
 }
 
@@ -176,6 +177,9 @@ WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocume
     QByteArray records;
     const QByteArray screen = ScreenText(document.screen);
     if (screen != lastScreen_) records += RecordLine("screen", screen);
+    // The ground before the piles: a replayed pile placed on it is read against it.
+    const QByteArray ground = GroundText(document);
+    if (ground != lastGround_) records += RecordLine("ground", ground);
     records += piles;
     const QByteArray books = BooksStateText(document);
     if (books != lastBooks_) records += RecordLine("books", books);
@@ -203,6 +207,7 @@ WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocume
     lastBooks_ = books;
     lastOptimization_ = optimization;
     lastInfo_ = info;
+    lastGround_ = ground;
     lastPath_ = projectPath;
     return {};
 }
@@ -221,6 +226,7 @@ RecoveryJournal::PreparedSnapshot RecoveryJournal::Prepare(const QString& file,
     prepared.books = BooksStateText(document);
     prepared.optimization = OptimizationText(document.optimization);
     prepared.info = InfoText(document);
+    prepared.ground = GroundText(document);
     prepared.projectPath = projectPath;
     return prepared;
 }
@@ -238,6 +244,7 @@ bool RecoveryJournal::Adopt(const PreparedSnapshot& prepared) {
     lastBooks_ = prepared.books;
     lastOptimization_ = prepared.optimization;
     lastInfo_ = prepared.info;
+    lastGround_ = prepared.ground;
     lastPath_ = prepared.projectPath;
     return true;
 }
@@ -315,6 +322,11 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
             for (auto it = meta.constBegin(); it != meta.constEnd(); ++it) books.insert(it.key(), it.value());
         } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
             project.insert(key, value);
+        } else if (key == u"ground"_s) {
+            if (value.isNull())
+                project.remove(key);
+            else
+                project.insert(key, value);
         } else if (key == u"projectPath"_s) {
             out.projectPath = value.toString();
         } else {

@@ -58,7 +58,7 @@ class RecoveryJournal {
     struct PreparedSnapshot {
         WriteResult written;
         qint64 bytes = 0;
-        QByteArray screen, books, optimization, info;
+        QByteArray screen, books, optimization, info, ground;
         QString projectPath;
     };
     QString preparedPath() const { return path_ + QStringLiteral(".next"); }
@@ -91,7 +91,7 @@ class RecoveryJournal {
     // texts of the other parts.
     std::vector<BookPileEntry> lastPiles_;
     bool pilesKept_ = false;
-    QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_;
+    QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_, lastGround_;
     QString lastPath_;
 };
 

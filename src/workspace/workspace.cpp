@@ -22,6 +22,10 @@ void Workspace::clear() {
     optimize_ = OptimizeStartState();
 }
 
+PreparedList PrepareList(PileList list) {
+    return {std::move(list)};
+}
+
 PileListChange Workspace::take(PileList next, QString what) {
     PileListChange change;
     change.what = std::move(what);
@@ -59,7 +63,7 @@ PileListChange Workspace::take(PileList next, QString what) {
         change.edit = BooksEditBetween(list, next);
     }
     tableLines_ = TableBookLines(next);
-    textLines_ += LinesAdded(change.edit.text);
+    textLines_ = change.edit.whole ? TextBookLines(next) : textLines_ + LinesAdded(change.edit.text);
     change.before = std::move(list_);
     list_ = std::make_shared<const PileList>(std::move(next));
     change.after = list_;
@@ -70,7 +74,50 @@ void Workspace::edited(PileList next, QString what, bool restoring) {
     const PileListChange change = take(std::move(next), std::move(what));
     emit booksEdited(change.edit);
     emit pileListChanged(change, restoring);
+    if (change.before->ground != change.after->ground) emit groundChanged();
     endEditIfGone();
+}
+
+const GroundTexts& Workspace::groundTexts() const {
+    static const GroundTexts none;
+    return list_->ground ? list_->ground->texts : none;
+}
+
+ListOutcome Workspace::changeGround(GroundTexts texts, const QString& what, const QString& timeText,
+                                    const GroundRenames& renames) {
+    ListOutcome outcome = ListOnGround(*list_, std::move(texts), timeText, renames);
+    if (outcome.ok()) edited(outcome.list, what);
+    return outcome;
+}
+
+void Workspace::takePrepared(PreparedList prepared, const QString& what) {
+    edited(std::move(prepared.list), what);
+}
+
+QString Workspace::placePiles(const std::vector<qsizetype>& indices, const PilePlacement& placement,
+                              const QString& timeText) {
+    std::vector<qsizetype> valid;
+    for (qsizetype i : indices)
+        if (i >= 0 && i < list_->size()) valid.push_back(i);
+    if (valid.empty()) return {};
+    ListOutcome outcome = ListWithPlacement(*list_, valid, placement, timeText);
+    if (!outcome.ok()) return outcome.fault;
+    edited(std::move(outcome.list), u"布置 "_s + QString::number(valid.size()) + u" 根桩"_s);
+    return {};
+}
+
+void Workspace::unplacePiles(const std::vector<qsizetype>& indices) {
+    PileList next = ListWithoutPlacement(*list_, indices);
+    if (next.piles == list_->piles) return;
+    edited(std::move(next), u"取消布置"_s);
+}
+
+std::vector<qsizetype> Workspace::movePiles(const std::vector<qsizetype>& indices, int step) {
+    PileList next = MovedPiles(*list_, indices, step);
+    std::vector<qsizetype> places = MovedIndices(list_->size(), indices, step);
+    if (next.piles != list_->piles)
+        edited(std::move(next), u"移动 "_s + QString::number(indices.size()) + u" 根桩"_s);
+    return places;
 }
 
 // A pile that is being changed and leaves the list is changed no more.
@@ -111,8 +158,9 @@ RemoveOutcome Workspace::removeLastPile() {
 
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                              const QString& footerTime, BookSet unsaved, const QStringList& names,
-                             std::vector<ComputedPile> computed) {
-    replacePiles(PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed)));
+                             std::vector<ComputedPile> computed, const GroundTexts& ground) {
+    replacePiles(PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed),
+                            GroundStateOf(ground)));
 }
 
 Workspace::Replaced Workspace::replacePiles(PileList list) {
@@ -127,14 +175,25 @@ Workspace::Replaced Workspace::replacePiles(PileList list) {
     return replaced;
 }
 
-void Workspace::replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
-                            const QString& timeText) {
-    if (index < 0 || index >= list_->size()) return;
+QString Workspace::replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
+                               const QString& timeText) {
+    if (index < 0 || index >= list_->size()) return {};
     const ListedPile& old = list_->at(index);
-    pile.record.pileNumber = int(index) + 1;
     const QString name = old.name;
+    if (old.entry.placement && list_->ground) {
+        // A placed pile takes `request` as its own inputs and is derived again on its boreholes.
+        BookPileEntry entry = old.entry;
+        entry.request = request;
+        entry.timeText = timeText;
+        auto made = MakePlacedPile(old.id, name, std::move(entry), list_->ground->ground, int(index) + 1);
+        if (auto* refusal = std::get_if<QString>(&made)) return *refusal;
+        edited(ReplacedPile(*list_, index, std::get<PileRef>(std::move(made))), u"修改 "_s + name);
+        return {};
+    }
+    pile.record.pileNumber = int(index) + 1;
     edited(ReplacedPile(*list_, index, MakePile(old.id, name, {request, timeText}, std::move(pile))),
            u"修改 "_s + name);
+    return {};
 }
 
 void Workspace::removePiles(std::vector<qsizetype> indices) {
@@ -163,14 +222,19 @@ void Workspace::copyPile(qsizetype index) {
     if (index < 0 || index >= list_->size()) return;
     const ListedPile& pile = list_->at(index);
     const QString name = DefaultPileName(*list_);
-    edited(CopiedPile(*list_, index, MakePile(nextId_++, name, pile.entry, pile)), u"复制 "_s + pile.name);
+    edited(CopiedPile(*list_, index, MakePile(nextId_++, name, pile.entry, pile, pile.onGround)),
+           u"复制 "_s + pile.name);
 }
 
 void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& timeText) {
     if (piles.empty()) return;
     std::vector<PileRef> made;
     made.reserve(piles.size());
-    for (const NamedPile& pile : piles) made.push_back(newPile(pile.name, pile.request, pile.pile, timeText));
+    for (const NamedPile& pile : piles) {
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.pile, pile.onGround));
+    }
     edited(AppendedPiles(*list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
 }
 
@@ -182,12 +246,17 @@ void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::v
         if (index < 0) continue;
         ComputedPile computed = pile.pile;
         computed.record.pileNumber = int(index) + 1;
-        replaced.emplace_back(
-            index, MakePile(list_->at(index).id, pile.name, {pile.request, timeText}, std::move(computed)));
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        replaced.emplace_back(index, MakePile(list_->at(index).id, pile.name, std::move(entry),
+                                              std::move(computed), pile.onGround));
     }
     std::vector<PileRef> made;
-    for (const NamedPile& pile : appended)
-        made.push_back(newPile(pile.name, pile.request, pile.pile, timeText));
+    for (const NamedPile& pile : appended) {
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.pile, pile.onGround));
+    }
     if (replaced.empty() && made.empty()) return;
     edited(ImportedPiles(*list_, replaced, made, timeText),
            u"导入 "_s + QString::number(replaced.size() + made.size()) + u" 根桩"_s);

@@ -335,6 +335,26 @@ TEST(PileList, AChangeOfOnePileEditsItsOwnLinesOnly) {
     EXPECT_EQ(workspace.tableBookLines(), workspace.books().table.size());
 }
 
+// A change of piles all over a long list is no edit: the books are made again from the list
+// by what shows them; the Workspace's line counts follow.
+TEST(PileList, AChangeAllOverALongListIsMadeWhole) {
+    Workspace workspace;
+    std::vector<qsizetype> everyOther;
+    for (int i = 0; i < 251; ++i) AddVaried(workspace);
+    for (qsizetype i = 0; i < workspace.pileCount(); i += 2) everyOther.push_back(i);
+    ASSERT_GT(everyOther.size(), kMostEditedRuns);
+    BooksEdit edit;
+    QObject::connect(&workspace, &Workspace::booksEdited, [&](const BooksEdit& e) { edit = e; });
+    workspace.removePiles(everyOther);
+    EXPECT_TRUE(edit.whole);
+    EXPECT_TRUE(edit.table.splices.empty() && edit.text.splices.empty());
+    EXPECT_EQ(workspace.tableBookLines(), workspace.books().table.size());
+    EXPECT_EQ(workspace.textBookLines(), workspace.books().text.size());
+    workspace.renamePile(3, u"北区P4"_s);
+    EXPECT_FALSE(edit.whole);
+    EXPECT_EQ(workspace.textBookLines(), workspace.books().text.size());
+}
+
 TEST(PileList, RemovingAllLeavesNothingUnsavedAndRestoringMarksTheBooks) {
     Workspace workspace;
     AddVaried(workspace);
