@@ -30,19 +30,40 @@ namespace {
 // also the books it rebuilds.
 struct ComputeInput {
     std::optional<PileListIndex> list;
-    std::vector<PileInput> piles;  // a project's
-    bool checkColumns = false;     // the results carry the columns of the checks
-    bool methodColumns = false;    // and those of the second method
+    std::vector<PileInput> piles;   // a project's
+    bool checkColumns = false;      // the results carry the columns of the checks
+    bool methodColumns = false;     // and those of the second method
+    bool placementColumns = false;  // ... and those of the placed piles
+    GroundTexts ground;
+    std::optional<Ground> groundRead;  // the ground checked, for the placed piles
     std::optional<CalculationBookLines> books;
     ProjectInfo info;
     std::vector<ComputedPile> computed;  // a project's piles as its reading computed them
 
+    // The room of one thread: the pile read last, with its placement derived.
+    struct Room {
+        PileScratch scratch;
+        PileInput placed;                              // a placed pile, derived
+        std::shared_ptr<const PileOnGround> onGround;  // where it stands (null: not placed)
+    };
+
     qsizetype size() const { return list ? list->size() : qsizetype(piles.size()); }
-    // The pile at `k`; a pile of the list has its texts in `scratch` until it reads another.
-    const PileInput& at(qsizetype k, PileScratch& scratch) const {
-        return list ? list->read(k, scratch) : piles[std::size_t(k)];
+    // The pile at `k`, a placed one derived on the ground (`room.onGround` where it stands); a
+    // pile of the list has its texts in `room` until it reads another.
+    const PileInput& at(qsizetype k, Room& room) const {
+        const PileInput& read = list ? list->read(k, room.scratch) : piles[std::size_t(k)];
+        room.onGround.reset();
+        if (!read.placement || !read.error.isEmpty()) return read;
+        room.placed = read;
+        room.onGround = PlacePile(room.placed, groundRead);
+        return room.placed;
     }
-    PileInput pile(qsizetype k) const { return list ? list->pile(k) : piles[std::size_t(k)]; }
+    // The same pile with texts of its own.
+    PileInput pile(qsizetype k) const {
+        PileInput out = list ? list->pile(k) : piles[std::size_t(k)];
+        if (out.placement && out.error.isEmpty()) PlacePile(out, groundRead);
+        return out;
+    }
 };
 
 std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
@@ -52,6 +73,10 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
         return std::nullopt;
     }
     ComputeInput input;
+    if (in.project && !o.strata.isEmpty()) {
+        Error(u"ormolan-cli：项目文件带有自己的地层与钻孔，不能另给 --strata 与 --boreholes"_s);
+        return std::nullopt;
+    }
     if (in.project) {
         // The file is refused whole when a pile of its books no longer computes, so every
         // pile read here computes; they are named as the books name them.
@@ -65,12 +90,15 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
         for (size_t i = 0; i < piles.size(); ++i) {
             input.piles[i].name = piles[i].name.isEmpty() ? NumberedPileName(qsizetype(i)) : piles[i].name;
             input.piles[i].request = piles[i].request;
+            input.piles[i].placement = piles[i].placement;
+            input.placementColumns = input.placementColumns || piles[i].placement.has_value();
             // 采用 and 成桩工艺 live with the checks but bring the method's columns, not theirs.
             ChecksTexts checks = piles[i].request.checks;
             input.methodColumns = input.methodColumns || !(checks.method == MethodChoice{});
             checks.method = MethodChoice{};
             input.checkColumns = input.checkColumns || !checks.isDefault();
         }
+        input.ground = reading.document->ground;
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
                                            reading.books.pileCount};
         input.info = reading.document->info;
@@ -84,7 +112,13 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
     }
     input.checkColumns = list.index->header().checkColumns;
     input.methodColumns = list.index->header().methodColumns;
+    input.placementColumns = list.index->header().placementColumns;
     input.list = std::move(list.index);
+    if (!o.strata.isEmpty()) {
+        std::optional<GroundTexts> ground = ReadGroundFiles(o);
+        if (!ground) return std::nullopt;
+        input.ground = std::move(*ground);
+    }
     return input;
 }
 
@@ -95,6 +129,15 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
     std::optional<ProjectInfo> info = ReadInfoFile(o.info, input->info);
     if (!info) return std::nullopt;
     input->info = std::move(*info);
+    return input;
+}
+
+// The input's ground read for its placed piles (checked when it was read).
+std::optional<ComputeInput> ReadComputeInputOnGround(const Options& o) {
+    std::optional<ComputeInput> input = ReadComputeInput(o);
+    if (!input || input->ground.empty()) return input;
+    auto read = ReadGround(input->ground);
+    if (auto* g = std::get_if<Ground>(&read)) input->groundRead = std::move(*g);
     return input;
 }
 
@@ -216,8 +259,9 @@ class ResultsPass {
             headerWritten_ = true;
             if (o_.encoding == TextEncoding::Utf8) out += "\xEF\xBB\xBF";
             qsizetype line = 0;
-            AppendEncoded(out, {CsvLine(PileResultColumns(input_.checkColumns, input_.methodColumns))},
-                          o_.encoding, line);
+            QStringList columns = PileResultColumns(input_.checkColumns, input_.methodColumns);
+            if (input_.placementColumns) columns += PlacementResultColumns();
+            AppendEncoded(out, {CsvLine(columns)}, o_.encoding, line);
             return blocks_.remaining() > 0;
         }
         std::optional<ResultsBlock> block = blocks_.next();
@@ -243,16 +287,17 @@ class ResultsPass {
 
   private:
     ResultsBlock make(qint64 b) {
-        thread_local PileScratch scratch;
+        thread_local ComputeInput::Room room;
         ResultsBlock out;
         out.rows = pool_.take();
         const qsizetype begin = b * kPilesABlock, end = std::min(input_.size(), begin + kPilesABlock);
         out.piles = end - begin;
         for (qsizetype k = begin; k < end; ++k) {
-            const PileInput& pile = input_.at(k, scratch);
-            const PileResult result = ComputePile(pile, false);
+            const PileInput& pile = input_.at(k, room);
+            PileResult result = ComputePile(pile, false);
             QString told;
             if (result.computed) {
+                result.message = WithHints(result.message, room.onGround.get());
                 computed_[std::size_t(k)] = 1;
                 out.tally.add(Owned(pile.name), result.conclusion);
                 // Without the columns of the checks the results file has no place for a hint.
@@ -265,8 +310,13 @@ class ResultsPass {
                 told = RefusedPile(o_.input, pile, result) + u'\n';
             }
             if (!told.isEmpty()) out.told += told.toUtf8();
-            const QString line =
-                CsvLine(PileResultRow(pile, result, input_.checkColumns, input_.methodColumns));
+            QStringList row = PileResultRow(pile, result, input_.checkColumns, input_.methodColumns);
+            // The levels of this program's own messages are printed with "−", which GBK lacks: a
+            // GBK file has "-" in their place.
+            if (o_.encoding == TextEncoding::Gbk) row[5].replace(QChar(0x2212), u'-');
+            if (input_.placementColumns)
+                row += PlacementResultCells(result.computed ? room.onGround.get() : nullptr);
+            const QString line = CsvLine(row);
             if (!out.rowError.isEmpty()) continue;
             qsizetype bad = 0;
             if (!AppendEncoded(out.rows, {line}, o_.encoding, bad))
@@ -322,14 +372,14 @@ WriteResult WriteBookOfPiles(const QString& path, const ComputeInput& input, con
     BufferPool pool;
     std::optional<QByteArray> lent;
     BlocksInOrder<BookBlock> made(blocks, workers, 2 * workers, [&](qint64 b) {
-        thread_local PileScratch scratch;
+        thread_local ComputeInput::Room room;
         BookBlock out;
         out.bytes = pool.take();
         QStringList text;
         int number = firstNumber[std::size_t(b)];
         for (qsizetype k = b * kBlock; k < std::min(input.size(), (b + 1) * kBlock); ++k) {
             if (!results.computed(k)) continue;
-            PileResult result = ComputePile(input.at(k, scratch), true);
+            PileResult result = ComputePile(input.at(k, room), true);
             result.pile->record.pileNumber = number++;
             text += lines(result.pile->record);
         }
@@ -380,11 +430,13 @@ ProjectDocument ProjectOfPiles(const ComputeInput& input, const ResultsPass& res
     ProjectDocument document;
     document.screen.request = RequestOf(StartState());
     document.info = input.info;
+    document.ground = input.ground;
     for (qsizetype k = 0; k < input.size(); ++k) {
         if (!results.computed(k)) continue;
         const PileInput pile = input.pile(k);
         BookPileEntry& entry = document.piles.emplace_back();
         entry.request = pile.request;
+        entry.placement = pile.placement;
         entry.timeText = time;
         if (pile.name != NumberedPileName(qsizetype(document.piles.size() - 1))) entry.name = pile.name;
     }
@@ -396,20 +448,23 @@ ProjectDocument ProjectOfPiles(const ComputeInput& input, const ResultsPass& res
 }  // namespace
 
 std::optional<PileSource> ReadPiles(const Options& o) {
-    std::optional<ComputeInput> input = ReadComputeInput(o);
+    std::optional<ComputeInput> input = ReadComputeInputOnGround(o);
     if (!input) return std::nullopt;
     std::vector<PileInput> piles = std::move(input->piles);
     if (input->list) {
         piles.reserve(std::size_t(input->list->size()));
         for (qsizetype k = 0; k < input->list->size(); ++k) piles.push_back(input->list->pile(k));
     }
-    return PileSource{std::move(piles), std::move(input->info), std::move(input->computed)};
+    std::vector<std::shared_ptr<const PileOnGround>> onGround =
+        PlacePiles(piles, input->groundRead, o.threads);
+    return PileSource{std::move(piles), std::move(input->info), std::move(input->computed),
+                      std::move(onGround), std::move(input->ground)};
 }
 
 int RunCompute(const Options& o) {
     // Outputs that are one file would lose one of them: refused before anything is read.
     if (!OutputsAreDistinct(o)) return kUsageOrFile;
-    const std::optional<ComputeInput> input = ReadComputeInput(o);
+    const std::optional<ComputeInput> input = ReadComputeInputOnGround(o);
     if (!input) return kUsageOrFile;
 
     const bool booksFolderWasThere = o.books.isEmpty() || QFileInfo(o.books).isDir();
