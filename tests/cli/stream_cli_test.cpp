@@ -15,6 +15,9 @@
 #include "book/books.h"
 #include "book/csv.h"
 #include "book/pilebatch.h"
+#include "calc/numbertext.h"
+#include "workspace/ground.h"
+#include "workspace/groundcsv.h"
 
 using namespace ormolan;
 using namespace Qt::Literals::StringLiterals;
@@ -56,18 +59,24 @@ QByteArray WithoutTimeLines(const QByteArray& bytes) {
     return out;
 }
 
-// What the command line wrote for the list read whole: the results' bytes (UTF-8), stderr,
-// and the books' lines.
+// What the command line wrote for the list read whole: the results' bytes (UTF-8 or GBK),
+// stderr, and the books' lines.
 struct Whole {
     QByteArray results;
     QByteArray err;
     CalculationBookLines books;
 };
 
-Whole ComputeWhole(const QByteArray& bytes, const QString& file) {
+// The list read whole, its placed piles derived on `ground` (when given), computed, and
+// written as the command line wrote them before it streamed.
+Whole ComputeWhole(const QByteArray& bytes, const QString& file, const std::optional<Ground>& ground = {},
+                   bool gbk = false) {
     Whole out;
     const CsvReading csv = ParseCsv(bytes);
-    const PileListReading list = ReadPileList(csv.records);
+    PileListReading list = ReadPileList(csv.records);
+    const std::vector<std::shared_ptr<const PileOnGround>> onGround =
+        PlacePileInputs(list.piles, ground ? &*ground : nullptr,
+                        u"布置在钻孔上，但未给出地层与钻孔（--strata 与 --boreholes）"_s, 1);
     PileBatchOptions options;
     options.keepPiles = true;
     options.threads = 1;
@@ -75,24 +84,46 @@ Whole ComputeWhole(const QByteArray& bytes, const QString& file) {
     const auto located = [&](int line, const QString& message) {
         return (file + u':' + QString::number(line) + u": "_s + message + u'\n').toUtf8();
     };
+    const auto encoded = [&](const QStringList& row) {
+        const QString line = CsvLine(row) + u"\r\n"_s;
+        return gbk ? Gbk(line) : line.toUtf8();
+    };
     ConclusionTally tally;
-    out.results =
-        "\xEF\xBB\xBF" + CsvLine(PileResultColumns(list.checkColumns, list.methodColumns)).toUtf8() + "\r\n";
+    QStringList columns = PileResultColumns(list.checkColumns, list.methodColumns);
+    if (list.placementColumns) columns += QStringList{u"borehole"_s, u"length"_s, u"tip_level"_s, u"hr"_s};
+    out.results = (gbk ? QByteArray() : QByteArray("\xEF\xBB\xBF")) + encoded(columns);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const PileInput& pile = list.piles[i];
-        const PileResult& result = results[i];
+        PileResult result = results[i];
+        const PileOnGround* stands = onGround[i].get();
         if (result.computed) {
             tally.add(pile.name, result.conclusion);
+            if (stands) {  // the boreholes' depth hints after the message
+                QStringList parts = stands->hints();
+                if (!result.message.isEmpty()) parts.prepend(result.message);
+                result.message = parts.join(u"；"_s);
+            }
             if (!list.checkColumns)
                 for (const QString& hint : result.hints)
                     out.err += located(pile.line, u"警告："_s + pile.name + u"："_s + hint);
         } else {
             const int line = result.line > 0 ? result.line : pile.errorLine > 0 ? pile.errorLine : pile.line;
-            out.err += located(
-                line, (pile.name.isEmpty() ? QString() : u"桩"_s + pile.name + u' ') + result.message);
+            const bool named = pile.name.isEmpty() || result.message.startsWith(u"桩"_s + pile.name);
+            out.err += located(line, (named ? QString() : u"桩"_s + pile.name + u' ') + result.message);
         }
-        out.results +=
-            CsvLine(PileResultRow(pile, result, list.checkColumns, list.methodColumns)).toUtf8() + "\r\n";
+        QStringList row = PileResultRow(pile, result, list.checkColumns, list.methodColumns);
+        if (gbk) row[5].replace(QChar(0x2212), u'-');
+        if (list.placementColumns) {
+            if (result.computed && stands) {
+                const BoreholeDerivation& governing = stands->governingCase().derivation;
+                row << governing.borehole << FormatFixed(stands->designLength, 15, 2)
+                    << FormatFixed(GeneralValue(governing.topLevel - stands->designLength) + 0.0, 15, 2)
+                    << FormatFixed(governing.hr, 15, 2);
+            } else {
+                row += QStringList(4, QString());
+            }
+        }
+        out.results += encoded(row);
     }
     out.err += (OverallConclusionText(tally) + u'\n').toUtf8();
     out.books = BooksOfPiles(results, u"计算时间：2026/12/25 18:00:00"_s);
@@ -107,13 +138,16 @@ QByteArray SavedBytes(const QStringList& lines) {
 
 // 1,500 piles over six blocks of results and 24 of books: computed ones of every section and
 // mode, refused ones (a name twice, a section, a number), hints of a shallow socket (on stderr
-// without the checks' columns), names of other characters; with the checks, soil rows and loads.
-QString LongList(bool checks) {
-    QString text =
-        u"pile,section,d,c,mode,lr,frk,qpr,qsir,name"_s + (checks ? u",kind,Nk"_s : QString()) + u'\n';
+// without the checks' columns), names of other characters; with the checks, soil rows and loads;
+// with the method's columns, each method and process (one refused).
+QString LongList(bool checks, bool methods = false) {
+    QString text = u"pile,section,d,c,mode,lr,frk,qpr,qsir,name"_s + (checks ? u",kind,Nk"_s : QString()) +
+                   (methods ? u",method,process"_s : QString()) + u'\n';
     const QString sections[] = {u"圆桩"_s, u"椭圆桩"_s, u"矩形桩"_s};
     const QString modes[] = {u"程序自动插值"_s, u"人工指定"_s, u"自动插值与人工指定取大值"_s};
-    const QString more = checks ? u",,"_s : QString();
+    const QString methodCells[] = {u",,"_s, u",jgj94,dry"_s, u",min,grouted"_s, u",两者取小,"_s,
+                                   u",jgj94,"_s};
+    const QString more = (checks ? u",,"_s : QString()) + (methods ? u",,"_s : QString());
     for (int p = 0; p < 1500; ++p) {
         const QString name = p % 97 == 5   ? u"P"_s + QString::number(p - 3)  // an earlier pile's name
                              : p % 31 == 0 ? u"桩"_s + QString::number(p)
@@ -123,17 +157,64 @@ QString LongList(bool checks) {
         const QString pile = name + u","_s + section + u","_s + QString::number(800 + 50 * (p % 9)) +
                              u",600,"_s + modes[p % 3] + u","_s;
         const QString rock = lr + u",30,9000,800,中风化砂岩"_s;
+        const QString method = !methods       ? QString()
+                               : p % 101 == 9 ? u",jgj95,"_s
+                                              : methodCells[p % 5];  // one refused
         if (checks && p % 11 == 0) {
-            text += pile + u"3,,,60,粉质黏土,土,4000\n,,,,,"_s + rock + u",,\n"_s;
+            text += pile + u"3,,,60,粉质黏土,土,4000"_s + method + u"\n,,,,,"_s + rock + more + u'\n';
         } else {
-            text +=
-                pile + rock + (checks ? u",,"_s + (p % 5 == 0 ? u"4000"_s : QString()) : QString()) + u'\n';
+            text += pile + rock + (checks ? u",,"_s + (p % 5 == 0 ? u"4000"_s : QString()) : QString()) +
+                    method + u'\n';
         }
         if (p % 4 == 1) text += u",,,,,1,45,12000,1000,"_s + more + u'\n';
     }
     return text;
 }
 
+// The ground of examples/: two boreholes.
+const char* const kStrata =
+    "stratum,name,kind,qsik,weathering,integrity,kv,frk,qpr,qsir\n①,杂填土,土,,,,,,,\n②,粉质黏土,土,50,,,,,,"
+    "\n"
+    "③,中砂,土,60,,,,,,\n④,强风化砂岩,土,120,,,,,,\n⑤,中风化砂岩,岩,,中风化,较完整,0.60,20,,\n"
+    "⑥,微风化砂岩,岩,,微风化,较完整,0.70,45,,\n";
+const char* const kBoreholes =
+    "borehole,ground_level,x,y,stratum,bottom_depth\nZK1,12.50,100.0,200.0,①,2.0\n,,,,②,8.5\n,,,,③,12.0\n"
+    ",,,,④,15.0\n,,,,⑤,18.0\n,,,,⑥,30.0\nZK2,11.80,124.0,200.0,①,1.5\n,,,,②,9.0\n,,,,③,14.0\n"
+    ",,,,④,19.0\n,,,,⑤,22.0\n,,,,⑥,29.3\n";
+
+Ground ReadExampleGround() {
+    GroundTexts texts;
+    texts.strata = ReadStrataCsv(ParseCsv(kStrata).records).strata;
+    texts.boreholes = ReadBoreholesCsv(ParseCsv(kBoreholes).records).boreholes;
+    auto read = ReadGround(texts);
+    EXPECT_TRUE(std::holds_alternative<Ground>(read));
+    return std::get<Ground>(std::move(read));
+}
+
+// 1,200 piles, most placed on the ground (at one borehole or between two, by a socket in the
+// bearing stratum or by a tip level): refused ones (a tip below a hole, a top above the
+// ground, rows of their own), ones with the holes' depth hints, and piles typed by hand.
+QString PlacedList() {
+    QString text =
+        u"pile,section,d,c,mode,lr,frk,qpr,qsir,name,borehole,top_level,bearing,socket,tip_level\n"_s;
+    const QString holes[] = {u"ZK1"_s, u"ZK2"_s, u"ZK1;ZK2"_s};
+    const QString tips[] = {u"-7.50"_s, u"-12.20"_s, u"-15.50"_s, u"-31.20"_s};
+    for (int p = 0; p < 1200; ++p) {
+        const QString head =
+            u"P"_s + QString::number(p) + u",圆桩,"_s + QString::number(800 + 100 * (p % 5)) + u",,,"_s;
+        if (p % 5 == 0) {
+            text += head + (p % 10 == 0 ? u"0.1"_s : u"1.5"_s) + u",30,9000,800,中风化砂岩,,,,,\n"_s;
+            continue;
+        }
+        const QString top = p % 37 == 1 ? u"13.00"_s : QString::number(10.5 - 0.5 * (p % 7), 'f', 2);
+        const QString place =
+            p % 2 ? u"⑥,"_s + (p % 13 == 1 ? u"0.1"_s : QString::number(0.5 + 0.5 * (p % 6), 'f', 1)) + u','
+                  : u",,"_s + tips[p / 2 % 4];
+        const QString own = p % 89 == 3 ? u"1.5,30,,,中风化砂岩"_s : u",,,,"_s;  // refused
+        text += head + own + u","_s + holes[p % 3] + u","_s + top + u","_s + place + u'\n';
+    }
+    return text;
+}
 class StreamTest : public ::testing::Test {
   protected:
     QString Path(const QString& name) const { return dir_.filePath(name); }
@@ -149,20 +230,48 @@ class StreamTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(StreamTest, ResultsWordsAndBooksAreThoseOfTheListReadWhole) {
-    for (const bool checks : {false, true}) {
-        const QByteArray bytes = LongList(checks).toUtf8();
+    const QString strata = Write(u"strata.csv"_s, kStrata), boreholes = Write(u"boreholes.csv"_s, kBoreholes);
+    struct Case {
+        std::string what;
+        QString list;
+        bool ground = false, gbk = false;
+        QStringList told;  // what the list's stderr has, so that it has each kind of pile
+    };
+    const QStringList typed{u"与第 "_s, u"“1.5m”不是数值"_s, u"“方桩”不是可选的项"_s};
+    const std::vector<Case> cases{
+        {"the base columns", LongList(false), false, false, typed + QStringList{u"警告："_s}},
+        {"the checks' columns", LongList(true), false, false, typed},
+        {"the method's columns", LongList(false, true), false, false, typed + QStringList{u"“jgj95”"_s}},
+        {"the checks' and the method's columns", LongList(true, true), false, false, typed},
+        {"piles placed on the ground",
+         PlacedList(),
+         true,
+         false,
+         {u"低于钻孔ZK2孔底−17.50"_s, u"高于钻孔ZK1孔口标高12.50"_s, u"不能另有岩层或土层行"_s, u"警告："_s}},
+        {"piles placed on the ground, in GBK", PlacedList(), true, true, {}},
+    };
+    const Ground ground = ReadExampleGround();
+    for (const Case& c : cases) {
+        const QByteArray bytes = c.list.toUtf8();
         const QString input = Write(u"piles.csv"_s, bytes);
-        const Whole whole = ComputeWhole(bytes, input);
-        // The list has each kind of pile.
+        const Whole whole =
+            ComputeWhole(bytes, input, c.ground ? std::optional(ground) : std::nullopt, c.gbk);
         const QString told = QString::fromUtf8(whole.err);
-        for (const QString& part : {u"与第 "_s, u"“1.5m”不是数值"_s, u"“方桩”不是可选的项"_s})
-            EXPECT_TRUE(told.contains(part)) << part.toStdString();
-        EXPECT_EQ(told.contains(u"警告："_s), !checks);
+        for (const QString& part : c.told)
+            EXPECT_TRUE(told.contains(part)) << c.what << ": " << part.toStdString();
+        if (c.ground) {
+            EXPECT_TRUE(whole.results.contains(c.gbk ? "-31.20"
+                                                     : "\xE2\x88\x92"
+                                                       "31.20"))
+                << c.what;
+        }
+        QStringList args{u"compute"_s, input, u"-o"_s, Path(u"out.csv"_s), u"--books"_s, Path(u"books"_s)};
+        if (c.ground) args << u"--strata"_s << strata << u"--boreholes"_s << boreholes;
+        if (c.gbk) args << u"--encoding"_s << u"gbk"_s;
         for (const QString& threads : {u"1"_s, u"5"_s}) {
-            const std::string what = (checks ? "with the checks, " : "") + threads.toStdString() + " threads";
+            const std::string what = c.what + ", " + threads.toStdString() + " threads";
             QDir(Path(u"books"_s)).removeRecursively();
-            const CliRun run = Cli(
-                {u"compute"_s, input, u"-o"_s, Path(u"out.csv"_s), u"--books"_s, Path(u"books"_s)}, threads);
+            const CliRun run = Cli(args, threads);
             EXPECT_EQ(run.exit, 1) << what;  // piles refused
             EXPECT_EQ(run.err, whole.err) << what;
             EXPECT_EQ(FileBytes(Path(u"out.csv"_s)), whole.results) << what;
