@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QStringEncoder>
+#include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -189,6 +191,49 @@ void Lend(QByteArray& out, QByteArray bytes, std::optional<QByteArray>& lent, Bu
     lent = std::move(bytes);
 }
 
+// GBK one character at a time, each character's bytes looked up in a table of the thread's
+// after the system's encoder gave them once: GBK keeps no state from one character to the next,
+// so a text's bytes are its characters' bytes in order. False (nothing appended) where a
+// character is not one the table holds (a surrogate, or one GBK cannot hold): the caller then
+// asks the system's encoder, which says which.
+bool AppendGbkByTable(QByteArray& out, QStringView text) {
+    // An entry: 0 not looked up yet, kCannot, or kHeld | (the byte count << 16) | the bytes.
+    constexpr quint32 kCannot = 1, kHeld = 1u << 24;
+    thread_local std::unique_ptr<std::array<quint32, 0x10000>> table;
+    if (!table) table = std::make_unique<std::array<quint32, 0x10000>>();  // zero-filled
+    const qsizetype at = out.size();
+    out.resize(at + 2 * text.size());
+    char* to = out.data() + at;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *to++ = char(u);
+            continue;
+        }
+        quint32& entry = (*table)[u];
+        if (entry == 0) {
+            entry = kCannot;
+            if (!c.isSurrogate()) {
+                QStringEncoder gbk("GBK");
+                const QByteArray bytes = gbk.encode(QStringView(&c, 1));
+                if (!gbk.hasError() && (bytes.size() == 1 || bytes.size() == 2)) {
+                    quint32 value = quint8(bytes[0]);
+                    if (bytes.size() == 2) value = value << 8 | quint8(bytes[1]);
+                    entry = kHeld | quint32(bytes.size()) << 16 | value;
+                }
+            }
+        }
+        if (entry == kCannot) {
+            out.resize(at);
+            return false;
+        }
+        if ((entry >> 16 & 0xFF) == 2) *to++ = char(entry >> 8 & 0xFF);
+        *to++ = char(entry & 0xFF);
+    }
+    out.resize(to - out.constData());
+    return true;
+}
+
 // The lines (each followed by CR LF) in `encoding`, appended to `out`; false where GBK cannot
 // hold a character, `line` then the first line (from 0) that has one. `room` is the thread's.
 bool AppendEncoded(QByteArray& out, const QStringList& lines, TextEncoding encoding, qsizetype& line) {
@@ -206,6 +251,7 @@ bool AppendEncoded(QByteArray& out, const QStringList& lines, TextEncoding encod
         out.resize(end - out.constData());
         return true;
     }
+    if (AppendGbkByTable(out, text)) return true;
     // GBK keeps no state from one character to the next: the block's lines encoded at once are
     // their lines encoded one by one.
     QStringEncoder gbk("GBK");

@@ -286,28 +286,31 @@ TEST_F(StreamTest, ResultsWordsAndBooksAreThoseOfTheListReadWhole) {
 }
 
 // A results file GBK cannot hold: every pile is told about first, then the row that fails
-// (the first of them), and nothing is written.
+// (the first of them), and nothing is written; a character outside the BMP or one of the BMP
+// that GBK lacks.
 TEST_F(StreamTest, AResultGbkCannotHoldIsSaidAfterEveryPile) {
-    QString text = LongList(false);
-    // Two refusals that quote their cell, deep in the list.
-    text.replace(u"\nP701,矩形桩"_s, u"\nP701,矩形\U0001F600"_s).replace(u"\nP1300,"_s, u"\nP1300,\u00e9"_s);
-    const QByteArray bytes = text.toUtf8();
-    const QString input = Write(u"piles.csv"_s, bytes);
-    const Whole whole = ComputeWhole(bytes, input);
-    const QList<QByteArray> lines = whole.results.split('\n');
-    const qsizetype row =
-        std::find_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("P701,"); }) -
-        lines.begin();
-    ASSERT_GT(row, 600);
-    QByteArray expected = whole.err.left(whole.err.lastIndexOf("共 "));
-    expected += (u"无法保存文件 "_s + Path(u"out.csv"_s) + u"："_s +
-                 GbkRefusalMessage(row + 1, u"\U0001F600"_s) + u'\n')
-                    .toUtf8();
-    for (const QString& threads : {u"1"_s, u"4"_s}) {
-        const CliRun run =
-            Cli({u"compute"_s, input, u"-o"_s, Path(u"out.csv"_s), u"--encoding"_s, u"gbk"_s}, threads);
-        EXPECT_EQ(run.exit, 2);
-        EXPECT_EQ(run.err, expected) << threads.toStdString();
-        EXPECT_FALSE(QFile::exists(Path(u"out.csv"_s)));
+    for (const QString& bad : {u"\U0001F600"_s, u"\u0e01"_s}) {
+        QString text = LongList(false);
+        // Two refusals that quote their cell, deep in the list.
+        text.replace(u"\nP701,矩形桩"_s, u"\nP701,矩形"_s + bad).replace(u"\nP1300,"_s, u"\nP1300,\u00e9"_s);
+        const QByteArray bytes = text.toUtf8();
+        const QString input = Write(u"piles.csv"_s, bytes);
+        const Whole whole = ComputeWhole(bytes, input);
+        const QList<QByteArray> lines = whole.results.split('\n');
+        const qsizetype row = std::find_if(lines.begin(), lines.end(),
+                                           [](const QByteArray& l) { return l.startsWith("P701,"); }) -
+                              lines.begin();
+        ASSERT_GT(row, 600);
+        QByteArray expected = whole.err.left(whole.err.lastIndexOf("共 "));
+        expected +=
+            (u"无法保存文件 "_s + Path(u"out.csv"_s) + u"："_s + GbkRefusalMessage(row + 1, bad) + u'\n')
+                .toUtf8();
+        for (const QString& threads : {u"1"_s, u"4"_s}) {
+            const CliRun run =
+                Cli({u"compute"_s, input, u"-o"_s, Path(u"out.csv"_s), u"--encoding"_s, u"gbk"_s}, threads);
+            EXPECT_EQ(run.exit, 2);
+            EXPECT_EQ(run.err, expected) << threads.toStdString();
+            EXPECT_FALSE(QFile::exists(Path(u"out.csv"_s)));
+        }
     }
 }
