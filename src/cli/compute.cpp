@@ -201,6 +201,7 @@ bool AppendGbkByTable(QByteArray& out, QStringView text) {
     constexpr quint32 kCannot = 1, kHeld = 1u << 24;
     thread_local std::unique_ptr<std::array<quint32, 0x10000>> table;
     if (!table) table = std::make_unique<std::array<quint32, 0x10000>>();  // zero-filled
+    std::array<quint32, 0x10000>& entries = *table;
     const qsizetype at = out.size();
     out.resize(at + 2 * text.size());
     char* to = out.data() + at;
@@ -210,7 +211,7 @@ bool AppendGbkByTable(QByteArray& out, QStringView text) {
             *to++ = char(u);
             continue;
         }
-        quint32& entry = (*table)[u];
+        quint32& entry = entries[u];
         if (entry == 0) {
             entry = kCannot;
             if (!c.isSurrogate()) {
