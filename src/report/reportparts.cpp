@@ -147,7 +147,7 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
                       Style::Line});
         Table table;
         table.widths = {0.08, 0.30, 0.18, 0.44};
-        table.rows.push_back({C(u"序号"_s), C(u"土层名称"_s), S(u"q_{sis} (kPa)"_s), C(u"基桩"_s)});
+        table.rows.push_back({C(u"序号"_s), C(u"土层名称"_s), S(u"q_{sik} (kPa)"_s), C(u"基桩"_s)});
         int n = 0;
         for (const LayerRow& row : soil.rows())
             table.rows.push_back({C(QString::number(++n)), C(row.cells[0]), C(row.cells[1], Alignment::Right),
@@ -396,7 +396,7 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
     } else {
         b.push_back(P(u"超规或验算不满足的基桩："_s));
         Table table;
-        table.widths = {0.12, 0.14, 0.08, 0.66};
+        table.widths = {0.10, 0.11, 0.27, 0.52};
         table.rows.push_back({C(u"基桩"_s), S(u"R_a (kN)"_s), C(u"判定"_s), C(u"原因"_s)});
         for (const ReportPile& pile : piles) {
             const bool isBeyond = AdoptedBeyond(pile.result);
@@ -419,7 +419,7 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
             table.rows.push_back(
                 {C(pile.name),
                  C(ReportValueText(AdoptedRa(pile.result), int(pile.design.precision)), Alignment::Right),
-                 C(VerdictText(pile.result)), S(reasons.join(u"；"_s), Alignment::Left)});
+                 C(ConclusionText(ConclusionOf(pile.result))), S(reasons.join(u"；"_s), Alignment::Left)});
         }
         b.push_back(table);
     }

@@ -396,10 +396,12 @@ TEST_F(ReportParts, TheConclusionNamesThePilesBeyondTheStandardOrFailingACheck) 
     for (qsizetype i = 1; i < tables[0].size(); ++i)
         rows << tables[0][i].toArray()[0].toString() + u' ' + tables[0][i].toArray()[2].toString() + u' ' +
                     tables[0][i].toArray()[3].toString().section(u'；', 0, 0);
-    EXPECT_EQ(rows,
-              QStringList({u"ZH2 合规 验算：不满足（Nk≤Ra）"_s, u"ZH7 合规 验算：不满足（Nk,max≤1.2Ra）"_s,
-                           u"ZH12 超规 第 1 层的 qpr、qsir 为人工指定值（qpr = 12000.00 kPa，qsir = 900.00 "
-                           u"kPa），未按岩石单轴抗压强度取值"_s}));
+    EXPECT_EQ(
+        rows,
+        QStringList({u"ZH2 不满足（Nk≤Ra）；合规 验算：不满足（Nk≤Ra）"_s,
+                     u"ZH7 不满足（Nk,max≤1.2Ra）；合规 验算：不满足（Nk,max≤1.2Ra）"_s,
+                     u"ZH12 未验算；超规 第 1 层的 qpr、qsir 为人工指定值（qpr = 12000.00 kPa，qsir = 900.00 "
+                     u"kPa），未按岩石单轴抗压强度取值"_s}));
 }
 
 // Every pile's 计算简图 beside its basic parameters: in the PDF its texts in the text layer
