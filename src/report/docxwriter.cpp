@@ -51,6 +51,18 @@ int Twips(double mm) {
 int PointTwips(double points) {
     return int(std::lround(points * 20));
 }
+// The width of a label in ideographs of its font: an ideograph or a full-width form one, any
+// other character (Latin, a blank) a little over half of one.
+double LabelEms(const QString& label) {
+    double ems = 0;
+    for (const QChar c : label) {
+        const char16_t u = c.unicode();
+        ems += (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFF60) || (u >= 0x3000 && u <= 0x303F)
+                   ? 1.0
+                   : 0.6;
+    }
+    return ems;
+}
 QString N(int value) {
     return QString::number(value);
 }
@@ -596,7 +608,10 @@ class SectionPart {
         const SignLineStyle& sign = Styles().of(block.style);
         const TextStyle& text = Styles().of(sign.text);
         const int indent = int(std::lround(width_ * sign.left));
-        const int label = PointTwips(sign.labelEms * text.points + sign.labelGapPoints);
+        // The labels' room, at least the widest label's (as the PDF measures it), so that none wraps.
+        double ems = sign.labelEms;
+        for (const SignLine& line : block.lines) ems = std::max(ems, LabelEms(line.label + u'：'));
+        const int label = PointTwips(ems * text.points + sign.labelGapPoints);
         const int value = int(std::lround(width_ * (sign.right - sign.left))) - label;
         p_.Raw("<w:tbl>");
         p_.Start("w:tblPr");
