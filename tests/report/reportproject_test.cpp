@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "calc/conclusion.h"
 #include "book/textcolumns.h"
+#include "calc/conclusion.h"
 #include "calc/numbertext.h"
 #include "project/projectfile.h"
 #include "report/calcreport.h"
@@ -190,32 +190,33 @@ TEST_F(TwelvePiles, HoldsThePilesTheReportIsCheckedWith) {
 //   ψc 0.75: 0.75 × 16.7 × 785398.16 mm² = 9837.11 kN, N 8000 / 9837 = 0.81.
 TEST_F(TwelvePiles, ZK1_1ByJgjt72WithSoilReproducesByHand) {
     const QStringList text = Texts(WordPart(u"基桩 ZK1-1"_s));
-    for (const QString& line : {
-             u"Ap = π·d2 / 4 = π × 12 / 4 = 0.7853982 m2"_s,
-             u"μr = π·d = π × 1 = 3.1415927 m"_s,
-             u"Qsr = μr·Σ qsir·hri = 3.1415927 × (933.3333 × 3.00 + 1600.00 × 2.00) = 18849.56 kN"_s,
-             u"Qpr = qpr·Ap = 24000.00 × 0.7853982 = 18849.56 kN"_s,
-             u"Qss = μs·Σ qsik·li = 3.1415927 × (50.00 × 6.50 + 60.00 × 3.50 + 120.00 × 3.00) = 2811.73 kN"
-             u"　（JGJ/T 72-2017 第8.3.12条，μs = μr）"_s,
-             u"Qu = Qss + Qsr + Qpr = 2811.73 + 18849.56 + 18849.56 = 40510.84 kN　（第 8.3.12 条；计入土层侧阻力 Qss）"_s,
-             u"Ra = Qu / K = 40510.84 / 2.00 = 20255.42 kN　（第 8.3.9 条，K = 2.00）"_s,
-             u"按计算精度（个位取整）取值：Qu = 40511 kN，Ra = 20255 kN，端阻比 47%"_s,
-             u"轴心竖向力作用下 Nk ≤ Ra：Nk / Ra = 6000.00 / 20255 = 0.30，满足"_s,
-             u"偏心竖向力作用下 Nk,max ≤ 1.2Ra：Nk,max / (1.2·Ra) = 7000.00 / (1.2 × 20255) = 0.29，满足"_s,
-             u"桩身受压承载力 = ψc·fc·Aps = 0.75 × 16.7 × 785398.16 × 10-3 = 9837.11 kN"_s,
-             u"N ≤ 桩身受压承载力：N / 桩身受压承载力 = 8000.00 / 9837 = 0.81，满足"_s,
-         })
+    for (
+        const QString& line : {
+            u"Ap = π·d2 / 4 = π × 12 / 4 = 0.7853982 m2"_s,
+            u"μr = π·d = π × 1 = 3.1415927 m"_s,
+            u"Qsr = μr·Σ qsir·hri = 3.1415927 × (933.3333 × 3.00 + 1600.00 × 2.00) = 18849.56 kN"_s,
+            u"Qpr = qpr·Ap = 24000.00 × 0.7853982 = 18849.56 kN"_s,
+            u"Qss = μs·Σ qsik·li = 3.1415927 × (50.00 × 6.50 + 60.00 × 3.50 + 120.00 × 3.00) = 2811.73 kN"
+            u"　（JGJ/T 72-2017 第8.3.12条，μs = μr）"_s,
+            u"Qu = Qss + Qsr + Qpr = 2811.73 + 18849.56 + 18849.56 = 40510.84 kN　（第 8.3.12 条；计入土层侧阻力 Qss）"_s,
+            u"Ra = Qu / K = 40510.84 / 2.00 = 20255.42 kN　（第 8.3.9 条，K = 2.00）"_s,
+            u"按计算精度（个位取整）取值：Qu = 40511 kN，Ra = 20255 kN，端阻比 47%"_s,
+            u"轴心竖向力作用下 Nk ≤ Ra：Nk / Ra = 6000.00 / 20255 = 0.30，满足"_s,
+            u"偏心竖向力作用下 Nk,max ≤ 1.2Ra：Nk,max / (1.2·Ra) = 7000.00 / (1.2 × 20255) = 0.29，满足"_s,
+            u"桩身受压承载力 = ψc·fc·Aps = 0.75 × 16.7 × 785398.16 × 10-3 = 9837.11 kN"_s,
+            u"N ≤ 桩身受压承载力：N / 桩身受压承载力 = 8000.00 / 9837 = 0.81，满足"_s,
+        })
         EXPECT_TRUE(text.contains(line)) << qPrintable(line);
     // Its layers as the borehole gives them, each with its level.
     const std::vector<QJsonArray> tables = Tables(WordPart(u"基桩 ZK1-1"_s));
     ASSERT_FALSE(tables.empty());
     QStringList ground;
-    for (const QJsonValue& row : tables[0]) ground << row.toArray()[0].toString() + u' ' +
-                                                          row.toArray()[2].toString() + u' ' +
-                                                          row.toArray()[3].toString() + u' ' +
-                                                          row.toArray()[4].toString();
-    EXPECT_EQ(ground.mid(1), QStringList({u"② 10.50 4.00 6.50"_s, u"③ 4.00 0.50 3.50"_s, u"④ 0.50 -2.50 3.00"_s,
-                                          u"⑤ -2.50 -5.50 3.00"_s, u"⑥ -5.50 -17.50 2.00（桩端）"_s}));
+    for (const QJsonValue& row : tables[0])
+        ground << row.toArray()[0].toString() + u' ' + row.toArray()[2].toString() + u' ' +
+                      row.toArray()[3].toString() + u' ' + row.toArray()[4].toString();
+    EXPECT_EQ(ground.mid(1),
+              QStringList({u"② 10.50 4.00 6.50"_s, u"③ 4.00 0.50 3.50"_s, u"④ 0.50 -2.50 3.00"_s,
+                           u"⑤ -2.50 -5.50 3.00"_s, u"⑥ -5.50 -17.50 2.00（桩端）"_s}));
     // The PDF prints the same.
     QString pdf;
     for (const QString& page : *pages_) pdf += Squeezed(page);
@@ -236,20 +237,21 @@ TEST_F(TwelvePiles, ZK1_1ByJgjt72WithSoilReproducesByHand) {
 //   Qu = 4005.53 + 7330.38 + 8901.18 = 20237.09, Ra = 10118.55 kN: the smaller, adopted (10119).
 TEST_F(TwelvePiles, ZK2_2ByJgj94WithZetaInterpolatedReproducesByHand) {
     const QStringList text = Texts(WordPart(u"基桩 ZK2-2"_s));
-    for (const QString& line : {
-             u"Qsk = u·Σ qsik·li = 3.141593 × (50.00 × 7.50 + 60.00 × 5.00 + 120.00 × 5.00) = 4005.53 kN"
-             u"　（式 5.3.9-2，u 取桩身周长，qsik 为土层的极限侧阻力标准值）"_s,
-             u"hr = 2.50 m（嵌岩段各层之和），d = 1 m，hr/d = 2.50 / 1 = 2.5000"_s,
-             u"极软岩、软岩一行：hr/d = 2.5000 在 (2, 1.18)→(3, 1.35) 之间线性内插：ζr = 1.2650"_s,
-             u"较硬岩、坚硬岩一行：hr/d = 2.5000 在 (2, 0.90)→(3, 1.00) 之间线性内插：ζr = 0.9500"_s,
-             u"ζr = ζ软 + (frk - 15) / (30 - 15) × (ζ硬 - ζ软) = 1.2650 + (20 - 15) / 15 × (0.9500 - 1.2650) = 1.1600"_s,
-             u"Qrk = ζr·frk·Ap = 1.1600 × 20000 × 0.7853982 = 18221.24 kN　（式 5.3.9-3，frk 以 kPa 计）"_s,
-             u"Quk = Qsk + Qrk = 4005.53 + 18221.24 = 22226.77 kN　（式 5.3.9-1）"_s,
-             u"Ra = Quk / K = 22226.77 / 2.00 = 11113.38 kN　（JGJ 94-2008 第5.2.2条，K = 2）"_s,
-             u"Qu = Qss + Qsr + Qpr = 4005.53 + 7330.38 + 8901.18 = 20237.09 kN　（第 8.3.12 条；计入土层侧阻力 Qss）"_s,
-             u"采用：两者取小，采用JGJ/T 72-2017，Ra = 10118.55 kN（按计算精度 10119 kN）"_s,
-             u"轴心竖向力作用下 Nk ≤ Ra：Nk / Ra = 5000.00 / 10119 = 0.49，满足"_s,
-         })
+    for (
+        const QString& line : {
+            u"Qsk = u·Σ qsik·li = 3.141593 × (50.00 × 7.50 + 60.00 × 5.00 + 120.00 × 5.00) = 4005.53 kN"
+            u"　（式 5.3.9-2，u 取桩身周长，qsik 为土层的极限侧阻力标准值）"_s,
+            u"hr = 2.50 m（嵌岩段各层之和），d = 1 m，hr/d = 2.50 / 1 = 2.5000"_s,
+            u"极软岩、软岩一行：hr/d = 2.5000 在 (2, 1.18)→(3, 1.35) 之间线性内插：ζr = 1.2650"_s,
+            u"较硬岩、坚硬岩一行：hr/d = 2.5000 在 (2, 0.90)→(3, 1.00) 之间线性内插：ζr = 0.9500"_s,
+            u"ζr = ζ软 + (frk - 15) / (30 - 15) × (ζ硬 - ζ软) = 1.2650 + (20 - 15) / 15 × (0.9500 - 1.2650) = 1.1600"_s,
+            u"Qrk = ζr·frk·Ap = 1.1600 × 20000 × 0.7853982 = 18221.24 kN　（式 5.3.9-3，frk 以 kPa 计）"_s,
+            u"Quk = Qsk + Qrk = 4005.53 + 18221.24 = 22226.77 kN　（式 5.3.9-1）"_s,
+            u"Ra = Quk / K = 22226.77 / 2.00 = 11113.38 kN　（JGJ 94-2008 第5.2.2条，K = 2）"_s,
+            u"Qu = Qss + Qsr + Qpr = 4005.53 + 7330.38 + 8901.18 = 20237.09 kN　（第 8.3.12 条；计入土层侧阻力 Qss）"_s,
+            u"采用：两者取小，采用JGJ/T 72-2017，Ra = 10118.55 kN（按计算精度 10119 kN）"_s,
+            u"轴心竖向力作用下 Nk ≤ Ra：Nk / Ra = 5000.00 / 10119 = 0.49，满足"_s,
+        })
         EXPECT_TRUE(text.contains(line)) << qPrintable(line);
     const Jgj94Result& j = *PileNamed(u"ZK2-2"_s).result.jgj94;
     EXPECT_NEAR(j.zetaR, 1.16, 1e-12);
@@ -266,7 +268,8 @@ TEST_F(TwelvePiles, ZK1_3sBodyWithHrb500ReproducesByHand) {
              u"N ≤ ψc·fc·Aps + 0.9·fy'·As'"_s,
              u"fc = 19.1 N/mm2（C40，GB 50010-2010 表4.1.4-1）"_s,
              u"Aps = Ap = 1130973.36 mm2"_s,
-             u"桩身受压承载力 = ψc·fc·Aps + 0.9·fy'·As' = (0.75 × 19.1 × 1130973.36 + 0.9 × 400 × 8042) × 10-3 "
+             u"桩身受压承载力 = ψc·fc·Aps + 0.9·fy'·As' = (0.75 × 19.1 × 1130973.36 + 0.9 × 400 × 8042) × "
+             u"10-3 "
              u"= 19096.31 kN"_s,
              u"N ≤ 桩身受压承载力：N / 桩身受压承载力 = 12000.00 / 19096 = 0.63，满足"_s,
          })
@@ -320,8 +323,8 @@ TEST_F(TwelvePiles, EveryPartJudgesEachPileAlike) {
         EXPECT_EQ(summaryRow[column(u"结论"_s)].toString(), judged);
         // The pile's own verdict, in the same words.
         EXPECT_TRUE(Texts(WordPart(u"基桩 "_s + pile.name)).contains(u"判定："_s + judged));
-        const bool named = ConclusionOf(pile.result).checks == ChecksVerdict::NotSatisfied ||
-                           AdoptedBeyond(pile.result);
+        const bool named =
+            ConclusionOf(pile.result).checks == ChecksVerdict::NotSatisfied || AdoptedBeyond(pile.result);
         if (!named) {
             notListed << pile.name;
             continue;
@@ -368,7 +371,8 @@ TEST_F(TwelvePiles, TheSummarysForcesAddUpToQu) {
     ASSERT_GE(page, 0);
     const QStringList rows = BodyLines(page).filter(QRegularExpression(u"^ZK3-3 "_s));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(QRegularExpression(u"3\\.7699\\s+12\\.70\\s"_s).match(rows[0]).hasMatch()) << qPrintable(rows[0]);
+    EXPECT_TRUE(QRegularExpression(u"3\\.7699\\s+12\\.70\\s"_s).match(rows[0]).hasMatch())
+        << qPrintable(rows[0]);
 }
 
 // The cover's table keeps each conclusion on its line, the PDF's and LibreOffice's.
@@ -377,11 +381,9 @@ TEST_F(TwelvePiles, TheCoversConclusionsStandWhole) {
         QStringList lines = pages[0].split(u'\n') + pages[1].split(u'\n');
         for (const ReportPile& pile : Piles()) {
             const QString judged = ConclusionText(ConclusionOf(pile.result));
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                    [&](const QString& line) {
-                                        return line.contains(pile.name + u' ') && line.contains(judged);
-                                    }))
-                << qPrintable(pile.name + u' ' + judged);
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.contains(pile.name + u' ') && line.contains(judged);
+            })) << qPrintable(pile.name + u' ' + judged);
         }
     };
     whole(*pages_);
@@ -402,16 +404,17 @@ TEST_F(TwelvePiles, NoPageEndsOnAHeadingOrHoldsALoneLine) {
     for (const Section& section : document_->sections)
         for (size_t i = 0; i < section.blocks.size(); ++i) {
             if (const auto* h = std::get_if<Heading>(&section.blocks[i])) leading.insert(Squeezed(h->text));
-            const bool table = i + 1 < section.blocks.size() &&
-                               (std::holds_alternative<Table>(section.blocks[i + 1]) ||
-                                std::holds_alternative<Beside>(section.blocks[i + 1]));
+            const bool table =
+                i + 1 < section.blocks.size() && (std::holds_alternative<Table>(section.blocks[i + 1]) ||
+                                                  std::holds_alternative<Beside>(section.blocks[i + 1]));
             if (const auto* p = std::get_if<Paragraph>(&section.blocks[i]); p && table)
                 leading.insert(Squeezed(PlainText(p->runs)));
         }
     for (qsizetype page = 0; page < pages_->size(); ++page) {
         const QStringList lines = BodyLines(page);
         ASSERT_FALSE(lines.isEmpty()) << page + 1;
-        EXPECT_FALSE(leading.contains(Squeezed(lines.last()))) << "page " << page + 1 << ": " << qPrintable(lines.last());
+        EXPECT_FALSE(leading.contains(Squeezed(lines.last())))
+            << "page " << page + 1 << ": " << qPrintable(lines.last());
         EXPECT_GE(lines.size(), 3) << "page " << page + 1 << ": " << qPrintable(lines.join(u'\n'));
     }
     for (size_t i = 0; i < Piles().size(); ++i) {
@@ -442,7 +445,8 @@ TEST_F(TwelvePiles, EachSketchIsToItsScaleWithItsLevels) {
         std::vector<const DrawingText*> levels;
         for (const DrawingItem& item : drawing.items) {
             if (const auto* l = std::get_if<DrawingLine>(&item)) {
-                if (l->from.y() == l->to.y() && l->to.x() - l->from.x() > 20) boundaries.push_back(l->from.y());
+                if (l->from.y() == l->to.y() && l->to.x() - l->from.x() > 20)
+                    boundaries.push_back(l->from.y());
                 if (l->from.y() == l->to.y() && std::abs(l->to.x() - l->from.x() - 2) < 1e-9)
                     tick = std::min(tick, l->from.x());  // the socket's dimension ends
             }
@@ -460,16 +464,19 @@ TEST_F(TwelvePiles, EachSketchIsToItsScaleWithItsLevels) {
         ASSERT_TRUE(scale.hasMatch());
         const double perMetre = 1000 / scale.captured(1).toDouble();
         for (size_t i = 0; i + 1 < boundaries.size(); ++i)
-            EXPECT_NEAR(boundaries[i + 1] - boundaries[i], (pile.levels[i] - pile.levels[i + 1]) * perMetre, 1e-6)
+            EXPECT_NEAR(boundaries[i + 1] - boundaries[i], (pile.levels[i] - pile.levels[i + 1]) * perMetre,
+                        1e-6)
                 << i;
         EXPECT_NEAR((boundaries.back() - boundaries.front()) / perMetre, at.length, 1e-6);
         for (const QString& text : texts) EXPECT_FALSE(text.contains(u'…')) << qPrintable(text);
-        for (const DrawingText* level : levels) EXPECT_LE(level->at.x(), tick - 0.3) << qPrintable(level->text);
+        for (const DrawingText* level : levels)
+            EXPECT_LE(level->at.x(), tick - 0.3) << qPrintable(level->text);
     }
     // ZK2-1 crosses 0.20 m of the fill ① before its soil counts.
     const Drawing zk21 = PileDrawing(PileNamed(u"ZK2-1"_s));
     QStringList labels;
     for (const DrawingItem& item : zk21.items)
-        if (const auto* t = std::get_if<DrawingText>(&item); t && t->align == Alignment::Left) labels << t->text;
+        if (const auto* t = std::get_if<DrawingText>(&item); t && t->align == Alignment::Left)
+            labels << t->text;
     EXPECT_TRUE(labels.front().startsWith(u"①杂填土"_s)) << qPrintable(labels.join(u" | "_s));
 }
