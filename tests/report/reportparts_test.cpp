@@ -512,13 +512,14 @@ TEST(PileSketch, LayersToScaleWithTheirLabelsAndLevels) {
     pile.levels = {-1.5};  // not one a boundary: none written
     EXPECT_FALSE(texts(PileDrawing(pile)).contains(u"-1.50"_s));
 
-    // A name too long for the column is cut, its thickness kept.
+    // A label too long for the column puts its thickness on a second line; a name too long even
+    // for a line of its own is cut.
     const std::vector<ReportPile> named =
         report_piles::Piles({Pile("1000", {Layer(1, "1", "", "", "", "25", "", "")},
                                   {{u"灰黄色粉质黏土夹碎石与圆砾"_s, u"4"_s, u"40"_s}})});
     ASSERT_EQ(named.size(), 1u);
     const Drawing cut = PileDrawing(named[0]);
-    EXPECT_EQ(texts(cut).front(), u"灰黄色… l = 4.00 m"_s);
+    EXPECT_EQ(texts(cut).mid(0, 2), QStringList({u"灰黄色粉质黏土夹碎…"_s, u"l = 4.00 m"_s}));
     // Every text within the drawing, measured in its font.
     QFont font(QString::fromUtf16(kDrawingFontFamily));
     font.setPixelSize(600);
