@@ -559,7 +559,7 @@ QString ChecksVerdictScript(const PileConclusion& c) {
 // The pile's conclusion: the checks made and the standing, with every reason the pile is
 // beyond the standard and the hint on the socket's depth.
 void AddVerdict(std::vector<Block>& b, const ReportPile& pile, int section) {
-    b.push_back(Heading{2, QString::number(section) + u" 判定"_s});
+    b.push_back(Heading{2, QString::number(section) + u" 判定"_s, true, true});
     const PileConclusion conclusion = ConclusionOf(pile.result);
     // The pile's one conclusion, in the words of the cover, the summary and 结论.
     Paragraph verdict{{{u"判定："_s}, {ConclusionText(conclusion), RunStyle::Bold}}};
