@@ -260,7 +260,10 @@ Sketch SketchOf(const ReportPile& pile) {
     double depth = 0;
     for (const Band& band : s.bands) depth += band.thickness;
     const double room = kSketchHeight - s.top - kBelowTip - kBottomText;
-    static constexpr int kScales[] = {20, 50, 100, 200, 250, 500, 1000, 2000, 2500, 5000, 10000};
+    // The drawing's scales in use (1:150, 1:300 and 1:400 among them), so that a pile of 20 m
+    // fills its sketch and keeps its width to scale rather than halved at 1:500.
+    static constexpr int kScales[] = {20,  50,  100,  150,  200,  250,  300,
+                                      400, 500, 1000, 2000, 2500, 5000, 10000};
     s.scale = kScales[std::size(kScales) - 1];
     for (const int scale : kScales)
         if (depth * 1000 / scale <= room) {

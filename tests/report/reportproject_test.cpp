@@ -260,7 +260,7 @@ TEST_F(TwelvePiles, ZK2_2ByJgj94WithZetaInterpolatedReproducesByHand) {
 // ZK1-3's body with HRB500 bars, axially compressed (GB 50010-2010 第4.2.3条: fy' = 400).
 //   d = 1200: Aps = π × 1200² / 4 = 1130973.36 mm²; C40: fc = 19.1 N/mm²; ψc 0.75; As' 8042 mm²:
 //   0.75 × 19.1 × 1130973.36 + 0.9 × 400 × 8042 = 16201193.4 + 2895120 = 19096313.4 N = 19096.31
-//   kN; N 12000 / 19096 = 0.63. (With the table's 435 it would be 19349.71 kN.)
+//   kN; N 12000 / 19096 = 0.63. (With the table's 435 it would be 19349.63 kN.)
 TEST_F(TwelvePiles, ZK1_3sBodyWithHrb500ReproducesByHand) {
     const QStringList text = Texts(WordPart(u"基桩 ZK1-3"_s));
     for (const QString& line : {
@@ -472,6 +472,10 @@ TEST_F(TwelvePiles, EachSketchIsToItsScaleWithItsLevels) {
         for (const DrawingText* level : levels)
             EXPECT_LE(level->at.x(), tick - 0.3) << qPrintable(level->text);
     }
+    // The piles of about 20 m fill their sketch at 1:300, the pile's width to the same scale,
+    // not half of it at 1:500.
+    EXPECT_EQ(PileDrawingCaption(PileNamed(u"ZK2-2"_s)), u"计算简图（1:300）"_s);
+    EXPECT_EQ(PileDrawingCaption(PileNamed(u"ZK3-3"_s)), u"计算简图（1:300）"_s);
     // ZK2-1 crosses 0.20 m of the fill ① before its soil counts.
     const Drawing zk21 = PileDrawing(PileNamed(u"ZK2-1"_s));
     QStringList labels;
