@@ -205,13 +205,21 @@ class SectionPart {
     }
 
     QByteArray Write() {
-        for (const Block& block : section_.blocks) {
+        const std::vector<Block>& blocks = section_.blocks;
+        bool together = false;  // within a part kept on one page (a pile's 判定)
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const Block& block = blocks[i];
+            if (const auto* heading = std::get_if<Heading>(&block)) together = heading->together;
             if (const auto* table = std::get_if<Table>(&block)) {
                 PutTable(*table);
                 continue;
             }
             CloseTable();
+            // Its lines each kept with the next, the last with what follows the part.
+            keepNext_ = together && std::holds_alternative<Paragraph>(block) && i + 1 < blocks.size() &&
+                        !std::holds_alternative<Heading>(blocks[i + 1]);
             std::visit([this](const auto& b) { Put(b); }, block);
+            keepNext_ = false;
         }
         const bool lastIsTable =
             !section_.blocks.empty() && std::holds_alternative<Table>(section_.blocks.back());
@@ -263,6 +271,7 @@ class SectionPart {
         p_.Start("w:p");
         p_.Start("w:pPr");
         p_.Val("w:pStyle", QString::fromLatin1(s.wordId));
+        if (keepNext_) p_.Val("w:keepNext");
         if (indent > 0) {
             p_.xml().writeEmptyElement(u"w:ind"_s);
             p_.Attr("w:left", N(PointTwips(indent * s.points)));
@@ -684,6 +693,7 @@ class SectionPart {
     Part p_;
     int width_ = 0;
     bool tableOpen_ = false;
+    bool keepNext_ = false;  // the paragraph being written is kept with the next
 };
 
 // The styles of the sheet as Word's paragraph styles, and the table style.

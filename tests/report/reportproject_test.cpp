@@ -431,6 +431,30 @@ TEST_F(TwelvePiles, NoPageEndsOnAHeadingOrHoldsALoneLine) {
     }
 }
 
+// In Word too each pile's 判定 stands whole on a page: every line after its heading (which its
+// style keeps with the next) but the last kept with the next.
+TEST_F(TwelvePiles, EachVerdictInWordKeepsTogether) {
+    for (const ReportPile& pile : Piles()) {
+        SCOPED_TRACE(pile.name.toStdString());
+        const QJsonArray part = WordPart(u"基桩 "_s + pile.name);
+        qsizetype from = -1;
+        for (qsizetype i = 0; i < part.size(); ++i)
+            if (QRegularExpression(u"^\\d 判定$"_s)
+                    .match(part[i].toObject()[u"text"_s].toString())
+                    .hasMatch())
+                from = i;
+        ASSERT_GE(from, 0);
+        QStringList kept, loose;
+        for (qsizetype i = from + 1; i < part.size(); ++i) {
+            const QJsonObject p = part[i].toObject();
+            if (p[u"kind"_s] != u"p"_s || p[u"text"_s].toString().isEmpty()) continue;
+            (p[u"keepNext"_s].toBool() ? kept : loose) << p[u"text"_s].toString();
+        }
+        ASSERT_EQ(loose.size(), 1) << qPrintable(loose.join(u'\n'));
+        EXPECT_GE(kept.size(), 2);  // 判定, 验算 (标准 or a hint after them)
+    }
+}
+
 // Each pile's 计算简图 to its scale: the levels written at its boundaries differ by the drawn
 // thicknesses, from the pile's top to its tip over its length L (a fill the pile crosses, which
 // gives no side resistance, drawn in its place); every label whole; the levels clear of the
