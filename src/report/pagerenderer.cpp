@@ -328,7 +328,15 @@ class PageLayout::Impl {
                 return lines;
             }
         }
-        QTextLayout layout(text, fonts_.at(normal).font);
+        // A blank between a Latin letter and a digit joins a designation ("JGJ 94-2008",
+        // "GB 50010-2010", "JGJ/T 72-2017"): laid out as a no-break space, drawn as the blank.
+        QString laidOut = text;
+        for (qsizetype i = 1; i + 1 < laidOut.size(); ++i) {
+            const char16_t before = laidOut.at(i - 1).unicode(), after = laidOut.at(i + 1).unicode();
+            const bool letter = (before >= u'A' && before <= u'Z') || (before >= u'a' && before <= u'z');
+            if (laidOut.at(i) == u' ' && letter && after >= u'0' && after <= u'9') laidOut[i] = QChar(0x00A0);
+        }
+        QTextLayout layout(laidOut, fonts_.at(normal).font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);

@@ -375,6 +375,17 @@ TEST_F(TwelvePiles, TheSummarysForcesAddUpToQu) {
         << qPrintable(rows[0]);
 }
 
+// The cover names each standard it uses with its edition, none broken between two lines in the
+// PDF ("(JGJ" at a line's end, "94-2008)" at the next's start).
+TEST_F(TwelvePiles, TheCoverNamesEachStandardWhole) {
+    const QStringList lines = (*pages_)[0].split(u'\n');
+    for (const QString& standard : {u"(JGJ/T 72-2017)"_s, u"(JGJ 94-2008)"_s, u"GB 50010-2010（2015年版）"_s})
+        EXPECT_TRUE(
+            std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(standard); }))
+            << qPrintable(standard) << "\n"
+            << qPrintable((*pages_)[0]);
+}
+
 // The cover's table keeps each conclusion on its line, the PDF's and LibreOffice's.
 TEST_F(TwelvePiles, TheCoversConclusionsStandWhole) {
     const auto whole = [&](const QStringList& pages) {
