@@ -1,6 +1,7 @@
 #include "projectcontroller.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -94,14 +95,10 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     Workspace& workspace = window.workspace();
     connect(&workspace, &Workspace::pileAdded, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::noteChange);
-    connect(&workspace, &Workspace::booksEdited, this, [this] {
-        journalDocument_.piles.clear();  // changed anywhere: taken afresh
-        noteChange();
-    });
+    connect(&workspace, &Workspace::booksEdited, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
-    connect(&workspace, &Workspace::booksReplaced, this, [this] { journalDocument_.piles.clear(); });
     applying_ = true;
     workspace.setProjectInfo(RememberedProjectInfo());
     applying_ = false;
@@ -150,14 +147,19 @@ ProjectDocument ProjectController::document() const {
 }
 
 ProjectDocument ProjectController::documentBesidePiles() const {
+    ProjectDocument document = documentBesidePilesAndGround();
+    document.ground = window_.workspace().groundTexts();
+    return document;
+}
+
+ProjectDocument ProjectController::documentBesidePilesAndGround() const {
     ProjectDocument document;
     const MainScreenState& screen = window_.mainScreen()->state();
     document.screen.request = RequestOf(screen);
     document.screen.expanded = screen.expanded;
     document.screen.basisUnlocked = screen.basisListEnabled;
     document.screen.otherFields = others_.screen.otherFields;
-    Workspace& workspace = window_.workspace();
-    document.ground = workspace.groundTexts();
+    const Workspace& workspace = window_.workspace();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.unsavedBooks().toInt();
     document.editingPile = int(workspace.editedPile() + 1);
@@ -177,15 +179,6 @@ void ProjectController::updateTitle() {
     window_.setWindowTitle(ProjectWindowTitle(path_, modified_));
 }
 
-void ProjectController::syncPiles() {
-    // The books change at their end only (replaced books start the list anew): the journal's
-    // copy of the piles follows without copying the rest again.
-    const std::vector<BookPileEntry>& entries = window_.workspace().pileEntries();
-    std::vector<BookPileEntry>& piles = journalDocument_.piles;
-    if (piles.size() > entries.size()) piles.resize(entries.size());
-    piles.insert(piles.end(), entries.begin() + std::ptrdiff_t(piles.size()), entries.end());
-}
-
 void ProjectController::noteChange() {
     // The journal's copy of the piles follows when the journal next records (record()).
     if (applying_) return;
@@ -200,41 +193,49 @@ bool ProjectController::record() {
         if (journal_) journal_->Discard();
         return false;
     }
-    if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
-    // Everything but the piles is small: taken afresh.
-    ProjectDocument& d = journalDocument_;
-    syncPiles();
-    const MainScreenState& screen = window_.mainScreen()->state();
-    d.screen.request = RequestOf(screen);
-    d.screen.expanded = screen.expanded;
-    d.screen.basisUnlocked = screen.basisListEnabled;
-    d.screen.otherFields = others_.screen.otherFields;
-    const Workspace& workspace = window_.workspace();
-    d.footerTime = workspace.footerTime();
-    d.unsavedBooks = workspace.unsavedBooks().toInt();
-    d.editingPile = int(workspace.editedPile() + 1);
-    d.ground = workspace.groundTexts();
-    const OptimizeScreen* optimize = window_.optimizeScreen();
-    d.optimization.ranges = optimize->rangeTexts();
-    d.optimization.raMinText = optimize->raMinText();
-    d.optimization.raMaxText = optimize->raMaxText();
-    d.optimization.otherFields = others_.optimization.otherFields;
-    d.info = workspace.projectInfo();
-    d.otherFields = others_.otherFields;
-    d.otherBooks = others_.otherBooks;
-    d.otherInfo = others_.otherInfo;
+    if (!journal_)
+        journal_ =
+            std::make_unique<RecoveryWriter>(recoveryFolder_, [this](quint64 record, WriteResult result) {
+                // From the writer's thread: told on the GUI thread.
+                QMetaObject::invokeMethod(
+                    this, [this, record, result] { journalWritten(record, result); }, Qt::QueuedConnection);
+            });
+    // The piles and the ground as the workspace shares them (nothing of them copied here: the
+    // writer makes the line, on its thread for a change of many piles); the rest is small.
+    const PileList& list = window_.workspace().piles();
+    RecoveryState state;
+    if (list.ground) state.ground = std::shared_ptr<const GroundTexts>(list.ground, &list.ground->texts);
+    state.document = documentBesidePilesAndGround();
+    state.projectPath = path_;
+    const RecoveryWriter::Outcome outcome = journal_->Record(list.piles, std::move(state));
+    handedOver_ = outcome.written ? 0 : outcome.record;
+    if (!outcome.written) return false;
+    journalWritten(outcome.record, outcome.result);
+    return outcome.result.ok();
+}
+
+void ProjectController::journalWritten(quint64 record, const WriteResult& written) {
     // A journal that cannot be written must not stop the work: the next change tries again,
     // and the status line says once that the work is not kept.
-    const WriteResult written = journal_->Record(d, path_);
+    if (leftToRemove_ && record >= leftToRemove_->first) {
+        // The left file goes only once this run's journal holds its work.
+        if (written.ok()) RemoveRecoveryFile(leftToRemove_->second);
+        leftToRemove_.reset();
+    }
     if (written.ok()) {
         recoveryFailureShown_ = false;
-        return true;
+        return;
     }
-    if (!recoveryFailureShown_) {
+    if (!recoveryFailureShown_ && journal_) {
         recoveryFailureShown_ = true;
         window_.mainScreen()->showStatus(RecoveryFailureNotice(journal_->FailureReason(written)), kRed);
     }
-    return false;
+}
+
+void ProjectController::waitForRecovery() {
+    if (journal_) journal_->WaitUntilWritten();
+    // What the writer said meanwhile is told now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 QString ProjectController::recoveryPath() const {
@@ -500,8 +501,12 @@ bool ProjectController::recoverLeft() {
         path_ = reading.projectPath;
         modified_ = true;  // the recovered work is still unsaved
         updateTitle();
-        // The left file goes only once this run's journal holds its work.
-        if (record()) RemoveRecoveryFile(left.path);
+        // The left file goes only once this run's journal holds its work (now, or once the
+        // writer's thread has written it).
+        if (record())
+            RemoveRecoveryFile(left.path);
+        else if (handedOver_ > 0)
+            leftToRemove_ = {handedOver_, left.path};
         window_.mainScreen()->showStatus(QString::fromUtf16(kRecoveredNotice), kBlack);
         if (!reading.project.leftOut.isEmpty())
             ShowMessage(&window_, u"已恢复上次未保存的工作，但以下内容未能恢复（已清空）：\n"_s +

@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "project/projectfile.h"
 #include "project/recovery.h"
+#include "project/recoverywriter.h"
 #include "workspace/pilelist.h"
 
 class QAction;
@@ -82,6 +84,11 @@ class ProjectController : public QObject {
     const std::vector<LeftRecovery>& leftRecoveries() const { return left_; }
     // The journal's file, empty while nothing is kept.
     QString recoveryPath() const;
+    // The journal's writer (null before the first change is recorded): a change of many piles
+    // is written on its thread.
+    RecoveryWriter* recoveryWriter() const { return journal_.get(); }
+    // Returns once the writer has written every change handed to it (and its results are told).
+    void waitForRecovery();
 
     // A change of the project's state that the window's screens report (an input committed,
     // a pile added or removed, an edit of the optimization ranges): the project is modified
@@ -104,14 +111,17 @@ class ProjectController : public QObject {
     bool openPath(const QString& path, std::function<void(bool opened)> ended);  // without asking
     bool recoverLeft();
     void apply(const ProjectDocument& document, ProjectPiles piles);
-    // The document but its piles (the save makes those from the pile list on the job's thread).
+    // The document but its piles (the save makes those from the pile list on the job's thread),
+    // and but its ground too (the journal is handed the workspace's).
     ProjectDocument documentBesidePiles() const;
+    ProjectDocument documentBesidePilesAndGround() const;
     void setClean(const QString& path);
     void updateTitle();
-    // True when the journal now holds the state.
+    // True when the journal now holds the state (written at once, not by the writer's thread).
     bool record();
+    // The writer wrote the state of Record `record` (or failed to).
+    void journalWritten(quint64 record, const WriteResult& written);
     void withdrawLeftNotice();
-    void syncPiles();
     template <typename Handler>
     bool guarded(Handler&& handler);
 
@@ -131,8 +141,10 @@ class ProjectController : public QObject {
     bool recording_ = false;
     bool recoveryFailureShown_ = false;
     QString recoveryFolder_;
-    std::unique_ptr<RecoveryJournal> journal_;
-    ProjectDocument journalDocument_;  // the state the journal is given, its piles kept in step
+    std::unique_ptr<RecoveryWriter> journal_;
+    // A recovered run's file, removed once the writer has written Record `first`.
+    std::optional<std::pair<quint64, QString>> leftToRemove_;
+    quint64 handedOver_ = 0;  // the last Record when the writer's thread writes it, else 0
     std::vector<LeftRecovery> left_;
 };
 

@@ -14,7 +14,11 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <unordered_map>
 
+#include "book/pilename.h"
 #include "book/readfile.h"
 
 namespace ormolan {
@@ -22,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr char kRecoveryFormat[] = "ormolan-recovery";
-constexpr int kRecoveryVersion = 1;
+constexpr int kRecoveryVersion = 2;
 // Past this many bytes of appended records beyond the snapshot's own size, the next change
 // writes a new snapshot instead of appending: a journal stays below twice its snapshot and
 // this, so one of any project this program can save is read again below kMaxJournalBytes.
@@ -35,11 +39,6 @@ constexpr QFileDevice::Permissions kOwnerOnlyFolder = kOwnerOnly | QFileDevice::
 
 QByteArray Line(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
-
-// One change: {"key": value}, the value's text as the project file's writer writes it.
-QByteArray RecordLine(const char* key, const QByteArray& value) {
-    return "{\"" + QByteArray(key) + "\":" + value + "}\n";
 }
 
 QByteArray PathText(const QString& path) {
@@ -78,18 +77,158 @@ QString RecoveryJournal::FailureReason(const WriteResult& result) const {
 
 RecoveryJournal::~RecoveryJournal() = default;
 
-void RecoveryJournal::Remember(const ProjectDocument& document, const QString& projectPath) {
-    lastPiles_ = document.piles;
-    lastScreen_ = ScreenText(document.screen);
-    lastBooks_ = BooksStateText(document);
-    lastOptimization_ = OptimizationText(document.optimization);
-    lastInfo_ = InfoText(document);
-    lastGround_ = GroundText(document);
-    lastPath_ = projectPath;
+RecoveryState RecoveryStateOf(const ProjectDocument& document, const QString& projectPath,
+                              const RecoveryState* previous) {
+    RecoveryState state;
+    state.document = document;
+    state.document.piles.clear();
+    state.document.ground = {};
+    state.projectPath = projectPath;
+    const std::vector<PileRef>* before = previous && previous->piles ? previous->piles.get() : nullptr;
+    auto piles = std::make_shared<std::vector<PileRef>>();
+    piles->reserve(document.piles.size());
+    for (std::size_t i = 0; i < document.piles.size(); ++i) {
+        const BookPileEntry& entry = document.piles[i];
+        const QString name = entry.name.isEmpty() ? NumberedPileName(qsizetype(i)) : entry.name;
+        if (before && i < before->size() && (*before)[i]->name == name &&
+            SamePile((*before)[i]->entry, entry)) {
+            piles->push_back((*before)[i]);
+            continue;
+        }
+        auto pile = std::make_shared<ListedPile>();
+        pile->name = name;
+        pile->entry = entry;
+        piles->push_back(std::move(pile));
+    }
+    state.piles = std::move(piles);
+    if (previous && previous->ground && *previous->ground == document.ground)
+        state.ground = previous->ground;
+    else if (!document.ground.empty())
+        state.ground = std::make_shared<const GroundTexts>(document.ground);
+    return state;
 }
 
-WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, const QString& projectPath) {
-    const QByteArray bytes = RecoveryJournalText(document, projectPath);
+namespace {
+
+const std::vector<PileRef>& PilesOf(const RecoveryState& state) {
+    static const std::vector<PileRef> none;
+    return state.piles ? *state.piles : none;
+}
+
+const GroundTexts& GroundOf(const RecoveryState& state) {
+    static const GroundTexts none;
+    return state.ground ? *state.ground : none;
+}
+
+qsizetype GroundRows(const GroundTexts& ground) {
+    qsizetype rows = qsizetype(ground.strata.size());
+    for (const BoreholeTexts& hole : ground.boreholes) rows += 1 + qsizetype(hole.layers.size());
+    return rows;
+}
+
+// The piles of `now` that `before` does not hold in the same places, at most: those between
+// the piles both lists begin and end with.
+struct Middle {
+    std::size_t prefix = 0, suffix = 0;
+};
+Middle MiddleOf(const std::vector<PileRef>& before, const std::vector<PileRef>& now) {
+    Middle m;
+    const std::size_t b = before.size(), n = now.size();
+    while (m.prefix < b && m.prefix < n && before[m.prefix] == now[m.prefix]) ++m.prefix;
+    while (m.suffix < b - m.prefix && m.suffix < n - m.prefix &&
+           before[b - 1 - m.suffix] == now[n - 1 - m.suffix])
+        ++m.suffix;
+    return m;
+}
+
+// The "piles" of a record: `now` as runs of the piles of `before` ("[from,count]", each the
+// same pile objects in the same order) and the texts of the piles `before` does not hold,
+// each with its name; empty when `now` is `before`. Null when `stop` was set meanwhile.
+std::optional<QByteArray> PilesText(const std::vector<PileRef>& before, const std::vector<PileRef>& now,
+                                    const std::atomic<bool>* stop) {
+    const Middle m = MiddleOf(before, now);
+    if (m.prefix == before.size() && m.prefix == now.size()) return QByteArray();
+    QByteArray out = "[";
+    bool first = true;
+    const auto separate = [&] {
+        if (!first) out += ',';
+        first = false;
+    };
+    std::size_t runFrom = 0, runCount = 0;
+    const auto endRun = [&] {
+        if (runCount == 0) return;
+        separate();
+        out += '[' + QByteArray::number(qulonglong(runFrom)) + ',' +
+               QByteArray::number(qulonglong(runCount)) + ']';
+        runCount = 0;
+    };
+    const auto keep = [&](std::size_t from, std::size_t count) {
+        if (count == 0) return;
+        if (runCount > 0 && runFrom + runCount == from) {
+            runCount += count;
+            return;
+        }
+        endRun();
+        runFrom = from;
+        runCount = count;
+    };
+    keep(0, m.prefix);
+    // The piles between: found among those of `before` between (a pile moved), else written.
+    const std::size_t beforeEnd = before.size() - m.suffix;
+    std::unordered_map<const ListedPile*, std::size_t> places;
+    if (m.prefix < beforeEnd && m.prefix < now.size() - m.suffix) {
+        places.reserve(beforeEnd - m.prefix);
+        for (std::size_t j = m.prefix; j < beforeEnd; ++j) places.emplace(before[j].get(), j);
+    }
+    for (std::size_t i = m.prefix; i < now.size() - m.suffix; ++i) {
+        if (const auto found = places.find(now[i].get()); found != places.end()) {
+            keep(found->second, 1);
+            continue;
+        }
+        if (stop && stop->load(std::memory_order_relaxed)) return std::nullopt;
+        endRun();
+        separate();
+        out += PileText(now[i]->entry, now[i]->name);
+    }
+    keep(beforeEnd, m.suffix);
+    endRun();
+    out += ']';
+    return out;
+}
+
+}  // namespace
+
+qsizetype RecoveryJournal::WorkOf(const RecoveryState& state) const {
+    const std::vector<PileRef>& piles = PilesOf(state);
+    const qsizetype ground = state.ground == last_.ground ? 0 : GroundRows(GroundOf(state));
+    if (!started_) return qsizetype(piles.size()) + ground;
+    if (state.piles == last_.piles) return ground;
+    const Middle m = MiddleOf(PilesOf(last_), piles);
+    return qsizetype(piles.size() - std::min(piles.size(), m.prefix + m.suffix)) + ground;
+}
+
+void RecoveryJournal::Remember(const RecoveryState& state) {
+    released_ = std::exchange(last_, state);
+    lastScreen_ = ScreenText(state.document.screen);
+    lastBooks_ = BooksStateText(state.document);
+    lastOptimization_ = OptimizationText(state.document.optimization);
+    lastInfo_ = InfoText(state.document);
+    lastGround_ = GroundText(GroundOf(state));
+}
+
+WriteResult RecoveryJournal::WriteSnapshot(const RecoveryState& state, const std::atomic<bool>* stop) {
+    ProjectDocument document = state.document;
+    document.ground = GroundOf(state);
+    const std::vector<PileRef>& piles = PilesOf(state);
+    document.piles.reserve(piles.size());
+    for (std::size_t i = 0; i < piles.size(); ++i) {
+        // As the project file keeps it: a name only where it is not the pile's number.
+        BookPileEntry& entry = document.piles.emplace_back(piles[i]->entry);
+        entry.name = piles[i]->name == NumberedPileName(qsizetype(i)) ? QString() : piles[i]->name;
+    }
+    if (stop && stop->load()) return {};
+    const QByteArray bytes = RecoveryJournalText(document, state.projectPath);
+    if (stop && stop->load()) return {};
     // The file is made the user's alone before anything is in it; the safe save keeps the
     // permissions of the file it replaces.
     const QByteArray name = QFile::encodeName(path_);
@@ -99,64 +238,86 @@ WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, cons
     started_ = result.ok();
     if (started_) {
         snapshotBytes_ = fileBytes_ = bytes.size();
-        Remember(document, projectPath);
+        Remember(state);
     }
     return result;
 }
 
-WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QString& projectPath) {
-    if (!started_) return WriteSnapshot(document, projectPath);
-
-    QByteArray records;
-    const QByteArray screen = ScreenText(document.screen);
-    if (screen != lastScreen_) records += RecordLine("screen", screen);
-    // The ground before the piles: a replayed pile placed on it is read against it.
-    const QByteArray ground = GroundText(document);
-    if (ground != lastGround_) records += RecordLine("ground", ground);
-    // The books change at their end only; any pile that differs from there on is replayed.
-    const std::size_t common = std::min(document.piles.size(), lastPiles_.size());
-    std::size_t same = 0;
-    while (same < common && SamePile(document.piles[same], lastPiles_[same])) ++same;
-    for (std::size_t i = same; i < lastPiles_.size(); ++i) records += RecordLine("removePile", "1");
-    for (std::size_t i = same; i < document.piles.size(); ++i)
-        records += RecordLine("addPile", PileText(document.piles[i]));
-    const QByteArray books = BooksStateText(document);
-    if (books != lastBooks_) records += RecordLine("books", books);
-    const QByteArray optimization = OptimizationText(document.optimization);
-    if (optimization != lastOptimization_) records += RecordLine("optimization", optimization);
-    const QByteArray info = InfoText(document);
-    if (info != lastInfo_) records += RecordLine("projectInfo", info);
-    if (projectPath != lastPath_) records += RecordLine("projectPath", PathText(projectPath));
-    if (records.isEmpty()) return {};
-    if (fileBytes_ + records.size() > 2 * snapshotBytes_ + kMaxJournalGrowth)
-        return WriteSnapshot(document, projectPath);
-
-    QFile file(path_);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append) &&
-                         file.write(records) == records.size() && file.flush();
-    if (!written) {
-        // A part of a record may have gone out: the next change writes a whole snapshot.
-        started_ = false;
-        return WriteSnapshot(document, projectPath);
+bool RecoveryJournal::Append(const QByteArray& line) {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (gate) gate(RecoveryPoint::Made);
+    const qint64 block = std::max<qint64>(1, writeBlock);
+    qint64 written = 0;
+    bool ok = true;
+    while (ok && written < line.size()) {
+        const ssize_t n =
+            ::write(fd, line.constData() + written, std::size_t(std::min(block, line.size() - written)));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += n;
+        if (ok && written < line.size() && gate) gate(RecoveryPoint::PartWritten);
     }
-    fileBytes_ += records.size();
-    // Only what changed is copied into the remembered state.
-    lastPiles_.resize(same);
-    lastPiles_.insert(lastPiles_.end(), document.piles.begin() + std::ptrdiff_t(same), document.piles.end());
+    return ::close(fd) == 0 && ok;
+}
+
+WriteResult RecoveryJournal::Record(const RecoveryState& state, const std::atomic<bool>* stop) {
+    if (!started_) return WriteSnapshot(state, stop);
+
+    // One line of the parts that changed.
+    QByteArray line = "{";
+    const auto add = [&](const char* key, const QByteArray& value) {
+        if (line.size() > 1) line += ',';
+        line += '"' + QByteArray(key) + "\":" + value;
+    };
+    const QByteArray screen = ScreenText(state.document.screen);
+    if (screen != lastScreen_) add("screen", screen);
+    QByteArray ground = lastGround_;
+    if (state.ground != last_.ground) ground = GroundText(GroundOf(state));
+    if (ground != lastGround_) add("ground", ground);
+    if (state.piles != last_.piles) {
+        const std::optional<QByteArray> piles = PilesText(PilesOf(last_), PilesOf(state), stop);
+        if (!piles) return {};
+        if (!piles->isEmpty()) add("piles", *piles);
+    }
+    const QByteArray books = BooksStateText(state.document);
+    if (books != lastBooks_) add("books", books);
+    const QByteArray optimization = OptimizationText(state.document.optimization);
+    if (optimization != lastOptimization_) add("optimization", optimization);
+    const QByteArray info = InfoText(state.document);
+    if (info != lastInfo_) add("projectInfo", info);
+    if (state.projectPath != last_.projectPath) add("projectPath", PathText(state.projectPath));
+    if (line.size() == 1) {
+        // Nothing differs: the objects given are the ones held from now on.
+        released_ = std::exchange(last_, state);
+        return {};
+    }
+    line += "}\n";
+    if (stop && stop->load()) return {};
+    if (fileBytes_ + line.size() > 2 * snapshotBytes_ + kMaxJournalGrowth) return WriteSnapshot(state, stop);
+    if (!Append(line)) {
+        // A part of the line may have gone out: a whole snapshot follows it.
+        started_ = false;
+        return WriteSnapshot(state, nullptr);
+    }
+    fileBytes_ += line.size();
+    released_ = std::exchange(last_, state);
     lastScreen_ = screen;
     lastBooks_ = books;
     lastOptimization_ = optimization;
     lastInfo_ = info;
     lastGround_ = ground;
-    lastPath_ = projectPath;
     return {};
+}
+
+WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QString& projectPath) {
+    return Record(RecoveryStateOf(document, projectPath, &last_));
 }
 
 void RecoveryJournal::Discard() {
     QFile::remove(path_);
     started_ = false;
-    lastPiles_.clear();
-    lastPath_.clear();
+    released_ = std::exchange(last_, {});
 }
 
 std::vector<LeftRecovery> FindLeftRecoveries(const QString& folder) {
@@ -180,6 +341,43 @@ std::vector<LeftRecovery> FindLeftRecoveries(const QString& folder) {
     return out;
 }
 
+namespace {
+
+const QString kNameKey = u"name"_s;
+
+// A pile of the replayed list that moves from place `from` to place `to`: its name, where the
+// journal left it to its number, is given (the number is its place's).
+QJsonValue MovedPile(const QJsonValue& pile, qsizetype from, qsizetype to) {
+    if (from == to || !pile.isObject()) return pile;
+    QJsonObject object = pile.toObject();
+    const QJsonValue name = object.value(kNameKey);
+    if (!name.isUndefined() && !(name.isString() && name.toString().isEmpty())) return pile;
+    object.insert(kNameKey, NumberedPileName(from));
+    return object;
+}
+
+// Replays a record's "piles": runs of the piles before and piles of their own; false when a
+// run is not one of the piles there are.
+bool ReplayPiles(const QJsonValue& value, QJsonArray& piles) {
+    if (!value.isArray()) return false;
+    QJsonArray next;
+    for (const QJsonValue& item : value.toArray()) {
+        if (item.isObject()) {
+            next.append(item);
+            continue;
+        }
+        const QJsonArray run = item.toArray();
+        const qint64 from = run.size() == 2 ? run.at(0).toInteger(-1) : -1;
+        const qint64 count = run.size() == 2 ? run.at(1).toInteger(-1) : -1;
+        if (!item.isArray() || from < 0 || count < 1 || from > piles.size() - count) return false;
+        for (qint64 j = from; j < from + count; ++j) next.append(MovedPile(piles.at(j), j, next.size()));
+    }
+    piles = std::move(next);
+    return true;
+}
+
+}  // namespace
+
 RecoveryReading ParseRecovery(const QByteArray& bytes) {
     RecoveryReading out;
     const auto failed = [&](QString reason) {
@@ -195,7 +393,9 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
     const QJsonObject header = QJsonDocument::fromJson(lines[0]).object();
     if (header.value(u"format"_s).toString() != QLatin1StringView(kRecoveryFormat))
         return failed(u"这不是 Ormolan 恢复文件"_s);
-    if (header.value(u"version"_s).toInt() != kRecoveryVersion) return failed(u"恢复文件的版本不对"_s);
+    // The first version wrote one part of a change a line, the piles added and removed at the end.
+    const int version = header.value(u"version"_s).toInt();
+    if (version != 1 && version != kRecoveryVersion) return failed(u"恢复文件的版本不对"_s);
     const QJsonObject snapshot = QJsonDocument::fromJson(lines[1]).object();
     if (!snapshot.value(u"snapshot"_s).isObject()) return failed(Broken(2));
     QJsonObject project = snapshot.value(u"snapshot"_s).toObject();
@@ -206,28 +406,46 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
     for (qsizetype i = 2; i < lines.size(); ++i) {
         QJsonParseError error;
         const QJsonObject record = QJsonDocument::fromJson(lines[i], &error).object();
-        if (error.error != QJsonParseError::NoError || record.size() != 1) return failed(Broken(int(i + 1)));
-        const QString key = record.constBegin().key();
-        const QJsonValue value = record.constBegin().value();
-        if (key == u"addPile"_s) {
-            piles.append(value);
-        } else if (key == u"removePile"_s) {
-            if (piles.isEmpty()) return failed(Broken(int(i + 1)));
-            piles.removeLast();
-        } else if (key == u"books"_s) {
-            const QJsonObject meta = value.toObject();
-            for (auto it = meta.constBegin(); it != meta.constEnd(); ++it) books.insert(it.key(), it.value());
-        } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
-            project.insert(key, value);
-        } else if (key == u"ground"_s) {
-            if (value.isNull())
-                project.remove(key);
-            else
-                project.insert(key, value);
-        } else if (key == u"projectPath"_s) {
-            out.projectPath = value.toString();
-        } else {
+        if (error.error != QJsonParseError::NoError || record.isEmpty() ||
+            (version == 1 && record.size() != 1))
             return failed(Broken(int(i + 1)));
+        // The parts of one change, each its own part of the project.
+        for (auto part = record.constBegin(); part != record.constEnd(); ++part) {
+            const QString key = part.key();
+            const QJsonValue value = part.value();
+            if (key == u"piles"_s && version > 1) {
+                if (!ReplayPiles(value, piles)) return failed(Broken(int(i + 1)));
+            } else if (key == u"addPile"_s && version == 1) {
+                piles.append(value);
+            } else if (key == u"removePile"_s && version == 1) {
+                if (piles.isEmpty()) return failed(Broken(int(i + 1)));
+                piles.removeLast();
+            } else if (key == u"books"_s) {
+                const QJsonObject meta = value.toObject();
+                for (auto it = meta.constBegin(); it != meta.constEnd(); ++it)
+                    books.insert(it.key(), it.value());
+            } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
+                project.insert(key, value);
+            } else if (key == u"ground"_s) {
+                if (value.isNull())
+                    project.remove(key);
+                else
+                    project.insert(key, value);
+            } else if (key == u"projectPath"_s) {
+                out.projectPath = value.toString();
+            } else {
+                return failed(Broken(int(i + 1)));
+            }
+        }
+    }
+    // A name is kept where it is not the pile's number, as the project file keeps it.
+    for (qsizetype i = 0; i < piles.size(); ++i) {
+        if (!piles.at(i).isObject()) continue;
+        QJsonObject pile = piles.at(i).toObject();
+        const QJsonValue name = pile.value(kNameKey);
+        if (name.isString() && (name.toString().isEmpty() || name.toString() == NumberedPileName(i))) {
+            pile.remove(kNameKey);
+            piles.replace(i, pile);
         }
     }
     books.insert(u"piles"_s, piles);

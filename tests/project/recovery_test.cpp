@@ -69,9 +69,9 @@ TEST(Recovery, EveryChangeIsAppendedAndReadsBackAsTheState) {
             books.document.optimization.raMaxText = u"12000"_s;
         },
         project);
-    // One line per part that changed (a compute: its pile and the books' footer); an
-    // unchanged state writes nothing.
-    EXPECT_EQ(Bytes(journal.path()).count('\n'), 2 + 3 * 2 + 1 + 1 + 3);
+    // One line per change, of the parts it changed (a compute: its pile and the books'
+    // footer), so that a change cut short is left out whole; an unchanged state writes nothing.
+    EXPECT_EQ(Bytes(journal.path()).count('\n'), 2 + 6);
     const QByteArray settled = Bytes(journal.path());
     ASSERT_TRUE(journal.Record(books.document, project).ok());
     EXPECT_EQ(Bytes(journal.path()), settled);
