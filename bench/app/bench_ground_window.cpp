@@ -3,7 +3,7 @@
 // recomputing all of them: its wall time from the event loop (target: under 0.5 s) and the
 // largest gap between two ticks of a 1 ms timer on the GUI thread meanwhile (target: no stall
 // over 50 ms); then its undo; then the same with the recovery journal on, as the program runs
-// (the line of a change of many piles made and written on the journal's writer's thread).
+// (the records of a change of many piles made and written on the journal's writer's thread).
 //   bench_ground_window (offscreen unless a display is set)
 
 #include <QApplication>
@@ -22,7 +22,7 @@
 #include "groundscreen.h"
 #include "mainwindow.h"
 #include "objectnames.h"
-#include "project/recovery.h"
+#include "project/recoverywriter.h"
 #include "projectcontroller.h"
 #include "window_bench.h"
 #include "work/workers.h"
@@ -141,8 +141,8 @@ int main(int argc, char* argv[]) {
     const Figures undo = Measure(window, [&] { window.pileHistory().undo(); });
     std::printf("its undo: %.0f ms, largest stall %.0f ms (target under 50 ms)\n", undo.ms, undo.stallMs);
 
-    // The same with the recovery journal, as the program runs: a change of many piles is one
-    // line, made and written on the journal's writer's thread.
+    // The same with the recovery journal, as the program runs: the records of a change of many
+    // piles are made and written on the journal's writer's thread.
     ProjectController& project = window.project();
     project.startRecovery(home.filePath(u"recovery"_s));
     auto t = bench::Clock::now();
@@ -166,25 +166,24 @@ int main(int argc, char* argv[]) {
         strata->model()->setData(strata->model()->index(4, int(StratumColumn::Frk)), u"24"_s);
     });
     {
-        // The writer's own work for such a change: the line of 10,000 piles made and appended.
+        // The writer's own work for such a change: the records of 10,000 piles made and appended.
         QTemporaryDir dir;
-        RecoveryJournal journal(dir.path());
+        RecoveryWriter writer(dir.path(), {});
         const auto state = [&] {
-            RecoveryState s;
-            s.piles = std::make_shared<const std::vector<PileRef>>(workspace.piles().piles);
-            s.ground = std::shared_ptr<const GroundTexts>(workspace.piles().ground,
-                                                          &workspace.piles().ground->texts);
-            s.document.footerTime = workspace.footerTime();
-            return s;
+            ProjectDocument document;
+            document.footerTime = workspace.footerTime();
+            return RecoveryChange{workspace.sharedPiles(), document, {}};
         };
-        journal.Record(state());
-        const qint64 before = QFileInfo(journal.path()).size();
+        writer.Record(state());
+        writer.WaitUntilWritten();
+        const qint64 before = QFileInfo(writer.path()).size();
         window.pileHistory().undo();
         t = bench::Clock::now();
-        journal.Record(state());
-        std::printf("the writer's line of that change alone: %.0f ms on its thread, %.1f MB appended\n",
-                    bench::Seconds(t) * 1e3, double(QFileInfo(journal.path()).size() - before) / 1e6);
-        journal.Discard();
+        writer.Record(state());
+        writer.WaitUntilWritten();
+        std::printf("the writer's records of that change alone: %.0f ms on its thread, %.1f MB appended\n",
+                    bench::Seconds(t) * 1e3, double(QFileInfo(writer.path()).size() - before) / 1e6);
+        writer.Discard();
     }
     std::printf("peak memory %.0f MB\n", bench::PeakMegabytes());
     return 0;

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "backgroundjob.h"
 #include "checksscreen.h"
 #include "longwork.h"
 #include "mainwindow.h"
@@ -61,6 +62,7 @@ QString ProjectWindowTitle(const QString& filePath, bool modified) {
 
 ProjectController::ProjectController(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(names::kController);
+    journalJob_ = new BackgroundJob(this);
     chooseSaveFile = DefaultSaveFile;
     chooseOpenFile = DefaultOpenFile;
 
@@ -99,6 +101,7 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
+
     applying_ = true;
     workspace.setProjectInfo(RememberedProjectInfo());
     applying_ = false;
@@ -147,19 +150,14 @@ ProjectDocument ProjectController::document() const {
 }
 
 ProjectDocument ProjectController::documentBesidePiles() const {
-    ProjectDocument document = documentBesidePilesAndGround();
-    document.ground = window_.workspace().groundTexts();
-    return document;
-}
-
-ProjectDocument ProjectController::documentBesidePilesAndGround() const {
     ProjectDocument document;
     const MainScreenState& screen = window_.mainScreen()->state();
     document.screen.request = RequestOf(screen);
     document.screen.expanded = screen.expanded;
     document.screen.basisUnlocked = screen.basisListEnabled;
     document.screen.otherFields = others_.screen.otherFields;
-    const Workspace& workspace = window_.workspace();
+    Workspace& workspace = window_.workspace();
+    document.ground = workspace.groundTexts();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.unsavedBooks().toInt();
     document.editingPile = int(workspace.editedPile() + 1);
@@ -180,7 +178,6 @@ void ProjectController::updateTitle() {
 }
 
 void ProjectController::noteChange() {
-    // The journal's copy of the piles follows when the journal next records (record()).
     if (applying_) return;
     modified_ = true;
     updateTitle();
@@ -190,38 +187,42 @@ void ProjectController::noteChange() {
 bool ProjectController::record() {
     if (!recording_) return false;
     if (!modified_) {
-        if (journal_) journal_->Discard();
+        discardJournal();
         return false;
     }
-    if (!journal_)
-        journal_ =
-            std::make_unique<RecoveryWriter>(recoveryFolder_, [this](quint64 record, WriteResult result) {
-                // From the writer's thread: told on the GUI thread.
-                QMetaObject::invokeMethod(
-                    this, [this, record, result] { journalWritten(record, result); }, Qt::QueuedConnection);
-            });
-    // The piles and the ground as the workspace shares them (nothing of them copied here: the
-    // writer makes the line, on its thread for a change of many piles); the rest is small.
-    const PileList& list = window_.workspace().piles();
-    RecoveryState state;
-    if (list.ground) state.ground = std::shared_ptr<const GroundTexts>(list.ground, &list.ground->texts);
-    state.document = documentBesidePilesAndGround();
-    state.projectPath = path_;
-    const RecoveryWriter::Outcome outcome = journal_->Record(list.piles, std::move(state));
+    if (!journal_) makeJournal();
+    journalUsed_ = true;
+    // A snapshot of the state before the first change is waited for if it is still being
+    // written (a project just opened): the change is appended to it.
+    if (journalJob_->busy()) journalJob_->stop();
+    if (prepared_) journal_->Adopt(prepared_->snapshot, prepared_->piles);
+    prepared_.reset();
+    // The piles as the workspace shares them (nothing of them copied here): the writer finds
+    // what changed and writes it, on its thread for a change of many piles.
+    const RecoveryWriter::Outcome outcome =
+        journal_->Record({window_.workspace().sharedPiles(), documentBesidePiles(), path_});
     handedOver_ = outcome.written ? 0 : outcome.record;
     if (!outcome.written) return false;
     journalWritten(outcome.record, outcome.result);
     return outcome.result.ok();
 }
 
+void ProjectController::makeJournal() {
+    journal_ = std::make_unique<RecoveryWriter>(recoveryFolder_, [this](quint64 record, WriteResult result) {
+        // From the writer's thread: told on the GUI thread.
+        QMetaObject::invokeMethod(
+            this, [this, record, result] { journalWritten(record, result); }, Qt::QueuedConnection);
+    });
+}
+
 void ProjectController::journalWritten(quint64 record, const WriteResult& written) {
-    // A journal that cannot be written must not stop the work: the next change tries again,
-    // and the status line says once that the work is not kept.
     if (leftToRemove_ && record >= leftToRemove_->first) {
         // The left file goes only once this run's journal holds its work.
         if (written.ok()) RemoveRecoveryFile(leftToRemove_->second);
         leftToRemove_.reset();
     }
+    // A journal that cannot be written must not stop the work: the next change tries again,
+    // and the status line says once that the work is not kept.
     if (written.ok()) {
         recoveryFailureShown_ = false;
         return;
@@ -238,15 +239,44 @@ void ProjectController::waitForRecovery() {
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
+void ProjectController::discardJournal() {
+    if (journalJob_->busy()) journalJob_->stop();
+    prepared_.reset();
+    if (journal_) journal_->Discard();
+}
+
+void ProjectController::prepareJournal() {
+    discardJournal();
+    const std::shared_ptr<const PileList> piles = window_.workspace().sharedPiles();
+    if (!recording_ || modified_ || piles->size() < kPreparedJournalFrom) return;
+    if (!journal_) makeJournal();
+    // The journal's file is gone before the snapshot is prepared beside it.
+    journal_->WaitUntilWritten();
+    // The entries and the snapshot's text are made and written on the journal's thread.
+    journalJob_->start(
+        this, 0,
+        [file = journal_->preparedPath(), document = documentBesidePiles(), piles,
+         path = path_](JobControl&) mutable {
+            document.piles = PileEntriesOf(*piles);
+            return PreparedJournal{RecoveryJournal::Prepare(file, document, path), std::move(piles)};
+        },
+        [this](PreparedJournal prepared, bool) { prepared_ = std::move(prepared); },
+        [](std::exception_ptr) {});  // the first change writes its snapshot itself
+}
+
+bool ProjectController::preparingJournal() const {
+    return journalJob_->busy();
+}
+
 QString ProjectController::recoveryPath() const {
-    return journal_ ? journal_->path() : QString();
+    return journal_ && journalUsed_ ? journal_->path() : QString();
 }
 
 void ProjectController::setClean(const QString& path) {
     path_ = path;
     modified_ = false;
     updateTitle();
-    if (journal_) journal_->Discard();
+    prepareJournal();
 }
 
 bool ProjectController::askToSave(const std::function<bool()>& then) {
@@ -284,8 +314,7 @@ void ProjectController::apply(const ProjectDocument& document, ProjectPiles pile
     const bool anyPile = !piles.list.empty();
     // What the project had is given back on the job's thread: freeing a long list and its
     // books takes a while.
-    window_.longWork().job().discard(
-        workspace.replacePiles(std::move(piles.list), std::move(piles.entries), std::move(piles.books)));
+    window_.longWork().job().discard(workspace.replacePiles(std::move(piles.list)));
     // The books can be seen at once, as after a compute; the pile being changed is changed on.
     if (anyPile) window_.mainScreen()->showResultsEntered();
     if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {
@@ -364,11 +393,10 @@ OpenedProject OpenProject(const QString& path, quint64 firstId, JobControl& cont
 
 ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId) {
     ProjectPiles piles;
-    piles.books = {std::move(books.table), std::move(books.text)};
+    const CalculationBooks rebuilt{std::move(books.table), std::move(books.text)};
     piles.list =
-        PileListOf(document.piles, {}, document.footerTime, books.unsaved, piles.books, firstId,
+        PileListOf(document.piles, {}, document.footerTime, books.unsaved, rebuilt, firstId,
                    std::move(books.piles), GroundStateOf(document.ground), std::move(books.onGround));
-    piles.entries = PileEntriesOf(piles.list);
     return piles;
 }
 
@@ -471,7 +499,10 @@ void ProjectController::startRecovery(const QString& folder) {
     recording_ = true;
     left_ = FindLeftRecoveries(folder);
     if (!left_.empty()) window_.mainScreen()->showStatus(QString::fromUtf16(kLeftRecoveryNotice), kBlack);
-    if (modified_) record();
+    if (modified_)
+        record();
+    else
+        prepareJournal();
 }
 
 bool ProjectController::recover() {

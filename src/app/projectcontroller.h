@@ -25,11 +25,9 @@ namespace ormolan {
 class MainWindow;
 
 // A project's piles made ready for the workspace (off the GUI thread for an opened file):
-// its books, its pile list with ids from `firstId` on, the list's entries.
+// its pile list with ids from `firstId` on (the rebuilt books are given back there too).
 struct ProjectPiles {
-    CalculationBooks books;
     PileList list;
-    std::vector<BookPileEntry> entries;
 };
 ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId);
 
@@ -44,6 +42,8 @@ QString RecoveryFailureNotice(const QString& reason);
 // The window title: the program's own without a file, else the file's name, "*" while there
 // are unsaved changes, and the program's title.
 QString ProjectWindowTitle(const QString& filePath, bool modified);
+
+class BackgroundJob;
 
 class ProjectController : public QObject {
     Q_OBJECT
@@ -84,7 +84,12 @@ class ProjectController : public QObject {
     const std::vector<LeftRecovery>& leftRecoveries() const { return left_; }
     // The journal's file, empty while nothing is kept.
     QString recoveryPath() const;
-    // The journal's writer (null before the first change is recorded): a change of many piles
+    // A project of this many piles or more, opened or saved, has the journal's snapshot of it
+    // written on a thread of the controller's own ahead of its first change, which then costs
+    // one append (preparingJournal() meanwhile).
+    static constexpr qsizetype kPreparedJournalFrom = 2000;
+    bool preparingJournal() const;
+    // The journal's writer (null before the journal is first needed): a change of many piles
     // is written on its thread.
     RecoveryWriter* recoveryWriter() const { return journal_.get(); }
     // Returns once the writer has written every change handed to it (and its results are told).
@@ -111,16 +116,20 @@ class ProjectController : public QObject {
     bool openPath(const QString& path, std::function<void(bool opened)> ended);  // without asking
     bool recoverLeft();
     void apply(const ProjectDocument& document, ProjectPiles piles);
-    // The document but its piles (the save makes those from the pile list on the job's thread),
-    // and but its ground too (the journal is handed the workspace's).
+    // The document but its piles (the save makes those from the pile list on the job's thread).
     ProjectDocument documentBesidePiles() const;
-    ProjectDocument documentBesidePilesAndGround() const;
     void setClean(const QString& path);
     void updateTitle();
     // True when the journal now holds the state (written at once, not by the writer's thread).
     bool record();
+    void makeJournal();
     // The writer wrote the state of Record `record` (or failed to).
     void journalWritten(quint64 record, const WriteResult& written);
+    // Ends the journal (and any snapshot prepared for it).
+    void discardJournal();
+    // A state with nothing unsaved: the journal ends, and the snapshot of a long project is
+    // written ahead of its first change.
+    void prepareJournal();
     void withdrawLeftNotice();
     template <typename Handler>
     bool guarded(Handler&& handler);
@@ -142,9 +151,16 @@ class ProjectController : public QObject {
     bool recoveryFailureShown_ = false;
     QString recoveryFolder_;
     std::unique_ptr<RecoveryWriter> journal_;
+    bool journalUsed_ = false;  // a change was recorded this run
     // A recovered run's file, removed once the writer has written Record `first`.
     std::optional<std::pair<quint64, QString>> leftToRemove_;
     quint64 handedOver_ = 0;  // the last Record when the writer's thread writes it, else 0
+    struct PreparedJournal {
+        RecoveryJournal::PreparedSnapshot snapshot;
+        std::shared_ptr<const PileList> piles;
+    };
+    BackgroundJob* journalJob_ = nullptr;  // writes the snapshot of a clean state
+    std::optional<PreparedJournal> prepared_;
     std::vector<LeftRecovery> left_;
 };
 

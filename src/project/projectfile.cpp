@@ -1084,18 +1084,6 @@ QByteArray PileText(const BookPileEntry& pile) {
     return CompactObject(pile.otherFields, [&](Writer& w) { PileFields(w, pile); });
 }
 
-QByteArray PileText(const BookPileEntry& pile, const QString& name) {
-    // The entry's fields with another name, nothing copied.
-    struct Named {
-        const QString& name;
-        const CapacityRequest& request;
-        const std::optional<PilePlacement>& placement;
-        const QString& timeText;
-    };
-    const Named named{name, pile.request, pile.placement, pile.timeText};
-    return CompactObject(pile.otherFields, [&](Writer& w) { PileFields(w, named); });
-}
-
 QByteArray BooksStateText(const ProjectDocument& document) {
     return CompactObject(document.otherBooks, [&](Writer& w) { BooksStateFields(w, document); });
 }
@@ -1109,12 +1097,8 @@ QByteArray InfoText(const ProjectDocument& document) {
 }
 
 QByteArray GroundText(const ProjectDocument& document) {
-    return GroundText(document.ground);
-}
-
-QByteArray GroundText(const GroundTexts& ground) {
-    if (ground.empty()) return "null";
-    return CompactObject(ground.otherFields, [&](Writer& w) { GroundFields(w, ground); });
+    if (document.ground.empty()) return "null";
+    return CompactObject(document.ground.otherFields, [&](Writer& w) { GroundFields(w, document.ground); });
 }
 
 QString ProjectFault(const ProjectDocument& document) {

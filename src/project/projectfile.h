@@ -133,14 +133,11 @@ QJsonObject ProjectToJson(const ProjectDocument& document);
 // "optimization" and "projectInfo" objects.
 QByteArray ScreenText(const ScreenInputs& screen);
 QByteArray PileText(const BookPileEntry& pile);
-// The same with `name` as its name, given even where it is the pile's number.
-QByteArray PileText(const BookPileEntry& pile, const QString& name);
 QByteArray BooksStateText(const ProjectDocument& document);
 QByteArray OptimizationText(const OptimizationInputs& optimization);
 QByteArray InfoText(const ProjectDocument& document);
 // The "ground" object, compact; "null" when the document has none.
 QByteArray GroundText(const ProjectDocument& document);
-QByteArray GroundText(const GroundTexts& ground);
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b);
 

@@ -15,8 +15,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
-#include <optional>
-#include <unordered_map>
+#include <cmath>
 
 #include "book/pilename.h"
 #include "book/readfile.h"
@@ -26,7 +25,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr char kRecoveryFormat[] = "ormolan-recovery";
-constexpr int kRecoveryVersion = 2;
+constexpr int kRecoveryVersion = 1;
 // Past this many bytes of appended records beyond the snapshot's own size, the next change
 // writes a new snapshot instead of appending: a journal stays below twice its snapshot and
 // this, so one of any project this program can save is read again below kMaxJournalBytes.
@@ -41,6 +40,11 @@ QByteArray Line(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// One change: {"key": value}, the value's text as the project file's writer writes it.
+QByteArray RecordLine(const char* key, const QByteArray& value) {
+    return "{\"" + QByteArray(key) + "\":" + value + "}\n";
+}
+
 QByteArray PathText(const QString& path) {
     return JsonString(path);
 }
@@ -51,6 +55,30 @@ QString LockPath(const QString& path) {
 
 QString Broken(int line) {
     return u"恢复文件第 "_s + QString::number(line) + u" 行已损坏"_s;
+}
+
+// A "splicePiles" record replayed on the piles: the `removed` piles from `at` give way to
+// `piles`. A pile without a name is named by its number: a pile after them that changes its
+// place is given the name it has (its old number) before it moves. False for a record that
+// does not fit the piles.
+bool SplicePiles(QJsonArray& piles, const QJsonObject& record) {
+    const QJsonValue at = record.value(u"at"_s), removed = record.value(u"removed"_s);
+    const QJsonValue added = record.value(u"piles"_s);
+    if (!at.isDouble() || !removed.isDouble() || !added.isArray()) return false;
+    const double a = at.toDouble(), r = removed.toDouble();
+    if (a != std::trunc(a) || r != std::trunc(r) || a < 0 || r < 0 || a + r > double(piles.size()))
+        return false;
+    const qsizetype from = qsizetype(a), count = qsizetype(r);
+    const QJsonArray inserted = added.toArray();
+    if (inserted.size() != count)
+        for (qsizetype i = from + count; i < piles.size(); ++i)
+            if (QJsonObject pile = piles[i].toObject(); !pile.contains(u"name"_s)) {
+                pile.insert(u"name"_s, NumberedPileName(i));
+                piles[i] = pile;
+            }
+    for (qsizetype i = 0; i < count; ++i) piles.removeAt(from);
+    for (qsizetype i = 0; i < inserted.size(); ++i) piles.insert(from + i, inserted[i]);
+    return true;
 }
 
 }  // namespace
@@ -77,158 +105,19 @@ QString RecoveryJournal::FailureReason(const WriteResult& result) const {
 
 RecoveryJournal::~RecoveryJournal() = default;
 
-RecoveryState RecoveryStateOf(const ProjectDocument& document, const QString& projectPath,
-                              const RecoveryState* previous) {
-    RecoveryState state;
-    state.document = document;
-    state.document.piles.clear();
-    state.document.ground = {};
-    state.projectPath = projectPath;
-    const std::vector<PileRef>* before = previous && previous->piles ? previous->piles.get() : nullptr;
-    auto piles = std::make_shared<std::vector<PileRef>>();
-    piles->reserve(document.piles.size());
-    for (std::size_t i = 0; i < document.piles.size(); ++i) {
-        const BookPileEntry& entry = document.piles[i];
-        const QString name = entry.name.isEmpty() ? NumberedPileName(qsizetype(i)) : entry.name;
-        if (before && i < before->size() && (*before)[i]->name == name &&
-            SamePile((*before)[i]->entry, entry)) {
-            piles->push_back((*before)[i]);
-            continue;
-        }
-        auto pile = std::make_shared<ListedPile>();
-        pile->name = name;
-        pile->entry = entry;
-        piles->push_back(std::move(pile));
-    }
-    state.piles = std::move(piles);
-    if (previous && previous->ground && *previous->ground == document.ground)
-        state.ground = previous->ground;
-    else if (!document.ground.empty())
-        state.ground = std::make_shared<const GroundTexts>(document.ground);
-    return state;
+void RecoveryJournal::Remember(const ProjectDocument& document, const QString& projectPath) {
+    lastPiles_ = document.piles;
+    pilesKept_ = true;
+    lastScreen_ = ScreenText(document.screen);
+    lastBooks_ = BooksStateText(document);
+    lastOptimization_ = OptimizationText(document.optimization);
+    lastInfo_ = InfoText(document);
+    lastGround_ = GroundText(document);
+    lastPath_ = projectPath;
 }
 
-namespace {
-
-const std::vector<PileRef>& PilesOf(const RecoveryState& state) {
-    static const std::vector<PileRef> none;
-    return state.piles ? *state.piles : none;
-}
-
-const GroundTexts& GroundOf(const RecoveryState& state) {
-    static const GroundTexts none;
-    return state.ground ? *state.ground : none;
-}
-
-qsizetype GroundRows(const GroundTexts& ground) {
-    qsizetype rows = qsizetype(ground.strata.size());
-    for (const BoreholeTexts& hole : ground.boreholes) rows += 1 + qsizetype(hole.layers.size());
-    return rows;
-}
-
-// The piles of `now` that `before` does not hold in the same places, at most: those between
-// the piles both lists begin and end with.
-struct Middle {
-    std::size_t prefix = 0, suffix = 0;
-};
-Middle MiddleOf(const std::vector<PileRef>& before, const std::vector<PileRef>& now) {
-    Middle m;
-    const std::size_t b = before.size(), n = now.size();
-    while (m.prefix < b && m.prefix < n && before[m.prefix] == now[m.prefix]) ++m.prefix;
-    while (m.suffix < b - m.prefix && m.suffix < n - m.prefix &&
-           before[b - 1 - m.suffix] == now[n - 1 - m.suffix])
-        ++m.suffix;
-    return m;
-}
-
-// The "piles" of a record: `now` as runs of the piles of `before` ("[from,count]", each the
-// same pile objects in the same order) and the texts of the piles `before` does not hold,
-// each with its name; empty when `now` is `before`. Null when `stop` was set meanwhile.
-std::optional<QByteArray> PilesText(const std::vector<PileRef>& before, const std::vector<PileRef>& now,
-                                    const std::atomic<bool>* stop) {
-    const Middle m = MiddleOf(before, now);
-    if (m.prefix == before.size() && m.prefix == now.size()) return QByteArray();
-    QByteArray out = "[";
-    bool first = true;
-    const auto separate = [&] {
-        if (!first) out += ',';
-        first = false;
-    };
-    std::size_t runFrom = 0, runCount = 0;
-    const auto endRun = [&] {
-        if (runCount == 0) return;
-        separate();
-        out += '[' + QByteArray::number(qulonglong(runFrom)) + ',' +
-               QByteArray::number(qulonglong(runCount)) + ']';
-        runCount = 0;
-    };
-    const auto keep = [&](std::size_t from, std::size_t count) {
-        if (count == 0) return;
-        if (runCount > 0 && runFrom + runCount == from) {
-            runCount += count;
-            return;
-        }
-        endRun();
-        runFrom = from;
-        runCount = count;
-    };
-    keep(0, m.prefix);
-    // The piles between: found among those of `before` between (a pile moved), else written.
-    const std::size_t beforeEnd = before.size() - m.suffix;
-    std::unordered_map<const ListedPile*, std::size_t> places;
-    if (m.prefix < beforeEnd && m.prefix < now.size() - m.suffix) {
-        places.reserve(beforeEnd - m.prefix);
-        for (std::size_t j = m.prefix; j < beforeEnd; ++j) places.emplace(before[j].get(), j);
-    }
-    for (std::size_t i = m.prefix; i < now.size() - m.suffix; ++i) {
-        if (const auto found = places.find(now[i].get()); found != places.end()) {
-            keep(found->second, 1);
-            continue;
-        }
-        if (stop && stop->load(std::memory_order_relaxed)) return std::nullopt;
-        endRun();
-        separate();
-        out += PileText(now[i]->entry, now[i]->name);
-    }
-    keep(beforeEnd, m.suffix);
-    endRun();
-    out += ']';
-    return out;
-}
-
-}  // namespace
-
-qsizetype RecoveryJournal::WorkOf(const RecoveryState& state) const {
-    const std::vector<PileRef>& piles = PilesOf(state);
-    const qsizetype ground = state.ground == last_.ground ? 0 : GroundRows(GroundOf(state));
-    if (!started_) return qsizetype(piles.size()) + ground;
-    if (state.piles == last_.piles) return ground;
-    const Middle m = MiddleOf(PilesOf(last_), piles);
-    return qsizetype(piles.size() - std::min(piles.size(), m.prefix + m.suffix)) + ground;
-}
-
-void RecoveryJournal::Remember(const RecoveryState& state) {
-    released_ = std::exchange(last_, state);
-    lastScreen_ = ScreenText(state.document.screen);
-    lastBooks_ = BooksStateText(state.document);
-    lastOptimization_ = OptimizationText(state.document.optimization);
-    lastInfo_ = InfoText(state.document);
-    lastGround_ = GroundText(GroundOf(state));
-}
-
-WriteResult RecoveryJournal::WriteSnapshot(const RecoveryState& state, const std::atomic<bool>* stop) {
-    ProjectDocument document = state.document;
-    document.ground = GroundOf(state);
-    const std::vector<PileRef>& piles = PilesOf(state);
-    document.piles.reserve(piles.size());
-    for (std::size_t i = 0; i < piles.size(); ++i) {
-        // As the project file keeps it: a name only where it is not the pile's number.
-        BookPileEntry& entry = document.piles.emplace_back(piles[i]->entry);
-        entry.name = piles[i]->name == NumberedPileName(qsizetype(i)) ? QString() : piles[i]->name;
-    }
-    if (stop && stop->load()) return {};
-    const QByteArray bytes = RecoveryJournalText(document, state.projectPath);
-    if (stop && stop->load()) return {};
+WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, const QString& projectPath) {
+    const QByteArray bytes = RecoveryJournalText(document, projectPath);
     // The file is made the user's alone before anything is in it; the safe save keeps the
     // permissions of the file it replaces.
     const QByteArray name = QFile::encodeName(path_);
@@ -238,86 +127,172 @@ WriteResult RecoveryJournal::WriteSnapshot(const RecoveryState& state, const std
     started_ = result.ok();
     if (started_) {
         snapshotBytes_ = fileBytes_ = bytes.size();
-        Remember(state);
+        Remember(document, projectPath);
     }
     return result;
 }
 
-bool RecoveryJournal::Append(const QByteArray& line) {
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) return false;
-    if (gate) gate(RecoveryPoint::Made);
-    const qint64 block = std::max<qint64>(1, writeBlock);
-    qint64 written = 0;
-    bool ok = true;
-    while (ok && written < line.size()) {
-        const ssize_t n =
-            ::write(fd, line.constData() + written, std::size_t(std::min(block, line.size() - written)));
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += n;
-        if (ok && written < line.size() && gate) gate(RecoveryPoint::PartWritten);
+WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QString& projectPath) {
+    if (!started_ || !pilesKept_) return WriteSnapshot(document, projectPath);
+    // The books change at their end only; any pile that differs from there on is replayed.
+    QByteArray piles;
+    const std::size_t common = std::min(document.piles.size(), lastPiles_.size());
+    std::size_t same = 0;
+    while (same < common && SamePile(document.piles[same], lastPiles_[same])) ++same;
+    for (std::size_t i = same; i < lastPiles_.size(); ++i) piles += RemovePileRecord();
+    for (std::size_t i = same; i < document.piles.size(); ++i) piles += AddPileRecord(document.piles[i]);
+    bool snapshotDue = false;
+    WriteResult written = Append(piles, document, projectPath, snapshotDue, nullptr, nullptr);
+    if (snapshotDue) return WriteSnapshot(document, projectPath);
+    if (written.ok()) {
+        // Only what changed is copied into the remembered state.
+        lastPiles_.resize(same);
+        lastPiles_.insert(lastPiles_.end(), document.piles.begin() + std::ptrdiff_t(same),
+                          document.piles.end());
     }
-    return ::close(fd) == 0 && ok;
+    return written;
 }
 
-WriteResult RecoveryJournal::Record(const RecoveryState& state, const std::atomic<bool>* stop) {
-    if (!started_) return WriteSnapshot(state, stop);
-
-    // One line of the parts that changed.
-    QByteArray line = "{";
-    const auto add = [&](const char* key, const QByteArray& value) {
-        if (line.size() > 1) line += ',';
-        line += '"' + QByteArray(key) + "\":" + value;
+WriteResult RecoveryJournal::RecordChange(const QByteArray& pileRecords, const ProjectDocument& document,
+                                          const std::function<std::vector<BookPileEntry>()>& piles,
+                                          const QString& projectPath, const std::atomic<bool>* stop,
+                                          bool* stopped) {
+    const auto halted = [&] {
+        const bool now = stop && stop->load();
+        if (now && stopped) *stopped = true;
+        return now;
     };
-    const QByteArray screen = ScreenText(state.document.screen);
-    if (screen != lastScreen_) add("screen", screen);
-    QByteArray ground = lastGround_;
-    if (state.ground != last_.ground) ground = GroundText(GroundOf(state));
-    if (ground != lastGround_) add("ground", ground);
-    if (state.piles != last_.piles) {
-        const std::optional<QByteArray> piles = PilesText(PilesOf(last_), PilesOf(state), stop);
-        if (!piles) return {};
-        if (!piles->isEmpty()) add("piles", *piles);
-    }
-    const QByteArray books = BooksStateText(state.document);
-    if (books != lastBooks_) add("books", books);
-    const QByteArray optimization = OptimizationText(state.document.optimization);
-    if (optimization != lastOptimization_) add("optimization", optimization);
-    const QByteArray info = InfoText(state.document);
-    if (info != lastInfo_) add("projectInfo", info);
-    if (state.projectPath != last_.projectPath) add("projectPath", PathText(state.projectPath));
-    if (line.size() == 1) {
-        // Nothing differs: the objects given are the ones held from now on.
-        released_ = std::exchange(last_, state);
+    const auto snapshot = [&] {
+        ProjectDocument whole = document;
+        whole.piles = piles();
+        if (halted()) return WriteResult();
+        WriteResult written = WriteSnapshot(whole, projectPath);
+        lastPiles_.clear();
+        pilesKept_ = false;
+        return written;
+    };
+    if (!started_) return snapshot();
+    bool snapshotDue = false;
+    WriteResult written = Append(pileRecords, document, projectPath, snapshotDue, stop, stopped);
+    if (stopped && *stopped) return {};
+    if (snapshotDue) return snapshot();
+    lastPiles_.clear();
+    pilesKept_ = false;
+    return written;
+}
+
+WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocument& document,
+                                    const QString& projectPath, bool& snapshotDue,
+                                    const std::atomic<bool>* stop, bool* stopped) {
+    QByteArray records;
+    const QByteArray screen = ScreenText(document.screen);
+    if (screen != lastScreen_) records += RecordLine("screen", screen);
+    // The ground before the piles: a replayed pile placed on it is read against it.
+    const QByteArray ground = GroundText(document);
+    if (ground != lastGround_) records += RecordLine("ground", ground);
+    records += piles;
+    const QByteArray books = BooksStateText(document);
+    if (books != lastBooks_) records += RecordLine("books", books);
+    const QByteArray optimization = OptimizationText(document.optimization);
+    if (optimization != lastOptimization_) records += RecordLine("optimization", optimization);
+    const QByteArray info = InfoText(document);
+    if (info != lastInfo_) records += RecordLine("projectInfo", info);
+    if (projectPath != lastPath_) records += RecordLine("projectPath", PathText(projectPath));
+    if (records.isEmpty()) return {};
+    if (fileBytes_ + records.size() > 2 * snapshotBytes_ + kMaxJournalGrowth) {
+        snapshotDue = true;
         return {};
     }
-    line += "}\n";
-    if (stop && stop->load()) return {};
-    if (fileBytes_ + line.size() > 2 * snapshotBytes_ + kMaxJournalGrowth) return WriteSnapshot(state, stop);
-    if (!Append(line)) {
-        // A part of the line may have gone out: a whole snapshot follows it.
-        started_ = false;
-        return WriteSnapshot(state, nullptr);
+    if (stop && stop->load()) {
+        if (stopped) *stopped = true;
+        return {};
     }
-    fileBytes_ += line.size();
-    released_ = std::exchange(last_, state);
+    if (!WriteWhole(records)) {
+        // A part of a record may have gone out: the next change writes a whole snapshot.
+        started_ = false;
+        snapshotDue = true;
+        return {};
+    }
+    fileBytes_ += records.size();
     lastScreen_ = screen;
     lastBooks_ = books;
     lastOptimization_ = optimization;
     lastInfo_ = info;
     lastGround_ = ground;
+    lastPath_ = projectPath;
     return {};
 }
 
-WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QString& projectPath) {
-    return Record(RecoveryStateOf(document, projectPath, &last_));
+bool RecoveryJournal::WriteWhole(const QByteArray& records) {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (gate) gate(RecoveryPoint::Made);
+    // A NUL in place of the first byte, then the rest, then the first byte: until that last
+    // write the change begins with NUL, and reading leaves it out.
+    const auto put = [&](const char* data, qint64 size, qint64 at, bool parts) {
+        const qint64 block = std::max<qint64>(1, writeBlock);
+        qint64 written = 0;
+        while (written < size) {
+            const ssize_t n = ::pwrite(fd, data + written, std::size_t(std::min(block, size - written)),
+                                       off_t(at + written));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            written += n;
+            if (parts && written < size && gate) gate(RecoveryPoint::PartWritten);
+        }
+        return true;
+    };
+    QByteArray held = records;
+    held[0] = '\0';
+    const bool ok = put(held.constData(), held.size(), fileBytes_, true) &&
+                    put(records.constData(), 1, fileBytes_, false);
+    return ::close(fd) == 0 && ok;
+}
+
+RecoveryJournal::PreparedSnapshot RecoveryJournal::Prepare(const QString& file,
+                                                           const ProjectDocument& document,
+                                                           const QString& projectPath) {
+    PreparedSnapshot prepared;
+    const QByteArray bytes = RecoveryJournalText(document, projectPath);
+    const QByteArray name = QFile::encodeName(file);
+    if (const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+    QFile::setPermissions(file, kOwnerOnly);
+    prepared.written = WriteFileSafely(file, bytes);
+    prepared.bytes = bytes.size();
+    prepared.screen = ScreenText(document.screen);
+    prepared.books = BooksStateText(document);
+    prepared.optimization = OptimizationText(document.optimization);
+    prepared.info = InfoText(document);
+    prepared.ground = GroundText(document);
+    prepared.projectPath = projectPath;
+    return prepared;
+}
+
+bool RecoveryJournal::Adopt(const PreparedSnapshot& prepared) {
+    if (!prepared.written.ok()) return false;
+    if (::rename(QFile::encodeName(preparedPath()).constData(), QFile::encodeName(path_).constData()) != 0)
+        return false;
+    SyncFolderOf(path_);
+    started_ = true;
+    snapshotBytes_ = fileBytes_ = prepared.bytes;
+    lastPiles_.clear();
+    pilesKept_ = false;
+    lastScreen_ = prepared.screen;
+    lastBooks_ = prepared.books;
+    lastOptimization_ = prepared.optimization;
+    lastInfo_ = prepared.info;
+    lastGround_ = prepared.ground;
+    lastPath_ = prepared.projectPath;
+    return true;
 }
 
 void RecoveryJournal::Discard() {
     QFile::remove(path_);
+    QFile::remove(preparedPath());
     started_ = false;
-    released_ = std::exchange(last_, {});
+    lastPiles_.clear();
+    pilesKept_ = false;
+    lastPath_.clear();
 }
 
 std::vector<LeftRecovery> FindLeftRecoveries(const QString& folder) {
@@ -341,43 +316,6 @@ std::vector<LeftRecovery> FindLeftRecoveries(const QString& folder) {
     return out;
 }
 
-namespace {
-
-const QString kNameKey = u"name"_s;
-
-// A pile of the replayed list that moves from place `from` to place `to`: its name, where the
-// journal left it to its number, is given (the number is its place's).
-QJsonValue MovedPile(const QJsonValue& pile, qsizetype from, qsizetype to) {
-    if (from == to || !pile.isObject()) return pile;
-    QJsonObject object = pile.toObject();
-    const QJsonValue name = object.value(kNameKey);
-    if (!name.isUndefined() && !(name.isString() && name.toString().isEmpty())) return pile;
-    object.insert(kNameKey, NumberedPileName(from));
-    return object;
-}
-
-// Replays a record's "piles": runs of the piles before and piles of their own; false when a
-// run is not one of the piles there are.
-bool ReplayPiles(const QJsonValue& value, QJsonArray& piles) {
-    if (!value.isArray()) return false;
-    QJsonArray next;
-    for (const QJsonValue& item : value.toArray()) {
-        if (item.isObject()) {
-            next.append(item);
-            continue;
-        }
-        const QJsonArray run = item.toArray();
-        const qint64 from = run.size() == 2 ? run.at(0).toInteger(-1) : -1;
-        const qint64 count = run.size() == 2 ? run.at(1).toInteger(-1) : -1;
-        if (!item.isArray() || from < 0 || count < 1 || from > piles.size() - count) return false;
-        for (qint64 j = from; j < from + count; ++j) next.append(MovedPile(piles.at(j), j, next.size()));
-    }
-    piles = std::move(next);
-    return true;
-}
-
-}  // namespace
-
 RecoveryReading ParseRecovery(const QByteArray& bytes) {
     RecoveryReading out;
     const auto failed = [&](QString reason) {
@@ -386,68 +324,67 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
         return out;
     };
     QList<QByteArray> lines = bytes.split('\n');
-    // The text after the last line break is a record the run did not finish writing.
+    // The text after the last line break is a record the run did not finish writing, and so
+    // is a change still beginning with NUL (its first byte goes out last): it and what
+    // follows are left out.
     lines.removeLast();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith('\0')) {
+            lines.resize(i);
+            break;
+        }
     if (lines.size() < 2) return failed(u"文件不完整"_s);
 
     const QJsonObject header = QJsonDocument::fromJson(lines[0]).object();
     if (header.value(u"format"_s).toString() != QLatin1StringView(kRecoveryFormat))
         return failed(u"这不是 Ormolan 恢复文件"_s);
-    // The first version wrote one part of a change a line, the piles added and removed at the end.
-    const int version = header.value(u"version"_s).toInt();
-    if (version != 1 && version != kRecoveryVersion) return failed(u"恢复文件的版本不对"_s);
+    if (header.value(u"version"_s).toInt() != kRecoveryVersion) return failed(u"恢复文件的版本不对"_s);
     const QJsonObject snapshot = QJsonDocument::fromJson(lines[1]).object();
     if (!snapshot.value(u"snapshot"_s).isObject()) return failed(Broken(2));
     QJsonObject project = snapshot.value(u"snapshot"_s).toObject();
     out.projectPath = snapshot.value(u"projectPath"_s).toString();
     QJsonObject books = project.value(u"books"_s).toObject();
     QJsonArray piles = books.value(u"piles"_s).toArray();
+    bool spliced = false;
 
     for (qsizetype i = 2; i < lines.size(); ++i) {
         QJsonParseError error;
         const QJsonObject record = QJsonDocument::fromJson(lines[i], &error).object();
-        if (error.error != QJsonParseError::NoError || record.isEmpty() ||
-            (version == 1 && record.size() != 1))
-            return failed(Broken(int(i + 1)));
-        // The parts of one change, each its own part of the project.
-        for (auto part = record.constBegin(); part != record.constEnd(); ++part) {
-            const QString key = part.key();
-            const QJsonValue value = part.value();
-            if (key == u"piles"_s && version > 1) {
-                if (!ReplayPiles(value, piles)) return failed(Broken(int(i + 1)));
-            } else if (key == u"addPile"_s && version == 1) {
-                piles.append(value);
-            } else if (key == u"removePile"_s && version == 1) {
-                if (piles.isEmpty()) return failed(Broken(int(i + 1)));
-                piles.removeLast();
-            } else if (key == u"books"_s) {
-                const QJsonObject meta = value.toObject();
-                for (auto it = meta.constBegin(); it != meta.constEnd(); ++it)
-                    books.insert(it.key(), it.value());
-            } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
+        if (error.error != QJsonParseError::NoError || record.size() != 1) return failed(Broken(int(i + 1)));
+        const QString key = record.constBegin().key();
+        const QJsonValue value = record.constBegin().value();
+        if (key == u"addPile"_s) {
+            piles.append(value);
+        } else if (key == u"removePile"_s) {
+            if (piles.isEmpty()) return failed(Broken(int(i + 1)));
+            piles.removeLast();
+        } else if (key == u"splicePiles"_s) {
+            if (!SplicePiles(piles, value.toObject())) return failed(Broken(int(i + 1)));
+            spliced = true;
+        } else if (key == u"books"_s) {
+            const QJsonObject meta = value.toObject();
+            for (auto it = meta.constBegin(); it != meta.constEnd(); ++it) books.insert(it.key(), it.value());
+        } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
+            project.insert(key, value);
+        } else if (key == u"ground"_s) {
+            if (value.isNull())
+                project.remove(key);
+            else
                 project.insert(key, value);
-            } else if (key == u"ground"_s) {
-                if (value.isNull())
-                    project.remove(key);
-                else
-                    project.insert(key, value);
-            } else if (key == u"projectPath"_s) {
-                out.projectPath = value.toString();
-            } else {
-                return failed(Broken(int(i + 1)));
+        } else if (key == u"projectPath"_s) {
+            out.projectPath = value.toString();
+        } else {
+            return failed(Broken(int(i + 1)));
+        }
+    }
+    // A pile's name is kept where it is not its number, as the project file keeps it.
+    if (spliced)
+        for (qsizetype i = 0; i < piles.size(); ++i)
+            if (QJsonObject pile = piles[i].toObject();
+                pile.value(u"name"_s).toString() == NumberedPileName(i)) {
+                pile.remove(u"name"_s);
+                piles[i] = pile;
             }
-        }
-    }
-    // A name is kept where it is not the pile's number, as the project file keeps it.
-    for (qsizetype i = 0; i < piles.size(); ++i) {
-        if (!piles.at(i).isObject()) continue;
-        QJsonObject pile = piles.at(i).toObject();
-        const QJsonValue name = pile.value(kNameKey);
-        if (name.isString() && (name.toString().isEmpty() || name.toString() == NumberedPileName(i))) {
-            pile.remove(kNameKey);
-            piles.replace(i, pile);
-        }
-    }
     books.insert(u"piles"_s, piles);
     project.insert(u"books"_s, books);
 
@@ -480,6 +417,24 @@ QByteArray RecoveryJournalText(const ProjectDocument& document, const QString& p
                              {u"version"_s, kRecoveryVersion}};
     return Line(header) + "{\"projectPath\":" + PathText(projectPath) +
            ",\"snapshot\":" + CompactProjectText(document) + "}\n";
+}
+
+QByteArray AddPileRecord(const BookPileEntry& pile) {
+    return RecordLine("addPile", PileText(pile));
+}
+
+QByteArray RemovePileRecord() {
+    return RecordLine("removePile", "1");
+}
+
+QByteArray SplicePilesRecord(qsizetype at, qsizetype removed, const std::vector<BookPileEntry>& piles) {
+    QByteArray value =
+        "{\"at\":" + QByteArray::number(at) + ",\"removed\":" + QByteArray::number(removed) + ",\"piles\":[";
+    for (std::size_t i = 0; i < piles.size(); ++i) {
+        if (i > 0) value += ',';
+        value += PileText(piles[i]);
+    }
+    return RecordLine("splicePiles", value + "]}");
 }
 
 bool RemoveRecoveryFile(const QString& path) {

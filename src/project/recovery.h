@@ -3,13 +3,14 @@
 // folder so that a run that ends without saving (a crash, a kill, "退出") loses nothing.
 //
 // Each run writes its own file and holds a lock beside it while it runs. The file is a
-// journal of JSON lines: a snapshot of the whole project, then one line per change holding
-// only the parts that changed (the piles as runs of the piles before and the piles of their
-// own, the screen's inputs, ...), appended; so one "计算" costs one short append however many
-// piles the books hold, and a change of one pile anywhere in the list writes that pile alone.
-// A change is one line: a run killed while it was being written leaves it cut short, and
-// reading leaves it out (the state before that change). A file whose run no longer holds its
-// lock was left by a run that ended with unsaved changes.
+// journal of JSON lines: a snapshot of the whole project, then only what changed (a pile
+// added or removed, the screen's inputs, ...), appended; so one "计算" costs one short
+// append however many piles the books hold. A file whose run no longer holds its lock was
+// left by a run that ended with unsaved changes.
+//
+// A change is written whole or not at all, though it may be many lines: its first byte goes
+// out last (a NUL holds its place meanwhile), so a run killed while it was writing leaves a
+// line beginning with NUL, and reading leaves that change out (the state before it).
 //
 // RecoveryJournal writes on the thread that calls it; RecoveryWriter (recoverywriter.h) runs
 // it on a thread of its own for the window.
@@ -23,7 +24,6 @@
 
 #include "book/bookfile.h"
 #include "project/projectfile.h"
-#include "workspace/pilelist.h"
 
 class QLockFile;
 
@@ -34,28 +34,10 @@ inline constexpr char16_t kRecoverySuffix[] = u".ormolan-recovery";
 // QStandardPaths::AppDataLocation + "/recovery".
 QString RecoveryFolder();
 
-// The state the journal records after a change.
-struct RecoveryState {
-    // The piles in book order (a pile list's, shared and never changed): a pile that is the
-    // same object as one the journal holds is that pile, written once whatever its place.
-    std::shared_ptr<const std::vector<PileRef>> piles;
-    // The strata and boreholes the piles stand on (null: none); the same object is unchanged.
-    std::shared_ptr<const GroundTexts> ground;
-    // The rest of the project: the screen, the books' state, the optimization, the project
-    // information and the fields this program does not know (its piles and ground are not read).
-    ProjectDocument document;
-    QString projectPath;  // the project file the state belongs to, empty when there is none
-};
-
-// The state of `document`, a project made without a pile list: its piles made anew, but those
-// equal to the pile at their place in `previous`, which are taken from it (the same pile).
-RecoveryState RecoveryStateOf(const ProjectDocument& document, const QString& projectPath,
-                              const RecoveryState* previous = nullptr);
-
-// Where a record is while it is written, for a test that holds the writing there.
+// Where a change is while it is written, for a test that holds the writing there.
 enum class RecoveryPoint {
-    Made,         // the line is made, nothing of it written
-    PartWritten,  // a part of the line is in the file, the rest not yet
+    Made,         // the change's lines are made, nothing of them written
+    PartWritten,  // a part of them is in the file, the rest (and their first byte) not yet
 };
 
 class RecoveryJournal {
@@ -68,46 +50,73 @@ class RecoveryJournal {
     RecoveryJournal(const RecoveryJournal&) = delete;
     RecoveryJournal& operator=(const RecoveryJournal&) = delete;
 
-    // Records the state after a change: appends one line of what differs from the state
-    // recorded last (nothing when nothing differs); the first record, the one after a failed
-    // append and the one that would make the file too long write a snapshot anew. When `stop`
-    // is set before the line is written, nothing is written and the state recorded stays.
-    WriteResult Record(const RecoveryState& state, const std::atomic<bool>* stop = nullptr);
-    // The same for a document (RecoveryStateOf against the state recorded last).
+    // Records the state after a change: writes only what differs from the state recorded
+    // last (nothing when nothing differs). `projectPath` is the project file the state
+    // belongs to, empty when there is none.
     WriteResult Record(const ProjectDocument& document, const QString& projectPath);
-    // What recording `state` would cost: the piles it would write (every pile for a snapshot)
-    // and the rows of a ground that changed.
-    qsizetype WorkOf(const RecoveryState& state) const;
+    // The same for a change whose piles the caller knows: `pileRecords` say what became of
+    // them (AddPileRecord, RemovePileRecord, SplicePilesRecord, in order), the rest of
+    // `document` is compared with the state recorded last, and its piles are not read: the
+    // journal keeps no copy of them. `piles` gives them all where a snapshot is written (the
+    // first record, a journal grown long), and is not called otherwise. When `stop` is set
+    // before anything is written, nothing is (the state recorded stays; `stopped` is set).
+    WriteResult RecordChange(const QByteArray& pileRecords, const ProjectDocument& document,
+                             const std::function<std::vector<BookPileEntry>()>& piles,
+                             const QString& projectPath, const std::atomic<bool>* stop = nullptr,
+                             bool* stopped = nullptr);
+    // The journal holds a state that records append to.
+    bool started() const { return started_; }
+
+    // A snapshot of a state with nothing unsaved (a project just opened or saved), written
+    // ahead of its first change into a file beside the journal (preparedPath(), which no
+    // search for left journals finds), on any thread: the first change then takes it and
+    // appends to it, so that its cost is one append however many piles the project holds.
+    struct PreparedSnapshot {
+        WriteResult written;
+        qint64 bytes = 0;
+        QByteArray screen, books, optimization, info, ground;
+        QString projectPath;
+    };
+    QString preparedPath() const { return path_ + QStringLiteral(".next"); }
+    static PreparedSnapshot Prepare(const QString& file, const ProjectDocument& document,
+                                    const QString& projectPath);
+    // Takes a snapshot prepared for this journal as its state (its file put in place of the
+    // journal's, the folder synced); false, nothing taken, when it was not written or cannot
+    // be put in place.
+    bool Adopt(const PreparedSnapshot& prepared);
     // A clean end (everything saved, or 新建): removes the file; a later Record starts anew.
     void Discard();
-    // The state recorded before the last Record or Discard, given up by the journal: the
-    // caller frees it where it likes (the last reference to a long list of piles).
-    RecoveryState TakeReleased() { return std::exchange(released_, {}); }
 
     QString path() const { return path_; }
-    // The reason of a failed Record, without the file's name ("文件夹不存在").
-    QString FailureReason(const WriteResult& result) const;
-
-    // For tests: called on the recording thread at each RecoveryPoint of an appended line; it
-    // may block there. And the most bytes one write hands the system (a line longer than this
-    // goes out in parts).
+    // For tests: called on the recording thread at each RecoveryPoint of an appended change; it
+    // may block there. And the most bytes one write hands the system (a longer change goes
+    // out in parts).
     std::function<void(RecoveryPoint)> gate;
     qint64 writeBlock = qint64(1) << 20;
 
+    // The reason of a failed Record, without the file's name ("文件夹不存在").
+    QString FailureReason(const WriteResult& result) const;
+
   private:
-    WriteResult WriteSnapshot(const RecoveryState& state, const std::atomic<bool>* stop);
-    bool Append(const QByteArray& line);
-    void Remember(const RecoveryState& state);
+    WriteResult WriteSnapshot(const ProjectDocument& document, const QString& projectPath);
+    void Remember(const ProjectDocument& document, const QString& projectPath);
+    // Appends `piles` and the parts of `document` that differ; false where a snapshot is due.
+    WriteResult Append(const QByteArray& piles, const ProjectDocument& document, const QString& projectPath,
+                       bool& snapshotDue, const std::atomic<bool>* stop, bool* stopped);
+    // Puts `records` at the file's end, their first byte last; false when not all went out.
+    bool WriteWhole(const QByteArray& records);
 
     QString path_;
     std::unique_ptr<QLockFile> lock_;
     bool started_ = false;  // the file holds a snapshot that the appends continue
     qint64 snapshotBytes_ = 0;
     qint64 fileBytes_ = 0;
-    // The state the file holds: the piles and the ground as given, the texts of the other parts.
-    RecoveryState last_;
-    RecoveryState released_;
+    // The state the file holds: the piles (unless the caller says how they change), and the
+    // texts of the other parts.
+    std::vector<BookPileEntry> lastPiles_;
+    bool pilesKept_ = false;
     QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_, lastGround_;
+    QString lastPath_;
 };
 
 struct LeftRecovery {
@@ -128,6 +137,12 @@ RecoveryReading ReadRecoveryFile(const QString& path);
 RecoveryReading ParseRecovery(const QByteArray& bytes);
 // A journal that holds `document` as its snapshot and no change after it.
 QByteArray RecoveryJournalText(const ProjectDocument& document, const QString& projectPath);
+// The records of a change of the piles: `pile` appended; the last pile removed; the `removed`
+// piles from place `at` (of the piles as the records before left them) replaced by `piles`,
+// each with its name, whatever its place.
+QByteArray AddPileRecord(const BookPileEntry& pile);
+QByteArray RemovePileRecord();
+QByteArray SplicePilesRecord(qsizetype at, qsizetype removed, const std::vector<BookPileEntry>& piles);
 // Removes a left recovery file (after it was recovered, or refused).
 bool RemoveRecoveryFile(const QString& path);
 

@@ -1,30 +1,52 @@
 #pragma once
 // The recovery journal on a thread of its own, so that recording a change of thousands of
-// piles (a stratum changed under every placed pile, its undo, a project opened) never holds
-// the window: the caller hands over the state, shared and never changed, and the thread makes
-// the line and appends it.
+// piles (a stratum changed under every placed pile, its undo, the first snapshot of a long
+// list) never holds the window: the caller hands over the pile list, shared and never
+// changed, and the thread finds what changed against the list the journal holds, makes the
+// records and appends them.
 //
 // A small change (a field, a compute, a pile renamed: up to kRecordedAtOnce piles to write)
 // is written at once by the caller while the thread has nothing to do, so it is in the file
 // before the window shows it, as it always was. A larger one is handed to the thread, which
 // writes the states in the order they were given; a state still waiting when a newer one
 // comes is replaced by it (the journal keeps the latest state, not every step). Until its
-// line is written whole a kill recovers the state before it.
+// records are written whole a kill recovers the state before them.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "project/recovery.h"
+#include "workspace/pilelist.h"
 
 namespace ormolan {
 
+// The records of what became of the piles from `before` to `after`, as RecordChange takes
+// them: piles appended, or the last one removed, as a compute or "x" leaves them; any other
+// change a splicePiles record for each run of piles it changed, from the last run to the first
+// (each at a place the ones before it left alone), its piles named. `hunks`, when given, are
+// PileHunks(before, after). Null when `stop` was set meanwhile.
+std::optional<QByteArray> PileRecords(const PileList& before, const PileList& after,
+                                      const std::vector<PileHunk>* hunks = nullptr,
+                                      const std::atomic<bool>* stop = nullptr);
+// The piles those records write in full; `hunks` gets the runs where PileRecords needs them.
+qsizetype PilesRecorded(const PileList& before, const PileList& after, std::vector<PileHunk>& hunks);
+
+// A state the journal records after a change.
+struct RecoveryChange {
+    std::shared_ptr<const PileList> piles;  // the pile list, shared and never changed
+    ProjectDocument document;               // the rest of the project (its piles are not read)
+    QString projectPath;                    // the project file it belongs to, empty when none
+};
+
 class RecoveryWriter {
   public:
-    // The most work (RecoveryJournal::WorkOf: piles to write, rows of a changed ground) that
-    // the caller writes itself.
+    // The most piles to write that the caller writes itself.
     static constexpr qsizetype kRecordedAtOnce = 64;
 
     // Called on the writer's thread after it wrote (or failed to write) the state handed over
@@ -42,9 +64,12 @@ class RecoveryWriter {
         bool written = false;  // written at once (`result` says how); else handed to the thread
         WriteResult result;
     };
-    // Records the state after a change: `piles` (copied only when they are not the piles
-    // given last) and the rest of `state` (its `piles` are not read).
-    Outcome Record(const std::vector<PileRef>& piles, RecoveryState state);
+    // Records the state after a change.
+    Outcome Record(RecoveryChange change);
+    // Takes a snapshot prepared for the journal (RecoveryJournal::Adopt) as the state of
+    // `piles`, once the thread has nothing to do; false when the journal holds a state already
+    // or the snapshot cannot be taken.
+    bool Adopt(const RecoveryJournal::PreparedSnapshot& prepared, std::shared_ptr<const PileList> piles);
     // A clean end: the file is removed, at once when the thread is not writing, else once it
     // has stopped; a state still waiting is dropped.
     void Discard();
@@ -52,6 +77,7 @@ class RecoveryWriter {
     void WaitUntilWritten();
 
     QString path() const { return path_; }
+    QString preparedPath() const { return preparedPath_; }
     QString FailureReason(const WriteResult& result) const { return journal_.FailureReason(result); }
 
     // For tests: the journal's gate and its write block (RecoveryJournal::gate, writeBlock),
@@ -60,24 +86,26 @@ class RecoveryWriter {
 
   private:
     void run();
-    void release(RecoveryState state);
+    bool idle() const { return !busy_ && !pending_ && !discardPending_; }
+    // Writes `change` (the journal's owner only).
+    WriteResult write(const RecoveryChange& change, const std::vector<PileHunk>* hunks,
+                      const std::atomic<bool>* stop, bool* stopped);
 
-    RecoveryJournal journal_;  // the thread's while busy_, else the caller's under mutex_
-    const QString path_;
+    RecoveryJournal journal_;               // the thread's while busy_, else the caller's under mutex_
+    std::shared_ptr<const PileList> held_;  // the piles the journal holds, likewise
+    const QString path_, preparedPath_;
     Written written_;
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::shared_ptr<const std::vector<PileRef>> piles_;  // the piles given last
-    std::optional<RecoveryState> pending_;
+    std::optional<RecoveryChange> pending_;
     quint64 pendingRecord_ = 0;
     quint64 records_ = 0;
     bool discardPending_ = false;
     bool busy_ = false;
     bool ending_ = false;
     std::atomic<bool> stop_{false};
-    // What the journal and the caller gave up, freed on the thread (a long list's last owner).
-    std::vector<RecoveryState> released_;
-    std::vector<std::shared_ptr<const std::vector<PileRef>>> releasedPiles_;
+    // What the caller gave up, freed on the thread (a long list's last owner).
+    std::vector<RecoveryChange> released_;
     std::thread thread_;
 };
 

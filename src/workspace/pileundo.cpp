@@ -10,7 +10,7 @@ PileListCommand::~PileListCommand() {
 }
 
 void PileListCommand::undo() {
-    history_.workspace_.restorePiles(change_.before);
+    history_.workspace_.restorePiles(*change_.before);
 }
 
 void PileListCommand::redo() {
@@ -18,7 +18,7 @@ void PileListCommand::redo() {
         done_ = false;
         return;
     }
-    history_.workspace_.restorePiles(change_.after);
+    history_.workspace_.restorePiles(*change_.after);
 }
 
 PileHistory::PileHistory(Workspace& workspace, QObject* parent)

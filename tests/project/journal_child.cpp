@@ -1,7 +1,7 @@
 // A run whose journal's writer is killed at a known point: started by the journal's test with a
-// folder and a point ("made": the line of the second change made, nothing of it written;
-// "part": a part of it written; "whole": all of it written). It records three piles, then
-// `kMorePiles` more on the writer's thread, prints "held" once the writer is at the point and
+// folder and a point ("made": the records of the second change made, nothing of them written;
+// "part": a part of them written, its first lines whole; "whole": all of them written). It records three
+// piles, then `kMorePiles` more on the writer's thread, prints "held" once the writer is at the point and
 // waits there to be killed.
 
 #include <signal.h>
@@ -35,8 +35,7 @@ int main(int argc, char* argv[]) {
     RecoveryWriter writer(folder, {});
     Workspace workspace;
     AddJournalPiles(workspace, kFirstPiles);
-    RecoveryState first = JournalStateOf(workspace);
-    if (!writer.Record(*first.piles, first).written) return 3;  // a few piles: written at once
+    if (!writer.Record(JournalChangeOf(workspace)).written) return 3;  // a few piles: written at once
 
     const auto held = [point](RecoveryPoint at) {
         if ((at == RecoveryPoint::Made && std::strcmp(point, "made") == 0) ||
@@ -45,8 +44,7 @@ int main(int argc, char* argv[]) {
     };
     writer.setGate(held, kKillWriteBlock);
     AddJournalPiles(workspace, kMorePiles);
-    RecoveryState second = JournalStateOf(workspace);
-    if (writer.Record(*second.piles, second).written) return 4;  // handed to the writer's thread
+    if (writer.Record(JournalChangeOf(workspace)).written) return 4;  // handed to the writer's thread
     writer.WaitUntilWritten();
     if (std::strcmp(point, "whole") != 0) return 5;
     Held();

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "book/pilerecord.h"
-#include "project/recovery.h"
+#include "project/recoverywriter.h"
 #include "project_fixture.h"
 #include "workspace/workspace.h"
 
@@ -29,23 +29,21 @@ inline void AddJournalPiles(Workspace& workspace, int count) {
 }
 
 // The state of the workspace as the window hands it to the journal.
-inline RecoveryState JournalStateOf(const Workspace& workspace, const QString& projectPath = {}) {
-    RecoveryState state;
-    state.piles = std::make_shared<const std::vector<PileRef>>(workspace.piles().piles);
-    if (const auto& ground = workspace.piles().ground)
-        state.ground = std::shared_ptr<const GroundTexts>(ground, &ground->texts);
-    state.document.screen.request = Request(SectionType::Round, 2);
-    state.document.footerTime = workspace.footerTime();
-    state.document.unsavedBooks = workspace.unsavedBooks().toInt();
-    state.document.editingPile = int(workspace.editedPile() + 1);
-    state.document.ground = workspace.groundTexts();
-    state.projectPath = projectPath;
-    return state;
+inline RecoveryChange JournalChangeOf(const Workspace& workspace, const QString& projectPath = {}) {
+    RecoveryChange change;
+    change.piles = workspace.sharedPiles();
+    change.document.screen.request = Request(SectionType::Round, 2);
+    change.document.footerTime = workspace.footerTime();
+    change.document.unsavedBooks = workspace.unsavedBooks().toInt();
+    change.document.editingPile = int(workspace.editedPile() + 1);
+    change.document.ground = workspace.groundTexts();
+    change.projectPath = projectPath;
+    return change;
 }
 
 // The document that state is, as the window saves it.
 inline ProjectDocument JournalDocumentOf(const Workspace& workspace, const QString& projectPath = {}) {
-    ProjectDocument document = JournalStateOf(workspace, projectPath).document;
+    ProjectDocument document = JournalChangeOf(workspace, projectPath).document;
     document.piles = PileEntriesOf(workspace.piles());
     return document;
 }

@@ -1,7 +1,7 @@
 // The journal of a pile list: a change of one pile writes that pile alone wherever it is, a
 // change of many piles is written on the writer's thread in order (the latest state, the
-// caller going on meanwhile), and a run killed while the writer is at any point of a line
-// recovers the last change written whole.
+// caller going on meanwhile), and a run killed while the writer is at any point of a change's
+// records recovers the last change written whole.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -42,30 +42,34 @@ void ExpectJournalHolds(const QString& path, const Workspace& workspace, const Q
     EXPECT_EQ(reading.projectPath, projectPath);
 }
 
-// The piles written in full in a line (each has its time).
-qsizetype PilesWritten(const QByteArray& line) {
-    return line.count("\"time\":");
+// The piles written in full in records (each has its time).
+qsizetype PilesWritten(const QByteArray& records) {
+    return records.count("\"time\":");
 }
 
 }  // namespace
 
 TEST(JournalOfPiles, AChangeOfOnePileWritesThatPileAloneWhereverItIs) {
     QTemporaryDir dir;
-    RecoveryJournal journal(dir.path());
+    RecoveryWriter writer(dir.path(), {});
     Workspace workspace;
     AddJournalPiles(workspace, 200);
-    ASSERT_TRUE(journal.Record(JournalStateOf(workspace)).ok());
+    EXPECT_FALSE(writer.Record(JournalChangeOf(workspace)).written);  // the snapshot: on the thread
+    writer.WaitUntilWritten();
+    ExpectJournalHolds(writer.path(), workspace);
 
-    // The exact line of a rename in the middle: the piles before and after it as runs.
-    qsizetype size = Bytes(journal.path()).size();
+    // The exact record of a rename in the middle, written before the caller goes on.
+    qsizetype size = Bytes(writer.path()).size();
     ASSERT_EQ(workspace.renamePile(57, u"北区P58"_s), QString());
-    ASSERT_TRUE(journal.Record(JournalStateOf(workspace)).ok());
-    EXPECT_EQ(
-        Bytes(journal.path()).mid(size),
-        "{\"piles\":[[0,57]," + PileText(workspace.piles().at(57).entry, u"北区P58"_s) + ",[58,142]]}\n");
-    ExpectJournalHolds(journal.path(), workspace);
+    const RecoveryWriter::Outcome renamed = writer.Record(JournalChangeOf(workspace));
+    EXPECT_TRUE(renamed.written);
+    EXPECT_TRUE(renamed.result.ok());
+    BookPileEntry pile = workspace.piles().at(57).entry;
+    pile.name = u"北区P58"_s;
+    EXPECT_EQ(Bytes(writer.path()).mid(size), SplicePilesRecord(57, 1, {pile}));
+    ExpectJournalHolds(writer.path(), workspace);
 
-    const PileList renamed = workspace.piles();
+    const std::shared_ptr<const PileList> afterRename = workspace.sharedPiles();
     struct Edit {
         const char* what;
         std::function<void()> make;
@@ -80,7 +84,7 @@ TEST(JournalOfPiles, AChangeOfOnePileWritesThatPileAloneWhereverItIs) {
          },
          1},
         {"the first pile moved to the end (the numbered names move with their piles)",
-         [&] { workspace.movePile(0, 199); }, 0},
+         [&] { workspace.movePile(0, 199); }, 1},
         {"the first pile removed", [&] { workspace.removePiles({0}); }, 0},
         {"piles removed here and there",
          [&] {
@@ -88,27 +92,22 @@ TEST(JournalOfPiles, AChangeOfOnePileWritesThatPileAloneWhereverItIs) {
          },
          0},
         {"a pile copied after itself", [&] { workspace.copyPile(10); }, 1},
-        // The piles of a list the journal no longer holds are written again: the four removed
-        // and the one computed again.
-        {"the list after the rename back (undone)", [&] { workspace.restorePiles(renamed); }, 5},
+        // The piles of a list the journal no longer holds are written again: the four removed,
+        // the one moved back and the one computed again.
+        {"the list after the rename back (undone)", [&] { workspace.restorePiles(*afterRename); }, 6},
         {"a pile computed at the end", [&] { AddJournalPiles(workspace, 1); }, 1},
         {"the last pile removed", [&] { workspace.removeLastPile(); }, 0},
-        {"the piles' order reversed",
-         [&] {
-             for (qsizetype i = 0; i < workspace.pileCount() - 1; ++i)
-                 workspace.movePile(workspace.pileCount() - 1, i);
-         },
-         0},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
-        size = Bytes(journal.path()).size();
+        size = Bytes(writer.path()).size();
         edit.make();
-        ASSERT_TRUE(journal.Record(JournalStateOf(workspace)).ok());
-        const QByteArray line = Bytes(journal.path()).mid(size);
-        EXPECT_EQ(line.count('\n'), 1);  // one change, one line
-        EXPECT_EQ(PilesWritten(line), edit.piles) << line.left(300).toStdString();
-        ExpectJournalHolds(journal.path(), workspace);
+        const RecoveryWriter::Outcome outcome = writer.Record(JournalChangeOf(workspace));
+        EXPECT_TRUE(outcome.written);
+        EXPECT_TRUE(outcome.result.ok());
+        const QByteArray records = Bytes(writer.path()).mid(size);
+        EXPECT_EQ(PilesWritten(records), edit.piles) << records.left(300).toStdString();
+        ExpectJournalHolds(writer.path(), workspace);
     }
 }
 
@@ -158,8 +157,7 @@ struct Told {
 };
 
 RecoveryWriter::Outcome Record(RecoveryWriter& writer, const Workspace& workspace) {
-    const RecoveryState state = JournalStateOf(workspace);
-    return writer.Record(*state.piles, state);
+    return writer.Record(JournalChangeOf(workspace));
 }
 
 }  // namespace
@@ -176,7 +174,7 @@ TEST(JournalOfPiles, AChangeOfManyPilesIsWrittenOnTheWritersThreadTheLatestState
     ExpectJournalHolds(writer.path(), workspace);
     const QByteArray before = Bytes(writer.path());
 
-    // A hundred piles more: handed over; held before anything of the line is written.
+    // A hundred piles more: handed over; held before anything of their records is written.
     JournalGate gate(RecoveryPoint::Made);
     writer.setGate(gate.gate());
     AddJournalPiles(workspace, 100);
@@ -199,12 +197,11 @@ TEST(JournalOfPiles, AChangeOfManyPilesIsWrittenOnTheWritersThreadTheLatestState
         EXPECT_EQ(told.results,
                   (std::vector<std::pair<quint64, QString>>{{many.record, {}}, {removed.record, {}}}));
     }
-    EXPECT_EQ(Bytes(writer.path()).count('\n'), before.count('\n') + 2);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(writer.path()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    // A clean end while the writer is held: the line it made is not written, the file goes.
+    // A clean end while the writer is held: the records it made are not written, the file goes.
     JournalGate again(RecoveryPoint::Made);
     writer.setGate(again.gate());
     AddJournalPiles(workspace, 100);
@@ -281,14 +278,14 @@ Killed KillAt(const QString& folder, const char* point) {
 
 }  // namespace
 
-TEST(JournalOfPiles, ARunKilledWhileTheWriterWritesALineRecoversTheLastChangeWrittenWhole) {
+TEST(JournalOfPiles, ARunKilledWhileTheWriterWritesAChangeRecoversTheLastChangeWrittenWhole) {
     Workspace first, second;
     AddJournalPiles(first, kFirstPiles);
     AddJournalPiles(second, kFirstPiles + kMorePiles);
     struct Case {
         const char* point;
         const Workspace& recovered;
-        bool cutShort;  // the file ends in the line that was being written
+        bool cutShort;  // the file ends inside the change being written
     };
     const Case cases[] = {
         {"made", first, false},
@@ -304,5 +301,12 @@ TEST(JournalOfPiles, ARunKilledWhileTheWriterWritesALineRecoversTheLastChangeWri
         ExpectJournalHolds(killed.journal, c.recovered);
         const QByteArray bytes = Bytes(killed.journal);
         EXPECT_EQ(!bytes.endsWith('\n'), c.cutShort);
+        if (c.cutShort) {
+            // The cut change's first records are whole in the file, left out by the NUL that
+            // holds the place of its first byte.
+            const qsizetype change = bytes.indexOf(QByteArray("\n\0", 2));
+            ASSERT_GT(change, 0);
+            EXPECT_GE(bytes.mid(change + 1).count('\n'), 1);
+        }
     }
 }
