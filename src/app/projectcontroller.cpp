@@ -213,6 +213,7 @@ void ProjectController::makeJournal() {
         QMetaObject::invokeMethod(
             this, [this, record, result] { journalWritten(record, result); }, Qt::QueuedConnection);
     });
+    if (recoveryGate) journal_->setGate(recoveryGate);
 }
 
 void ProjectController::journalWritten(quint64 record, const WriteResult& written) {
@@ -252,7 +253,7 @@ void ProjectController::prepareJournal() {
     if (!journal_) makeJournal();
     // The journal's file is gone before the snapshot is prepared beside it.
     journal_->WaitUntilWritten();
-    // The entries and the snapshot's text are made and written on the journal's thread.
+    // The entries and the snapshot's text are made and written on the controller's job.
     journalJob_->start(
         this, 0,
         [file = journal_->preparedPath(), document = documentBesidePiles(), piles,

@@ -94,6 +94,8 @@ class ProjectController : public QObject {
     RecoveryWriter* recoveryWriter() const { return journal_.get(); }
     // Returns once the writer has written every change handed to it (and its results are told).
     void waitForRecovery();
+    // For tests: the writer's gate (RecoveryWriter::setGate), given to it when it is made.
+    std::function<void(RecoveryPoint)> recoveryGate;
 
     // A change of the project's state that the window's screens report (an input committed,
     // a pile added or removed, an edit of the optimization ranges): the project is modified

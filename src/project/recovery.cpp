@@ -118,6 +118,7 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
 
 WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, const QString& projectPath) {
     const QByteArray bytes = RecoveryJournalText(document, projectPath);
+    if (gate) gate(RecoveryPoint::Made);
     // The file is made the user's alone before anything is in it; the safe save keeps the
     // permissions of the file it replaces.
     const QByteArray name = QFile::encodeName(path_);

@@ -36,7 +36,7 @@ QString RecoveryFolder();
 
 // Where a change is while it is written, for a test that holds the writing there.
 enum class RecoveryPoint {
-    Made,         // the change's lines are made, nothing of them written
+    Made,         // the change's lines (or a snapshot) are made, nothing of them written
     PartWritten,  // a part of them is in the file, the rest (and their first byte) not yet
 };
 
@@ -88,7 +88,7 @@ class RecoveryJournal {
     void Discard();
 
     QString path() const { return path_; }
-    // For tests: called on the recording thread at each RecoveryPoint of an appended change; it
+    // For tests: called on the recording thread at each RecoveryPoint of a change written; it
     // may block there. And the most bytes one write hands the system (a longer change goes
     // out in parts).
     std::function<void(RecoveryPoint)> gate;
