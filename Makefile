@@ -69,7 +69,7 @@ tsan-test: deps
 	@for t in $(TSAN_SUITES); do echo "== $$t"; $(TSAN_ENV) build-tsan/$$t --gtest_brief=1 || exit 1; done
 	@echo "== tests/app/app_tests (OptimizeWork, the window's long work, the ground screen's job, the journal's writer)"; \
 	  $(TSAN_ENV) build-tsan/tests/app/app_tests \
-	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*:GroundWindow.ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep:GroundWindow.AChangeOfManyPlacedPilesIsJournalled*' --gtest_brief=1
+	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*:GroundWindow.ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep:GroundWindow.AChangeOfManyPlacedPilesIsJournalled*:ProjectTest.ALongLeftJournal*' --gtest_brief=1
 
 # The sources as .clang-format wants them (nothing is changed; a difference fails).
 FORMAT_DIRS := src tests bench fuzz
