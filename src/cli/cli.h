@@ -139,7 +139,7 @@ struct InputReading {
     QString error;  // the message, naming the file
     bool ok() const { return error.isEmpty(); }
 };
-InputReading ReadInput(const QString& path);
+InputReading ReadInput(const QString& path, int workers = 1);  // workers: see ReadFileBounded
 // The project information of --info FILE.json over `base` (project/projectfile.h,
 // ProjectInfoFromJson); nothing after printing why the file cannot be read or what it holds
 // wrong, naming the file.

@@ -69,7 +69,7 @@ struct ComputeInput {
 };
 
 std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
-    InputReading in = ReadInput(o.input);
+    InputReading in = ReadInput(o.input, Workers(o.threads));
     if (!in.ok()) {
         Error(in.error);
         return std::nullopt;
