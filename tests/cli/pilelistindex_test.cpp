@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include "book/csv.h"
 #include "book/pilebatch.h"
+#include "book/readfile.h"
 #include "cli/cli.h"
 
 using namespace ormolan;
@@ -214,5 +217,27 @@ TEST(PileListIndex, ReadsALongListAsTheWholeReading) {
         QByteArray broken = bytes;
         broken[broken.size() - 100] = '\xFF';
         ExpectSameReading(broken, InputEncoding::Utf8, "a bad byte near the end", workers);
+    }
+}
+
+// A long file's room faulted in on the workers before it is read into: the same bytes as read
+// on one thread, and one byte past the limit still refuses it.
+TEST(PileListIndex, ALongFileReadOnTheWorkersIsTheFile) {
+    QByteArray bytes = "pile,section,d,lr,frk\n";
+    for (int p = 0; bytes.size() < (qsizetype(20) << 20) + 12345; ++p)
+        bytes += "P" + QByteArray::number(p) + ",圆桩,1000,1.5," + QByteArray::number(15 + p % 20) + "\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"piles.csv"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    for (const int workers : {1, 4}) {
+        const FileBytes read = ReadFileBounded(path, bytes.size(), ReadableKinds::Any, workers);
+        ASSERT_TRUE(read.ok()) << read.error.toStdString();
+        EXPECT_TRUE(read.bytes == bytes) << workers;
+        const FileBytes over = ReadFileBounded(path, bytes.size() - 1, ReadableKinds::Any, workers);
+        EXPECT_TRUE(over.tooLarge) << workers;
+        EXPECT_TRUE(over.bytes.isEmpty()) << workers;
     }
 }
