@@ -148,6 +148,11 @@ void ChecksScreen::build() {
         PlaceGroup(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 78, 370, 146);
     soilSwitch = Place<QCheckBox>(g, names::kSoilSwitch, u"计入土层侧阻力"_s, 8, 24, 160, 24);
     soilSwitch->setToolTip(u"Qss = μs·∑qsik·li，μs 取桩身周长；qsik 为勘察报告提供的极限侧阻力标准值"_s);
+    // The rock surface the soil rests on: only the design for the load reads it.
+    inclinedRockSwitch = Place<QCheckBox>(g, names::kInclinedRockSwitch, u"岩面倾斜"_s, 250, 24, 112, 24);
+    inclinedRockSwitch->setToolTip(
+        u"按荷载设计时，嵌入倾斜岩面的嵌岩深度下限取0.4d且不小于0.5 m（JGJ 94-2008 第3.3.3条第6款）；"
+        u"否则取0.2d且不小于0.2 m"_s);
     soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 88);
     soilModel_ = new SoilGridModel(soilGrid);
     soilGrid->setModel(soilModel_);
@@ -258,6 +263,10 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
         const QSignalBlocker block(bucklingSwitch);
         bucklingSwitch->setChecked(t.buckling);
     }
+    if (changed(before.texts.inclinedRock, t.inclinedRock) && inclinedRockSwitch->isChecked() != t.inclinedRock) {
+        const QSignalBlocker block(inclinedRockSwitch);
+        inclinedRockSwitch->setChecked(t.inclinedRock);
+    }
     if (changed(before.barsEditable(), s.barsEditable())) {
         asEdit->setEnabled(s.barsEditable());
         steelList->setEnabled(s.barsEditable());
@@ -335,6 +344,8 @@ void ChecksScreen::connectHandlers() {
             [this](bool on) { act([&] { state_.texts.spiral = on; }); });
     connect(bucklingSwitch, &QCheckBox::toggled, this,
             [this](bool on) { act([&] { state_.texts.buckling = on; }); });
+    connect(inclinedRockSwitch, &QCheckBox::toggled, this,
+            [this](bool on) { act([&] { state_.texts.inclinedRock = on; }); });
     connect(steelList, &QComboBox::currentIndexChanged, this, [this](int i) {
         act([&] { state_.texts.steel = SteelGrade(std::clamp(i, 0, kSteelGradeCount - 1)); });
     });

@@ -159,6 +159,7 @@ inline constexpr char kSteelLabel[] = "lb_Steel";
 inline constexpr char kSteelList[] = "cbb_Steel";
 inline constexpr char kFyLabel[] = "lb_Fy";
 inline constexpr char kBucklingSwitch[] = "ckb_Buckling";
+inline constexpr char kInclinedRockSwitch[] = "ckb_InclinedRock";
 inline constexpr char kResultGroup[] = "gpb_ChecksResult";
 inline constexpr char kQssLabel[] = "lb_Qss";
 inline constexpr char kQssField[] = "edt_Qss";

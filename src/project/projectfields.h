@@ -96,6 +96,7 @@ void ChecksFields(F& f, Checks& c) {
     f.Text("As"_L1, c.as);
     f.Choice("steel"_L1, c.steel, kSteelGradeCount - 1);
     f.Flag("buckling"_L1, c.buckling);
+    f.Flag("inclinedRock"_L1, c.inclinedRock);  // 岩面倾斜
     f.OptionalChoice("method"_L1, c.method.adopted, kCapacityMethodCount - 1);  // 采用
     f.OptionalChoice("process"_L1, c.method.process, kPileProcessCount - 1);    // 成桩工艺
 }
