@@ -263,7 +263,8 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
         const QSignalBlocker block(bucklingSwitch);
         bucklingSwitch->setChecked(t.buckling);
     }
-    if (changed(before.texts.inclinedRock, t.inclinedRock) && inclinedRockSwitch->isChecked() != t.inclinedRock) {
+    if (changed(before.texts.inclinedRock, t.inclinedRock) &&
+        inclinedRockSwitch->isChecked() != t.inclinedRock) {
         const QSignalBlocker block(inclinedRockSwitch);
         inclinedRockSwitch->setChecked(t.inclinedRock);
     }

@@ -84,6 +84,7 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
     lastBooks_ = BooksStateText(document);
     lastOptimization_ = OptimizationText(document.optimization);
     lastInfo_ = InfoText(document);
+    lastDesign_ = DesignText(document);
     lastPath_ = projectPath;
 }
 
@@ -122,6 +123,8 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     if (optimization != lastOptimization_) records += RecordLine("optimization", optimization);
     const QByteArray info = InfoText(document);
     if (info != lastInfo_) records += RecordLine("projectInfo", info);
+    const QByteArray design = DesignText(document);
+    if (design != lastDesign_) records += RecordLine("design", design);
     if (projectPath != lastPath_) records += RecordLine("projectPath", PathText(projectPath));
     if (records.isEmpty()) return {};
     if (fileBytes_ + records.size() > 2 * snapshotBytes_ + kMaxJournalGrowth)
@@ -143,6 +146,7 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     lastBooks_ = books;
     lastOptimization_ = optimization;
     lastInfo_ = info;
+    lastDesign_ = design;
     lastPath_ = projectPath;
     return {};
 }
@@ -214,6 +218,12 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
             for (auto it = meta.constBegin(); it != meta.constEnd(); ++it) books.insert(it.key(), it.value());
         } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
             project.insert(key, value);
+        } else if (key == u"design"_s) {
+            // The settings back at their defaults leave the file's "design" out.
+            if (value.isNull())
+                project.remove(key);
+            else
+                project.insert(key, value);
         } else if (key == u"projectPath"_s) {
             out.projectPath = value.toString();
         } else {
