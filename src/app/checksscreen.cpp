@@ -148,11 +148,6 @@ void ChecksScreen::build() {
         PlaceGroup(s, names::kSoilGroup, u"土层参数（"_s + kSoilSource + u"）"_s, 5, 78, 370, 146);
     soilSwitch = Place<QCheckBox>(g, names::kSoilSwitch, u"计入土层侧阻力"_s, 8, 24, 160, 24);
     soilSwitch->setToolTip(u"Qss = μs·∑qsik·li，μs 取桩身周长；qsik 为勘察报告提供的极限侧阻力标准值"_s);
-    // The rock surface the soil rests on: only the design for the load reads it.
-    inclinedRockSwitch = Place<QCheckBox>(g, names::kInclinedRockSwitch, u"岩面倾斜"_s, 250, 24, 112, 24);
-    inclinedRockSwitch->setToolTip(
-        u"按荷载设计时，嵌入倾斜岩面的嵌岩深度下限取0.4d且不小于0.5 m（JGJ 94-2008 第3.3.3条第6款）；"
-        u"否则取0.2d且不小于0.2 m"_s);
     soilGrid = Place<QTableView>(g, names::kSoilGrid, 8, 52, 354, 88);
     soilModel_ = new SoilGridModel(soilGrid);
     soilGrid->setModel(soilModel_);
@@ -168,6 +163,8 @@ void ChecksScreen::build() {
     soilGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     soilGrid->setTabKeyNavigation(false);
+    soilDerivedLabel = Place<QLabel>(g, names::kSoilDerivedLabel, QString(), 176, 24, 186, 24);
+    soilDerivedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The load.
     g = loadGroup =
@@ -232,6 +229,11 @@ void ChecksScreen::build() {
     governingLabel = Place<QLabel>(g, names::kGoverningLabel, QString(), 8, 144, 354, 16);
 
     exitButton = Place<QPushButton>(s, names::kExitButton, u"返回"_s, 40, 732, 100, 33);
+    // The rock surface under the pile: only the design for the load reads it.
+    inclinedRockSwitch = Place<QCheckBox>(s, names::kInclinedRockSwitch, u"岩面倾斜"_s, 180, 736, 160, 24);
+    inclinedRockSwitch->setToolTip(
+        u"按荷载设计时，嵌入倾斜岩面的嵌岩深度下限取0.4d且不小于0.5 m（JGJ 94-2008 第3.3.3条第6款）；"
+        u"否则取0.2d且不小于0.2 m"_s);
     hintLine = Place<QLabel>(s, names::kHintLine, QString(), 10, 766, 360, 16);
     SetTextColour(hintLine, kMagenta);
     statusLine = Place<QLabel>(s, names::kStatusLine, QString(), 10, 782, 360, 16);
@@ -372,6 +374,14 @@ void ChecksScreen::showPile(const CapacityRequest& request) {
     RunGuarded([&] { ShowChecks(state_, request_); },
                [this](const QString& error) { state_.shown.message = error; });
     render(before, false);
+}
+
+void ChecksScreen::setSoilDerivedFrom(const QString& borehole) {
+    soilDerivedLabel->setText(borehole.isEmpty() ? QString() : u"土层由钻孔"_s + borehole + u"推算"_s);
+    soilGrid->setEditTriggers(borehole.isEmpty()
+                                  ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                  : QAbstractItemView::NoEditTriggers);
 }
 
 void ChecksScreen::restore(const ChecksTexts& texts) {

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QSortFilterProxyModel;
 class QTableView;
 
 namespace ormolan {
@@ -34,9 +35,14 @@ class PileListScreen : public QWidget {
     std::function<bool(const QStringList& names)> askReplace;
 
     const PileListModel& model() const { return model_; }
-    // The selected piles, in list order.
+    // The selected piles, in list order (the saved order, whatever the view is sorted by).
     std::vector<qsizetype> selectedPiles() const;
     void selectPiles(const std::vector<qsizetype>& rows);
+    // The view sorted by a column (a click on its heading: ascending, descending, the list's
+    // own order again); the list itself keeps its order. -1: the list's order.
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+    void sortBy(int column, Qt::SortOrder order);
 
     QLabel* title = nullptr;
     QTableView* pileTable = nullptr;
@@ -50,11 +56,14 @@ class PileListScreen : public QWidget {
     QPushButton* newButton = nullptr;
     QPushButton* exitButton = nullptr;
     QPushButton* booksButton = nullptr;
+    QPushButton* groundButton = nullptr;  // "钻孔"
+    QPushButton* placeButton = nullptr;   // "布置"
 
   signals:
     void exitRequested();                 // "返回"
     void openRequested(qsizetype index);  // "打开": the pile onto the main screen
     void booksRequested();                // "查看计算书"
+    void groundRequested();               // "钻孔": the strata and the boreholes
 
   private:
     void showList();
@@ -65,6 +74,8 @@ class PileListScreen : public QWidget {
     void deletePiles();
     void move(int step);
     void import();
+    void place();
+    void headingClicked(int column);
     template <typename Handler>
     void guarded(Handler&& handler);
 
@@ -77,6 +88,9 @@ class PileListScreen : public QWidget {
         QVariant data(const QModelIndex& index, int role) const override;
     };
     ShownModel model_;
+    QSortFilterProxyModel* sorted_ = nullptr;  // the view's order
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 }  // namespace ormolan

@@ -158,6 +158,7 @@ ProjectDocument ProjectController::documentBesidePiles() const {
     document.screen.basisUnlocked = screen.basisListEnabled;
     document.screen.otherFields = others_.screen.otherFields;
     Workspace& workspace = window_.workspace();
+    document.ground = workspace.groundTexts();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.unsavedBooks().toInt();
     document.editingPile = int(workspace.editedPile() + 1);
@@ -215,6 +216,7 @@ bool ProjectController::record() {
     d.footerTime = workspace.footerTime();
     d.unsavedBooks = workspace.unsavedBooks().toInt();
     d.editingPile = int(workspace.editedPile() + 1);
+    d.ground = workspace.groundTexts();
     const OptimizeScreen* optimize = window_.optimizeScreen();
     d.optimization.ranges = optimize->rangeTexts();
     d.optimization.raMinText = optimize->raMinText();
@@ -369,8 +371,9 @@ OpenedProject OpenProject(const QString& path, quint64 firstId, JobControl& cont
 ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId) {
     ProjectPiles piles;
     piles.books = {std::move(books.table), std::move(books.text)};
-    piles.list = PileListOf(document.piles, {}, document.footerTime, books.unsaved, piles.books, firstId,
-                            std::move(books.piles));
+    piles.list =
+        PileListOf(document.piles, {}, document.footerTime, books.unsaved, piles.books, firstId,
+                   std::move(books.piles), GroundStateOf(document.ground), std::move(books.onGround));
     piles.entries = PileEntriesOf(piles.list);
     return piles;
 }

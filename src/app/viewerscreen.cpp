@@ -346,6 +346,13 @@ ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent
 
 void ViewerScreen::showEditedBooks(const BooksEdit& edit) {
     ++booksShown_;  // documents still being made are of books shown before
+    if (memosWaiting_ || (!isVisible() && books_.table.size() + books_.text.size() >= kDeferredLines)) {
+        memosWaiting_ = true;
+        prepare_->stop();
+        showButtonsOfTheBooks();
+        showReportsEnabled();
+        return;
+    }
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
     ToFirstLine(tableBookMemo);
@@ -361,9 +368,19 @@ void ViewerScreen::guarded(Handler&& handler) {
     RunGuarded(handler, [this](const QString& error) { ShowMessage(this, error); });
 }
 
+void ViewerScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (memosWaiting_) showWholeBooks();
+}
+
 void ViewerScreen::showAddedPile(const BooksEdit& edit) {
     if (!edit.added) return;
     ++booksShown_;
+    if (memosWaiting_) {  // shown whole when the viewer is
+        saveButton->setEnabled(true);
+        removeButton->setEnabled(true);
+        return;
+    }
     ApplyBookEdit(tableBookMemo, edit.table, books_.table);
     ApplyBookEdit(textBookMemo, edit.text, books_.text);
     if (workspace_.pileCount() != 1) {
@@ -376,6 +393,11 @@ void ViewerScreen::showAddedPile(const BooksEdit& edit) {
 
 void ViewerScreen::showReplacedBooks() {
     if (page_ == Page::TableBook) onPageClicked();  // the text book first, as at start-up
+    showWholeBooks();
+}
+
+void ViewerScreen::showWholeBooks() {
+    memosWaiting_ = false;
     const quint64 shown = ++booksShown_;
     prepare_->stop();  // documents of books shown before are of no use
     BookMemo* table = AsBookMemo(tableBookMemo);

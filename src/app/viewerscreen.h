@@ -73,9 +73,18 @@ class ViewerScreen : public QWidget {
     // Right of the font slider: the calculation report (PDF or Word) of the books' piles.
     QPushButton* reportButton = nullptr;
 
+    // Books this long, edited while the viewer is hidden, are shown again when it is shown:
+    // re-laying out a hundred thousand lines holds the window for a while.
+    static constexpr qsizetype kDeferredLines = 100000;
+    // The memos wait for the viewer to be shown.
+    bool memosWaiting() const { return memosWaiting_; }
+
   signals:
     // "返回": back to the main screen.
     void exitRequested();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void onPageClicked();
@@ -88,6 +97,8 @@ class ViewerScreen : public QWidget {
     // The reports need a pile in the books.
     void showReportsEnabled();
     void showButtonsOfTheBooks();
+    // Both books shown anew, a long one's documents made on the viewer's thread.
+    void showWholeBooks();
     template <typename Handler>
     void guarded(Handler&& handler);
 
@@ -98,6 +109,7 @@ class ViewerScreen : public QWidget {
     BackgroundJob* prepare_ = nullptr;  // the memos' documents of long books
     quint64 booksShown_ = 0;            // counts the books the memos were given
     int fontSize_ = 14;                 // of both memos, as tcb_meoFontSize sets it
+    bool memosWaiting_ = false;
 };
 
 }  // namespace ormolan

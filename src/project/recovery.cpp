@@ -84,6 +84,7 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
     lastBooks_ = BooksStateText(document);
     lastOptimization_ = OptimizationText(document.optimization);
     lastInfo_ = InfoText(document);
+    lastGround_ = GroundText(document);
     lastDesign_ = DesignText(document);
     lastPath_ = projectPath;
 }
@@ -110,6 +111,9 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     QByteArray records;
     const QByteArray screen = ScreenText(document.screen);
     if (screen != lastScreen_) records += RecordLine("screen", screen);
+    // The ground before the piles: a replayed pile placed on it is read against it.
+    const QByteArray ground = GroundText(document);
+    if (ground != lastGround_) records += RecordLine("ground", ground);
     // The books change at their end only; any pile that differs from there on is replayed.
     const std::size_t common = std::min(document.piles.size(), lastPiles_.size());
     std::size_t same = 0;
@@ -146,6 +150,7 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     lastBooks_ = books;
     lastOptimization_ = optimization;
     lastInfo_ = info;
+    lastGround_ = ground;
     lastDesign_ = design;
     lastPath_ = projectPath;
     return {};
@@ -218,8 +223,8 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
             for (auto it = meta.constBegin(); it != meta.constEnd(); ++it) books.insert(it.key(), it.value());
         } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
             project.insert(key, value);
-        } else if (key == u"design"_s) {
-            // The settings back at their defaults leave the file's "design" out.
+        } else if (key == u"ground"_s || key == u"design"_s) {
+            // No ground, or the design settings back at their defaults: the file leaves it out.
             if (value.isNull())
                 project.remove(key);
             else

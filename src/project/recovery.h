@@ -57,7 +57,7 @@ class RecoveryJournal {
     qint64 fileBytes_ = 0;
     // The state the file holds: the piles, and the texts of the other parts.
     std::vector<BookPileEntry> lastPiles_;
-    QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_, lastDesign_;
+    QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_, lastGround_, lastDesign_;
     QString lastPath_;
 };
 

@@ -44,9 +44,11 @@ QString DefaultPileName(const PileList& list, qsizetype extra) {
     }
 }
 
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile computed) {
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile computed,
+                 std::shared_ptr<const PileOnGround> onGround) {
     auto pile = std::make_shared<ListedPile>();
     static_cast<ComputedPile&>(*pile) = std::move(computed);
+    pile->onGround = std::move(onGround);
     pile->id = id;
     pile->name = name;
     pile->entry = std::move(entry);
@@ -57,7 +59,7 @@ PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedP
 }
 
 PileRef RenamedPile(const ListedPile& pile, const QString& name) {
-    return MakePile(pile.id, name, pile.entry, pile);
+    return MakePile(pile.id, name, pile.entry, pile, pile.onGround);
 }
 
 PileList AppendedPiles(const PileList& list, const std::vector<PileRef>& piles, const QString& footerTime) {
@@ -156,10 +158,21 @@ CalculationBooks BooksOf(const PileList& list) {
     return books;
 }
 
+std::shared_ptr<const GroundState> GroundStateOf(const GroundTexts& texts) {
+    if (texts.empty()) return nullptr;
+    auto read = ReadGround(texts);
+    auto* ground = std::get_if<Ground>(&read);
+    if (!ground) return nullptr;
+    return std::make_shared<const GroundState>(GroundState{texts, std::move(*ground)});
+}
+
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId, std::vector<ComputedPile> computed) {
+                    quint64 firstId, std::vector<ComputedPile> computed,
+                    std::shared_ptr<const GroundState> ground,
+                    std::vector<std::shared_ptr<const PileOnGround>> onGround) {
     PileList list;
+    list.ground = ground;
     list.footerTime = footerTime;
     list.unsaved = unsaved;
     const qint64 count = qint64(entries.size());
@@ -176,16 +189,32 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
             const QString given = i < names.size() ? names[qsizetype(i)] : entry.name;
             const QString name = given.isEmpty() ? NumberedPileName(qsizetype(i)) : given;
             auto pile = std::make_shared<ListedPile>();
+            pile->entry = entry;
             ComputedPile& made = *pile;
-            if (computed.size() == entries.size())
+            const std::shared_ptr<const PileOnGround> stands =
+                entry.placement && onGround.size() == entries.size() ? onGround[std::size_t(i)] : nullptr;
+            std::optional<PlacedPile> placed;
+            if (entry.placement && ground && !stands) {
+                auto derived = ComputePlacedPile(ground->ground, *entry.placement, entry.request, name);
+                if (auto* p = std::get_if<PlacedPile>(&derived)) placed = std::move(*p);
+            }
+            if (stands) {
+                pile->entry.request = DerivedRequest(entry.request, stands->governingCase().derivation);
+                pile->onGround = stands;
+            }
+            if (placed) {
+                made = ComputedPileOf(placed->request, placed->outcome);
+                pile->entry.request = std::move(placed->request);
+                pile->onGround = std::make_shared<const PileOnGround>(std::move(placed->ground));
+            } else if (computed.size() == entries.size()) {
                 made = std::move(computed[std::size_t(i)]);
-            else
-                made = ComputedPileOf(entry.request, ComputeCapacity(entry.request));
+            } else {
+                made = ComputedPileOf(pile->entry.request, ComputeCapacity(pile->entry.request));
+            }
             pile->record.pileNumber = int(i + 1);
             pile->record.name = name;
             pile->id = firstId + quint64(i);
             pile->name = name;
-            pile->entry = entry;
             pile->entry.name.clear();  // the list's name is the pile's
             const qsizetype first = split ? starts[std::size_t(i)] : 0;
             const qsizetype last = !split          ? 0

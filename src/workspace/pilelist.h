@@ -16,6 +16,7 @@
 #include "book/pilename.h"
 #include "book/pilerecord.h"
 #include "screen/capacityrequest.h"
+#include "workspace/ground.h"
 
 namespace ormolan {
 
@@ -32,13 +33,26 @@ struct ListedPile : ComputedPile {
     BookPileEntry entry;
     QString tableRow;    // its row of the table book
     QStringList report;  // its report in the text book, without the time line
+    // A pile placed on the ground (entry.placement set): its boreholes' cases, the governing one.
+    std::shared_ptr<const PileOnGround> onGround{};
 };
 using PileRef = std::shared_ptr<const ListedPile>;
+
+// The ground the piles stand on: its texts as the grids hold them and the ground they read as.
+struct GroundState {
+    GroundTexts texts;
+    Ground ground;
+};
+// The ground of these texts; null when there are none or they do not read (ReadGround).
+std::shared_ptr<const GroundState> GroundStateOf(const GroundTexts& texts);
 
 struct PileList {
     std::vector<PileRef> piles;
     QString footerTime;  // the time of both books' footers: the latest compute's
     BookSet unsaved;     // the books changed since they were last saved
+    // The strata and boreholes (shared between the lists; never changed); null: none. A list
+    // holds it so that undoing a change of the ground takes back its piles with it.
+    std::shared_ptr<const GroundState> ground{};
 
     qsizetype size() const { return qsizetype(piles.size()); }
     bool empty() const { return piles.empty(); }
@@ -56,7 +70,8 @@ QString PileNameFault(const PileList& list, const QString& name, qsizetype self 
 QString DefaultPileName(const PileList& list, qsizetype extra = 0);
 
 // A pile ready for the books: its record named, its lines formatted.
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile pile);
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile pile,
+                 std::shared_ptr<const PileOnGround> onGround = nullptr);
 // The same pile under another name.
 PileRef RenamedPile(const ListedPile& pile, const QString& name);
 
@@ -94,9 +109,13 @@ CalculationBooks BooksOf(const PileList& list);
 // (`computed`, one per entry), else each entry computed again on the workers; named by
 // `names`, else by the entries' names (an empty name: "ZH" and its number), the ids from
 // `firstId` on. The rows and reports are taken from `books` where they are the books of these
-// piles (as the project's reading rebuilt them), else formatted.
+// piles (as the project's reading rebuilt them), else formatted. A placed pile (its entry's
+// placement set) stands where `onGround` (one per entry, as the project's reading derived them)
+// says, else it is derived and computed on `ground`; the list takes `ground`.
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId, std::vector<ComputedPile> computed = {});
+                    quint64 firstId, std::vector<ComputedPile> computed = {},
+                    std::shared_ptr<const GroundState> ground = nullptr,
+                    std::vector<std::shared_ptr<const PileOnGround>> onGround = {});
 
 }  // namespace ormolan

@@ -22,7 +22,29 @@ void Workspace::clear() {
     optimize_ = OptimizeStartState();
 }
 
-PileListChange Workspace::take(PileList next, QString what) {
+namespace {
+
+// The entries of the piles of `list` from `from` on, as the project file keeps them.
+void AppendEntries(std::vector<BookPileEntry>& entries, const PileList& list, std::size_t from) {
+    for (std::size_t i = from; i < list.piles.size(); ++i) {
+        BookPileEntry& entry = entries.emplace_back(list.piles[i]->entry);
+        // A name is kept where it is not the pile's number.
+        if (list.piles[i]->name != NumberedPileName(qsizetype(i))) entry.name = list.piles[i]->name;
+    }
+}
+
+}  // namespace
+
+PreparedList PrepareList(PileList list) {
+    PreparedList prepared;
+    prepared.books = BooksOf(list);
+    prepared.entries.reserve(list.piles.size());
+    AppendEntries(prepared.entries, list, 0);
+    prepared.list = std::move(list);
+    return prepared;
+}
+
+PileListChange Workspace::take(PileList next, QString what, PreparedList* prepared) {
     PileListChange change;
     change.edit.added = true;
     change.what = std::move(what);
@@ -50,30 +72,83 @@ PileListChange Workspace::take(PileList next, QString what) {
         table.appendedLines = TableBookFooter(next.footerTime);
         text.removedTailLines = int(list_.piles.back()->report.size()) + 1;
         text.appendedLines = {next.footerTime};
+    } else if (prepared) {
+        table = BookEditBetween(books_.table, prepared->books.table);
+        text = BookEditBetween(books_.text, prepared->books.text);
     } else {
         const CalculationBooks books = BooksOf(next);
         table = BookEditBetween(books_.table, books.table);
         text = BookEditBetween(books_.text, books.text);
     }
-    for (auto [book, edit] : {std::pair{&books_.table, &table}, std::pair{&books_.text, &text}}) {
-        book->resize(book->size() - edit->removedTailLines);
-        *book += edit->appendedLines;
+    if (prepared) {
+        // Made ready elsewhere: swapped in whole.
+        books_ = std::move(prepared->books);
+        entries_ = std::move(prepared->entries);
+    } else {
+        for (auto [book, edit] : {std::pair{&books_.table, &table}, std::pair{&books_.text, &text}}) {
+            book->resize(book->size() - edit->removedTailLines);
+            *book += edit->appendedLines;
+        }
+        // The entries follow from the first pile that is not the same one.
+        entries_.resize(same);
+        for (std::size_t i = same; i < next.piles.size(); ++i)
+            entries_.push_back(PileEntryOf(next, qsizetype(i)));
     }
-    // The entries follow from the first pile that is not the same one.
-    entries_.resize(same);
-    for (std::size_t i = same; i < next.piles.size(); ++i)
-        entries_.push_back(PileEntryOf(next, qsizetype(i)));
     change.before = std::move(list_);
     list_ = std::move(next);
     change.after = list_;
     return change;
 }
 
-void Workspace::edited(PileList next, QString what, bool restoring) {
-    const PileListChange change = take(std::move(next), std::move(what));
+void Workspace::edited(PileList next, QString what, bool restoring, PreparedList* prepared) {
+    const PileListChange change = take(std::move(next), std::move(what), prepared);
     emit booksEdited(change.edit);
     emit pileListChanged(change, restoring);
+    if (change.before.ground != change.after.ground) emit groundChanged();
     endEditIfGone();
+}
+
+const GroundTexts& Workspace::groundTexts() const {
+    static const GroundTexts none;
+    return list_.ground ? list_.ground->texts : none;
+}
+
+ListOutcome Workspace::changeGround(GroundTexts texts, const QString& what, const QString& timeText,
+                                    const GroundRenames& renames) {
+    ListOutcome outcome = ListOnGround(list_, std::move(texts), timeText, renames);
+    if (outcome.ok()) edited(outcome.list, what);
+    return outcome;
+}
+
+void Workspace::takePrepared(PreparedList prepared, const QString& what) {
+    PileList next = prepared.list;
+    edited(std::move(next), what, false, &prepared);
+}
+
+QString Workspace::placePiles(const std::vector<qsizetype>& indices, const PilePlacement& placement,
+                              const QString& timeText) {
+    std::vector<qsizetype> valid;
+    for (qsizetype i : indices)
+        if (i >= 0 && i < list_.size()) valid.push_back(i);
+    if (valid.empty()) return {};
+    ListOutcome outcome = ListWithPlacement(list_, valid, placement, timeText);
+    if (!outcome.ok()) return outcome.fault;
+    edited(std::move(outcome.list), u"布置 "_s + QString::number(valid.size()) + u" 根桩"_s);
+    return {};
+}
+
+void Workspace::unplacePiles(const std::vector<qsizetype>& indices) {
+    PileList next = ListWithoutPlacement(list_, indices);
+    if (next.piles == list_.piles) return;
+    edited(std::move(next), u"取消布置"_s);
+}
+
+std::vector<qsizetype> Workspace::movePiles(const std::vector<qsizetype>& indices, int step) {
+    PileList next = MovedPiles(list_, indices, step);
+    std::vector<qsizetype> places = MovedIndices(list_.size(), indices, step);
+    if (next.piles != list_.piles)
+        edited(std::move(next), u"移动 "_s + QString::number(indices.size()) + u" 根桩"_s);
+    return places;
 }
 
 // A pile that is being changed and leaves the list is changed no more.
@@ -114,8 +189,9 @@ RemoveOutcome Workspace::removeLastPile() {
 
 void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                              const QString& footerTime, BookSet unsaved, const QStringList& names,
-                             std::vector<ComputedPile> computed) {
-    PileList list = PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed));
+                             std::vector<ComputedPile> computed, const GroundTexts& ground) {
+    PileList list = PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed),
+                               GroundStateOf(ground));
     std::vector<BookPileEntry> named = PileEntriesOf(list);
     replacePiles(std::move(list), std::move(named), books);
 }
@@ -129,17 +205,29 @@ Workspace::Replaced Workspace::replacePiles(PileList list, std::vector<BookPileE
     editedId_ = 0;
     emit booksReplaced();
     if (wasEditing) emit editedPileChanged();
+    if (replaced.list.ground != list_.ground) emit groundChanged();
     return replaced;
 }
 
-void Workspace::replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
-                            const QString& timeText) {
-    if (index < 0 || index >= list_.size()) return;
+QString Workspace::replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
+                               const QString& timeText) {
+    if (index < 0 || index >= list_.size()) return {};
     const ListedPile& old = list_.at(index);
-    pile.record.pileNumber = int(index) + 1;
     const QString name = old.name;
+    if (old.entry.placement && list_.ground) {
+        // A placed pile takes `request` as its own inputs and is derived again on its boreholes.
+        BookPileEntry entry = old.entry;
+        entry.request = request;
+        entry.timeText = timeText;
+        auto made = MakePlacedPile(old.id, name, std::move(entry), list_.ground->ground, int(index) + 1);
+        if (auto* refusal = std::get_if<QString>(&made)) return *refusal;
+        edited(ReplacedPile(list_, index, std::get<PileRef>(std::move(made))), u"修改 "_s + name);
+        return {};
+    }
+    pile.record.pileNumber = int(index) + 1;
     edited(ReplacedPile(list_, index, MakePile(old.id, name, {request, timeText}, std::move(pile))),
            u"修改 "_s + name);
+    return {};
 }
 
 void Workspace::removePiles(std::vector<qsizetype> indices) {
@@ -168,14 +256,19 @@ void Workspace::copyPile(qsizetype index) {
     if (index < 0 || index >= list_.size()) return;
     const ListedPile& pile = list_.at(index);
     const QString name = DefaultPileName(list_);
-    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile)), u"复制 "_s + pile.name);
+    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile, pile.onGround)),
+           u"复制 "_s + pile.name);
 }
 
 void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& timeText) {
     if (piles.empty()) return;
     std::vector<PileRef> made;
     made.reserve(piles.size());
-    for (const NamedPile& pile : piles) made.push_back(newPile(pile.name, pile.request, pile.pile, timeText));
+    for (const NamedPile& pile : piles) {
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.pile, pile.onGround));
+    }
     edited(AppendedPiles(list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
 }
 
@@ -187,12 +280,17 @@ void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::v
         if (index < 0) continue;
         ComputedPile computed = pile.pile;
         computed.record.pileNumber = int(index) + 1;
-        replaced.emplace_back(
-            index, MakePile(list_.at(index).id, pile.name, {pile.request, timeText}, std::move(computed)));
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        replaced.emplace_back(index, MakePile(list_.at(index).id, pile.name, std::move(entry),
+                                              std::move(computed), pile.onGround));
     }
     std::vector<PileRef> made;
-    for (const NamedPile& pile : appended)
-        made.push_back(newPile(pile.name, pile.request, pile.pile, timeText));
+    for (const NamedPile& pile : appended) {
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.pile, pile.onGround));
+    }
     if (replaced.empty() && made.empty()) return;
     edited(ImportedPiles(list_, replaced, made, timeText),
            u"导入 "_s + QString::number(replaced.size() + made.size()) + u" 根桩"_s);

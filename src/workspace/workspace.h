@@ -15,6 +15,7 @@
 #include "optimizestate.h"
 #include "screen/capacityrequest.h"
 #include "workspace/pilelist.h"
+#include "workspace/placedpiles.h"
 
 namespace ormolan {
 
@@ -30,6 +31,16 @@ struct PileListChange {
 // The edit of the end of `before` that gives `after`: the lines from the first that differs
 // go, the rest of `after` follows.
 BookEdit BookEditBetween(const QStringList& before, const QStringList& after);
+
+// A list made ready for the Workspace on any thread: the list, the books made from it and the
+// entries of its piles, so that taking it (Workspace::takePrepared) only swaps them in. For a
+// change of thousands of piles (a change of the ground), made on a job's thread.
+struct PreparedList {
+    PileList list;
+    CalculationBooks books;
+    std::vector<BookPileEntry> entries;
+};
+PreparedList PrepareList(PileList list);
 
 class Workspace : public QObject {
     Q_OBJECT
@@ -65,10 +76,11 @@ class Workspace : public QObject {
     // A whole other set of books (a project opened, 新建): the books, their piles (named by
     // `names`, "ZH" and the number where none is given) and the piles computed from them (as
     // the project's reading made them; computed again when not given); the sort state stays,
-    // no pile is being changed. Emits booksReplaced.
+    // no pile is being changed; the piles stand on `ground` (placed piles derived on it where
+    // not computed). Emits booksReplaced.
     void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
                       const QString& footerTime, BookSet unsaved, const QStringList& names = {},
-                      std::vector<ComputedPile> computed = {});
+                      std::vector<ComputedPile> computed = {}, const GroundTexts& ground = {});
 
     // The same with the list made already (off the GUI thread: PileListOf with ids from
     // nextPileId(), and PileEntriesOf of it) and the books it shows. Returns what was
@@ -84,20 +96,45 @@ class Workspace : public QObject {
 
     // The changes of the pile list screen and of a compute that changes a pile. Each emits
     // pilesChanged; a refused one changes nothing and says why.
-    // A successful compute of the pile at `index` (its name and place kept).
-    void replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
-                     const QString& timeText);
+    // A successful compute of the pile at `index` (its name and place kept). A placed pile
+    // takes `request` as its own inputs and is derived and computed again on its boreholes
+    // (the refusal is returned, nothing changed).
+    QString replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
+                        const QString& timeText);
     void removePiles(std::vector<qsizetype> indices);
     QString renamePile(qsizetype index, const QString& name);
     void movePile(qsizetype from, qsizetype to);
+    // The piles at `indices` one place up (−1) or down (+1) at once; returns where they are.
+    std::vector<qsizetype> movePiles(const std::vector<qsizetype>& indices, int step);
     void copyPile(qsizetype index);  // the copy right after it, under a name of its own
     // Computed piles appended under their names (each checked with PileNameFault first).
     struct NamedPile {
         QString name;
         CapacityRequest request;
         ComputedPile pile;
+        std::optional<PilePlacement> placement{};        // a pile placed on the ground
+        std::shared_ptr<const PileOnGround> onGround{};  // where it stands
     };
     void appendPiles(const std::vector<NamedPile>& piles, const QString& timeText);
+    // The ground (strata, boreholes) the piles stand on: empty texts when none is given.
+    const GroundTexts& groundTexts() const;
+    const Ground* ground() const { return list_.ground ? &list_.ground->ground : nullptr; }
+    // The same, shared (null when none), for what outlives a change of it (a report's piles).
+    std::shared_ptr<const Ground> sharedGround() const {
+        return list_.ground ? std::shared_ptr<const Ground>(list_.ground, &list_.ground->ground) : nullptr;
+    }
+    // A change of the ground, one step of the history: every pile placed on what changed is
+    // derived and computed again ("已重新计算 12 根桩"). A refused change changes nothing.
+    ListOutcome changeGround(GroundTexts texts, const QString& what, const QString& timeText,
+                             const GroundRenames& renames = {});
+    // The piles at `indices` placed on the ground at once; the refusal, naming the pile, or empty.
+    QString placePiles(const std::vector<qsizetype>& indices, const PilePlacement& placement,
+                       const QString& timeText);
+    // The piles at `indices` typed by hand again, keeping the rows derived last.
+    void unplacePiles(const std::vector<qsizetype>& indices);
+    // A list prepared from the one the Workspace holds (PrepareList), taken as one change of
+    // the history, as changeGround takes its list.
+    void takePrepared(PreparedList prepared, const QString& what);
     // 导入 with the same-named piles replaced: each of `replacing` takes the place of the pile
     // of its name (which it keeps, with its place in the list), the others are appended; one
     // change, one undo step.
@@ -149,6 +186,8 @@ class Workspace : public QObject {
     void booksEdited(const ormolan::BooksEdit& edit);
     void booksReplaced();
     void editedPileChanged();
+    // The ground changed (a change of it, its undo or redo, a project opened).
+    void groundChanged();
     void inputCommitted();
     void projectInfoChanged();
     void designTextsChanged();
@@ -156,8 +195,8 @@ class Workspace : public QObject {
   private:
     void endEditIfGone();
     // Takes the list and the books made from it; returns the change.
-    PileListChange take(PileList next, QString what);
-    void edited(PileList next, QString what, bool restoring = false);
+    PileListChange take(PileList next, QString what, PreparedList* prepared = nullptr);
+    void edited(PileList next, QString what, bool restoring = false, PreparedList* prepared = nullptr);
     PileRef newPile(const QString& name, const CapacityRequest& request, ComputedPile pile,
                     const QString& timeText);
 
