@@ -1,6 +1,8 @@
 #include "piledesigns.h"
 
 #include "calc/numbertext.h"
+#include "screen/designtexts.h"
+#include "screen/screentranscript.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -26,10 +28,42 @@ QString SomeNames(const QStringList& names) {
 
 }  // namespace
 
-DesignQuestion QuestionOf(const ListedPile& pile) {
+DesignQuestion QuestionOf(const ListedPile& pile, const Ground* ground) {
     DesignQuestion q;
-    q.cases.push_back({pile.design, {}, {}, {}, {}, {}});
     q.inclinedRock = pile.design.checks.inclinedRock;
+    const std::optional<PilePlacement>& placement = pile.entry.placement;
+    if (!placement) {
+        q.cases.push_back({pile.design, {}, {}, {}, {}, {}});
+        return q;
+    }
+    const auto skip = [&](const QString& why) {
+        q.cases.clear();
+        q.cases.push_back({pile.design, {}, {}, {}, {}, {}});
+        q.skip = why;
+        return q;
+    };
+    if (!ground) return skip(u"桩"_s + pile.name + u"布置在钻孔上，但项目没有地层与钻孔"_s);
+    auto read = ReadPlacement(*ground, *placement, pile.name);
+    if (auto* refusal = std::get_if<QString>(&read)) return skip(*refusal);
+    Placement at = std::get<Placement>(read);
+    if (!at.bearing) return skip(u"按桩端标高布置，未指定持力层，无法加深嵌岩"_s);
+    // The socket at the top of the bearing stratum: the rows above it, and its own of 0.
+    at.socket = 0;
+    auto derived = DerivePile(*ground, at, pile.name, 0);
+    if (auto* refusal = std::get_if<QString>(&derived)) return skip(*refusal);
+    for (const BoreholeDerivation& d : std::get<std::vector<BoreholeDerivation>>(derived)) {
+        const DesignReading reading = ReadPileDesign(DerivedRequest(pile.entry.request, d));
+        if (!reading.ok()) return skip(u"钻孔"_s + d.borehole + u"："_s + StopMessage(*reading.refusal));
+        const CrossedStratum& bearing = d.crossed.back();
+        const int hole = ground->boreholeIndex(d.borehole);
+        const bool holeEnds =
+            hole >= 0 && bearing.bottom <= ground->boreholes[std::size_t(hole)].bottomLevel();
+        const double room = GeneralValue(d.tipLevel - bearing.bottom);
+        DesignCase c{reading.design, d.borehole, d.topLevel, d.tipLevel, room, {}};
+        c.roomText = u"持力层"_s + bearing.stratum + u"在"_s + d.borehole + u"处厚"_s + Two(room) + u" m"_s +
+                     (holeEnds ? u"（至孔底）"_s : QString());
+        q.cases.push_back(std::move(c));
+    }
     return q;
 }
 
@@ -37,35 +71,96 @@ std::vector<DesignedPile> DesignListPiles(const PileList& list, const std::vecto
                                           const LoadDesignSettings& settings, int workers,
                                           JobControl* control) {
     std::vector<DesignedPile> designed;
-    std::vector<DesignQuestion> questions;
-    const auto take = [&](qsizetype i) {
-        designed.push_back({list.piles[std::size_t(i)], {}});
-        questions.push_back(QuestionOf(list.at(i)));
-    };
     if (indices.empty()) {
-        for (qsizetype i = 0; i < list.size(); ++i) take(i);
+        for (qsizetype i = 0; i < list.size(); ++i) designed.push_back({list.piles[std::size_t(i)], {}, {}});
     } else {
         for (const qsizetype i : indices)
-            if (i >= 0 && i < list.size()) take(i);
+            if (i >= 0 && i < list.size()) designed.push_back({list.piles[std::size_t(i)], {}, {}});
     }
+    const Ground* ground = list.ground ? &list.ground->ground : nullptr;
+    std::vector<DesignQuestion> questions(designed.size());
+    RunInBlocks(
+        qint64(designed.size()), 64, workers,
+        [&](qint64 begin, qint64 end) {
+            for (qint64 i = begin; i < end; ++i)
+                questions[std::size_t(i)] = QuestionOf(*designed[std::size_t(i)].pile, ground);
+            return !(control && control->stopRequested());
+        },
+        control);
     std::vector<PileDesignAnswer> answers = DesignPiles(questions, settings, workers, control);
-    for (std::size_t i = 0; i < designed.size(); ++i) designed[i].answer = std::move(answers[i]);
+    for (std::size_t i = 0; i < designed.size(); ++i) {
+        designed[i].answer = std::move(answers[i]);
+        designed[i].question = std::move(questions[i]);
+    }
     return designed;
 }
 
-CapacityRequest DesignedRequest(const CapacityRequest& request, const DesignAttempt& design) {
-    CapacityRequest r = request;
+BookPileEntry DesignedEntry(const BookPileEntry& entry, const DesignAttempt& design) {
+    BookPileEntry e = entry;
+    CapacityRequest& r = e.request;
     r.sizeText1 = FormatGeneral(design.size1);
     if (r.section != SectionType::Round) r.sizeText2 = FormatGeneral(design.size2);
-    if (!r.layers.empty()) r.layers.back()[1] = FormatGeneral(design.socket);
-    return r;
+    if (e.placement)
+        e.placement->socket = FormatGeneral(design.socket);
+    else if (!r.layers.empty())
+        r.layers.back()[1] = FormatGeneral(design.socket);
+    e.designed = true;
+    return e;
+}
+
+ListOutcome ListWithDesigns(const PileList& list,
+                            const std::vector<std::pair<qsizetype, DesignAttempt>>& designs,
+                            const QString& timeText) {
+    ListOutcome out;
+    out.list = list;
+    std::vector<std::variant<PileRef, QString>> made(designs.size());
+    const Ground* ground = list.ground ? &list.ground->ground : nullptr;
+    RunInBlocks(qint64(designs.size()), 16, WorkerCount(), [&](qint64 begin, qint64 end) {
+        for (qint64 k = begin; k < end; ++k) {
+            const auto& [index, design] = designs[std::size_t(k)];
+            const ListedPile& pile = list.at(index);
+            BookPileEntry entry = DesignedEntry(pile.entry, design);
+            entry.timeText = timeText;
+            if (entry.placement) {
+                if (!ground) {
+                    made[std::size_t(k)] = u"桩"_s + pile.name + u"布置在钻孔上，但项目没有地层与钻孔"_s;
+                    continue;
+                }
+                made[std::size_t(k)] =
+                    MakePlacedPile(pile.id, pile.name, std::move(entry), *ground, int(index) + 1);
+                continue;
+            }
+            const CapacityOutcome outcome = ComputeCapacity(entry.request);
+            if (!outcome.ok()) {
+                made[std::size_t(k)] = u"桩"_s + pile.name + u"："_s + outcome.stop->message;
+                continue;
+            }
+            ComputedPile computed = ComputedPileOf(entry.request, outcome);
+            computed.record.pileNumber = int(index) + 1;
+            made[std::size_t(k)] = MakePile(pile.id, pile.name, std::move(entry), std::move(computed));
+        }
+        return true;
+    });
+    for (std::size_t k = 0; k < designs.size(); ++k) {
+        if (auto* refusal = std::get_if<QString>(&made[k])) {
+            out.fault = std::move(*refusal);
+            out.list = list;
+            return out;
+        }
+        out.list.piles[std::size_t(designs[k].first)] = std::get<PileRef>(std::move(made[k]));
+    }
+    out.list.footerTime = timeText;
+    out.list.unsaved = Book::Text | Book::Table;
+    out.recomputed = int(designs.size());
+    return out;
 }
 
 QString SizeCellText(SectionType section, const QString& d, const QString& c) {
     return IsRectangle(section) ? d + u'×' + c : d;
 }
 
-DesignRowTexts DesignRowOf(const ListedPile& pile, const PileDesignAnswer& answer) {
+DesignRowTexts DesignRowOf(const ListedPile& pile, const PileDesignAnswer& answer,
+                           const DesignQuestion* question) {
     DesignRowTexts row;
     const CapacityRequest& request = pile.entry.request;
     row.pile = pile.name;
@@ -75,6 +170,14 @@ DesignRowTexts DesignRowOf(const ListedPile& pile, const PileDesignAnswer& answe
     row.currentRa = Two(PrintedForce(AdoptedRa(pile.result), pile.design.precision));
     row.message = answer.message;
     const DesignAttempt* a = answer.proposal();
+    // The borehole of the values shown (the smallest Ra); a pile without a design names its
+    // only borehole.
+    if (question && !question->cases.empty()) {
+        const int shown = a ? a->shownCase : 0;
+        if (a || question->cases.size() == 1)
+            row.borehole =
+                question->cases[std::size_t(std::min(shown, int(question->cases.size()) - 1))].borehole;
+    }
     if (!a) return row;
     row.d = FormatGeneral(a->size1);
     if (request.section != SectionType::Round) row.c = FormatGeneral(a->size2);

@@ -11,27 +11,41 @@
 
 #include "optimize/loaddesign.h"
 #include "workspace/pilelist.h"
+#include "workspace/placedpiles.h"
 
 namespace ormolan {
 
-// The question of a listed pile: its computed design with its rock rows as typed (the last
-// one lengthened), its loads and its 岩面倾斜.
-DesignQuestion QuestionOf(const ListedPile& pile);
+// The question of a listed pile: its loads and its 岩面倾斜, and its computed design with its
+// rock rows as typed (the last one lengthened); or, placed on `ground` by a bearing stratum,
+// its design at each of its boreholes with the socket at the top of the bearing stratum,
+// which is lengthened down to the stratum's bottom there (or the hole's). A placed pile that
+// does not derive so is skipped with the reason.
+DesignQuestion QuestionOf(const ListedPile& pile, const Ground* ground);
 
 // The answer of one pile of the list, and the pile it was found for (to tell whether the pile
 // changed since).
 struct DesignedPile {
     PileRef pile;
     PileDesignAnswer answer;
+    DesignQuestion question;  // what was asked: its cases name the boreholes
 };
 
-// Every pile at `indices` of `list` (all of them when empty), searched on `workers` threads.
+// Every pile at `indices` of `list` (all of them when empty), searched on `workers` threads;
+// `control` counts the piles (derived, then searched).
 std::vector<DesignedPile> DesignListPiles(const PileList& list, const std::vector<qsizetype>& indices,
                                           const LoadDesignSettings& settings, int workers,
                                           JobControl* control = nullptr);
 
-// The pile's inputs with a design written in: the size fields and the last rock row's lr.
-CapacityRequest DesignedRequest(const CapacityRequest& request, const DesignAttempt& design);
+// The pile's inputs with a design written in: the size fields and the last rock row's lr, or
+// for a placed pile its socket into the bearing stratum.
+BookPileEntry DesignedEntry(const BookPileEntry& entry, const DesignAttempt& design);
+
+// 采用: the piles at the indices replaced by their designs (their names and places kept,
+// marked designed), computed as "计算" computes them, on the workers; refused, naming the
+// first pile that no longer computes.
+ListOutcome ListWithDesigns(const PileList& list,
+                            const std::vector<std::pair<qsizetype, DesignAttempt>>& designs,
+                            const QString& timeText);
 
 // The texts of one row of the table, numbers plain with two decimals; the design's cells are
 // empty where nothing passes, the reason in `message`.
@@ -44,7 +58,8 @@ struct DesignRowTexts {
     // The pile's present values: its size ("1000", "1200×800"), hr and the adopted Ra.
     QString currentSize, currentHr, currentRa;
 };
-DesignRowTexts DesignRowOf(const ListedPile& pile, const PileDesignAnswer& answer);
+DesignRowTexts DesignRowOf(const ListedPile& pile, const PileDesignAnswer& answer,
+                           const DesignQuestion* question = nullptr);
 // The size of a row as one text: "1000", "1200×800".
 QString SizeCellText(SectionType section, const QString& d, const QString& c);
 

@@ -296,22 +296,6 @@ void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::v
            u"导入 "_s + QString::number(replaced.size() + made.size()) + u" 根桩"_s);
 }
 
-void Workspace::applyDesigns(const std::vector<DesignedReplacement>& designs, const QString& timeText) {
-    std::vector<std::pair<qsizetype, PileRef>> replaced;
-    for (const DesignedReplacement& d : designs) {
-        if (d.index < 0 || d.index >= list_.size()) continue;
-        const ListedPile& old = list_.at(d.index);
-        ComputedPile computed = d.pile;
-        computed.record.pileNumber = int(d.index) + 1;
-        BookPileEntry entry{d.request, timeText};
-        entry.designed = true;
-        replaced.emplace_back(d.index, MakePile(old.id, old.name, std::move(entry), std::move(computed)));
-    }
-    if (replaced.empty()) return;
-    edited(ImportedPiles(list_, replaced, {}, timeText),
-           u"设计 "_s + QString::number(replaced.size()) + u" 根桩"_s);
-}
-
 void Workspace::setDesignTexts(const LoadDesignTexts& texts) {
     if (texts == designTexts_) return;
     designTexts_ = texts;

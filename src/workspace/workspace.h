@@ -140,14 +140,6 @@ class Workspace : public QObject {
     // change, one undo step.
     void importPiles(const std::vector<NamedPile>& appended, const std::vector<NamedPile>& replacing,
                      const QString& timeText);
-    // 采用 on 按荷载设计: each pile at its index replaced by its design (its name and place
-    // kept, marked designed); one change, one undo step.
-    struct DesignedReplacement {
-        qsizetype index = -1;
-        CapacityRequest request;
-        ComputedPile pile;
-    };
-    void applyDesigns(const std::vector<DesignedReplacement>& designs, const QString& timeText);
     // The settings of the design for the load, as their fields hold them (the project keeps
     // them). Emits designTextsChanged when they change.
     const LoadDesignTexts& designTexts() const { return designTexts_; }
