@@ -108,7 +108,7 @@ bench: build
 # of the PDF report's pages and of the charts.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen:MethodWindow.PicturesOfTheLineAndTheChoice:GroundWindow.TheScreenFitsTheWindowOverlapsNothingAndShowsTheImportedGround'
+	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen:MethodWindow.PicturesOfTheLineAndTheChoice:GroundWindow.TheScreenFitsTheWindowOverlapsNothingAndShowsTheImportedGround:DesignWindow.PictureOfTheScreen'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
