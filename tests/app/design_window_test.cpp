@@ -4,11 +4,13 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTableView>
 
 #include "app_fixture.h"
 #include "book/bookfile.h"
+#include "book/csv.h"
 #include "designscreen.h"
 #include "pilelistscreen.h"
 #include "project/projectfile.h"
@@ -61,9 +63,10 @@ class DesignWindow : public MainWindowTest {
         MainWindowTest::SetUp();
     }
     // The project of these piles opened as a user opens it.
-    void Open(const std::vector<BookPileEntry>& piles) {
+    void Open(const std::vector<BookPileEntry>& piles, const GroundTexts& ground = {}) {
         ProjectDocument d;
         d.piles = piles;
+        d.ground = ground;
         d.footerTime = piles.back().timeText;
         const QString path = documents_.home() + u"/design.ormolan"_s;
         ASSERT_TRUE(WriteFileSafely(path, ProjectFileBytes(d)).ok());
@@ -264,6 +267,73 @@ TEST_F(DesignWindow, TheRunStopsAndBadSettingsAreRefusedByName) {
         TypeField(field, before);
     }
     EXPECT_EQ(Text("lb_DesignStatus"), "");
+}
+
+// The command line designs a project as the window does: the same cells in the same rows.
+TEST_F(DesignWindow, TheCommandLinesTableIsTheWindows) {
+    GroundTexts ground;
+    const auto stratum = [](const char16_t* id, StratumKind kind, const char16_t* frk) {
+        StratumTexts s;
+        s.id = QString::fromUtf16(id);
+        s.kind = kind;
+        s.frk = QString::fromUtf16(frk);
+        return s;
+    };
+    ground.strata = {stratum(u"①", StratumKind::Soil, u""), stratum(u"⑤", StratumKind::Rock, u"30"),
+                     stratum(u"⑥", StratumKind::Rock, u"15")};
+    BoreholeTexts hole;
+    hole.name = u"ZK1"_s;
+    hole.groundLevel = u"0.00"_s;
+    hole.layers = {{u"①"_s, u"20.0"_s}, {u"⑤"_s, u"21.5"_s}, {u"⑥"_s, u"30.0"_s}};
+    ground.boreholes = {hole};
+    BookPileEntry placed = Pile(u"P4"_s, u"9000"_s);
+    placed.placement = PilePlacement{{u"ZK1"_s}, u"0.00"_s, u"⑤"_s, u"0.5"_s, {}};
+    BookPileEntry ellipse = Pile(u"P5"_s, u"12000"_s, u"20000"_s);
+    ellipse.request.section = SectionType::Elliptical;
+    ellipse.request.sizeText2 = u"500"_s;
+    BookPileEntry rectangle = Pile(u"P6"_s, u"9000"_s);
+    rectangle.request.section = SectionType::Rectangular;
+    rectangle.request.sizeText2 = u"800"_s;
+    Open({Pile(u"P1"_s, u"10000"_s), Pile(u"P2"_s, {}), Pile(u"P3"_s, u"5000"_s, u"20000"_s), placed, ellipse,
+          rectangle},
+         ground);
+    ToDesign();
+    TypeField(D().diametersEdit, u"800, 1000, 1200, 1600, 1500×1000, 2000×1200"_s);
+    Run();
+    const QString path = documents_.home() + u"/design.ormolan"_s;
+    window().project().chooseSaveFile = [path](const QString&) { return path; };
+    ASSERT_TRUE(Finished(window().project().saveAs()));
+
+    QProcess cli;
+    cli.setWorkingDirectory(documents_.home());
+    cli.start(QStringLiteral(ORMOLAN_CLI), {u"design"_s, path, u"-o"_s, u"design.csv"_s});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const CsvReading csv = ReadCsvFile(documents_.home() + u"/design.csv"_s);
+    ASSERT_TRUE(csv.ok());
+    const QAbstractItemModel* table = D().designTable->model();
+    ASSERT_EQ(qsizetype(csv.records.size()), table->rowCount() + 1);
+    EXPECT_EQ(csv.records[0].fields, DesignCsvHeader());
+    const auto cell = [&](int row, DesignColumn c) { return table->index(row, int(c)).data().toString(); };
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QStringList& f = csv.records[std::size_t(row) + 1].fields;
+        const QString size = f[2] == u"矩形桩"_s ? f[3] + u'×' + f[4] : f[3];
+        EXPECT_EQ((QStringList{f[0], f[1], f[3].isEmpty() ? QString() : size, f[5], f[6], f[7], f[8], f[9],
+                               f[10], f[11], f[12], f[13], f[14]}),
+                  (QStringList{cell(row, DesignColumn::Pile), cell(row, DesignColumn::Borehole),
+                               cell(row, DesignColumn::Size), cell(row, DesignColumn::Hr),
+                               cell(row, DesignColumn::TipLevel), cell(row, DesignColumn::Length),
+                               cell(row, DesignColumn::Ra), cell(row, DesignColumn::NkRatio),
+                               cell(row, DesignColumn::NkMaxRatio), cell(row, DesignColumn::NRatio),
+                               cell(row, DesignColumn::Cost), cell(row, DesignColumn::Governing),
+                               cell(row, DesignColumn::Message)}))
+            << "row " << row;
+    }
+    // Each kind of pile has its design: the placed one at its borehole, the ellipse with its c.
+    EXPECT_EQ(cell(3, DesignColumn::Borehole), "ZK1");
+    EXPECT_EQ(cell(3, DesignColumn::TipLevel), "-21.50");
+    EXPECT_EQ(csv.records[5].fields[4], "500");
+    EXPECT_EQ(cell(5, DesignColumn::Size), "1500×1000");
 }
 
 // The picture of the screen: docs/design-screen.png (make screenshots).
