@@ -36,7 +36,7 @@ class MainWindow : public QWidget {
     ~MainWindow() override;
 
     Workspace& workspace() { return workspace_; }
-    const CalculationBooks& books() const { return workspace_.books(); }
+    CalculationBooks books() const { return workspace_.books(); }  // made when asked
 
     MainScreen* mainScreen() const { return main_; }
     const MainScreenControls& controls() const { return main_->controls(); }

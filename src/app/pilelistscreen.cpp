@@ -186,9 +186,12 @@ PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* pa
     connect(pileTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PileListScreen::showEnabled);
 
-    connect(&workspace_, &Workspace::pileListChanged, this, &PileListScreen::showList);
+    connect(&workspace_, &Workspace::pileListChanged, this, &PileListScreen::showChange);
     connect(&workspace_, &Workspace::booksReplaced, this, &PileListScreen::showList);
-    connect(&workspace_, &Workspace::editedPileChanged, this, &PileListScreen::showList);
+    connect(&workspace_, &Workspace::editedPileChanged, this, [this] {
+        model_.showEdited(workspace_.editedPile());
+        showEnabled();
+    });
     showList();
 }
 
@@ -208,12 +211,35 @@ void PileListScreen::guarded(Handler&& handler) {
 
 // The list shown anew, the piles that were selected still selected where they are now.
 void PileListScreen::showList() {
-    std::vector<quint64> selected;
-    for (const qsizetype row : selectedPiles()) selected.push_back(model_.list().at(row).id);
+    const std::vector<SelectedPile> selected = selectedIds();
     model_.showList(workspace_.piles(), workspace_.editedPile());
+    reselect(selected);
+}
+
+// A change of the list: the rows of the piles it changed follow, the others stay.
+void PileListScreen::showChange(const PileListChange& change) {
+    const std::vector<SelectedPile> selected = selectedIds();
+    model_.showChange(*change.before, *change.after, workspace_.editedPile());
+    reselect(selected);
+}
+
+std::vector<PileListScreen::SelectedPile> PileListScreen::selectedIds() const {
+    std::vector<SelectedPile> ids;
+    for (const qsizetype row : selectedPiles()) ids.push_back({model_.list().at(row).id, row});
+    return ids;
+}
+
+void PileListScreen::reselect(const std::vector<SelectedPile>& selected) {
+    const PileList& list = model_.list();
     std::vector<qsizetype> rows;
-    for (const quint64 id : selected)
-        if (const qsizetype row = model_.list().indexOf(id); row >= 0) rows.push_back(row);
+    for (const SelectedPile& pile : selected) {
+        // Where it was, or a place beside it (a move), before the whole list is looked through.
+        qsizetype row = -1;
+        for (const qsizetype near : {pile.row, pile.row - 1, pile.row + 1})
+            if (near >= 0 && near < list.size() && list.at(near).id == pile.id) row = near;
+        if (row < 0) row = list.indexOf(pile.id);
+        if (row >= 0) rows.push_back(row);
+    }
     selectPiles(rows);
     showEnabled();
 }

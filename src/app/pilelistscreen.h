@@ -70,6 +70,13 @@ class PileListScreen : public QWidget {
 
   private:
     void showList();
+    void showChange(const PileListChange& change);
+    struct SelectedPile {
+        quint64 id = 0;
+        qsizetype row = 0;
+    };
+    std::vector<SelectedPile> selectedIds() const;
+    void reselect(const std::vector<SelectedPile>& selected);
     void showEnabled();
     void open();
     void rename();

@@ -1,6 +1,7 @@
 #include "pilelist.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "book/books.h"
 #include "screen/screentranscript.h"
@@ -19,6 +20,7 @@ PileList Changed(const PileList& list) {
 }  // namespace
 
 qsizetype PileList::indexOf(quint64 id) const {
+    if (id == 0) return -1;  // no pile's
     for (std::size_t i = 0; i < piles.size(); ++i)
         if (piles[i]->id == id) return qsizetype(i);
     return -1;
@@ -156,6 +158,120 @@ CalculationBooks BooksOf(const PileList& list) {
     books.table += TableBookFooter(list.footerTime);
     books.text << list.footerTime;
     return books;
+}
+
+qsizetype TableBookLines(const PileList& list) {
+    return list.empty() ? 0 : kTableBookHeadingLines + list.size() + kTableBookFooterLines;
+}
+
+qsizetype TextBookLines(const PileList& list) {
+    if (list.empty()) return 0;
+    qsizetype lines = 1;
+    for (const PileRef& pile : list.piles) lines += pile->report.size();
+    return lines;
+}
+
+std::vector<PileHunk> PileHunks(const std::vector<PileRef>& before, const std::vector<PileRef>& after) {
+    const qsizetype nb = qsizetype(before.size()), na = qsizetype(after.size());
+    qsizetype first = 0;
+    while (first < nb && first < na && before[std::size_t(first)] == after[std::size_t(first)]) ++first;
+    qsizetype tail = 0;
+    while (tail < nb - first && tail < na - first &&
+           before[std::size_t(nb - 1 - tail)] == after[std::size_t(na - 1 - tail)])
+        ++tail;
+    const qsizetype endB = nb - tail, endA = na - tail;
+    if (first == endB && first == endA) return {};
+    // A few piles between the same ones: one run.
+    if (endB - first <= 4 || endA - first <= 4) return {{first, endB - first, first, endA - first}};
+    // Otherwise the piles both hold between them are matched, the longest run of them that
+    // keeps its order stays, and every other pile is taken out or put in.
+    std::unordered_map<const ListedPile*, qsizetype> placeInAfter;
+    placeInAfter.reserve(std::size_t(endA - first));
+    for (qsizetype a = first; a < endA; ++a) placeInAfter.emplace(after[std::size_t(a)].get(), a);
+    struct Match {
+        qsizetype b, a;
+    };
+    std::vector<Match> matches;
+    for (qsizetype b = first; b < endB; ++b)
+        if (const auto it = placeInAfter.find(before[std::size_t(b)].get()); it != placeInAfter.end())
+            matches.push_back({b, it->second});
+    // The longest increasing run of places in `after` (patience sorting).
+    std::vector<std::size_t> tails, previous(matches.size());
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), matches[i].a,
+                                         [&](std::size_t t, qsizetype a) { return matches[t].a < a; });
+        previous[i] = at == tails.begin() ? std::size_t(-1) : *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<Match> kept(tails.size());
+    for (std::size_t i = tails.empty() ? std::size_t(-1) : tails.back(), k = tails.size(); k > 0;
+         i = previous[i])
+        kept[--k] = matches[i];
+    std::vector<PileHunk> hunks;
+    qsizetype b = first, a = first;
+    for (const Match& m : kept) {
+        if (m.b > b || m.a > a) hunks.push_back({b, m.b - b, a, m.a - a});
+        b = m.b + 1;
+        a = m.a + 1;
+    }
+    if (endB > b || endA > a) hunks.push_back({b, endB - b, a, endA - a});
+    return hunks;
+}
+
+BooksEdit BooksEditBetween(const PileList& before, const PileList& after) {
+    BooksEdit edit;
+    edit.added = true;
+    if (before.empty() || after.empty()) {
+        // A book begins or ends: made or emptied whole.
+        const CalculationBooks books = BooksOf(after);
+        edit.table.removedTailLines = int(TableBookLines(before));
+        edit.table.appendedLines = books.table;
+        edit.text.removedTailLines = int(TextBookLines(before));
+        edit.text.appendedLines = books.text;
+        return edit;
+    }
+    const std::vector<PileHunk> hunks = PileHunks(before.piles, after.piles);
+    // Where each run's reports start in the text book before the edit, and how many lines
+    // the runs change.
+    std::vector<qsizetype> textAt;
+    textAt.reserve(hunks.size());
+    qsizetype line = 0, pile = 0, edited = 0;
+    for (const PileHunk& hunk : hunks) {
+        for (; pile < hunk.before; ++pile) line += before.at(pile).report.size();
+        textAt.push_back(line);
+        for (qsizetype i = hunk.before; i < hunk.before + hunk.removed; ++i)
+            edited += before.at(i).report.size();
+        for (qsizetype i = hunk.after; i < hunk.after + hunk.inserted; ++i)
+            edited += after.at(i).report.size();
+    }
+    if (edited > kMostEditedLines || hunks.size() > kMostEditedRuns) {
+        edit.whole = true;
+        return edit;
+    }
+    // From the last run to the first: each splice is at a line the ones before it left alone.
+    for (std::size_t k = hunks.size(); k-- > 0;) {
+        const PileHunk& hunk = hunks[k];
+        BookSplice table{kTableBookHeadingLines + hunk.before, hunk.removed, {}};
+        BookSplice text{textAt[k], 0, {}};
+        for (qsizetype i = hunk.before; i < hunk.before + hunk.removed; ++i)
+            text.removed += before.at(i).report.size();
+        for (qsizetype i = hunk.after; i < hunk.after + hunk.inserted; ++i) {
+            table.inserted << after.at(i).tableRow;
+            text.inserted += after.at(i).report;
+        }
+        edit.table.splices.push_back(std::move(table));
+        edit.text.splices.push_back(std::move(text));
+    }
+    if (before.footerTime != after.footerTime) {
+        edit.table.removedTailLines = 1;
+        edit.table.appendedLines = {after.footerTime};
+        edit.text.removedTailLines = 1;
+        edit.text.appendedLines = {after.footerTime};
+    }
+    return edit;
 }
 
 std::shared_ptr<const GroundState> GroundStateOf(const GroundTexts& texts) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "book/books.h"
 #include "book/bookset.h"
 #include "book/pileentry.h"
 #include "book/pilename.h"
@@ -104,6 +105,29 @@ std::vector<BookPileEntry> PileEntriesOf(const PileList& list);
 // The books that show the list: empty for an empty list; else the table book's heading, one
 // row per pile and its footer, and the text book's reports and the time line.
 CalculationBooks BooksOf(const PileList& list);
+// Their lengths in lines, without making them.
+qsizetype TableBookLines(const PileList& list);
+qsizetype TextBookLines(const PileList& list);
+
+// A run of piles that differs between two lists: the `removed` piles from place `before` of
+// the first give way to the `inserted` piles from place `after` of the second.
+struct PileHunk {
+    qsizetype before = 0, removed = 0;
+    qsizetype after = 0, inserted = 0;
+    bool operator==(const PileHunk&) const = default;
+};
+// The runs in which `after` differs from `before`, in order: every pile outside them is the
+// same one (shared) in both lists and in the same order, so a change of one pile is one run
+// of one pile whatever the length of the lists (a pile moved is a run where it left and one
+// where it came).
+std::vector<PileHunk> PileHunks(const std::vector<PileRef>& before, const std::vector<PileRef>& after);
+// The edit of the books of `before` that gives those of `after`: a splice for each run of
+// changed piles (their rows and their reports only) and, where the time changed, the footers'
+// time lines; the books made or emptied whole where a list is empty. A change of more than
+// kMostEditedLines lines of the text book, or of more than kMostEditedRuns runs, is `whole`.
+inline constexpr qsizetype kMostEditedLines = 50000;
+inline constexpr std::size_t kMostEditedRuns = 500;
+BooksEdit BooksEditBetween(const PileList& before, const PileList& after);
 
 // The list of a project's piles: each entry's computed pile as the project's reading made it
 // (`computed`, one per entry), else each entry computed again on the workers; named by

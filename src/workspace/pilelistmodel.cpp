@@ -1,5 +1,8 @@
 #include "pilelistmodel.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "book/textcolumns.h"
 #include "calc/numbertext.h"
 
@@ -13,6 +16,43 @@ void PileListModel::showList(const PileList& list, qsizetype edited) {
     list_ = list;
     edited_ = edited;
     endResetModel();
+}
+
+void PileListModel::showChange(const PileList& before, const PileList& after, qsizetype edited) {
+    if (before.piles != list_.piles) return showList(after, edited);
+    const std::vector<PileHunk> hunks = PileHunks(before.piles, after.piles);
+    // From the last run to the first: the rows before each stay where they are.
+    for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk) {
+        const auto at = list_.piles.begin() + std::ptrdiff_t(hunk->before);
+        const auto from = after.piles.begin() + std::ptrdiff_t(hunk->after);
+        const qsizetype same = std::min(hunk->removed, hunk->inserted);
+        // The rows both have are shown anew, the rest taken out or put in after them.
+        std::copy(from, from + std::ptrdiff_t(same), at);
+        if (same > 0)
+            emit dataChanged(index(int(hunk->before), 0),
+                             index(int(hunk->before + same - 1), ColumnCount - 1));
+        if (hunk->removed > same) {
+            beginRemoveRows({}, int(hunk->before + same), int(hunk->before + hunk->removed - 1));
+            list_.piles.erase(at + std::ptrdiff_t(same), at + std::ptrdiff_t(hunk->removed));
+            endRemoveRows();
+        } else if (hunk->inserted > same) {
+            beginInsertRows({}, int(hunk->before + same), int(hunk->before + hunk->inserted - 1));
+            list_.piles.insert(list_.piles.begin() + std::ptrdiff_t(hunk->before + same),
+                               from + std::ptrdiff_t(same), from + std::ptrdiff_t(hunk->inserted));
+            endInsertRows();
+        }
+    }
+    list_.footerTime = after.footerTime;
+    list_.unsaved = after.unsaved;
+    showEdited(edited);
+}
+
+void PileListModel::showEdited(qsizetype edited) {
+    if (edited == edited_) return;
+    const qsizetype old = std::exchange(edited_, edited);
+    for (const qsizetype row : {old, edited})
+        if (row >= 0 && row < list_.size())
+            emit dataChanged(index(int(row), 0), index(int(row), ColumnCount - 1));
 }
 
 QString PileListModel::cellText(const ListedPile& pile, int column) {

@@ -37,6 +37,12 @@ class PileListModel : public QAbstractTableModel {
     // Shows `list` in place of the piles shown before; the pile at `edited` (the one the main
     // screen is changing, -1 for none) marked: the window shows it in bold.
     void showList(const PileList& list, qsizetype edited = -1);
+    // Follows a change from the list shown to `after`: the rows of the piles it changed are
+    // taken out, put in or shown anew where they are (PileHunks), the others stay; the pile
+    // at `edited` marked. A list other than the one shown before is shown whole.
+    void showChange(const PileList& before, const PileList& after, qsizetype edited = -1);
+    // Marks the pile at `edited` in place of the one marked.
+    void showEdited(qsizetype edited);
     qsizetype editedRow() const { return edited_; }
     const PileList& list() const { return list_; }
 

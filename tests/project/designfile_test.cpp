@@ -92,3 +92,22 @@ TEST(DesignFile, TheJournalKeepsTheSettings) {
     ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
     EXPECT_EQ(reading.project.document->design, DesignInputs{});
 }
+
+// A snapshot prepared for another project (a project opened) holds its own settings: a change
+// back to the settings the journal recorded before is a change of it, and recorded.
+TEST(DesignFile, APreparedSnapshotHoldsItsSettings) {
+    QTemporaryDir dir;
+    RecoveryJournal journal(dir.path());
+    ProjectDocument document = TwoPiles();
+    document.design.texts.diameters = u"800, 1000"_s;
+    ASSERT_TRUE(journal.Record(document, {}).ok());
+    ProjectDocument opened = TwoPiles();
+    const RecoveryJournal::PreparedSnapshot prepared =
+        RecoveryJournal::Prepare(journal.preparedPath(), opened, {});
+    ASSERT_TRUE(journal.Adopt(prepared));
+    opened.design.texts.diameters = u"800, 1000"_s;
+    ASSERT_TRUE(journal.RecordChange({}, opened, [&] { return opened.piles; }, {}).ok());
+    const RecoveryReading reading = ReadRecoveryFile(journal.path());
+    ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
+    EXPECT_EQ(reading.project.document->design.texts.diameters, u"800, 1000"_s);
+}
