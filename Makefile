@@ -112,7 +112,7 @@ screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportMethod.ReadsBackFromThePdfAndTheWordFile:ReportGround.Picture'
+	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportMethod.ReadsBackFromThePdfAndTheWordFile:ReportGround.Picture:ReportDesign.TheReportOfADesignedProjectAsPdfAndWord'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart:ChartScreenTest.TheSocketChartOfAPileComparingBothMethods'
 

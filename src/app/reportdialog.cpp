@@ -19,6 +19,7 @@
 #include "longwork.h"
 #include "messagebox.h"
 #include "objectnames.h"
+#include "optimize/loaddesign.h"
 #include "report/calcreport.h"
 #include "report/groundreport.h"
 #include "workspace/workspace.h"
@@ -187,9 +188,12 @@ bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work
     if (dialog.exec() != QDialog::Accepted) return false;
     // The piles as the list holds them, computed when they entered it.
     std::vector<report::ReportPile> piles;
-    for (const int i : dialog.chosenPiles())
+    const auto designSettings = std::make_shared<const LoadDesignTexts>(workspace.designTexts());
+    for (const int i : dialog.chosenPiles()) {
         report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(list.at(i).name, list.at(i))),
                               list.at(i).onGround, workspace.sharedGround());
+        if (list.at(i).entry.designed) piles.back().designSettings = designSettings;  // 设计结果
+    }
     const QString path = dialog.path();
     const report::ReportFormat format = dialog.format();
     // Laying out and writing hundreds of pages takes a while: on the job's thread, section by

@@ -280,8 +280,7 @@ class PileSearch {
         }
         const DesignCase& c = q_.cases[shown];
         if (c.socketTop) a.tipLevel = *c.socketTop - s;
-        const double ap = a.area / 1e6;
-        a.cost = s_.costConcrete * ap * a.length.value_or(hr) + s_.costRock * ap * hr;
+        a.cost = RelativeCost(s_, a.area, a.length, hr);
         return a;
     }
 
@@ -551,6 +550,11 @@ QString SocketMaximumText(const SocketMaximum& maximum) {
 QString CostFormulaText(const LoadDesignSettings& s) {
     return u"相对造价 = "_s + FormatGeneral(s.costConcrete) + u"·Ap·L + "_s + FormatGeneral(s.costRock) +
            u"·Ap·hr（Ap：m²，L、hr：m；L未知时取hr）"_s;
+}
+
+double RelativeCost(const LoadDesignSettings& s, double area, std::optional<double> length, double hr) {
+    const double ap = area / 1e6;
+    return s.costConcrete * ap * length.value_or(hr) + s.costRock * ap * hr;
 }
 
 QString SizeText(SectionType section, double size1, double size2) {

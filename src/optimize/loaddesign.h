@@ -92,6 +92,9 @@ QString DiametersText(const std::vector<double>& diameters, const std::vector<Re
 QString SocketMaximumText(const SocketMaximum& maximum);  // "5d", "8"
 // "相对造价 = 1·Ap·L + 3·Ap·hr（Ap：m²，L、hr：m；L未知时取hr）"
 QString CostFormulaText(const LoadDesignSettings& settings);
+// The relative cost w_c·Ap·L + w_r·Ap·hr of a pile of area `area` (mm²), length L (m; unknown:
+// hr) and socket hr (m): the search's and the report's.
+double RelativeCost(const LoadDesignSettings& settings, double area, std::optional<double> length, double hr);
 extern const QString kSocketMinimumSource;  // "JGJ 94-2008 第3.3.3条第6款"
 
 // ---- The question ---------------------------------------------------------------------------
