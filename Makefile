@@ -66,9 +66,9 @@ tsan-test: deps
 	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)
 	cmake --build --preset tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES)) app_tests
 	@for t in $(TSAN_SUITES); do echo "== $$t"; $(TSAN_ENV) build-tsan/$$t --gtest_brief=1 || exit 1; done
-	@echo "== tests/app/app_tests (OptimizeWork, the window's long work, the ground screen's job)"; \
+	@echo "== tests/app/app_tests (OptimizeWork, the window's long work, the ground screen's job, the design screen's)"; \
 	  $(TSAN_ENV) build-tsan/tests/app/app_tests \
-	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*:GroundWindow.ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep' --gtest_brief=1
+	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*:GroundWindow.ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep:DesignWindow.TheRunStopsAndBadSettingsAreRefusedByName:DesignWindow.TheChosenDesignAppliedAndUndone' --gtest_brief=1
 
 # The sources as .clang-format wants them (nothing is changed; a difference fails).
 FORMAT_DIRS := src tests bench fuzz
