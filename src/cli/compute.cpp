@@ -40,7 +40,8 @@ struct ComputeInput {
     std::optional<Ground> groundRead;  // the ground checked, for the placed piles
     std::optional<CalculationBookLines> books;
     ProjectInfo info;
-    std::vector<ComputedPile> computed;  // a project's piles as its reading computed them
+    std::vector<ComputedPile> computed;       // a project's piles as its reading computed them
+    std::optional<ProjectDocument> document;  // the input's project, when it is one
 
     // The room of one thread: the pile read last, with its placement derived.
     struct Room {
@@ -105,6 +106,7 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
                                            reading.books.pileCount};
         input.info = reading.document->info;
         input.computed = std::move(reading.books.piles);
+        input.document = std::move(reading.document);
         return input;
     }
     PileListIndexReading list = IndexPileList(std::move(in.bytes), o.inputEncoding, Workers(o.threads));
@@ -504,8 +506,8 @@ std::optional<PileSource> ReadPiles(const Options& o) {
     }
     std::vector<std::shared_ptr<const PileOnGround>> onGround =
         PlacePiles(piles, input->groundRead, o.threads);
-    return PileSource{std::move(piles), std::move(input->info), std::move(input->computed),
-                      std::move(onGround), std::move(input->ground)};
+    return PileSource{std::move(piles),    std::move(input->info),   std::move(input->computed),
+                      std::move(onGround), std::move(input->ground), std::move(input->document)};
 }
 
 int RunCompute(const Options& o) {
