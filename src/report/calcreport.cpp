@@ -788,98 +788,143 @@ struct SummaryColumn {
     std::function<bool(const ReportPile&)> applies;
 };
 
-void AddSummary(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles) {
+// The columns of the summary.
+const std::vector<SummaryColumn>& SummaryColumns() {
+    static const std::vector<SummaryColumn> columns = [] {
+        const QString dash = u"-"_s;
+        const auto always = [](const ReportPile&) { return true; };
+        const auto right = [](const QString& text) { return C(text, Alignment::Right); };
+        const auto ratio = [dash](const std::optional<RatioCheck>& check) {
+            return C(check ? RatioText(check->ratio) : dash);
+        };
+        const auto share = [](double part, const ReportPile& p) {
+            return C(p.result.qu > 0 ? ShareText(100 * part / p.result.qu, p) : u"-"_s);
+        };
+        // The widths are the room each column's widest text needs at 8 points, in mm; the columns
+        // shown share the page's width in these proportions. The forces that make up Qu are printed
+        // with two decimals, as the calculation gives them, so that they add up to it.
+        return std::vector<SummaryColumn>{
+            {u"基桩"_s, false, 11, [](const ReportPile& p) { return C(p.name); }, always},
+            {u"截面"_s, false, 11, [](const ReportPile& p) { return C(SectionName(p.result)); }, always},
+            {u"尺寸 (mm)"_s, false, 15, [](const ReportPile& p) { return C(SizeText(p.result)); }, always},
+            {u"A_p (m^2)"_s, true, 12, [](const ReportPile& p) { return C(Fixed4(p.result.area / 1e6)); },
+             always},
+            {u"μ_r (m)"_s, true, 12, [](const ReportPile& p) { return C(Fixed4(p.result.perimeter / 1000)); },
+             always},
+            {u"h_r (m)"_s, true, 11, [](const ReportPile& p) { return C(Fixed2(p.result.hr)); }, always},
+            {u"Q_{ss} (kN)"_s, true, 16,
+             [=](const ReportPile& p) {
+                 return p.result.checks.soilCounted ? right(Fixed2(p.result.checks.qss)) : C(dash);
+             },
+             [](const ReportPile& p) { return p.result.checks.soilCounted; }},
+            {u"Q_{ss} / Q_u"_s, true, 10,
+             [=](const ReportPile& p) {
+                 return p.result.checks.soilCounted ? share(p.result.checks.qss, p) : C(dash);
+             },
+             [](const ReportPile& p) { return p.result.checks.soilCounted; }},
+            {u"Q_{sr} (kN)"_s, true, 16, [=](const ReportPile& p) { return right(Fixed2(p.result.qsr)); },
+             always},
+            {u"Q_{sr} / Q_u"_s, true, 10, [=](const ReportPile& p) { return share(p.result.qsr, p); },
+             always},
+            {u"Q_{pr} (kN)"_s, true, 16, [=](const ReportPile& p) { return right(Fixed2(p.result.qpr)); },
+             always},
+            {u"Q_{pr} / Q_u"_s, true, 10,
+             [](const ReportPile& p) { return C(ShareText(p.result.endShare, p)); }, always},
+            {u"Q_u (kN)"_s, true, 15, [=](const ReportPile& p) { return right(ForceText(p.result.qu, p)); },
+             always},
+            {u"R_a (kN)"_s, true, 15,
+             [=](const ReportPile& p) { return right(ForceText(AdoptedRa(p.result), p)); }, always},
+            {u"N_k / R_a"_s, true, 9, [=](const ReportPile& p) { return ratio(p.result.checks.nk); },
+             [](const ReportPile& p) { return p.result.checks.nk.has_value(); }},
+            {u"N_{k,max} / 1.2R_a"_s, true, 10,
+             [=](const ReportPile& p) { return ratio(p.result.checks.nkMax); },
+             [](const ReportPile& p) { return p.result.checks.nkMax.has_value(); }},
+            {u"N / 桩身承载力"_s, true, 10, [=](const ReportPile& p) { return ratio(p.result.checks.n); },
+             [](const ReportPile& p) { return p.result.checks.n.has_value(); }},
+            {u"结论"_s, false, 32,
+             [](const ReportPile& p) { return C(ConclusionText(ConclusionOf(p.result))); }, always},
+            {u"各层 f_{rk} (MPa) 或风化程度"_s, true, 16,
+             [](const ReportPile& p) { return S(LayersSummary(p), Alignment::Left); }, always},
+        };
+    }();
+    return columns;
+}
+
+// What the summary needs of all its piles, gathered once: the columns that have a value for
+// some pile, and whether a pile is checked or adopts or compares JGJ 94-2008 (for the notes).
+struct SummaryPlan {
+    std::vector<const SummaryColumn*> shown;
+    std::vector<double> widths;
+    bool checked = false;
+    bool jgj94 = false;
+    qsizetype piles = 0;
+};
+
+void Gather(SummaryPlan& plan, std::vector<char>& applies, const ReportPile& pile) {
+    const std::vector<SummaryColumn>& columns = SummaryColumns();
+    applies.resize(columns.size(), 0);
+    for (size_t c = 0; c < columns.size(); ++c)
+        if (!applies[c] && columns[c].applies(pile)) applies[c] = 1;
+    plan.checked = plan.checked || pile.result.checks.anyCheck();
+    plan.jgj94 = plan.jgj94 || pile.result.jgj94.has_value();
+    ++plan.piles;
+}
+
+void Finish(SummaryPlan& plan, const std::vector<char>& applies) {
+    const std::vector<SummaryColumn>& columns = SummaryColumns();
+    double total = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (c >= applies.size() || !applies[c]) continue;
+        plan.shown.push_back(&columns[c]);
+        total += columns[c].width;
+    }
+    for (const SummaryColumn* column : plan.shown) plan.widths.push_back(column->width / total);
+}
+
+// The summary's rows go in parts of this many, each part a section that continues the one
+// before it, so that a long summary is never held (nor written as Word) whole.
+constexpr qsizetype kSummaryRowsAPart = 200;
+
+qsizetype SummaryParts(const SummaryPlan& plan) {
+    return plan.piles == 0 ? 0 : (plan.piles + kSummaryRowsAPart - 1) / kSummaryRowsAPart;
+}
+
+// Part `part` of the summary: the first has the heading, the last the notes; `pile(i)` is the
+// report's pile i.
+Section SummarySection(const ProjectInfo& info, const SummaryPlan& plan, qsizetype part,
+                       const std::function<const ReportPile&(qsizetype)>& pile) {
     Section section;
     section.orientation = Orientation::Landscape;
     section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     section.headerRight = QString::fromUtf16(kReportTitle) + u"　汇总"_s;
-    section.blocks.push_back(Heading{1, u"基桩计算结果汇总"_s});
-    const QString dash = u"-"_s;
-    const auto always = [](const ReportPile&) { return true; };
-    const auto right = [](const QString& text) { return C(text, Alignment::Right); };
-    const auto ratio = [dash](const std::optional<RatioCheck>& check) {
-        return C(check ? RatioText(check->ratio) : dash);
-    };
-    const auto share = [](double part, const ReportPile& p) {
-        return C(p.result.qu > 0 ? ShareText(100 * part / p.result.qu, p) : u"-"_s);
-    };
-    // The widths are the room each column's widest text needs at 8 points, in mm; the columns
-    // shown share the page's width in these proportions. The forces that make up Qu are printed
-    // with two decimals, as the calculation gives them, so that they add up to it.
-    const std::vector<SummaryColumn> columns = {
-        {u"基桩"_s, false, 11, [](const ReportPile& p) { return C(p.name); }, always},
-        {u"截面"_s, false, 11, [](const ReportPile& p) { return C(SectionName(p.result)); }, always},
-        {u"尺寸 (mm)"_s, false, 15, [](const ReportPile& p) { return C(SizeText(p.result)); }, always},
-        {u"A_p (m^2)"_s, true, 12, [](const ReportPile& p) { return C(Fixed4(p.result.area / 1e6)); },
-         always},
-        {u"μ_r (m)"_s, true, 12, [](const ReportPile& p) { return C(Fixed4(p.result.perimeter / 1000)); },
-         always},
-        {u"h_r (m)"_s, true, 11, [](const ReportPile& p) { return C(Fixed2(p.result.hr)); }, always},
-        {u"Q_{ss} (kN)"_s, true, 16,
-         [&](const ReportPile& p) {
-             return p.result.checks.soilCounted ? right(Fixed2(p.result.checks.qss)) : C(dash);
-         },
-         [](const ReportPile& p) { return p.result.checks.soilCounted; }},
-        {u"Q_{ss} / Q_u"_s, true, 10,
-         [&](const ReportPile& p) {
-             return p.result.checks.soilCounted ? share(p.result.checks.qss, p) : C(dash);
-         },
-         [](const ReportPile& p) { return p.result.checks.soilCounted; }},
-        {u"Q_{sr} (kN)"_s, true, 16, [&](const ReportPile& p) { return right(Fixed2(p.result.qsr)); },
-         always},
-        {u"Q_{sr} / Q_u"_s, true, 10, [&](const ReportPile& p) { return share(p.result.qsr, p); }, always},
-        {u"Q_{pr} (kN)"_s, true, 16, [&](const ReportPile& p) { return right(Fixed2(p.result.qpr)); },
-         always},
-        {u"Q_{pr} / Q_u"_s, true, 10, [&](const ReportPile& p) { return C(ShareText(p.result.endShare, p)); },
-         always},
-        {u"Q_u (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qu, p)); },
-         always},
-        {u"R_a (kN)"_s, true, 15,
-         [&](const ReportPile& p) { return right(ForceText(AdoptedRa(p.result), p)); }, always},
-        {u"N_k / R_a"_s, true, 9, [&](const ReportPile& p) { return ratio(p.result.checks.nk); },
-         [](const ReportPile& p) { return p.result.checks.nk.has_value(); }},
-        {u"N_{k,max} / 1.2R_a"_s, true, 10, [&](const ReportPile& p) { return ratio(p.result.checks.nkMax); },
-         [](const ReportPile& p) { return p.result.checks.nkMax.has_value(); }},
-        {u"N / 桩身承载力"_s, true, 10, [&](const ReportPile& p) { return ratio(p.result.checks.n); },
-         [](const ReportPile& p) { return p.result.checks.n.has_value(); }},
-        {u"结论"_s, false, 32, [](const ReportPile& p) { return C(ConclusionText(ConclusionOf(p.result))); },
-         always},
-        {u"各层 f_{rk} (MPa) 或风化程度"_s, true, 16,
-         [](const ReportPile& p) { return S(LayersSummary(p), Alignment::Left); }, always},
-    };
-    std::vector<const SummaryColumn*> shown;
-    double total = 0;
-    for (const SummaryColumn& column : columns) {
-        if (std::none_of(piles.begin(), piles.end(), column.applies)) continue;
-        shown.push_back(&column);
-        total += column.width;
-    }
+    section.continuesPrevious = part > 0;
+    if (part == 0) section.blocks.push_back(Heading{1, u"基桩计算结果汇总"_s});
     Table table;
     table.style = Style::SummaryTable;
+    table.widths = plan.widths;
+    table.continues = part > 0;
     TableRow heading;
-    for (const SummaryColumn* column : shown) {
-        table.widths.push_back(column->width / total);
+    for (const SummaryColumn* column : plan.shown)
         heading.push_back(column->script ? S(column->heading) : C(column->heading));
-    }
     table.rows.push_back(std::move(heading));
-    for (const ReportPile& pile : piles) {
+    const qsizetype end = std::min(plan.piles, (part + 1) * kSummaryRowsAPart);
+    for (qsizetype i = part * kSummaryRowsAPart; i < end; ++i) {
+        const ReportPile& p = pile(i);
         TableRow row;
-        for (const SummaryColumn* column : shown) row.push_back(column->cell(pile));
+        for (const SummaryColumn* column : plan.shown) row.push_back(column->cell(p));
         table.rows.push_back(std::move(row));
     }
-    section.blocks.push_back(table);
-    const bool checked = std::any_of(piles.begin(), piles.end(),
-                                     [](const ReportPile& p) { return p.result.checks.anyCheck(); });
+    section.blocks.push_back(std::move(table));
+    if (part + 1 < SummaryParts(plan)) return section;
     section.blocks.push_back(
         P(u"注：采用"_s + kStandard.toString() +
           u"第 8.3.12 条、第 8.3.9 条计算；Q_{ss}、Q_{sr}、Q_{pr} 取两位小数（同各桩的计算过程），"
           u"Q_u、R_a 与阻力比按各桩的计算精度取值"_s +
-          (checked ? u"；验算按 R_a 与桩身受压承载力的所选精度取值"_s : QString()) + u"。"_s));
-    if (std::any_of(piles.begin(), piles.end(),
-                    [](const ReportPile& p) { return p.result.jgj94.has_value(); }))
+          (plan.checked ? u"；验算按 R_a 与桩身受压承载力的所选精度取值"_s : QString()) + u"。"_s));
+    if (plan.jgj94)
         section.blocks.push_back(P(u"R_a 与结论为各桩的采用值：采用或比较JGJ 94-2008第5.3.9条的桩见其“"_s +
                                    QString::fromUtf16(kJgj94SectionTitle) + u"”一节。"_s));
-    document.sections.push_back(std::move(section));
+    return section;
 }
 
 }  // namespace
@@ -949,7 +994,8 @@ struct ReportFrame {
     ProjectInfo info;
     QString program;
     std::vector<ReportPile> piles;
-    Document before, after;  // the cover, the contents and the general parts; the summary and the conclusion
+    Document before, after;  // the cover, the contents and the general parts; 设计结果 and the conclusion
+    SummaryPlan summary;     // the summary's parts are made as the writers reach them
 };
 
 }  // namespace
@@ -967,7 +1013,9 @@ DocumentSource SourceOfFrame(std::shared_ptr<ReportFrame> frame) {
     AddCover(frame->before, info, frame->piles, program);
     AddContents(frame->before, info);
     AddGeneralParts(frame->before, info, frame->piles);
-    if (!frame->piles.empty()) AddSummary(frame->after, info, frame->piles);
+    std::vector<char> applies;
+    for (const ReportPile& pile : frame->piles) Gather(frame->summary, applies, pile);
+    Finish(frame->summary, applies);
     AddDesignResults(frame->after, info, frame->piles);
     AddConclusion(frame->after, info, frame->piles);
     DocumentSource source;
@@ -977,19 +1025,26 @@ DocumentSource SourceOfFrame(std::shared_ptr<ReportFrame> frame) {
     source.headerRight = QString::fromUtf16(kReportTitle);
     const qsizetype before = qsizetype(frame->before.sections.size());
     const qsizetype count = qsizetype(frame->piles.size());
-    source.sectionCount = before + count + qsizetype(frame->after.sections.size());
-    source.section = [frame, before, count](qsizetype i) -> std::shared_ptr<const Section> {
+    const qsizetype summary = SummaryParts(frame->summary);
+    const qsizetype after = before + count + summary;  // the first section held after the piles
+    source.sectionCount = after + qsizetype(frame->after.sections.size());
+    source.section = [frame, before, count, after](qsizetype i) -> std::shared_ptr<const Section> {
         // The held parts share their sections without a copy.
         if (i < before) return std::shared_ptr<const Section>(frame, &frame->before.sections[size_t(i)]);
         if (i < before + count)
             return std::make_shared<const Section>(
                 PileSection(frame->info, frame->piles[size_t(i - before)]));
-        return std::shared_ptr<const Section>(frame, &frame->after.sections[size_t(i - before - count)]);
+        if (i < after)
+            return std::make_shared<const Section>(SummarySection(
+                frame->info, frame->summary, i - before - count,
+                [&piles = frame->piles](qsizetype p) -> const ReportPile& { return piles[size_t(p)]; }));
+        return std::shared_ptr<const Section>(frame, &frame->after.sections[size_t(i - after)]);
     };
-    source.continuesPrevious = [frame, before, count](qsizetype i) {
+    source.continuesPrevious = [frame, before, count, after](qsizetype i) {
         if (i < before) return frame->before.sections[size_t(i)].continuesPrevious;
         if (i < before + count) return false;
-        return frame->after.sections[size_t(i - before - count)].continuesPrevious;
+        if (i < after) return i > before + count;
+        return frame->after.sections[size_t(i - after)].continuesPrevious;
     };
     return source;
 }

@@ -1221,8 +1221,7 @@ class DocxStream {
 
   private:
     enum class Stage { Start, Scan, Body, Parts, Done };
-    static constexpr qsizetype kPieceSections =
-        8;  // sections a piece: the same pieces on any number of threads
+    static constexpr qsizetype kPieceSections = 8;  // flows a piece: the same pieces on any number of threads
     static constexpr qsizetype kWindowPieces = 64;
 
     qsizetype FlowOf(qsizetype section) const {
@@ -1293,28 +1292,36 @@ class DocxStream {
         return true;
     }
 
+    // The sections of flows [begin, end): up to the next flow's first section.
+    qsizetype FlowSection(qsizetype flow) const {
+        return flow < qsizetype(flows_.size()) ? flows_[size_t(flow)] : source_.sectionCount;
+    }
+
+    // A window of flows written on the workers, a piece of kPieceSections flows each (a flow is
+    // a section and the ones that continue it, deflated part by part as they are written).
     void Window(QByteArray& block) {
-        const qsizetype begin = next_;
-        const qsizetype end = std::min(source_.sectionCount, begin + kPieceSections * kWindowPieces);
-        std::vector<DeflatedPiece> pieces(size_t(BlockCount(end - begin, kPieceSections)));
+        const qsizetype firstFlow = FlowOf(next_);
+        const qsizetype flowCount =
+            std::min(qsizetype(flows_.size()) - firstFlow, kPieceSections * kWindowPieces);
+        std::vector<DeflatedPiece> pieces(size_t(BlockCount(flowCount, kPieceSections)));
         RunInBlocks(
-            end - begin, kPieceSections, WorkerCount(),
+            flowCount, kPieceSections, WorkerCount(),
             [&](qint64 from, qint64 to) {
-                thread_local QByteArray xml;  // its room kept from piece to piece
-                xml.resize(0);
-                for (qsizetype i = begin + from; i < begin + to; ++i) {
+                PieceDeflater deflater;
+                const qsizetype first = FlowSection(firstFlow + from), end = FlowSection(firstFlow + to);
+                for (qsizetype i = first; i < end; ++i) {
                     const std::shared_ptr<const Section> section = source_.section(i);
-                    xml +=
+                    deflater.add(
                         SectionPart(*section, i, Continues(i + 1), i + 1 == source_.sectionCount, contents_)
-                            .Write();
+                            .Write());
                 }
-                pieces[size_t(from / kPieceSections)] = Deflate(xml);
-                if (control_) control_->add(to - from);
+                pieces[size_t(from / kPieceSections)] = deflater.finish();
+                if (control_) control_->add(end - first);
                 return true;
             },
             control_);
         for (const DeflatedPiece& piece : pieces) zip_.addPiece(piece, block);
-        next_ = end;
+        next_ = FlowSection(firstFlow + flowCount);
         ReleaseFreedMemory();
     }
 

@@ -204,12 +204,18 @@ class PageLayout::Impl {
             }
             const std::vector<Block>& blocks = section->blocks;
             for (size_t b = 0; b < blocks.size() && !stopped_; ++b) {
+                // A table's part that continues the part just placed goes on without the room
+                // after a table between them: its rows come out as one table's would.
+                const auto* table = std::get_if<Table>(&blocks[b]);
+                if (table && table->continues && afterTable_) y_ = tableEnd_;
                 KeepWithWhatFollows(blocks, b);
                 std::visit([this](const auto& block) { Place(block); }, blocks[b]);
+                afterTable_ = table != nullptr;
             }
         }
         if (flow_ && started_) Hand();
         started_ = false;
+        afterTable_ = false;
         flow_.reset();
         sink_ = nullptr;
         return stopped_ ? -1 : pages_;
@@ -808,6 +814,7 @@ class PageLayout::Impl {
             if (headerHeight > Room() && !AtTop()) NewPage();
             for (const LaidRow& h : header) DrawRow(h, widths, style, 0, h.lineCount);
         }
+        tableEnd_ = y_;
         y_ += bodyLine_ * sheet_.table.spaceAfter;
     }
 
@@ -907,6 +914,10 @@ class PageLayout::Impl {
     bool started_ = false, stopped_ = false;
     int pages_ = 0;
     std::shared_ptr<const Section> flow_;
+    // Where the last table placed ended, before the room after it, and whether it was the block
+    // just placed (a part of it may follow in the next section).
+    double tableEnd_ = 0;
+    bool afterTable_ = false;
     double left_ = 0, width_ = 0, top_ = 0, bottom_ = 0, frameTop_ = 0, frameBottom_ = 0, bodyLine_ = 0;
     double y_ = 0, lastBaseline_ = 0;
     std::optional<double> pending_;

@@ -48,6 +48,64 @@ DeflatedPiece Deflate(QByteArrayView data) {
     return piece;
 }
 
+struct PieceDeflater::Stream {
+    z_stream z{};
+};
+
+PieceDeflater::PieceDeflater() = default;
+
+PieceDeflater::~PieceDeflater() {
+    if (stream_) deflateEnd(&stream_->z);
+}
+
+void PieceDeflater::add(QByteArrayView data) {
+    piece_.size += data.size();
+    piece_.crc =
+        quint32(crc32_z(piece_.crc, reinterpret_cast<const Bytef*>(data.data()), z_size_t(data.size())));
+    if (stream_) {
+        put(data, false);
+        return;
+    }
+    held_.append(data);
+    if (held_.size() < 4096) return;  // small so far: as Deflate would take it
+    stream_ = std::make_unique<Stream>();
+    deflateInit2(&stream_->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    put(held_, false);
+    held_ = QByteArray();
+}
+
+void PieceDeflater::put(QByteArrayView data, bool last) {
+    // Deflate gives the same bytes however its input is cut, up to the flush that ends it.
+    z_stream& z = stream_->z;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    do {
+        const qsizetype used = piece_.bytes.size();
+        const qsizetype room = std::max<qsizetype>(65536, qsizetype(z.avail_in / 4));
+        piece_.bytes.resize(used + room);
+        z.next_out = reinterpret_cast<Bytef*>(piece_.bytes.data() + used);
+        z.avail_out = uInt(room);
+        deflate(&z, last ? Z_SYNC_FLUSH : Z_NO_FLUSH);
+        piece_.bytes.resize(used + room - qsizetype(z.avail_out));
+    } while (z.avail_out == 0 || z.avail_in > 0);
+}
+
+DeflatedPiece PieceDeflater::finish() {
+    if (!stream_) {
+        const DeflatedPiece whole = Deflate(held_);
+        held_ = QByteArray();
+        piece_ = {};
+        return whole;
+    }
+    put({}, true);
+    deflateEnd(&stream_->z);
+    stream_.reset();
+    piece_.bytes.squeeze();
+    DeflatedPiece whole = std::move(piece_);
+    piece_ = {};
+    return whole;
+}
+
 ZipStream::ZipStream(const QDateTime& time) {
     const QDateTime local = time.toLocalTime();
     const QDate d = local.date();

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace ormolan::report {
@@ -20,6 +21,26 @@ struct DeflatedPiece {
     qint64 size = 0;  // of the data before compression
 };
 DeflatedPiece Deflate(QByteArrayView data);
+
+// The same piece of data given in parts (a long table's sections), deflated as they come: the
+// bytes are Deflate's of the parts joined, without holding them joined.
+class PieceDeflater {
+  public:
+    PieceDeflater();
+    ~PieceDeflater();
+    PieceDeflater(const PieceDeflater&) = delete;
+    PieceDeflater& operator=(const PieceDeflater&) = delete;
+    void add(QByteArrayView data);
+    DeflatedPiece finish();
+
+  private:
+    void put(QByteArrayView data, bool last);
+
+    QByteArray held_;  // the data until it is too long for a small piece
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
+    DeflatedPiece piece_;
+};
 
 class ZipStream {
   public:
