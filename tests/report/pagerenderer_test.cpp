@@ -356,3 +356,58 @@ TEST(PagedRenderer, TheReportPrintsLongNamesWhole) {
         }
     }
 }
+
+// A long table given in parts, each a section that continues the one before (as the report's
+// summary is made), is the file of the same table in one section, as PDF and as Word: no room
+// between the parts, the heading row only at the top of a page, the rows of the Word file one
+// table. Parts of one row to many, cut anywhere on a page, a paragraph after the last part.
+TEST(PagedRenderer, ATableInPartsIsTheWholeTable) {
+    const auto row = [](int i) {
+        return TableRow{{Script(u"ZH"_s + QString::number(i))}, {Script(QString::number(i * 37 % 1000))}};
+    };
+    Section whole;
+    whole.headerRight = u"汇总"_s;
+    whole.orientation = Orientation::Landscape;
+    whole.blocks.push_back(Heading{1, u"汇总"_s});
+    Table table;
+    table.widths = {0.5, 0.5};
+    table.rows.push_back({{Script(u"基桩"_s)}, {Script(u"Q_u (kN)"_s)}});
+    for (int i = 1; i <= 130; ++i) table.rows.push_back(row(i));
+    whole.blocks.push_back(table);
+    whole.blocks.push_back(Paragraph{Script(u"注：表后的一段。"_s)});
+    Document one;
+    one.title = u"表"_s;
+    // Sections before it, so that the Word file's pieces of sections would cut the parts apart.
+    Section front;
+    front.blocks.push_back(Paragraph{Script(u"封面"_s)});
+    one.sections.assign(6, front);
+    one.sections.push_back(whole);
+
+    Document parts = one;
+    parts.sections.resize(6);
+    int next = 1;
+    for (const int size : {1, 2, 17, 40, 70}) {
+        Section part = whole;
+        part.blocks.clear();
+        part.continuesPrevious = next > 1;
+        if (next == 1) part.blocks.push_back(Heading{1, u"汇总"_s});
+        Table piece = table;
+        piece.continues = next > 1;
+        piece.rows.resize(1);
+        for (int i = next; i < next + size && i <= 130; ++i) piece.rows.push_back(row(i));
+        next += size;
+        part.blocks.push_back(piece);
+        parts.sections.push_back(part);
+    }
+    ASSERT_EQ(next, 131);
+    parts.sections.back().blocks.push_back(whole.blocks.back());
+
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    const PdfResult pdfOne = RenderPdf(one, time), pdfParts = RenderPdf(parts, time);
+    ASSERT_TRUE(pdfOne.error.isEmpty()) << pdfOne.error.toStdString();
+    EXPECT_GT(pdfOne.pages, 3);
+    EXPECT_EQ(pdfOne.bytes, pdfParts.bytes);
+    const DocxResult docxOne = RenderDocx(one, time), docxParts = RenderDocx(parts, time);
+    ASSERT_TRUE(docxOne.error.isEmpty()) << docxOne.error.toStdString();
+    EXPECT_EQ(docxOne.bytes, docxParts.bytes);
+}
