@@ -301,8 +301,8 @@ QString SizeText(const CapacityResult& r) {
                : FormatGeneral(r.size1) + u" × "_s + FormatGeneral(r.size2);
 }
 
-void AddCover(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles,
-              const QString& program) {
+// The cover without the rows of its table of the piles (CoverRow), which come last on it.
+Section CoverHead(const ProjectInfo& info, const std::vector<ReportPile>& piles, const QString& program) {
     Section cover;
     cover.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     cover.headerRight = QString::fromUtf16(kReportTitle);
@@ -339,15 +339,51 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
     table.widths = {0.10, 0.08, 0.14, 0.08, 0.11, 0.11, 0.38};
     table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), C(u"尺寸 (mm)"_s), S(u"h_r (m)"_s), S(u"Q_u (kN)"_s),
                           S(u"R_a (kN)"_s), C(u"结论"_s)});
-    for (const ReportPile& pile : piles) {
-        const CapacityResult& r = pile.result;
-        table.rows.push_back({C(pile.name), C(SectionName(r)), C(SizeText(r)), C(Fixed2(r.hr)),
-                              C(ForceText(r.qu, pile), Alignment::Right),
-                              C(ForceText(AdoptedRa(r), pile), Alignment::Right),
-                              C(ConclusionText(ConclusionOf(r)))});
-    }
     b.push_back(table);
-    document.sections.push_back(std::move(cover));
+    return cover;
+}
+
+TableRow CoverRow(const ReportPile& pile) {
+    const CapacityResult& r = pile.result;
+    return {C(pile.name),
+            C(SectionName(r)),
+            C(SizeText(r)),
+            C(Fixed2(r.hr)),
+            C(ForceText(r.qu, pile), Alignment::Right),
+            C(ForceText(AdoptedRa(r), pile), Alignment::Right),
+            C(ConclusionText(ConclusionOf(r)))};
+}
+
+// The cover's rows go in parts of this many, each part after the first a section that
+// continues the one before it, so that the table of a long list is never held whole.
+constexpr qsizetype kCoverRowsAPart = 500;
+
+qsizetype CoverParts(qsizetype piles) {
+    return std::max<qsizetype>(1, (piles + kCoverRowsAPart - 1) / kCoverRowsAPart);
+}
+
+// Part `part` of the cover: the head with the first rows, then the rows that follow.
+Section CoverSection(const Section& head, qsizetype part, qsizetype piles,
+                     const std::function<const ReportPile&(qsizetype)>& pile) {
+    Section section;
+    Table* table = nullptr;
+    if (part == 0) {
+        section = head;
+        table = &std::get<Table>(section.blocks.back());
+    } else {
+        section.orientation = head.orientation;
+        section.page = head.page;
+        section.headerLeft = head.headerLeft;
+        section.headerRight = head.headerRight;
+        section.continuesPrevious = true;
+        Table rest = std::get<Table>(head.blocks.back());
+        rest.continues = true;
+        section.blocks.push_back(std::move(rest));
+        table = &std::get<Table>(section.blocks.back());
+    }
+    const qsizetype end = std::min(piles, (part + 1) * kCoverRowsAPart);
+    for (qsizetype i = part * kCoverRowsAPart; i < end; ++i) table->rows.push_back(CoverRow(pile(i)));
+    return section;
 }
 
 void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
@@ -994,7 +1030,8 @@ struct ReportFrame {
     ProjectInfo info;
     QString program;
     std::vector<ReportPile> piles;
-    Document before, after;  // the cover, the contents and the general parts; 设计结果 and the conclusion
+    Section coverHead;       // the cover's parts are made with their rows as the writers reach them
+    Document before, after;  // the contents and the general parts; 设计结果 and the conclusion
     SummaryPlan summary;     // the summary's parts are made as the writers reach them
 };
 
@@ -1010,7 +1047,7 @@ namespace {
 DocumentSource SourceOfFrame(std::shared_ptr<ReportFrame> frame) {
     const ProjectInfo& info = frame->info;
     const QString& program = frame->program;
-    AddCover(frame->before, info, frame->piles, program);
+    frame->coverHead = CoverHead(info, frame->piles, program);
     AddContents(frame->before, info);
     AddGeneralParts(frame->before, info, frame->piles);
     std::vector<char> applies;
@@ -1023,25 +1060,31 @@ DocumentSource SourceOfFrame(std::shared_ptr<ReportFrame> frame) {
     source.footerProgram = program;
     source.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     source.headerRight = QString::fromUtf16(kReportTitle);
-    const qsizetype before = qsizetype(frame->before.sections.size());
     const qsizetype count = qsizetype(frame->piles.size());
+    const qsizetype cover = CoverParts(count);
+    const qsizetype before = cover + qsizetype(frame->before.sections.size());
     const qsizetype summary = SummaryParts(frame->summary);
     const qsizetype after = before + count + summary;  // the first section held after the piles
     source.sectionCount = after + qsizetype(frame->after.sections.size());
-    source.section = [frame, before, count, after](qsizetype i) -> std::shared_ptr<const Section> {
+    source.section = [frame, cover, before, count, after](qsizetype i) -> std::shared_ptr<const Section> {
+        const auto pile = [&piles = frame->piles](qsizetype p) -> const ReportPile& {
+            return piles[size_t(p)];
+        };
+        if (i < cover) return std::make_shared<const Section>(CoverSection(frame->coverHead, i, count, pile));
         // The held parts share their sections without a copy.
-        if (i < before) return std::shared_ptr<const Section>(frame, &frame->before.sections[size_t(i)]);
+        if (i < before)
+            return std::shared_ptr<const Section>(frame, &frame->before.sections[size_t(i - cover)]);
         if (i < before + count)
             return std::make_shared<const Section>(
                 PileSection(frame->info, frame->piles[size_t(i - before)]));
         if (i < after)
-            return std::make_shared<const Section>(SummarySection(
-                frame->info, frame->summary, i - before - count,
-                [&piles = frame->piles](qsizetype p) -> const ReportPile& { return piles[size_t(p)]; }));
+            return std::make_shared<const Section>(
+                SummarySection(frame->info, frame->summary, i - before - count, pile));
         return std::shared_ptr<const Section>(frame, &frame->after.sections[size_t(i - after)]);
     };
-    source.continuesPrevious = [frame, before, count, after](qsizetype i) {
-        if (i < before) return frame->before.sections[size_t(i)].continuesPrevious;
+    source.continuesPrevious = [frame, cover, before, count, after](qsizetype i) {
+        if (i < cover) return i > 0;
+        if (i < before) return frame->before.sections[size_t(i - cover)].continuesPrevious;
         if (i < before + count) return false;
         if (i < after) return i > before + count;
         return frame->after.sections[size_t(i - after)].continuesPrevious;

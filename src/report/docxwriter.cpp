@@ -190,19 +190,24 @@ struct DocxContents {
 
 class SectionPart {
   public:
-    SectionPart(const Section& section, qsizetype index, bool nextContinues, bool last,
-                const DocxContents& contents)
+    // `flow`: the index of the flow the section is in; `pictures`: the pictures of the flow's
+    // sections before it.
+    SectionPart(const Section& section, qsizetype index, qsizetype flow, int pictures, bool nextContinues,
+                bool last, const DocxContents& contents)
         : section_(section),
-          index_(index),
+          flow_(flow),
           nextContinues_(nextContinues),
           last_(last),
           contents_(contents),
           listed_(index < qsizetype(contents.firstListed.size()) ? contents.firstListed[size_t(index)] : 0),
+          pictures_(pictures),
           p_(false) {
         width_ = TextWidthTwips(section.orientation);
         const auto* first = section.blocks.empty() ? nullptr : std::get_if<Table>(&section.blocks.front());
         tableOpen_ = section.continuesPrevious && first && first->continues;
     }
+
+    int pictures() const { return pictures_; }
 
     QByteArray Write() {
         const std::vector<Block>& blocks = section_.blocks;
@@ -440,7 +445,7 @@ class SectionPart {
         const QString image = ImageId(numbered == contents_.images.end() ? 0 : numbered->second);
         const QString cx = N(int(std::lround(widthMm * 36000))), cy = N(int(std::lround(heightMm * 36000)));
         const QString id =
-            N(int(index_ + 1) * 1000 + ++pictures_);  // unique in the file, the same in every run
+            N(int(flow_ + 1) * 1000 + ++pictures_);  // unique in the file, the same in every run
         QXmlStreamWriter& x = p_.xml();
         p_.Start("w:r");
         p_.Start("w:drawing");
@@ -685,11 +690,11 @@ class SectionPart {
     }
 
     const Section& section_;
-    const qsizetype index_;
+    const qsizetype flow_;
     const bool nextContinues_, last_;
     const DocxContents& contents_;
     int listed_ = 0;
-    int pictures_ = 0;
+    int pictures_;
     Part p_;
     int width_ = 0;
     bool tableOpen_ = false;
@@ -1309,11 +1314,18 @@ class DocxStream {
             [&](qint64 from, qint64 to) {
                 PieceDeflater deflater;
                 const qsizetype first = FlowSection(firstFlow + from), end = FlowSection(firstFlow + to);
+                qsizetype flow = firstFlow + from - 1;
+                int pictures = 0;  // of the flow's sections so far
                 for (qsizetype i = first; i < end; ++i) {
+                    if (!Continues(i)) {
+                        ++flow;
+                        pictures = 0;
+                    }
                     const std::shared_ptr<const Section> section = source_.section(i);
-                    deflater.add(
-                        SectionPart(*section, i, Continues(i + 1), i + 1 == source_.sectionCount, contents_)
-                            .Write());
+                    SectionPart part(*section, i, flow, pictures, Continues(i + 1),
+                                     i + 1 == source_.sectionCount, contents_);
+                    deflater.add(part.Write());
+                    pictures = part.pictures();
                 }
                 pieces[size_t(from / kPieceSections)] = deflater.finish();
                 if (control_) control_->add(end - first);

@@ -401,6 +401,12 @@ TEST(PagedRenderer, ATableInPartsIsTheWholeTable) {
     }
     ASSERT_EQ(next, 131);
     parts.sections.back().blocks.push_back(whole.blocks.back());
+    // A pile's section after it, with its drawing (the Word file numbers its pictures).
+    Section pile;
+    Drawing drawing{40, 60, {DrawingLine{{0, 0}, {40, 60}}}, u"简图"_s};
+    pile.blocks.push_back(Beside{Table{{1.0}, 0, {{{Script(u"d = 1000"_s)}}}}, drawing, u"计算简图"_s});
+    one.sections.push_back(pile);
+    parts.sections.push_back(pile);
 
     const QDateTime time = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const PdfResult pdfOne = RenderPdf(one, time), pdfParts = RenderPdf(parts, time);
