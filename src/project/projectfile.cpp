@@ -31,6 +31,10 @@ using namespace fields;
 // file is one whose piles are named by their numbers and whose main screen changes none.
 using Upgrade = QJsonObject (*)(QJsonObject);
 constexpr std::array<Upgrade, kProjectVersion - 1> kUpgrades{[](QJsonObject object) { return object; }};
+// The oldest version whose piles the upgrades above leave as they are: a long file's piles are
+// read apart from the object the upgrades are given (ParseProjectFile). An upgrade that
+// changes the piles raises it to its own version + 1.
+constexpr int kPilesReadAsTheySince = 1;
 
 // ---- the messages ------------------------------------------------------------------------
 
@@ -394,10 +398,18 @@ QJsonValue Normalized(const QJsonValue& value) {
 // The field table's visitor that reads one object of the file. The first fault is kept and
 // every later read is skipped; with `leftOut` set (a screen's inputs being recovered) a bad
 // text is named there and read as empty instead.
+// The piles of the file read apart (on the workers) before the rest: their entries, or the
+// first fault among them in file order.
+struct ReadPiles {
+    std::vector<BookPileEntry> entries;
+    QString error;
+};
+
 class Reader {
   public:
-    Reader(const QJsonObject& object, QString place, QString& error, QStringList* leftOut)
-        : object_(object), place_(std::move(place)), error_(error), leftOut_(leftOut) {}
+    Reader(const QJsonObject& object, QString place, QString& error, QStringList* leftOut,
+           ReadPiles* piles = nullptr)
+        : object_(object), place_(std::move(place)), error_(error), leftOut_(leftOut), piles_(piles) {}
 
     bool failed() const { return !error_.isEmpty(); }
     void Fail(const QString& message) {
@@ -455,7 +467,8 @@ class Reader {
         if (failed()) return;
         const double number = v.toDouble();
         if (!v.isDouble() || std::trunc(number) != number) return Fail(WrongType(place_, key, u"整数"));
-        const qsizetype piles = object_.value("piles"_L1).toArray().size();
+        const qsizetype piles =
+            piles_ ? qsizetype(piles_->entries.size()) : object_.value("piles"_L1).toArray().size();
         if (number < 0 || number > double(piles))
             return Fail(place_ + u"的字段 "_s + key + u" 的值 "_s + QString::number(number, 'f', 0) +
                         u" 超出范围 0～"_s + QString::number(piles));
@@ -526,7 +539,7 @@ class Reader {
         if (failed()) return;
         if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
         const QJsonObject object = v.toObject();
-        Reader reader(object, place, error_, input ? leftOut_ : nullptr);
+        Reader reader(object, place, error_, input ? leftOut_ : nullptr, piles_);
         fields(reader);
         reader.KeepOthers(others);
     }
@@ -545,6 +558,13 @@ class Reader {
     void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields, qsizetype most) {
         const QJsonArray array = Array(key);
         if (failed()) return;
+        if constexpr (std::is_same_v<Items, std::vector<BookPileEntry>>) {
+            if (piles_) {  // read already, in the order the reading below would have read them
+                if (!piles_->error.isEmpty()) return Fail(piles_->error);
+                items = std::move(piles_->entries);
+                return;
+            }
+        }
         if (most >= 0 && array.size() > most) return Fail(TooMany(place_, key, array.size(), most));
         items.resize(std::size_t(array.size()));
         for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
@@ -676,6 +696,7 @@ class Reader {
     QString place_;
     QString& error_;
     QStringList* leftOut_;
+    ReadPiles* piles_;
     QVarLengthArray<QLatin1StringView, 16> known_;
 };
 
@@ -1003,7 +1024,10 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground,
 
 }  // namespace
 
-RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) {
+namespace {
+
+// `counted`: the control's count was started already, with these piles' steps in it.
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, bool counted) {
     RebuiltBooks out;
     const qint64 count = qint64(document.piles.size());
     Ground ground;
@@ -1015,7 +1039,7 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) 
         }
         ground = std::get<Ground>(std::move(read));
     }
-    if (control) control->start(count);
+    if (control && !counted) control->start(count);
     std::vector<RebuiltBlock> blocks(std::size_t(BlockCount(count, kRebuildBlockPiles)));
     // Blocks begin in file order and none begins after one has stopped, so every pile before
     // a stopped one is rebuilt and the first stopped pile in the file is the one named.
@@ -1062,6 +1086,12 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) 
     out.pileCount = int(count);
     out.unsaved = count == 0 ? BookSet() : BookSet::fromInt(document.unsavedBooks);
     return out;
+}
+
+}  // namespace
+
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) {
+    return RebuildBooks(document, control, false);
 }
 
 QByteArray ProjectFileBytes(const ProjectDocument& document) {
@@ -1111,7 +1141,11 @@ QByteArray JsonString(const QString& text) {
     return json.Bytes();
 }
 
-ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults) {
+namespace {
+
+// `piles`: the file's piles read apart already, taken in the place of the empty array the
+// object holds for them.
+ProjectReading ReadProject(const QJsonObject& source, InputTextFaults faults, ReadPiles* piles) {
     ProjectReading reading;
     QJsonObject object = source;
     if (object.value(u"format"_s).toString() != QLatin1StringView(kProjectFormat)) {
@@ -1142,7 +1176,8 @@ ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults
 
     ProjectDocument document;
     QString error;
-    Reader top(object, FilePlace(), error, faults == InputTextFaults::LeaveOut ? &reading.leftOut : nullptr);
+    Reader top(object, FilePlace(), error, faults == InputTextFaults::LeaveOut ? &reading.leftOut : nullptr,
+               piles);
     top.Known("format"_L1);
     top.Known("version"_L1);
     DocumentFields(top, document);
@@ -1158,6 +1193,200 @@ ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults
     return reading;
 }
 
+}  // namespace
+
+ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults) {
+    return ReadProject(source, faults, nullptr);
+}
+
+namespace {
+
+// Where a project file's piles are in its text: each pile's bytes and the array's, found by a
+// scan that follows only the plain shape of a file ("books" and its "piles" once each, their
+// keys written without escapes, objects and arrays at most kMostScannedDepth deep). A text of
+// any other shape, or no JSON at all, is not scanned (`found` false): it is read whole, and
+// Qt's reader says what is wrong with it.
+struct PileSpans {
+    bool found = false;
+    qsizetype arrayBegin = 0, arrayEnd = 0;  // the '[' and one past the ']'
+    std::vector<std::pair<qsizetype, qsizetype>> piles;
+};
+
+class PileScan {
+  public:
+    static constexpr int kMostScannedDepth = 64;
+
+    explicit PileScan(QByteArrayView text) : p_(text.data()), n_(text.size()) {}
+
+    PileSpans Run() {
+        PileSpans spans;
+        Blank();
+        if (!Take('{')) return {};
+        bool books = false;
+        if (!Members([&](QByteArrayView key) {
+                if (key != "books") return Value(1);
+                if (books || !At('{')) return false;
+                books = true;
+                ++i_;
+                bool piles = false;
+                return Members([&](QByteArrayView inner) {
+                    if (inner != "piles") return Value(2);
+                    if (piles || !At('[')) return false;
+                    piles = true;
+                    return Piles(spans);
+                });
+            }))
+            return {};
+        Blank();
+        if (i_ != n_ || !spans.found) return {};
+        return spans;
+    }
+
+  private:
+    bool At(char c) const { return i_ < n_ && p_[i_] == c; }
+    bool Take(char c) {
+        if (!At(c)) return false;
+        ++i_;
+        return true;
+    }
+    void Blank() {
+        while (i_ < n_ && (p_[i_] == ' ' || p_[i_] == '\n' || p_[i_] == '\r' || p_[i_] == '\t')) ++i_;
+    }
+    // A string from its quote; `escaped` tells whether it holds a backslash.
+    bool String(bool& escaped) {
+        escaped = false;
+        if (!Take('"')) return false;
+        while (i_ < n_) {
+            const char c = p_[i_++];
+            if (c == '"') return true;
+            if (c == '\\') {
+                escaped = true;
+                ++i_;
+            }
+        }
+        return false;
+    }
+    // The members of an object after its '{', each key handed to `member` with the scan at
+    // the blank before its value; through the '}'.
+    template <typename Member>
+    bool Members(Member&& member) {
+        Blank();
+        if (Take('}')) return true;
+        while (true) {
+            Blank();
+            const qsizetype keyBegin = i_ + 1;
+            bool escaped = false;
+            if (!String(escaped) || escaped) return false;
+            const QByteArrayView key(p_ + keyBegin, i_ - 1 - keyBegin);
+            Blank();
+            if (!Take(':')) return false;
+            Blank();
+            if (!member(key)) return false;
+            Blank();
+            if (Take('}')) return true;
+            if (!Take(',')) return false;
+        }
+    }
+    bool Value(int depth) {
+        if (depth > kMostScannedDepth || i_ >= n_) return false;
+        bool escaped = false;
+        switch (p_[i_]) {
+            case '"':
+                return String(escaped);
+            case '{':
+                ++i_;
+                return Members([&](QByteArrayView) { return Value(depth + 1); });
+            case '[':
+                ++i_;
+                Blank();
+                if (Take(']')) return true;
+                while (true) {
+                    Blank();
+                    if (!Value(depth + 1)) return false;
+                    Blank();
+                    if (Take(']')) return true;
+                    if (!Take(',')) return false;
+                }
+            default:  // a number, true, false or null: Qt's reader checks it
+                while (i_ < n_ && p_[i_] != ',' && p_[i_] != ']' && p_[i_] != '}' && p_[i_] != ' ' &&
+                       p_[i_] != '\n' && p_[i_] != '\r' && p_[i_] != '\t')
+                    ++i_;
+                return true;
+        }
+    }
+    bool Piles(PileSpans& spans) {
+        spans.arrayBegin = i_;
+        ++i_;
+        Blank();
+        if (!Take(']')) {
+            while (true) {
+                Blank();
+                const qsizetype begin = i_;
+                if (!Value(3)) return false;
+                spans.piles.emplace_back(begin, i_);
+                Blank();
+                if (Take(']')) break;
+                if (!Take(',')) return false;
+            }
+        }
+        spans.arrayEnd = i_;
+        spans.found = true;
+        return true;
+    }
+
+    const char* p_;
+    qsizetype n_;
+    qsizetype i_ = 0;
+};
+
+constexpr qint64 kReadBlockPiles = 64;
+
+// The piles of `spans` read on the workers, each as the whole file's reading reads it; null
+// when one of them is no JSON object (the file is then read whole for Qt's message) or the
+// reading was stopped.
+std::optional<ReadPiles> ReadPilesApart(const QByteArray& text, const PileSpans& spans, JobControl* control) {
+    const qint64 count = qint64(spans.piles.size());
+    ReadPiles out;
+    out.entries.resize(std::size_t(count));
+    std::vector<QString> errors(std::size_t(BlockCount(count, kReadBlockPiles)));
+    std::atomic<bool> malformed{false};
+    // A pile's fault does not stop the others: a later pile that is no JSON is what the
+    // file's reading would name first.
+    RunInBlocks(
+        count, kReadBlockPiles, WorkerCount(),
+        [&](qint64 begin, qint64 end) {
+            QString& error = errors[std::size_t(begin / kReadBlockPiles)];
+            for (qint64 i = begin; i < end; ++i) {
+                const auto [from, to] = spans.piles[std::size_t(i)];
+                QJsonParseError parseError;
+                const QJsonDocument json = QJsonDocument::fromJson(
+                    QByteArray::fromRawData(text.constData() + from, to - from), &parseError);
+                if (parseError.error != QJsonParseError::NoError || !json.isObject()) {
+                    malformed.store(true, std::memory_order_relaxed);
+                    return false;
+                }
+                if (!error.isEmpty()) continue;
+                const QJsonObject object = json.object();
+                BookPileEntry& entry = out.entries[std::size_t(i)];
+                Reader reader(object, PilePlace(qsizetype(i)), error, nullptr);
+                PileFields(reader, entry);
+                reader.KeepOthers(entry.otherFields);
+            }
+            if (control) control->add(end - begin);
+            return true;
+        },
+        control);
+    if (malformed.load() || (control && control->stopRequested())) return std::nullopt;
+    for (QString& error : errors)
+        if (!error.isEmpty()) {
+            out.error = std::move(error);
+            break;
+        }
+    return out;
+}
+
+}  // namespace
+
 ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
     ProjectReading reading;
     // A byte-order mark, as some editors write one, is no part of the text.
@@ -1165,6 +1394,36 @@ ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
     if (text.trimmed().isEmpty()) {
         reading.error = u"文件是空的"_s;
         return reading;
+    }
+    // A long list of piles is read on the workers, pile by pile, and the rest of the file
+    // around it; a file of another shape, or one whose piles do not all read as objects, is
+    // read whole as below.
+    if (const PileSpans spans = PileScan(text).Run(); spans.found) {
+        const qint64 count = qint64(spans.piles.size());
+        if (control) control->start(2 * count);  // read, then computed again
+        std::optional<ReadPiles> piles = ReadPilesApart(text, spans, control);
+        if (control && control->stopRequested()) {
+            reading.error = u"已停止"_s;
+            return reading;
+        }
+        if (piles) {
+            const QByteArray rest = text.left(spans.arrayBegin) + "[]" + text.mid(spans.arrayEnd);
+            QJsonParseError parseError;
+            const QJsonDocument json = QJsonDocument::fromJson(rest, &parseError);
+            if (parseError.error == QJsonParseError::NoError && json.isObject() &&
+                json.object().value("version"_L1).toDouble() >= kPilesReadAsTheySince) {
+                reading = ReadProject(json.object(), InputTextFaults::Refuse, &*piles);
+                if (reading.ok()) {
+                    reading.books = RebuildBooks(*reading.document, control, control != nullptr);
+                    if (!reading.books.ok()) {
+                        reading.error = reading.books.error;
+                        reading.document.reset();
+                    }
+                }
+                return reading;
+            }
+        }
+        if (control) control->start(0);
     }
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
