@@ -393,7 +393,7 @@ struct OpenedProject {
 
 OpenedProject OpenProject(const QString& path, quint64 firstId, JobControl& control) {
     OpenedProject out;
-    out.reading = ReadProjectFile(path, &control);
+    out.reading = ReadProjectFile(path, &control, BookLines::Left);  // the list makes them when shown
     if (out.reading.ok())
         out.piles = ProjectPilesOf(*out.reading.document, std::move(out.reading.books), firstId);
     return out;

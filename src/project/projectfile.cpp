@@ -986,7 +986,8 @@ struct RebuiltBlock {
     QString failure;
 };
 
-RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground, qint64 begin, qint64 end) {
+RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground, qint64 begin, qint64 end,
+                          BookLines lines) {
     RebuiltBlock block;
     block.books.pileCount = int(begin);
     const std::size_t count = document.piles.size();
@@ -1015,7 +1016,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground,
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
         ComputedPile& computed = block.piles.emplace_back(ComputedPileOf(request, outcome));
         computed.record.name = pile.name;
-        AddPileToBooks(block.books, computed.record, time);
+        if (lines == BookLines::Made) AddPileToBooks(block.books, computed.record, time);
         block.onGround.push_back(placed ? std::make_shared<const PileOnGround>(std::move(placed->ground))
                                         : nullptr);
     }
@@ -1027,7 +1028,8 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground,
 namespace {
 
 // `counted`: the control's count was started already, with these piles' steps in it.
-RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, bool counted) {
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, bool counted,
+                          BookLines lines) {
     RebuiltBooks out;
     const qint64 count = qint64(document.piles.size());
     Ground ground;
@@ -1047,7 +1049,7 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, 
         count, kRebuildBlockPiles, WorkerCount(),
         [&](qint64 begin, qint64 end) {
             RebuiltBlock& block = blocks[std::size_t(begin / kRebuildBlockPiles)];
-            block = RebuildBlock(document, ground, begin, end);
+            block = RebuildBlock(document, ground, begin, end, lines);
             if (control) control->add(end - begin);
             return block.failedPile < 0;
         },
@@ -1063,19 +1065,21 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, 
         }
     }
     // A block's footer (4 table lines, 1 time line) is the next block's to replace.
-    qsizetype tableLines = 0, textLines = 0;
-    for (const RebuiltBlock& block : blocks)
-        tableLines += block.books.table.size(), textLines += block.books.text.size();
-    out.table.reserve(tableLines);
-    out.text.reserve(textLines);
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
-        CalculationBookLines& books = blocks[k].books;
-        if (k + 1 < blocks.size()) {
-            books.table.resize(books.table.size() - kTableBookFooterLines);
-            books.text.removeLast();
+    if (lines == BookLines::Made) {
+        qsizetype tableLines = 0, textLines = 0;
+        for (const RebuiltBlock& block : blocks)
+            tableLines += block.books.table.size(), textLines += block.books.text.size();
+        out.table.reserve(tableLines);
+        out.text.reserve(textLines);
+        for (std::size_t k = 0; k < blocks.size(); ++k) {
+            CalculationBookLines& books = blocks[k].books;
+            if (k + 1 < blocks.size()) {
+                books.table.resize(books.table.size() - kTableBookFooterLines);
+                books.text.removeLast();
+            }
+            out.table.append(std::move(books.table));
+            out.text.append(std::move(books.text));
         }
-        out.table.append(std::move(books.table));
-        out.text.append(std::move(books.text));
     }
     out.piles.reserve(std::size_t(count));
     for (RebuiltBlock& block : blocks)
@@ -1090,8 +1094,8 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, 
 
 }  // namespace
 
-RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) {
-    return RebuildBooks(document, control, false);
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, BookLines lines) {
+    return RebuildBooks(document, control, false, lines);
 }
 
 QByteArray ProjectFileBytes(const ProjectDocument& document) {
@@ -1387,7 +1391,7 @@ std::optional<ReadPiles> ReadPilesApart(const QByteArray& text, const PileSpans&
 
 }  // namespace
 
-ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
+ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control, BookLines lines) {
     ProjectReading reading;
     // A byte-order mark, as some editors write one, is no part of the text.
     const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
@@ -1414,7 +1418,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
                 json.object().value("version"_L1).toDouble() >= kPilesReadAsTheySince) {
                 reading = ReadProject(json.object(), InputTextFaults::Refuse, &*piles);
                 if (reading.ok()) {
-                    reading.books = RebuildBooks(*reading.document, control, control != nullptr);
+                    reading.books = RebuildBooks(*reading.document, control, control != nullptr, lines);
                     if (!reading.books.ok()) {
                         reading.error = reading.books.error;
                         reading.document.reset();
@@ -1437,7 +1441,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
     }
     reading = ProjectFromJson(json.object());
     if (reading.ok()) {
-        reading.books = RebuildBooks(*reading.document, control);
+        reading.books = RebuildBooks(*reading.document, control, lines);
         if (!reading.books.ok()) {
             reading.error = reading.books.error;
             reading.document.reset();
@@ -1446,7 +1450,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
     return reading;
 }
 
-ProjectReading ReadProjectFile(const QString& path, JobControl* control) {
+ProjectReading ReadProjectFile(const QString& path, JobControl* control, BookLines lines) {
     const auto failed = [&](const QString& reason) {
         ProjectReading reading;
         reading.error = u"无法打开文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
@@ -1458,7 +1462,7 @@ ProjectReading ReadProjectFile(const QString& path, JobControl* control) {
     if (file.tooLarge)
         return failed(u"文件大于 "_s + QString::fromUtf16(kMaxProjectFileText) + u"，不是本程序的项目文件"_s);
     if (!file.ok()) return failed(file.error);
-    ProjectReading reading = ParseProjectFile(file.bytes, control);
+    ProjectReading reading = ParseProjectFile(file.bytes, control, lines);
     if (!reading.ok()) return failed(reading.error);
     return reading;
 }

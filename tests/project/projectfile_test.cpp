@@ -180,6 +180,14 @@ TEST(ProjectFile, ManyPilesAreRebuiltInFileOrderWithTheLastFooter) {
     EXPECT_EQ(reading.books.pileCount, 103);
     EXPECT_EQ(reading.books.text.last(), u"计算时间：2026/12/22 10:12:00"_s);
     EXPECT_EQ(TextBookPileStarts(reading.books.text).size(), 103u);
+    // The piles without the books' lines: the same piles, no line made.
+    const RebuiltBooks unlined = RebuildBooks(*reading.document, nullptr, BookLines::Left);
+    ASSERT_TRUE(unlined.ok());
+    EXPECT_TRUE(unlined.table.isEmpty() && unlined.text.isEmpty());
+    ASSERT_EQ(unlined.piles.size(), reading.books.piles.size());
+    for (std::size_t i = 0; i < unlined.piles.size(); ++i)
+        EXPECT_EQ(unlined.piles[i].result.ra, reading.books.piles[i].result.ra);
+    EXPECT_EQ(unlined.pileCount, 103);
 }
 
 TEST(ProjectFile, TheFirstPileThatNoLongerComputesInTheFileIsNamed) {
