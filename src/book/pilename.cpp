@@ -16,6 +16,9 @@ QString PileNameFault(const QString& name) {
         if (c.isSpace()) return u"桩名不能含空格"_s;
     }
     for (qsizetype i = 0; i < name.size(); ++i) {
+        // GBK holds every printable ASCII character as itself: no encoder is asked (an
+        // encoder made for each character is what costs, a long list's names checked).
+        if (name[i].unicode() < 0x7F) continue;
         const bool pair = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
         const QString character = name.mid(i, pair ? 2 : 1);
         QStringEncoder gbk("GBK");

@@ -127,7 +127,16 @@ class JsonText {
     void Text(const QString& text) {
         out_ += u'"';
         const qsizetype n = text.size();
+        const QChar* chars = text.constData();
         for (qsizetype i = 0; i < n; ++i) {
+            // A run of characters written as themselves, appended at once.
+            qsizetype plain = i;
+            while (plain < n && Plain(chars[plain].unicode())) ++plain;
+            if (plain > i) {
+                out_.append(chars + i, plain - i);
+                i = plain;
+                if (i == n) break;
+            }
             const QChar c = text.at(i);
             const char16_t u = c.unicode();
             if (u == u'"' || u == u'\\') {
@@ -217,11 +226,34 @@ class JsonText {
         out_ += QString::fromLatin1(array.mid(1, array.size() - 2));
     }
     QByteArray Bytes() {
-        if (indent_ > 0) out_ += u'\n';
-        return out_.toUtf8();
+        if (indent_ > 0 && !part_) out_ += u'\n';
+        done_ += out_.toUtf8();
+        out_.clear();
+        return std::move(done_);
+    }
+    // A text that writes items where this one is (at its depth), the first of them after
+    // others when `after` is set; its Bytes() hold what it wrote, without the last line break.
+    JsonText At(bool after) const {
+        JsonText part(indent_, true);
+        part.depth_ = depth_;
+        part.first_ = !after;
+        return part;
+    }
+    // The items a part wrote (the Bytes() of At()'s texts, in order), as if written here.
+    void Join(const QByteArray& items) {
+        if (items.isEmpty()) return;
+        done_ += out_.toUtf8();
+        out_.clear();
+        done_ += items;
+        first_ = false;
     }
 
   private:
+    JsonText(int indent, bool part) : indent_(indent), part_(part) {}
+    // A character Text writes as itself whatever is around it.
+    static bool Plain(char16_t u) {
+        return u >= 0x20 && u != u'"' && u != u'\\' && !QChar::isSurrogate(u) && u != 0xFEFF;
+    }
     void Break() {
         if (indent_ == 0) return;
         out_ += u'\n';
@@ -229,11 +261,16 @@ class JsonText {
     }
     void Escape(char16_t u) { out_ += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0'); }
 
+    QByteArray done_;  // what was written before out_, in UTF-8
     QString out_;
     int indent_;
+    bool part_ = false;
     int depth_ = 0;
     bool first_ = true;
 };
+
+// The items of an array (the piles) one worker writes, or checks, at a time.
+constexpr qint64 kWrittenBlockItems = 256;
 
 // The field table's visitor that writes.
 class Writer {
@@ -317,10 +354,21 @@ class Writer {
     void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields, qsizetype) {
         json_.Key(key);
         json_.Open(u'[');
-        for (const auto& item : items) {
-            json_.Next();
-            Body(item.otherFields, [&](Writer& w) { fields(w, item); });
-        }
+        // A block of items each on the workers, written where the array is, joined in order.
+        const qint64 count = qint64(items.size());
+        std::vector<QByteArray> parts =
+            MapBlocks<QByteArray>(count, kWrittenBlockItems, count > kWrittenBlockItems ? WorkerCount() : 1,
+                                  [&](qint64 begin, qint64 end) {
+                                      JsonText part = json_.At(begin > 0);
+                                      Writer writer(part);
+                                      for (qint64 i = begin; i < end; ++i) {
+                                          const auto& item = items[std::size_t(i)];
+                                          part.Next();
+                                          writer.Body(item.otherFields, [&](Writer& w) { fields(w, item); });
+                                      }
+                                      return part.Bytes();
+                                  });
+        for (const QByteArray& part : parts) json_.Join(part);
         json_.Close(u']');
     }
     // An object: its fields, then those this program does not know.
@@ -783,10 +831,22 @@ class Checker {
     void Objects(QLatin1StringView key, const Items& items, Place place, Fields&& fields, qsizetype most) {
         if (most >= 0 && qsizetype(items.size()) > most)
             return Fail(TooMany(place_, key, qsizetype(items.size()), most));
-        for (std::size_t i = 0; i < items.size() && fault_.isEmpty(); ++i) {
-            Checker checker(place(qsizetype(i)), fault_);
-            fields(checker, items[i]);
-        }
+        if (!fault_.isEmpty()) return;
+        // A block of items each on the workers; blocks begin in order and none after a fault,
+        // so the first block with a fault holds the first item with one.
+        const qint64 count = qint64(items.size());
+        std::vector<QString> faults(std::size_t(BlockCount(count, kWrittenBlockItems)));
+        RunInBlocks(count, kWrittenBlockItems, count > kWrittenBlockItems ? WorkerCount() : 1,
+                    [&](qint64 begin, qint64 end) {
+                        QString& fault = faults[std::size_t(begin / kWrittenBlockItems)];
+                        for (qint64 i = begin; i < end && fault.isEmpty(); ++i) {
+                            Checker checker(place(qsizetype(i)), fault);
+                            fields(checker, items[std::size_t(i)]);
+                        }
+                        return fault.isEmpty();
+                    });
+        for (const QString& fault : faults)
+            if (!fault.isEmpty()) return Fail(fault);
     }
 
     void TextList(QLatin1StringView key, const QStringList& texts) {

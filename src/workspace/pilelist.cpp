@@ -11,7 +11,8 @@ namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 namespace {
 
-// The piles whose reports one worker makes at a time when the books are made.
+// The piles whose reports (or entries) one worker makes at a time when the books (or the
+// project's entries) are made.
 constexpr qint64 kReportBlockPiles = 256;
 
 PileList Changed(const PileList& list) {
@@ -135,9 +136,13 @@ BookPileEntry PileEntryOf(const PileList& list, qsizetype index) {
 }
 
 std::vector<BookPileEntry> PileEntriesOf(const PileList& list) {
-    std::vector<BookPileEntry> entries;
-    entries.reserve(std::size_t(list.size()));
-    for (qsizetype i = 0; i < list.size(); ++i) entries.push_back(PileEntryOf(list, i));
+    std::vector<BookPileEntry> entries(std::size_t(list.size()));
+    RunInBlocks(list.size(), kReportBlockPiles, list.size() > kReportBlockPiles ? WorkerCount() : 1,
+                [&](qint64 begin, qint64 end) {
+                    for (qint64 i = begin; i < end; ++i)
+                        entries[std::size_t(i)] = PileEntryOf(list, qsizetype(i));
+                    return true;
+                });
     return entries;
 }
 

@@ -321,6 +321,30 @@ TEST(ProjectFile, PilesReadApartReadAsTheWholeFile) {
     EXPECT_TRUE(whole(brokenAfterAFault).error.startsWith(u"文件不是有效的 JSON（第 "_s));
 }
 
+// A long list of piles is written and checked a block of piles at a time on the workers: the
+// bytes are the piles' own texts one after another, and the first pile the reader would refuse
+// is named whatever block it is in.
+TEST(ProjectFile, ManyPilesAreWrittenOneAfterAnother) {
+    DirectBooks books;
+    ProjectDocument many = ManyPiles(books, 700);
+    QByteArray piles;
+    for (const BookPileEntry& pile : many.piles) piles += (piles.isEmpty() ? "" : ",") + PileText(pile);
+    EXPECT_TRUE(CompactProjectText(many).contains("\"piles\":[" + piles + "]"));
+    const QByteArray written = ProjectFileBytes(many);
+    EXPECT_EQ(written.count("\n            {\n                \"section\""), 700);
+    EXPECT_EQ(written.count("\n            },\n            {\n"), 699);
+    const ProjectReading reading = ParseProjectFile(written);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_TRUE(*reading.document == many);
+
+    for (const std::size_t bad : {std::size_t(699), std::size_t(300), std::size_t(3)}) {
+        many.piles[bad].timeText = u"计算\u0001时间"_s;
+        const QString fault = ProjectFault(many);
+        EXPECT_TRUE(fault.startsWith(u"第 "_s + QString::number(bad + 1) + u" 根桩"_s))
+            << fault.toStdString();
+    }
+}
+
 TEST(ProjectFile, TheFileStartsWithFormatAndVersionAndHoldsTextsAsTyped) {
     DirectBooks books;
     RoundTripCase c = RoundTripCases().back();
