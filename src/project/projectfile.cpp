@@ -239,6 +239,8 @@ class JsonText {
         part.first_ = !after;
         return part;
     }
+    // Room for this many more bytes of parts.
+    void Reserve(qsizetype bytes) { done_.reserve(done_.size() + out_.size() * 3 + bytes + 4096); }
     // The items a part wrote (the Bytes() of At()'s texts, in order), as if written here.
     void Join(const QByteArray& items) {
         if (items.isEmpty()) return;
@@ -368,6 +370,9 @@ class Writer {
                                       }
                                       return part.Bytes();
                                   });
+        qsizetype bytes = 0;
+        for (const QByteArray& part : parts) bytes += part.size();
+        json_.Reserve(bytes);
         for (const QByteArray& part : parts) json_.Join(part);
         json_.Close(u']');
     }

@@ -146,6 +146,17 @@ std::vector<BookPileEntry> PileEntriesOf(const PileList& list) {
     return entries;
 }
 
+void ReleaseEntries(std::vector<BookPileEntry>& entries) {
+    const qint64 count = qint64(entries.size());
+    RunInBlocks(count, kReportBlockPiles, count > kReportBlockPiles ? WorkerCount() : 1,
+                [&](qint64 begin, qint64 end) {
+                    for (qint64 i = begin; i < end; ++i) entries[std::size_t(i)] = BookPileEntry();
+                    return true;
+                });
+    entries.clear();
+    entries.shrink_to_fit();
+}
+
 PileList ImportedPiles(const PileList& list, const std::vector<std::pair<qsizetype, PileRef>>& replaced,
                        const std::vector<PileRef>& appended, const QString& footerTime) {
     PileList out = Changed(list);

@@ -105,6 +105,9 @@ PileList ImportedPiles(const PileList& list, const std::vector<std::pair<qsizety
 // not the pile's number; and the entries of every pile of the list, in order.
 BookPileEntry PileEntryOf(const PileList& list, qsizetype index);
 std::vector<BookPileEntry> PileEntriesOf(const PileList& list);
+// Empties `entries` a block of them at a time on the workers: a long list's entries, each a
+// few allocations, take a while to free on one thread.
+void ReleaseEntries(std::vector<BookPileEntry>& entries);
 
 // The books that show the list: empty for an empty list; else the table book's heading, one
 // row per pile and its footer, and the text book's reports and the time line.
