@@ -11,6 +11,14 @@
 // project added, per pile, against 4 KB; saving prints beside it `dd` of the saved bytes with
 // fdatasync (the best of three) and their ratio against the target of 3.
 //   bench_pilewindow [piles=100000]   (offscreen unless a display is set)
+//
+// Measured on 15 cores shared with other builders (load 11-18), 100,000 three-layer piles (a
+// 65.6 MB file, 656 B a pile), the journal off: with the file read as one QJsonDocument and
+// the books made at open, open 1.84-1.91 s beside json.load's 1.07-1.13 s (1.7×), 19.5 KB a
+// pile, save 0.81-0.87 s beside dd's 26-28 ms (31×). With the piles read apart on the
+// workers, the books' lines left to the viewer, the piles written and checked in blocks on
+// the workers: open 0.93-1.25 s (0.8-1.1×), 9.4 KB a pile, save 0.27-0.43 s (8-12×).
+// The memory is the resident set with the allocator's free pages given back (malloc_trim).
 
 #include <malloc.h>
 
