@@ -17,7 +17,9 @@
 // the books made at open, open 1.84-1.91 s beside json.load's 1.07-1.13 s (1.7×), 19.5 KB a
 // pile, save 0.81-0.87 s beside dd's 26-28 ms (31×). With the piles read apart on the
 // workers, the books' lines left to the viewer, the piles written and checked in blocks on
-// the workers: open 0.93-1.25 s (0.8-1.1×), 9.4 KB a pile, save 0.27-0.43 s (8-12×).
+// the workers: open 0.93-1.25 s (0.8-1.1×) at load 18, 0.63-0.68 s (0.6×) at load 8; 9.4 KB
+// a pile; save 0.27-0.43 s (8-12×) at load 18, 0.29-0.34 s (8-10×) at load 8, of which the
+// file's write alone takes 30-170 ms as the machine's disk and memory are busy.
 // The memory is the resident set with the allocator's free pages given back (malloc_trim).
 
 #include <malloc.h>
