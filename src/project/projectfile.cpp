@@ -1003,7 +1003,7 @@ int ProjectVersionOf(const ProjectDocument& document) {
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b) {
     return a.name == b.name && a.timeText == b.timeText && SameRequest(a.request, b.request) &&
-           a.otherFields == b.otherFields && a.placement == b.placement;
+           a.designed == b.designed && a.otherFields == b.otherFields && a.placement == b.placement;
 }
 
 bool ProjectDocument::operator==(const ProjectDocument& other) const {
@@ -1014,8 +1014,8 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
            screen.basisUnlocked == other.screen.basisUnlocked &&
            screen.otherFields == other.screen.otherFields && footerTime == other.footerTime &&
            unsavedBooks == other.unsavedBooks && editingPile == other.editingPile && ground == other.ground &&
-           optimization == other.optimization && info == other.info && otherFields == other.otherFields &&
-           otherBooks == other.otherBooks && otherInfo == other.otherInfo;
+           optimization == other.optimization && info == other.info && design == other.design &&
+           otherFields == other.otherFields && otherBooks == other.otherBooks && otherInfo == other.otherInfo;
 }
 
 void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
@@ -1185,6 +1185,11 @@ QByteArray PileText(const BookPileEntry& pile) {
 
 QByteArray BooksStateText(const ProjectDocument& document) {
     return CompactObject(document.otherBooks, [&](Writer& w) { BooksStateFields(w, document); });
+}
+
+QByteArray DesignText(const ProjectDocument& document) {
+    if (document.design == DesignInputs{}) return "null";
+    return CompactObject(document.design.otherFields, [&](Writer& w) { DesignFields(w, document.design); });
 }
 
 QByteArray OptimizationText(const OptimizationInputs& optimization) {
