@@ -23,6 +23,9 @@ QString PileNameFault(const QString& name) {
     if (std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; })) return {};
     thread_local std::optional<QStringEncoder> kept;
     for (qsizetype i = 0; i < name.size(); ++i) {
+        // GBK holds every printable ASCII character as itself: no encoder is asked (an
+        // encoder made for each character is what costs, a long list's names checked).
+        if (name[i].unicode() < 0x7F) continue;
         const bool pair = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
         const QStringView character = QStringView(name).sliced(i, pair ? 2 : 1);
         if (!kept) kept.emplace("GBK");
