@@ -65,7 +65,7 @@ double Seconds(OptimizeScreen& screen, const std::function<void()>& step) {
     const auto connection = QObject::connect(&screen, &OptimizeScreen::workFinished, &loop, [&] {
         if (started) loop.quit();
     });
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, qApp, [&] {
         clock.start();
         step();
         started = true;

@@ -22,6 +22,8 @@ constexpr Argb kLinkBlue = 0xFF0000FFu;
 
 // A rounded button whose text stands in a column, one character a line.
 class ColumnButton : public QPushButton {
+    Q_OBJECT
+
   public:
     using QPushButton::QPushButton;
 
@@ -34,7 +36,8 @@ class ColumnButton : public QPushButton {
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
         painter.setPen(palette().color(QPalette::ButtonText));
         QStringList column;
-        for (const QChar ch : text()) column << QString(ch);
+        const QString label = text();
+        for (const QChar ch : label) column << QString(ch);
         painter.drawText(rect(), Qt::AlignCenter, column.join(u'\n'));
     }
 };
@@ -172,3 +175,5 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace ormolan
+
+#include "aboutbox.moc"

@@ -85,8 +85,8 @@ void AskAndExportChart(QWidget* parent, QChartView* view, const QString& fileNam
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({u"PNG 图片 (*.png)"_s, u"SVG 矢量图 (*.svg)"_s, u"CSV 数据 (*.csv)"_s});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    QString path = dialog.selectedFiles().front();
+    QString path = ChosenFile(dialog);
+    if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) {
         // The suffix of the chosen filter: "PNG 图片 (*.png)" gives ".png".
         const QString filter = dialog.selectedNameFilter();

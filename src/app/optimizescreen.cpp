@@ -46,7 +46,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace names = objectnames::optimize;
 namespace {
 
-const QString kExpand = QStringLiteral("展开");
+constexpr QStringView kExpand = u"展开";
 constexpr int kRaWindowRow = 9;
 constexpr int kFirstDetailColumn = 5;
 
@@ -61,6 +61,8 @@ constexpr QAbstractItemView::EditTriggers kRangeEditTriggers =
 // lays out a new row count at some nanoseconds a row (tens of milliseconds for millions).
 // A list that is not shown shows none: its view keeps 8 bytes a row it shows.
 class ShownRows : public QAbstractTableModel {
+    Q_OBJECT
+
   public:
     static constexpr int kRevealStep = 250'000;
 
@@ -191,6 +193,8 @@ QTableView* CandidateList(QWidget* parent, const char* name, QAbstractItemModel*
 
 // The range cells are edited centred, as they are shown.
 class RangeCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -208,8 +212,7 @@ QString AskCsvPath(QWidget* parent, const QString& suggested) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(u"csv"_s);
     dialog.selectFile(QFileInfo(suggested).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    return ChosenFile(dialog);
 }
 
 // A list's rows and the order they are read in are given back on the job's thread.
@@ -360,7 +363,7 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     progressBar->hide();
 
     hintLabel = Place<QLabel>(this, names::kHintLabel, "1、点击表头排序   2、双击获取数据", 18, 696, 260, 25);
-    expandButton = Place<QPushButton>(this, names::kExpandButton, kExpand, 318, 696, 40, 25);
+    expandButton = Place<QPushButton>(this, names::kExpandButton, kExpand.toString(), 318, 696, 40, 25);
     computeButton = Place<QPushButton>(this, names::kComputeButton, "计算", 32, 732, 70, 33);
     filterButton = Place<QPushButton>(this, names::kFilterButton, "筛选", 112, 732, 70, 33);
     filterButton->setEnabled(false);
@@ -874,3 +877,5 @@ void OptimizeScreen::transferRow(const CandidateTableModel& list, int row) {
 }
 
 }  // namespace ormolan
+
+#include "optimizescreen.moc"

@@ -56,8 +56,7 @@ QString DefaultImportFile(QWidget* parent) {
     dialog.setObjectName(objectnames::piles::kImportDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    return ChosenFile(dialog);
 }
 
 bool DefaultAskReplace(QWidget* parent, const QStringList& names) {
@@ -148,7 +147,7 @@ PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* pa
     showList();
 }
 
-QVariant PileListScreen::ShownModel::data(const QModelIndex& index, int role) const {
+QVariant PileListShownModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::FontRole && index.isValid() && index.row() == editedRow()) {
         QFont font;
         font.setBold(true);

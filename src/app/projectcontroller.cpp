@@ -33,8 +33,7 @@ QString DefaultSaveFile(const QString& suggested) {
     dialog.setObjectName(names::kSaveDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(u"ormolan"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    return ChosenFile(dialog);
 }
 
 QString DefaultOpenFile(const QString& folder) {
@@ -42,8 +41,7 @@ QString DefaultOpenFile(const QString& folder) {
     dialog.setObjectName(names::kOpenDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    return ChosenFile(dialog);
 }
 
 QString DocumentsFolderPath() {

@@ -18,6 +18,7 @@
 #include "longwork.h"
 #include "objectnames.h"
 #include "project/projectsettings.h"
+#include "widgets.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -106,8 +107,8 @@ QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectIn
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(u"pdf"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    const QString path = dialog.selectedFiles().constFirst();
+    const QString path = ChosenFile(dialog);
+    if (path.isEmpty()) return {};
     const QPointer<QWidget> shownOn = parent;
     const auto show = [shownOn](const QString& error) {
         auto* box = new QMessageBox(QMessageBox::Warning, u"Ormolan"_s, error, QMessageBox::Ok, shownOn);

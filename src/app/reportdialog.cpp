@@ -20,6 +20,7 @@
 #include "messagebox.h"
 #include "objectnames.h"
 #include "report/calcreport.h"
+#include "widgets.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -146,11 +147,11 @@ void ReportDialog::browse() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(pdf ? u"pdf"_s : u"docx"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    fileEdit->setText(Suffixed(dialog.selectedFiles().constFirst(), format()));
+    const QString chosen = ChosenFile(dialog);
+    if (chosen.isEmpty()) return;
+    fileEdit->setText(Suffixed(chosen, format()));
     // The file dialog has asked about replacing the file it was given.
-    if (QDir::cleanPath(dialog.selectedFiles().constFirst()) == QDir::cleanPath(path()))
-        replaceAgreed_ = path();
+    if (QDir::cleanPath(chosen) == QDir::cleanPath(path())) replaceAgreed_ = path();
 }
 
 bool ReportDialog::mayReplace() {

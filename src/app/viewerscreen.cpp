@@ -45,6 +45,8 @@ void SetFontSize(QPlainTextEdit* memo, int pixels) {
 // is set from the book, so the scroll range is the book's before a block is laid out; Qt sets
 // them back to one when it lays the memo out anew (a resize, a font), and they are set again.
 class BookMemo : public QPlainTextEdit {
+    Q_OBJECT
+
   public:
     static constexpr qsizetype kGroupFrom = 20000;  // lines
     static constexpr qsizetype kGroupLines = 64;
@@ -502,8 +504,9 @@ void ViewerScreen::onCsvClicked() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(u"csv"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const WriteResult written = WriteTableBookCsv(dialog.selectedFiles().constFirst(), books_.table);
+    const QString chosen = ChosenFile(dialog);
+    if (chosen.isEmpty()) return;
+    const WriteResult written = WriteTableBookCsv(chosen, books_.table);
     if (!written.ok()) ShowMessage(this, written.error)->setObjectName(objectnames::viewer::kCsvMessage);
 }
 
@@ -525,3 +528,5 @@ void ViewerScreen::onPrintClicked() {
 }
 
 }  // namespace ormolan
+
+#include "viewerscreen.moc"

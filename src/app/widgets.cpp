@@ -1,6 +1,7 @@
 #include "widgets.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -202,8 +203,9 @@ QString ElideLabel::shownText() const {
 
 void ElideLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
-                          palette(), isEnabled(), shownText(), foregroundRole());
+    const auto flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()).toInt());
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), shownText(),
+                          foregroundRole());
 }
 
 bool ElideLabel::event(QEvent* event) {
@@ -236,6 +238,12 @@ void WrapCheckBox::paintEvent(QPaintEvent*) {
 
 bool WrapCheckBox::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
+}
+
+QString ChosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
 }
 
 }  // namespace ormolan

@@ -16,6 +16,7 @@
 #include "screen/colours.h"
 
 class QAbstractButton;
+class QFileDialog;
 class QTableView;
 
 namespace ormolan {
@@ -92,6 +93,9 @@ void AddButtonKeys(QWidget* screen, QAbstractButton* button, const QList<QKeySeq
 // the first (or the last) one.
 QModelIndex TabCell(const QTableView* view, const QModelIndex& from, bool next,
                     const std::function<bool(int row, int column)>& stops);
+
+// Runs a file dialog: the file it was accepted with, or an empty text (cancelled, none chosen).
+QString ChosenFile(QFileDialog& dialog);
 
 // Text colour of a label, button, check box or line edit, in every colour group.
 void SetTextColour(QWidget* widget, Argb colour);

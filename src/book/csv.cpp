@@ -51,7 +51,7 @@ QString FirstUnencodable(const QString& text) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, length);
         QStringEncoder encoder("GBK");
-        const QByteArray encoded = encoder.encode(character);  // converts only when taken
+        static_cast<void>(QByteArray(encoder.encode(character)));  // it converts only when taken
         if (encoder.hasError()) return character;
         i += length - 1;
     }
@@ -65,7 +65,7 @@ bool ReadsAsUtf8AndGbk(const QByteArray& bytes) {
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return false;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes);  // converts only when taken
+    static_cast<void>(QString(utf8.decode(bytes)));  // it converts only when taken
     return !utf8.hasError();
 }
 

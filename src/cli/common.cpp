@@ -57,6 +57,8 @@ namespace {
 // The command-line parser's own texts in Chinese, whether or not Qt's translations are
 // installed.
 class ParserTexts : public QTranslator {
+    Q_OBJECT
+
   public:
     explicit ParserTexts(QObject* parent) : QTranslator(parent) {}
     QString translate(const char* context, const char* sourceText, const char* disambiguation,
@@ -96,3 +98,5 @@ void InstallChineseTexts() {
 }
 
 }  // namespace ormolan::cli
+
+#include "common.moc"

@@ -355,7 +355,8 @@ QByteArray CompactObject(const QJsonObject& others, Fields&& fields) {
 QJsonValue Normalized(const QJsonValue& value) {
     if (value.isArray()) {
         QJsonArray out;
-        for (const QJsonValue& item : value.toArray()) out.append(Normalized(item));
+        const QJsonArray items = value.toArray();
+        for (const QJsonValue& item : items) out.append(Normalized(item));
         return out;
     }
     if (!value.isObject()) return value;

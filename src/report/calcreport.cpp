@@ -19,8 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr QStringView kStandard = u"《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)";
-constexpr QStringView kPileStandard = u"《建筑桩基技术规范》(JGJ 94-2008)";
-constexpr QStringView kConcreteStandard = u"GB 50010-2010（2015年版）";
 
 Cell C(const QString& text, Alignment align = Alignment::Centre) {
     return {{{text, RunStyle::Normal}}, align};

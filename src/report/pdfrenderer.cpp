@@ -300,7 +300,6 @@ class PdfStream {
 
   private:
     enum class Stage { Count, Paint, Done };
-    static constexpr qsizetype kFlowsABlock = 4;
     static constexpr int kChunkPages = 48;  // consecutive pages painted by one writer
 
     qsizetype FlowEnd(size_t f) const { return f + 1 < flows_.size() ? flows_[f + 1] : source_.sectionCount; }

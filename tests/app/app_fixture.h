@@ -84,7 +84,7 @@ inline void AnswerFileDialog(const QString& path) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, path, ticks] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, ticks] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             if (!dialog || !dialog->isVisible() || ++*ticks < 3) continue;

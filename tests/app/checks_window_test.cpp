@@ -361,9 +361,9 @@ TEST_F(ChecksWindow, CountedSoilEntersTheMainResultsTheStatusAndTheBooks) {
     EXPECT_TRUE(pile2.contains(u"      单桩竖向承载力特征值Ra:         5890.49 kN"_s));
     // The table book: the same columns, the values of the pile with its soil (side share
     // (Qss + Qsr) / Qu = 40%).
-    EXPECT_TRUE(window().books().table.filter(u"ZH2"_s).front().contains(
+    EXPECT_TRUE(window().books().table.filter(u"ZH2"_s).constFirst().contains(
         u"2513      40%       7069      60%      11781      5890"_s))
-        << window().books().table.filter(u"ZH2"_s).front().toStdString();
+        << window().books().table.filter(u"ZH2"_s).constFirst().toStdString();
 
     // Refused soil stops the compute as a failed check does.
     Click("cbt_View");

@@ -235,7 +235,7 @@ TEST_F(Optimize, DefaultEnumerationListsEveryCandidateInOrder) {
     EXPECT_EQ(ButtonStates(), (Buttons{true, true, true}));
     Enumerate();
     EXPECT_EQ(Rows(Full()), 18);
-    EXPECT_EQ(Row(Full(), 17)[0], "ZH-18");
+    EXPECT_EQ(Row(Full(), 17).at(0), "ZH-18");
     EXPECT_EQ(Info(), "计算完成，桩数：18 根");
 }
 
@@ -321,8 +321,8 @@ TEST_F(Optimize, RefusedCandidateEndsTheRunAndStaysOnTheMainScreen) {
     SetRange(2, {"0", "500", "500"});
     Enumerate();
     ASSERT_EQ(Rows(Full()), 18);
-    EXPECT_EQ(Row(Full(), 0)[0], "1");
-    EXPECT_EQ(Row(Full(), 17)[0], "18");
+    EXPECT_EQ(Row(Full(), 0).at(0), "1");
+    EXPECT_EQ(Row(Full(), 17).at(0), "18");
     EXPECT_EQ(Info(), "运行中止，主界面可查看中止位置、原因");
     EXPECT_EQ(MainStatus(), "椭圆直段长度数据有错");
     EXPECT_EQ(Colour("cbe_tyzd"), kRed);
@@ -416,7 +416,7 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
     EXPECT_EQ(Header(Full(), 2), " d|a(mm)");
     EXPECT_EQ(Header(Full(), 4), "Ra(kN)▲");
     EXPECT_TRUE(std::ranges::is_sorted(column(4)));
-    EXPECT_EQ(Row(Full(), 0)[4], "9425");
+    EXPECT_EQ(Row(Full(), 0).at(4), "9425");
     EXPECT_EQ(window().workspace().optimizeState().sort.dOrder, SortOrder::Unsorted);
     EXPECT_EQ(window().workspace().optimizeState().sort.raOrder, SortOrder::Ascending);
 
@@ -669,8 +669,8 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     ASSERT_TRUE(gate.waitForWork());
     // The count and the bar follow the workers while the window goes on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Screen().progressBar->value() > 0; }, 20000));
-    EXPECT_TRUE(QRegularExpression("^已计算 [1-9][0-9]{0,2}(,[0-9]{3})* / 400,000$").match(Info()).hasMatch())
-        << qPrintable(Info());
+    static const QRegularExpression kCounted("^已计算 [1-9][0-9]{0,2}(,[0-9]{3})* / 400,000$");
+    EXPECT_TRUE(kCounted.match(Info()).hasMatch()) << qPrintable(Info());
     EXPECT_TRUE(Screen().busy());
     EXPECT_EQ(Rows(Full()), 0);  // nothing is listed before the end
 
@@ -843,7 +843,7 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     for (int r = 0; r < Rows(Full()); ++r)
         ra.push_back(Full()->model()->index(r, 4).data().toString().toDouble());
     EXPECT_TRUE(std::ranges::is_sorted(ra));
-    EXPECT_EQ(Row(Full(), 0)[4], "9425");
+    EXPECT_EQ(Row(Full(), 0).at(4), "9425");
     EXPECT_EQ(Full()->currentIndex().row(), 0);
     const QStringList lowest = Row(Full(), 0);
     ClickHeader(Full(), 4);  // reversed on the workers too
@@ -862,9 +862,9 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     const auto raOfLine = [](const QByteArray& line) {
         return QString::fromLatin1(line.simplified().split(' ').last());
     };
-    EXPECT_EQ(raOfLine(lines[5]), Row(Full(), 0)[4]);
+    EXPECT_EQ(raOfLine(lines[5]), Row(Full(), 0).at(4));
     EXPECT_EQ(raOfLine(lines[5 + 299999]), "9425");
-    EXPECT_NE(Row(Full(), 0)[4], before[0].split('|').value(4));
+    EXPECT_NE(Row(Full(), 0).at(4), before[0].split('|').value(4));
 
     const QStringList shownFull = AllRows(Full());
     Filter();
@@ -876,7 +876,7 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     EXPECT_EQ(Rows(Filtered()), inWindow);
     EXPECT_TRUE(Filtered()->isVisible());
     // In the full list's present order: Ra descending.
-    EXPECT_GE(Row(Filtered(), 0)[4].toDouble(), Row(Filtered(), Rows(Filtered()) - 1)[4].toDouble());
+    EXPECT_GE(Row(Filtered(), 0).at(4).toDouble(), Row(Filtered(), Rows(Filtered()) - 1).at(4).toDouble());
     EXPECT_EQ(ButtonStates(), (Buttons{false, false, true}));
     // The filtered rows are the full list's own, read in place: the same texts as there.
     QStringList kept;
@@ -894,7 +894,7 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     Enumerate();
     EXPECT_TRUE(Full()->isVisible());
     EXPECT_EQ(Rows(Full()), 297000);
-    EXPECT_EQ(Row(Full(), 296999)[0], "ZH-297000");
+    EXPECT_EQ(Row(Full(), 296999).at(0), "ZH-297000");
 }
 
 TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {
@@ -983,7 +983,7 @@ TEST_F(OptimizeSave, CsvExportWritesTheShownList) {
     // Without the test's answer a file dialog asks, in the documents folder.
     Screen().askCsvPath = nullptr;
     QString folder, name;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, qApp, [&] {
         auto* dialog = Screen().findChild<QFileDialog*>(objectnames::optimize::kCsvFileDialog);
         ASSERT_NE(dialog, nullptr);
         folder = dialog->directory().absolutePath();

@@ -188,7 +188,7 @@ TEST_F(Session, CandidatesOfEverySectionEnterTheBooksInTurn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label.toStdString());
         int row = 0;
-        while (row < list->model()->rowCount() && Row(list, row)[1] != c.label) ++row;
+        while (row < list->model()->rowCount() && Row(list, row).at(1) != c.label) ++row;
         ASSERT_LT(row, list->model()->rowCount());
         EXPECT_EQ(Row(list, row).mid(2, 5), QStringList({c.d, c.listC, c.ra, "1.00", "35.00"}));
         DoubleClickRow(list, row);

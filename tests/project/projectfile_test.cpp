@@ -596,7 +596,7 @@ TEST(ProjectFile, TextsAreWrittenAsThemselvesAndEscapedFilesStillRead) {
     EXPECT_EQ(markedReading.document->info.checker, marked.info.checker);
     // The same document from a file whose every character beyond ASCII is escaped.
     QByteArray escaped;
-    for (QChar c : QString::fromUtf8(bytes))
+    for (const QString cList = QString::fromUtf8(bytes); QChar c : cList)
         escaped += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode()))
                                       : "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
     const ProjectReading reading = ParseProjectFile(escaped);

@@ -34,7 +34,8 @@ QString Numbered(int count) {
     static const QString digits = u"零壹贰叁肆伍陆柒捌玖"_s;
     QString out;
     for (int i = 0; i < count; ++i) {
-        for (const QChar c : QString::number(i)) out += digits.at(c.unicode() - u'0');
+        for (const QString cList = QString::number(i); const QChar c : cList)
+            out += digits.at(c.unicode() - u'0');
         out += u'、';
     }
     return out;

@@ -262,7 +262,7 @@ class ReportChecksContent : public ::testing::Test {
     static QJsonArray WordPart(const QString& name) {
         QJsonArray out;
         bool in = false;
-        for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
             const QJsonObject block = v.toObject();
             if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == u"基桩 "_s + name;
             if (in) out.append(block);
@@ -271,13 +271,13 @@ class ReportChecksContent : public ::testing::Test {
     }
     static QStringList WordLines(const QString& name) {
         QStringList out;
-        for (const QJsonValue& v : WordPart(name))
+        for (const QJsonArray vList = WordPart(name); const QJsonValue& v : vList)
             if (v.toObject()[u"kind"_s] == u"p"_s) out << v.toObject()[u"text"_s].toString();
         return out;
     }
     static std::vector<QJsonArray> WordTables(const QString& name) {
         std::vector<QJsonArray> out;
-        for (const QJsonValue& v : WordPart(name))
+        for (const QJsonArray vList = WordPart(name); const QJsonValue& v : vList)
             if (v.toObject()[u"kind"_s] == u"table"_s) out.push_back(v.toObject()[u"rows"_s].toArray());
         return out;
     }
@@ -447,7 +447,7 @@ TEST_F(ReportChecksContent, EveryNumberOfTheChecksReadsBackInBothFiles) {
                 if (auto m = match(u"fc="_s + n + u"N/mm2（(C\\d\\d)，GB50010-2010表4\\.1\\.4-1）"_s);
                     m.hasMatch()) {
                     EXPECT_EQ(m.captured(1).toDouble(), b.fc) << qPrintable(what);
-                    EXPECT_EQ(m.captured(2), ConcreteItems()[int(pile.design.checks.concrete)])
+                    EXPECT_EQ(m.captured(2), ConcreteItems().at(int(pile.design.checks.concrete)))
                         << qPrintable(what);
                 }
                 const auto fy =
@@ -459,7 +459,7 @@ TEST_F(ReportChecksContent, EveryNumberOfTheChecksReadsBackInBothFiles) {
                 ASSERT_EQ(fy.hasMatch(), b.spiralTerm) << qPrintable(what);
                 if (fy.hasMatch()) {
                     EXPECT_EQ(fy.captured(1).toDouble(), b.fy) << qPrintable(what);
-                    EXPECT_EQ(fy.captured(2), SteelItems()[int(pile.design.checks.steel)])
+                    EXPECT_EQ(fy.captured(2), SteelItems().at(int(pile.design.checks.steel)))
                         << qPrintable(what);
                     EXPECT_EQ(fy.captured(3).toDouble(), b.as) << qPrintable(what);
                     ++spirals;
@@ -630,7 +630,7 @@ TEST_F(ReportChecksContent, HandWorkedChecksWithTheirArticles) {
         }
     }
     // The subscripts are real ones: "k,max" lowered, not typed on the line.
-    for (const QJsonValue& v : WordPart(u"ZH3"_s)) {
+    for (const QJsonArray vList = WordPart(u"ZH3"_s); const QJsonValue& v : vList) {
         const QJsonObject p = v.toObject();
         if (p[u"text"_s].toString().startsWith(u"偏心竖向力作用下"_s)) {
             EXPECT_EQ(p[u"subscripts"_s].toArray(), QJsonArray({u"k,max"_s, u"a"_s, u"k,max"_s, u"a"_s}));
@@ -661,14 +661,15 @@ TEST_F(ReportChecksContent, Picture) {
 TEST_F(ReportChecksContent, TheSummaryAddsUpAndNamesEveryShare) {
     QJsonArray summary;
     bool in = false;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
         const QJsonObject block = v.toObject();
         if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == u"基桩计算结果汇总"_s;
         if (in && block[u"kind"_s] == u"table"_s) summary = block[u"rows"_s].toArray();
     }
     ASSERT_EQ(size_t(summary.size()), piles_->size() + 1);
     QStringList heading;
-    for (const QJsonValue& cell : summary[0].toArray()) heading << cell.toString();
+    for (const QJsonArray cellList = summary[0].toArray(); const QJsonValue& cell : cellList)
+        heading << cell.toString();
     EXPECT_EQ(heading,
               QStringList({u"基桩"_s, u"截面"_s, u"尺寸 (mm)"_s, u"Ap (m2)"_s, u"μr (m)"_s, u"hr (m)"_s,
                            u"Qss (kN)"_s, u"Qss / Qu"_s, u"Qsr (kN)"_s, u"Qsr / Qu"_s, u"Qpr (kN)"_s,

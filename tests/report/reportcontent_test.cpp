@@ -118,7 +118,7 @@ class ReportContent : public ::testing::Test {
     static QJsonArray WordPart(const QString& title) {
         QJsonArray out;
         bool in = false;
-        for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
             const QJsonObject block = v.toObject();
             if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == title;
             if (in) out.append(block);
@@ -280,7 +280,7 @@ TEST_F(ReportContent, TablesOfEveryPileHoldItsValues) {
 
 TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
     std::vector<QJsonArray> tables;  // the cover's, before the first pile's heading
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
         if (v.toObject()[u"style"_s] == u"Heading 1"_s) break;
         if (v.toObject()[u"kind"_s] == u"table"_s) tables.push_back(v.toObject()[u"rows"_s].toArray());
     }
@@ -364,10 +364,11 @@ TEST_F(ReportContent, LibreOfficeShowsEveryTableRow) {
     // In the order LibreOffice draws (cell after cell), so that a cell of two lines reads whole.
     const QString text = Squeezed(RunTool(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}));
     int rows = 0;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
-        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
+        for (const QJsonArray rowList = v.toObject()[u"rows"_s].toArray(); const QJsonValue& row : rowList) {
             QString cells;
-            for (const QJsonValue& cell : row.toArray()) cells += cell.toString();
+            for (const QJsonArray cellList = row.toArray(); const QJsonValue& cell : cellList)
+                cells += cell.toString();
             EXPECT_TRUE(text.contains(Squeezed(cells))) << qPrintable(cells);
             ++rows;
         }
@@ -573,10 +574,11 @@ TEST_F(ReportContent, ReasonsNameTheLayerTheValueAndTheBasis) {
 
 TEST_F(ReportContent, NoMarkupOfSubscriptsIsLeftInTheText) {
     // Every "_" and "^" of the formulas' writing became a subscript or a superscript.
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
         QString text = v.toObject()[u"text"_s].toString();
-        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray())
-            for (const QJsonValue& cell : row.toArray()) text += cell.toString();
+        for (const QJsonArray rowList = v.toObject()[u"rows"_s].toArray(); const QJsonValue& row : rowList)
+            for (const QJsonArray cellList = row.toArray(); const QJsonValue& cell : cellList)
+                text += cell.toString();
         EXPECT_FALSE(text.contains(u'_') || text.contains(u'^')) << qPrintable(text);
     }
     for (const QString& page : *pages_)
@@ -625,10 +627,11 @@ TEST_F(ReportContent, PdfHoldsEveryTableRowOfTheDocument) {
     const QString raw =
         Squeezed(RunTool(u"pdftotext"_s, {u"-raw"_s, dir_->filePath(u"report.pdf"_s), u"-"_s}));
     int rows = 0;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
-        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
+        for (const QJsonArray rowList = v.toObject()[u"rows"_s].toArray(); const QJsonValue& row : rowList) {
             QString cells;
-            for (const QJsonValue& cell : row.toArray()) cells += cell.toString();
+            for (const QJsonArray cellList = row.toArray(); const QJsonValue& cell : cellList)
+                cells += cell.toString();
             EXPECT_TRUE(raw.contains(Squeezed(cells))) << qPrintable(cells);
             ++rows;
         }

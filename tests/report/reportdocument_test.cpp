@@ -165,7 +165,7 @@ TEST(ReportWord, ReadBackByPythonDocx) {
 
     QStringList styles, texts;
     QJsonArray tables;
-    for (const QJsonValue& v : read[u"body"_s].toArray()) {
+    for (const QJsonArray vList = read[u"body"_s].toArray(); const QJsonValue& v : vList) {
         const QJsonObject block = v.toObject();
         if (block[u"kind"_s] == u"table"_s) {
             tables.append(block);
@@ -218,7 +218,7 @@ TEST(ReportWord, ReadBackByPythonDocx) {
         EXPECT_EQ(section[u"footerFields"_s].toArray(), QJsonArray({u"PAGE"_s, u"NUMPAGES"_s}));
     }
     QStringList margins;
-    for (const QJsonValue& part : read[u"parts"_s].toArray())
+    for (const QJsonArray partList = read[u"parts"_s].toArray(); const QJsonValue& part : partList)
         if (part.toString().contains(u"header"_s) || part.toString().contains(u"footer"_s))
             margins << part.toString();
     EXPECT_EQ(margins, QStringList({u"word/footer1.xml"_s, u"word/header1.xml"_s}));

@@ -149,7 +149,7 @@ class ReportParts : public ::testing::Test {
     static QJsonArray WordPart(const QString& title) {
         QJsonArray out;
         bool in = false;
-        for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
             const QJsonObject block = v.toObject();
             if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == title;
             if (in) out.append(block);
@@ -230,7 +230,7 @@ TEST_F(ReportParts, TheWordFileHasATocFieldOneHeaderAndOneFooter) {
     EXPECT_EQ((*word_)[u"bodyFields"_s].toArray(), QJsonArray({u"TOC \\o \"1-1\" \\h \\z \\u"_s}));
     EXPECT_TRUE((*word_)[u"updateFields"_s].toBool());
     QStringList headings, toc;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
         const QJsonObject b = v.toObject();
         if (b[u"style"_s] == u"Heading 1"_s) headings << b[u"text"_s].toString();
         if (b[u"style"_s] == u"toc 1"_s && !b[u"text"_s].toString().isEmpty()) toc << b[u"text"_s].toString();
@@ -245,7 +245,7 @@ TEST_F(ReportParts, TheWordFileHasATocFieldOneHeaderAndOneFooter) {
         EXPECT_EQ(s.toObject()[u"header"_s].toString(), u"项目名称：滨江花园二期\t嵌岩桩计算书"_s);
     }
     QStringList margins;
-    for (const QJsonValue& part : (*word_)[u"parts"_s].toArray())
+    for (const QJsonArray partList = (*word_)[u"parts"_s].toArray(); const QJsonValue& part : partList)
         if (part.toString().startsWith(u"word/header"_s) || part.toString().startsWith(u"word/footer"_s))
             margins << part.toString();
     EXPECT_EQ(margins, QStringList({u"word/footer1.xml"_s, u"word/header1.xml"_s}));
@@ -253,7 +253,7 @@ TEST_F(ReportParts, TheWordFileHasATocFieldOneHeaderAndOneFooter) {
 
 TEST_F(ReportParts, TheCoverHasEveryLineToSignAndTheSurveyReport) {
     std::vector<QJsonArray> cover;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList) {
         if (v.toObject()[u"style"_s] == u"TOC Heading"_s) break;
         if (v.toObject()[u"kind"_s] == u"table"_s) cover.push_back(v.toObject()[u"rows"_s].toArray());
     }
@@ -426,8 +426,9 @@ TEST_F(ReportParts, EveryPileHasItsSketchBesideItsParameters) {
 
     QStringList described;
     QSet<QString> embedded;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray())
-        for (const QJsonValue& picture : v.toObject()[u"pictures"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const QJsonValue& v : vList)
+        for (const QJsonArray pictureList = v.toObject()[u"pictures"_s].toArray();
+             const QJsonValue& picture : pictureList) {
             described << picture.toObject()[u"descr"_s].toString().section(u'：', 0, 0);
             embedded.insert(picture.toObject()[u"embed"_s].toString());
         }
@@ -516,7 +517,7 @@ TEST(PileSketch, LayersToScaleWithTheirLabelsAndLevels) {
                                   {{u"灰黄色粉质黏土夹碎石与圆砾"_s, u"4"_s, u"40"_s}})});
     ASSERT_EQ(named.size(), 1u);
     const Drawing cut = PileDrawing(named[0]);
-    EXPECT_EQ(texts(cut).front(), u"灰黄色… l = 4.00 m"_s);
+    EXPECT_EQ(texts(cut).constFirst(), u"灰黄色… l = 4.00 m"_s);
     // Every text within the drawing, measured in its font.
     QFont font(QString::fromUtf16(kDrawingFontFamily));
     font.setPixelSize(600);

@@ -242,11 +242,11 @@ TEST(PileList, EveryChangeShowsInBothBooksAtItsPlace) {
     // Each change's edit takes the books before it to the books after it.
     ASSERT_EQ(changes.size(), 5u);
     for (const PileListChange& change : changes) {
-        for (auto [before, edit, after] :
+        for (const auto& [before, edit, after] :
              {std::tuple{BooksOf(change.before).table, change.edit.table, BooksOf(change.after).table},
               std::tuple{BooksOf(change.before).text, change.edit.text, BooksOf(change.after).text}}) {
-            before.resize(before.size() - edit.removedTailLines);
-            EXPECT_EQ(before + edit.appendedLines, after) << change.what.toStdString();
+            const QStringList kept = before.mid(0, before.size() - edit.removedTailLines);
+            EXPECT_EQ(kept + edit.appendedLines, after) << change.what.toStdString();
         }
     }
 }
