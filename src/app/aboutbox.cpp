@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <utility>
 
 #include "logo.h"
 #include "objectnames.h"
@@ -62,8 +63,8 @@ const MakerInfo& OrmolanMaker() {
     return maker;
 }
 
-AboutBox::AboutBox(const MakerInfo& maker, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), maker_(maker) {
+AboutBox::AboutBox(MakerInfo maker, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), maker_(std::move(maker)) {
     setObjectName(names::kWindow);
     setWindowTitle("关于");
     setFixedSize(260, 330);

@@ -52,7 +52,7 @@ class BackgroundJob : public QObject {
     // `failed(error)` runs there instead. Neither runs once `receiver` has been destroyed, nor
     // for a job that is no longer the running one. Refused (false) while a job runs.
     template <class Work, class Finish>
-    bool start(QObject* receiver, qint64 total, Work work, Finish finish, Failed failed) {
+    bool start(QObject* receiver, qint64 total, Work work, Finish finish, const Failed& failed) {
         using Result = std::invoke_result_t<Work&, JobControl&>;
         return startRun(
             receiver, total,

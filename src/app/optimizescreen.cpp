@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <exception>
 #include <span>
+#include <utility>
 
 #include "backgroundjob.h"
 #include "book/bookfile.h"
@@ -545,7 +546,7 @@ void OptimizeScreen::startJob(qint64 total, OptimizeWork kind, Work work, Finish
         [this, finish = std::move(finish)](auto result, bool stopped) mutable {
             endJob([&] { finish(std::move(result), stopped); });
         },
-        [this](std::exception_ptr error) { endJob([&] { std::rethrow_exception(error); }); });
+        [this](std::exception_ptr error) { endJob([&] { std::rethrow_exception(std::move(error)); }); });
 }
 
 void OptimizeScreen::showProgress(qint64 done, qint64 total) {

@@ -277,7 +277,7 @@ void PileListScreen::import() {
             if (!message.isEmpty())
                 ShowMessage(this, message)->setObjectName(objectnames::piles::kImportMessage);
         },
-        [this, path](std::exception_ptr) {
+        [this, path](const std::exception_ptr&) {
             ShowMessage(this, u"无法导入 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s)
                 ->setObjectName(objectnames::piles::kImportMessage);
         });

@@ -366,7 +366,7 @@ ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books,
     return piles;
 }
 
-bool ProjectController::openPath(const QString& path, std::function<void(bool opened)> ended) {
+bool ProjectController::openPath(const QString& path, const std::function<void(bool opened)>& ended) {
     // Read, checked and its books and pile list made on the job's thread; only then is
     // anything of the window replaced.
     const quint64 firstId = window_.workspace().nextPileId();
@@ -391,7 +391,7 @@ bool ProjectController::openPath(const QString& path, std::function<void(bool op
             });
             end(opened.reading.ok());
         },
-        [this, path, end](std::exception_ptr) {
+        [this, path, end](const std::exception_ptr&) {
             ShowMessage(&window_,
                         u"无法打开文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
             end(false);
@@ -417,7 +417,7 @@ bool ProjectController::writeTo(const QString& path, const std::function<void()>
             AddRecentProject(*ProgramSettings(), absolute);
             if (then) then();
         },
-        [this, path](std::exception_ptr) {
+        [this, path](const std::exception_ptr&) {
             ShowMessage(&window_,
                         u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
         });

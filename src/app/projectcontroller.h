@@ -101,7 +101,7 @@ class ProjectController : public QObject {
     bool saveAsThen(const std::function<void()>& then);
     // Starts writing the project to `path`; `then` follows a successful save.
     bool writeTo(const QString& path, const std::function<void()>& then);
-    bool openPath(const QString& path, std::function<void(bool opened)> ended);  // without asking
+    bool openPath(const QString& path, const std::function<void(bool opened)>& ended);  // without asking
     bool recoverLeft();
     void apply(const ProjectDocument& document, ProjectPiles piles);
     // The document but its piles (the save makes those from the pile list on the job's thread).

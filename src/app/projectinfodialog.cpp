@@ -124,7 +124,7 @@ QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectIn
         [show](const WriteResult& written, bool stopped) {
             if (!written.ok() && !stopped) show(written.error);
         },
-        [show, path](std::exception_ptr) {
+        [show, path](const std::exception_ptr&) {
             show(u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
         });
     return started ? path : QString();

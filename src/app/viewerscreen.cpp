@@ -426,7 +426,7 @@ void ViewerScreen::showReplacedBooks() {
             ToFirstLine(tableBookMemo);
             ToFirstLine(textBookMemo);
         },
-        [this, shown](std::exception_ptr) {
+        [this, shown](const std::exception_ptr&) {
             if (shown != booksShown_) return;
             ShowLines(tableBookMemo, books_.table);
             ShowLines(textBookMemo, books_.text);

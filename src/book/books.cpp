@@ -105,10 +105,10 @@ const QString kRuleC = u"      ---------------------------------------"_s;
 // The closing line of a report: 50 "=".
 const QString kEntryClosing = u"=================================================="_s;
 QString TableRule() {
-    return QString(kTableWidth, u'-');
+    return {kTableWidth, u'-'};
 }
 QString TableClosing() {
-    return QString(kTableWidth, u'=');
+    return {kTableWidth, u'='};
 }
 QString TableTitle() {
     return QString(58, u'=') + u" 嵌岩桩计算书 "_s + QString(88, u'=');

@@ -542,7 +542,7 @@ PileResult ComputePile(const PileInput& pile, bool keepPile) {
     if (!outcome.ok()) {
         // A refusal of a layer names the row it was typed on.
         const Refusal& refusal = *outcome.refusal;
-        const std::size_t layer = std::size_t(refusal.layer - 1);
+        const auto layer = std::size_t(refusal.layer - 1);
         const bool soil = refusal.field == DesignField::Checks;
         const std::vector<int>& lines = soil ? pile.soilLines : pile.layerLines;
         const bool ofALayer =
@@ -572,7 +572,7 @@ PileResult ComputePile(const PileInput& pile, bool keepPile) {
 
 std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
                                          const PileBatchOptions& options) {
-    const qint64 n = qint64(piles.size());
+    const auto n = qint64(piles.size());
     std::vector<PileResult> results(piles.size());
     if (options.control) options.control->start(n);
     constexpr qint64 kBlock = 512;

@@ -99,7 +99,7 @@ std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool k
     PileBatchOptions batch;
     batch.keepPiles = keepPiles;
     batch.threads = Workers(threads);
-    const qsizetype total = qsizetype(piles.size());
+    const auto total = qsizetype(piles.size());
     if (StderrIsTerminal() && total > 0)
         batch.progress = [total](qsizetype done) {
             Print(stderr, u"\r已计算 "_s + GroupedCount(done) + u" / "_s + GroupedCount(total) + u" 根桩"_s,
@@ -179,7 +179,7 @@ int RunCompute(const Options& o) {
     }
 
     OutputFiles outputs;
-    const qsizetype total = qsizetype(piles.size());
+    const auto total = qsizetype(piles.size());
     if (!outputs.stage(o.output, [&](const QString& target) {
             return WriteCsvFileInParallel(
                 target, total + 1,

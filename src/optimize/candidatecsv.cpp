@@ -149,7 +149,7 @@ bool CandidateCsvBytes::append(QByteArray& out, qsizetype begin, qsizetype end, 
 
 WriteResult WriteCandidateCsv(const QString& path, CandidateRowsView rows, const CandidateListFormat& format,
                               TextEncoding encoding, JobControl* control, int workers) {
-    const qsizetype count = qsizetype(rows.size());
+    const auto count = qsizetype(rows.size());
     if (control) control->start(count);
     qsizetype counted = 0;  // list rows written, the header row aside
     const auto count_ = [&](qsizetype written) {

@@ -847,7 +847,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
     RebuiltBlock block;
     block.books.pileCount = int(begin);
     const std::size_t count = document.piles.size();
-    for (std::size_t i = std::size_t(begin); i < std::size_t(end); ++i) {
+    for (auto i = std::size_t(begin); i < std::size_t(end); ++i) {
         const BookPileEntry& pile = document.piles[i];
         const CapacityOutcome outcome = ComputeCapacity(pile.request);
         if (!outcome.ok()) {
@@ -868,7 +868,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
 
 RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) {
     RebuiltBooks out;
-    const qint64 count = qint64(document.piles.size());
+    const auto count = qint64(document.piles.size());
     if (control) control->start(count);
     std::vector<RebuiltBlock> blocks(std::size_t(BlockCount(count, kRebuildBlockPiles)));
     // Blocks begin in file order and none begins after one has stopped, so every pile before

@@ -47,12 +47,12 @@ Section TitlePage(const BooksContent& books, const ProjectInfo& info) {
     const double scale = std::min(1.0, 10.0 / double(count + 2));
     const double row = 1.9 * scale;  // lines of the title page's text from one field to the next
     const auto line = [&](const QString& text, Style style) {
-        b.push_back(Paragraph{{{text}}, Alignment::Centre, style});
+        b.emplace_back(Paragraph{{{text}}, Alignment::Centre, style});
     };
     const auto fields = [&](std::vector<SignLine> lines) {
         SignBlock block{std::move(lines), SignStyle::BooksTitle};
         block.rowScale = scale;
-        b.push_back(std::move(block));
+        b.emplace_back(std::move(block));
     };
     const auto group = [&](ProjectInfoGroup g) {
         std::vector<SignLine> lines;
@@ -60,18 +60,18 @@ Section TitlePage(const BooksContent& books, const ProjectInfo& info) {
             if (f.group == g && shown(f)) lines.push_back({QString::fromUtf16(f.printed), info.*f.member});
         fields(std::move(lines));
     };
-    b.push_back(Baseline{0.16, Style::BooksTitleInfo, true});
+    b.emplace_back(Baseline{0.16, Style::BooksTitleInfo, true});
     line(kDocumentTitle.toString(), Style::BooksTitle);
-    b.push_back(Baseline{row * 1.3, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{row * 1.3, Style::BooksTitleInfo});
     line(u"依据《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)"_s, Style::BooksTitleInfo);
-    b.push_back(Baseline{1.2, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{1.2, Style::BooksTitleInfo});
     line(u"第 8.3.12 条、第 8.3.9 条"_s, Style::BooksTitleInfo);
-    b.push_back(Baseline{row * 2.2, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{row * 2.2, Style::BooksTitleInfo});
     group(ProjectInfoGroup::Project);
-    b.push_back(Baseline{row * 1.4, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{row * 1.4, Style::BooksTitleInfo});
     fields({{u"基桩数量"_s, QString::number(books.pileCount) + u" 根"_s, false},
             {u"计算程序"_s, ProgramAndVersion(), false}});
-    b.push_back(Baseline{row * 1.4, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{row * 1.4, Style::BooksTitleInfo});
     group(ProjectInfoGroup::Sign);
     return page;
 }
@@ -90,7 +90,7 @@ Document BooksDocument(const BooksContent& books, const ProjectInfo& info) {
         lines.count = books.textBook.size();
         lines.pageStarts = TextBookPileStarts(books.textBook);
         lines.style = Style::BooksText;
-        text.blocks.push_back(std::move(lines));
+        text.blocks.emplace_back(std::move(lines));
         document.sections.push_back(std::move(text));
     }
     if (!books.tableBook.isEmpty()) {
@@ -102,7 +102,7 @@ Document BooksDocument(const BooksContent& books, const ProjectInfo& info) {
         lines.count = books.tableBook.size() - heading;
         lines.headingLines = heading;
         lines.style = Style::BooksTable;
-        table.blocks.push_back(std::move(lines));
+        table.blocks.emplace_back(std::move(lines));
         document.sections.push_back(std::move(table));
     }
     return document;

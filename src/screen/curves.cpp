@@ -140,7 +140,7 @@ CapacityCurves ComputeCapacityCurves(const CapacityRequest& request) {
 QByteArray ShortestNumberText(double value) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return QByteArray(buffer, end - buffer);
+    return {buffer, end - buffer};
 }
 
 namespace {

@@ -34,7 +34,7 @@ namespace {
 class WorkerPool {
   public:
     static WorkerPool& instance() {
-        static WorkerPool* const pool = new WorkerPool;
+        static auto* const pool = new WorkerPool;
         return *pool;
     }
 
@@ -196,7 +196,7 @@ void AdviseHugePages(void* from, void* to) {
 
 void PrefaultForWriting(void* from, void* to) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
     if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);

@@ -162,7 +162,7 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
     PileList list;
     list.footerTime = footerTime;
     list.unsaved = unsaved;
-    const qint64 count = qint64(entries.size());
+    const auto count = qint64(entries.size());
     if (count == 0) return list;
     // The books of these piles hold each one's row at its place under the heading and each
     // one's report from its title line to the next.

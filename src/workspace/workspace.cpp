@@ -112,7 +112,7 @@ RemoveOutcome Workspace::removeLastPile() {
     return outcome;
 }
 
-void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
+void Workspace::replaceBooks(const CalculationBooks& books, const std::vector<BookPileEntry>& entries,
                              const QString& footerTime, BookSet unsaved, const QStringList& names,
                              std::vector<ComputedPile> computed) {
     PileList list = PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed));

@@ -65,7 +65,7 @@ class Workspace : public QObject {
     // `names`, "ZH" and the number where none is given) and the piles computed from them (as
     // the project's reading made them; computed again when not given); the sort state stays,
     // no pile is being changed. Emits booksReplaced.
-    void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
+    void replaceBooks(const CalculationBooks& books, const std::vector<BookPileEntry>& entries,
                       const QString& footerTime, BookSet unsaved, const QStringList& names = {},
                       std::vector<ComputedPile> computed = {});
 

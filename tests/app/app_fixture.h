@@ -197,7 +197,7 @@ class MainWindowTest : public ::testing::Test {
 
     // A drop-down list operated with the arrow keys, as a user would.
     void Choose(const char* name, int index) {
-        QComboBox* box = Find<QComboBox>(name);
+        auto* box = Find<QComboBox>(name);
         ASSERT_TRUE(box->isEnabled()) << name << " is disabled";
         for (int guard = 0; guard < 20 && box->currentIndex() < index; ++guard)
             QTest::keyClick(box, Qt::Key_Down);
@@ -207,7 +207,7 @@ class MainWindowTest : public ::testing::Test {
     }
     // An item picked from the list that pops up.
     void Pick(const char* name, int index) {
-        QComboBox* box = Find<QComboBox>(name);
+        auto* box = Find<QComboBox>(name);
         box->showPopup();
         QAbstractItemView* list = box->view();
         const QRect item = list->visualRect(list->model()->index(index, 0));
@@ -223,7 +223,7 @@ class MainWindowTest : public ::testing::Test {
         if (commit) QTest::keyClick(line, Qt::Key_Return);
     }
     void Click(const char* name) {
-        QAbstractButton* button = Find<QAbstractButton>(name);
+        auto* button = Find<QAbstractButton>(name);
         ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name << " cannot be clicked";
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -345,7 +345,7 @@ class MainWindowTest : public ::testing::Test {
         return shown;
     }
     QStringList Items(const char* name) {
-        QComboBox* box = Find<QComboBox>(name);
+        auto* box = Find<QComboBox>(name);
         QStringList items;
         for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
         return items;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ormolan {
@@ -167,7 +168,7 @@ TEST(BackgroundJob, AnExceptionOfTheWorkReachesItsFailureInsteadOfTheFinish) {
     bool finished = false;
     job.start(
         nullptr, 1, [](JobControl&) -> int { throw std::runtime_error("内存不足"); },
-        [&](int, bool) { finished = true; }, [&](std::exception_ptr error) { seen = error; });
+        [&](int, bool) { finished = true; }, [&](std::exception_ptr error) { seen = std::move(error); });
     ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
     ASSERT_TRUE(seen);
     EXPECT_FALSE(finished);
@@ -248,7 +249,7 @@ TEST(BackgroundJob, TheEndOfTheJobStopsTheWorkAndDeliversNothing) {
         gate.Install(job, JobPoint::Begin);
         job.start(
             nullptr, 1, [&](JobControl& control) { sawStop = control.stopRequested(); },
-            [&](bool) { ++delivered; }, [&](std::exception_ptr) { ++delivered; });
+            [&](bool) { ++delivered; }, [&](const std::exception_ptr&) { ++delivered; });
         gate.WaitReached();
     }
     QCoreApplication::processEvents();

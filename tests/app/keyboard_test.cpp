@@ -240,7 +240,7 @@ TEST_F(Keyboard, ControlReturnComputesWhatTheFieldHolds) {
     RangeGrid* ranges = optimize->rangeGrid;
     const QModelIndex maximum = ranges->model()->index(7, 2);
     QTest::mouseClick(ranges->viewport(), Qt::LeftButton, {}, ranges->visualRect(maximum).center());
-    QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "35.00");

@@ -468,7 +468,7 @@ class OptimizeSave : public Optimize {
     static QByteArray Read(const QString& path) { return FileBytes(path, "<unreadable>"); }
     static QByteArray Gbk(const QStringList& lines) { return GbkFileBytes(lines); }
     // The file's bytes, the last line (the time of the save) taken as one of two moments.
-    void SaveAndCompare(const QString& name, QStringList lines) {
+    void SaveAndCompare(const QString& name, const QStringList& lines) {
         const QString before = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
         ClickOn(Screen().saveButton);  // through the save flow, which grants the right at once
         WaitForWork();

@@ -101,7 +101,7 @@ class PileListWindow : public MainWindowTest {
     void AnswerSameNames(const char* button) {
         auto* poll = new QTimer(&window());
         QObject::connect(poll, &QTimer::timeout, &window(), [this, button, poll] {
-            QMessageBox* box = window().findChild<QMessageBox*>(u"msg_ImportSameNames"_s);
+            auto* box = window().findChild<QMessageBox*>(u"msg_ImportSameNames"_s);
             if (!box || !box->isVisible()) return;
             poll->deleteLater();
             sameNamesAsked_ << box->text();

@@ -135,7 +135,7 @@ class ProjectTest : public MainWindowTest {
 };
 
 TEST_F(ProjectTest, TheFileButtonSitsInTheTitleRowOverNothingAndOffersTheProjectActions) {
-    QPushButton* button = Find<QPushButton>("cbt_Project");
+    auto* button = Find<QPushButton>("cbt_Project");
     EXPECT_EQ(button->text(), "文件");
     EXPECT_EQ(button->geometry(), QRect(8, 6, 44, 21));
     EXPECT_TRUE(button->isVisible());

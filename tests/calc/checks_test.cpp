@@ -166,7 +166,7 @@ TEST(SoilSideResistance, BadRowsAreRefusedNamingTheLayerAndTheColumn) {
     for (const Case& c : cases) EXPECT_EQ(RefusalOf(c.texts), c.message);
 
     const auto read = ReadChecksInput(Soil({{"黏土", "2", "30"}, {"砂", "-1", "40"}}));
-    const ChecksRefusal& refusal = std::get<ChecksRefusal>(read);
+    const auto& refusal = std::get<ChecksRefusal>(read);
     EXPECT_EQ(refusal.field, ChecksField::SoilThickness);
     EXPECT_EQ(refusal.soilLayer, 2);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "calc/numbertext.h"
 #include "screen/designtexts.h"
@@ -16,15 +17,16 @@ using namespace ormolan;
 namespace {
 
 LayerTexts Layer(QString lr, QString frk, QString qpr, QString qsir) {
-    return LayerTexts{QStringLiteral("1"), lr, {}, {}, {}, frk, qpr, qsir};
+    return LayerTexts{QStringLiteral("1"), std::move(lr),  {}, {}, {}, std::move(frk),
+                      std::move(qpr),      std::move(qsir)};
 }
 
 CapacityRequest Pile(SectionType section, QString size1, QString size2, ResistanceMode mode,
                      std::vector<LayerTexts> layers) {
     CapacityRequest r;
     r.section = section;
-    r.sizeText1 = size1;
-    r.sizeText2 = size2;
+    r.sizeText1 = std::move(size1);
+    r.sizeText2 = std::move(size2);
     r.mode = mode;
     r.layers = std::move(layers);
     return r;

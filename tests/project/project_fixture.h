@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "book/books.h"
@@ -15,9 +16,8 @@ namespace ormolan::testing {
 
 // A layer row whose every cell is filled, so that it computes under every mode and basis.
 inline LayerTexts FullRow(int number, QString lr = QStringLiteral("1.5")) {
-    return {QString::number(number),  lr,
-            QStringLiteral("中风化"), QStringLiteral("较完整"),
-            QStringLiteral("0.6"),    QStringLiteral("35"),
+    return {QString::number(number),  std::move(std::move(lr)), QStringLiteral("中风化"),
+            QStringLiteral("较完整"), QStringLiteral("0.6"),    QStringLiteral("35"),
             QStringLiteral("9000"),   QStringLiteral("800")};
 }
 

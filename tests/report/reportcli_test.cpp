@@ -250,7 +250,7 @@ TEST(ReportCli, InfoFileGivesTheProjectInformation) {
         QString message;
     };
     const Case cases[] = {
-        {"{\"projectname\": \"x\"}",
+        {R"({"projectname": "x"})",
          u"项目信息没有字段 projectname（字段有 "
          u"projectName、projectNumber、subitemName、drawingNumber、designUnit、"
          "surveyReport、surveyReportNumber、designer、checker、reviewer、approver、disciplineLead、date、overview）"_s},

@@ -110,7 +110,7 @@ TEST(ReportNames, TheWordFileRefusesWhatItCannotHoldAndDropsNothing) {
     report::Document document;
     document.title = u"嵌岩桩计算书"_s;
     report::Section section;
-    section.blocks.push_back(report::Paragraph{{{u"甲\u000b乙"_s}}});
+    section.blocks.emplace_back(report::Paragraph{{{u"甲\u000b乙"_s}}});
     document.sections.push_back(section);
     EXPECT_EQ(report::RenderDocx(document).error,
               u"无法生成 Word 文件：文字“甲\u000b乙”中的字符 U+000B 无法写入 Word 文件"_s);
