@@ -161,6 +161,7 @@ const std::array<const char*, 8> kTexts = {"9581.857593448869",  "4790.929",  "7
 
 void BM_ParseNumberText(benchmark::State& state) {
     std::vector<QString> texts;
+    texts.reserve(std::size(kTexts));
     for (const char* t : kTexts) texts.push_back(QString::fromLatin1(t));
     for (auto _ : state) {
         for (const QString& t : texts) benchmark::DoNotOptimize(ParseNumberText(t));

@@ -51,8 +51,10 @@ class BackgroundJob : public QObject {
     // stop(); `stopped` says whether the work was asked to stop. When the work throws,
     // `failed(error)` runs there instead. Neither runs once `receiver` has been destroyed, nor
     // for a job that is no longer the running one. Refused (false) while a job runs.
+    // (clang-tidy 14 does not see `failed` moved in the dependent call below.)
     template <class Work, class Finish>
-    bool start(QObject* receiver, qint64 total, Work work, Finish finish, const Failed& failed) {
+    bool start(QObject* receiver, qint64 total, Work work, Finish finish,
+               Failed failed) {  // NOLINT(performance-unnecessary-value-param)
         using Result = std::invoke_result_t<Work&, JobControl&>;
         return startRun(
             receiver, total,

@@ -294,7 +294,7 @@ void RangeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
         (next || hint == QAbstractItemDelegate::EditPreviousItem) && !tabCell(currentIndex(), next).isValid();
     QTableWidget::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     if (edited.isValid()) emit editingDone(edited.row(), edited.column());
-    if (leave) QWidget::focusNextPrevChild(next);
+    if (leave) QWidget::focusNextPrevChild(next);  // NOLINT(bugprone-parent-virtual-call): leaves the table
 }
 
 QModelIndex RangeGrid::tabCell(const QModelIndex& from, bool next) const {
@@ -311,7 +311,9 @@ QModelIndex RangeGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 }
 
 bool RangeGrid::focusNextPrevChild(bool next) {
-    if (!tabCell(currentIndex(), next).isValid()) return QWidget::focusNextPrevChild(next);
+    // Past the last cell QWidget's own step, not the view's: the focus leaves the table.
+    if (!tabCell(currentIndex(), next).isValid())
+        return QWidget::focusNextPrevChild(next);  // NOLINT(bugprone-parent-virtual-call)
     return QTableWidget::focusNextPrevChild(next);
 }
 

@@ -123,7 +123,7 @@ void ProjectController::fillMenu() {
     menu_->addSeparator();
     const QStringList recent = RecentProjects(*ProgramSettings());
     for (int i = 0; i < recent.size(); ++i) {
-        const QString path = recent[i];
+        const QString& path = recent.at(i);
         QString shown = QDir::toNativeSeparators(path);
         shown.replace(u'&', u"&&"_s);  // no mnemonic
         QAction* a = menu_->addAction(QString::number(i + 1) + u"  "_s + shown);

@@ -49,7 +49,7 @@ bool IsGbkForm(QByteArrayView bytes) {
 QString FirstUnencodable(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, length);
+        QString character = text.mid(i, length);
         QStringEncoder encoder("GBK");
         static_cast<void>(QByteArray(encoder.encode(character)));  // it converts only when taken
         if (encoder.hasError()) return character;
@@ -124,10 +124,8 @@ CsvReading ParseCsv(const QByteArray& bytes, InputEncoding encoding) {
                         ++p;
                         break;
                     }
-                    if (*p == u'\n')
-                        ++line;
-                    else if (*p == u'\r' && !(p + 1 < end && p[1] == u'\n'))
-                        ++line;
+                    // A line ends at LF, or at a CR without an LF after it.
+                    if (*p == u'\n' || (*p == u'\r' && !(p + 1 < end && p[1] == u'\n'))) ++line;
                     field += *p++;
                 }
                 if (p < end && *p != u',' && *p != u'\n' && *p != u'\r')

@@ -208,7 +208,7 @@ class Evaluator {
                     out_.refusal = std::move(rule.refusal);
                     return false;
                 }
-                layer.rule = std::move(rule.rule);
+                layer.rule = rule.rule;
                 break;
             }
         }

@@ -559,7 +559,7 @@ QString FixedNonFinite(double value, char suffix) {
 std::size_t NonFiniteChars(char* out, double value, char suffix) {
     const char* text = std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
     std::size_t len = std::strlen(text);
-    std::memcpy(out, text, len);
+    std::copy_n(text, len, out);
     if (suffix) out[len++] = suffix;
     return len;
 }
@@ -664,6 +664,7 @@ double GeneralValue(double value) {
     const double product = magnitude * scale;
     // Half added (exactly: a unit of the product's last place is at most 1/8) and cut to a
     // whole number: halves go up, and no branch depends on the digits.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the product is not negative; halves as said
     auto rounded = std::int64_t(product + 0.5);
     if (double(rounded) - product == 0.5) [[unlikely]]
         rounded -= std::int64_t(std::fma(magnitude, scale, -product) < 0);

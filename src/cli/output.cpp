@@ -107,6 +107,7 @@ QString Identity(const QString& path) {
 
 QString SameFileRefusal(const std::vector<NamedOutput>& outputs, const QString& input) {
     std::vector<QString> ids;
+    ids.reserve(outputs.size());
     for (const NamedOutput& o : outputs) ids.push_back(o.path == u"-"_s ? u"-"_s : Identity(o.path));
     for (std::size_t i = 0; i < outputs.size(); ++i)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)

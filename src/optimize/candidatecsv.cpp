@@ -158,7 +158,7 @@ WriteResult WriteCandidateCsv(const QString& path, CandidateRowsView rows, const
         counted = listed;
     };
     const CandidateCsvBytes bytes(rows, format, encoding);
-    const WriteResult written = WriteCsvRowsInParallel(
+    WriteResult written = WriteCsvRowsInParallel(
         path, count + 1, encoding, workers,
         [&bytes](QByteArray& out, qsizetype begin, qsizetype end, QString& error) {
             return bytes.append(out, begin, end, error);

@@ -265,7 +265,8 @@ bool CandidateGenerator::seek(qint64 index) {
     for (std::size_t c = 0; c < t.codes.size(); ++c) {
         codeIndex_ = c;
         startSection();
-        const auto inSection = qint64(limits_[0] * limits_[1] * limits_[2] * limits_[3]);
+        const auto inSection =
+            qint64(limits_[0]) * qint64(limits_[1]) * qint64(limits_[2]) * qint64(limits_[3]);
         if (index >= inSection) {
             index -= inSection;
             continue;

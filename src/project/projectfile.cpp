@@ -129,13 +129,12 @@ class JsonText {
             if (u == u'"' || u == u'\\') {
                 out_ += u'\\';
                 out_ += c;
-            } else if (u < 0x20) {
-                Escape(u);
             } else if (QChar::isHighSurrogate(u) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
                 out_ += c;
                 out_ += text.at(++i);
-            } else if (QChar::isSurrogate(u) || u == 0xFEFF) {
-                // A byte-order mark at a text's start would be dropped by the reader: escaped.
+            } else if (u < 0x20 || QChar::isSurrogate(u) || u == 0xFEFF) {
+                // Control characters, a lone surrogate, and a byte-order mark, which at a text's
+                // start would be dropped by the reader: escaped.
                 Escape(u);
             } else {
                 out_ += c;
@@ -221,7 +220,7 @@ class JsonText {
     void Break() {
         if (indent_ == 0) return;
         out_ += u'\n';
-        out_ += QString(depth_ * indent_, u' ');
+        out_ += QString(qsizetype(depth_) * indent_, u' ');
     }
     void Escape(char16_t u) { out_ += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0'); }
 
@@ -356,7 +355,7 @@ QJsonValue Normalized(const QJsonValue& value) {
     if (value.isArray()) {
         QJsonArray out;
         const QJsonArray items = value.toArray();
-        for (const QJsonValue& item : items) out.append(Normalized(item));
+        for (const auto& item : items) out.append(Normalized(item));
         return out;
     }
     if (!value.isObject()) return value;

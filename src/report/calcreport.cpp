@@ -979,11 +979,11 @@ DocumentSource CalculationReportSource(const ProjectInfo& info, const ReportPile
     source.sectionCount = before + count + qsizetype(frame->after.sections.size());
     source.section = [frame, before, count](qsizetype i) -> std::shared_ptr<const Section> {
         // The held parts share their sections without a copy.
-        if (i < before) return std::shared_ptr<const Section>(frame, &frame->before.sections[size_t(i)]);
+        if (i < before) return {frame, &frame->before.sections[size_t(i)]};
         if (i < before + count)
             return std::make_shared<const Section>(
                 PileSection(frame->info, frame->piles[size_t(i - before)]));
-        return std::shared_ptr<const Section>(frame, &frame->after.sections[size_t(i - before - count)]);
+        return {frame, &frame->after.sections[size_t(i - before - count)]};
     };
     source.continuesPrevious = [frame, before, count](qsizetype i) {
         if (i < before) return frame->before.sections[size_t(i)].continuesPrevious;

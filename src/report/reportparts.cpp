@@ -543,6 +543,7 @@ Drawing PileDrawing(const ReportPile& pile) {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return leftWanted[a] < leftWanted[b]; });
     std::vector<double> sorted;
+    sorted.reserve(order.size());
     for (const size_t i : order) sorted.push_back(leftWanted[i]);
     const std::vector<double> leftPlaced = Spread(sorted, kTop - 1.5, kSketchHeight - kBottomText - 1);
     for (size_t k = 0; k < order.size(); ++k)

@@ -39,7 +39,7 @@ QString PileNameFault(const PileList& list, const QString& name, qsizetype self)
 
 QString DefaultPileName(const PileList& list, qsizetype extra) {
     for (qsizetype number = list.size() + extra + 1;; ++number) {
-        const QString name = NumberedPileName(number - 1);
+        QString name = NumberedPileName(number - 1);
         if (list.indexOf(name) < 0) return name;
     }
 }

@@ -191,6 +191,7 @@ void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::v
             index, MakePile(list_.at(index).id, pile.name, {pile.request, timeText}, std::move(computed)));
     }
     std::vector<PileRef> made;
+    made.reserve(appended.size());
     for (const NamedPile& pile : appended)
         made.push_back(newPile(pile.name, pile.request, pile.pile, timeText));
     if (replaced.empty() && made.empty()) return;

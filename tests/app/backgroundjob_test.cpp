@@ -80,7 +80,7 @@ TEST(BackgroundJob, WorkRunsOnOneThreadAndItsOutcomeComesQueuedToTheCaller) {
                 finishThread = std::this_thread::get_id();
                 ++delivered;
             },
-            [](std::exception_ptr) { ADD_FAILURE() << "the work threw"; }));
+            [](const std::exception_ptr&) { ADD_FAILURE() << "the work threw"; }));
         EXPECT_TRUE(job.busy());
         EXPECT_EQ(job.jobId(), quint64(run + 1));
         EXPECT_FALSE(job.start(
@@ -118,7 +118,7 @@ TEST(BackgroundJob, WithoutAThreadOfItsOwnTheWorkRunsOnTheCallerWithTheSameOutco
             stoppedSeen = stopped;
             ++delivered;
         },
-        [](std::exception_ptr) { ADD_FAILURE() << "the work threw"; }));
+        [](const std::exception_ptr&) { ADD_FAILURE() << "the work threw"; }));
     EXPECT_EQ(workThread, std::this_thread::get_id());
     EXPECT_EQ(delivered, 0);  // delivered queued, as with a thread
     ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
@@ -195,7 +195,8 @@ TEST(BackgroundJob, TheResultGoesOnlyToAReceiverThatLives) {
     QObject::connect(&job, &BackgroundJob::finished, [&](bool) { finishedSignal = true; });
     ASSERT_TRUE(job.start(
         receiver.get(), 1, [held = std::move(held)](JobControl&) { return held; },
-        [&](std::shared_ptr<int>, bool) { delivered = true; }, [&](std::exception_ptr) { failed = true; }));
+        [&](const std::shared_ptr<int>&, bool) { delivered = true; },
+        [&](const std::exception_ptr&) { failed = true; }));
     gate.WaitReached();
     receiver.reset();  // the screen that asked is gone before the work ends
     gate.Open();

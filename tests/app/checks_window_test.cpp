@@ -380,7 +380,7 @@ TEST_F(ChecksWindow, CountedSoilEntersTheMainResultsTheStatusAndTheBooks) {
 
 TEST_F(ChecksWindow, TheChecksGoWithThePileIntoTheProjectFile) {
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"工程一.ormolan"_s);
+    QString path = folder.filePath(u"工程一.ormolan"_s);
     window().project().chooseSaveFile = [&](const QString&) { return path; };
     window().project().chooseOpenFile = [&](const QString&) { return path; };
     // Nothing set: no word of the checks in the file.

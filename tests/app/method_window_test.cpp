@@ -163,7 +163,7 @@ TEST_F(MethodWindow, BeyondTheTableAndTheBoring) {
 // The choice goes with the pile into the project file and comes back on opening it; 新建 forgets it.
 TEST_F(MethodWindow, TheChoiceGoesIntoTheProjectFile) {
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"工程一.ormolan"_s);
+    QString path = folder.filePath(u"工程一.ormolan"_s);
     window().project().chooseSaveFile = [&](const QString&) { return path; };
     window().project().chooseOpenFile = [&](const QString&) { return path; };
     ChooseMethod(2, 2);

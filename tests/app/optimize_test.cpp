@@ -383,6 +383,7 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
     Enumerate();
     auto column = [this](int c) {
         std::vector<double> keys;
+        keys.reserve(std::size_t(Rows(Full())));
         for (int r = 0; r < Rows(Full()); ++r) keys.push_back(Full()->model()->index(r, c).data().toDouble());
         return keys;
     };
@@ -482,14 +483,18 @@ class OptimizeSave : public Optimize {
         }
     }
     static QStringList Head(const QString& title) {
-        return {QString(58, '=') + ' ' + title + ' ' + QString(58, '='), QString(140, '-'),
+        // The heading's lines, each written over a few literals.
+        return {
+            QString(58, '=') + ' ' + title + ' ' + QString(58, '='), QString(140, '-'),
+            QString(
                 " 基    桩  桩身截面  桩身直径  椭圆直段  矩形长边  矩形短边  嵌岩深度  岩石强度  极限侧阻  "
                 "极限侧阻  "
-                "极限端阻  极限端阻  嵌岩阻力  桩承载力 ",
+                "极限端阻  极限端阻  嵌岩阻力  桩承载力 "),
+            QString(
                 " 编    号  类    型    d(mm)     c(mm)     a(mm)     b(mm)     hr(m)   frk(MPa)   Qsr(kN)  "
                 "占百分比   "
-                "Qpr(kN)  占百分比   Qrk(kN)   Ra(kN)  ",
-                QString(140, '-')};
+                "Qpr(kN)  占百分比   Qrk(kN)   Ra(kN)  "),
+            QString(140, '-')};
     }
     static QStringList Foot() {
         return {QString(140, '-'), " 注: 采用《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)公式计算",
@@ -840,6 +845,7 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     EXPECT_EQ(Info(), "Ra升序排列完成");
     EXPECT_EQ(Header(Full(), 4), "Ra(kN)▲");
     std::vector<double> ra;
+    ra.reserve(std::size_t(Rows(Full())));
     for (int r = 0; r < Rows(Full()); ++r)
         ra.push_back(Full()->model()->index(r, 4).data().toString().toDouble());
     EXPECT_TRUE(std::ranges::is_sorted(ra));
@@ -900,7 +906,7 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
 TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {
     LongList();
     ASSERT_TRUE(QDir().mkpath(PathOf("")));
-    const QString path = PathOf("long.csv");
+    QString path = PathOf("long.csv");
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("the previous export\r\n");

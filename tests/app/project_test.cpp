@@ -663,7 +663,7 @@ TEST_F(ProjectTest, TheWorkOfAKilledRunIsRecovered) {
 // A journal left by another run: a copy of this run's own, which holds no lock.
 QString LeftCopy(const QString& journal, const QString& folder) {
     QDir().mkpath(folder);
-    const QString left = folder + u"/run-left.ormolan-recovery"_s;
+    QString left = folder + u"/run-left.ormolan-recovery"_s;
     QFile::remove(left);
     EXPECT_TRUE(QFile::copy(journal, left));
     return left;

@@ -51,7 +51,7 @@ QString AxisTitle(QChart* chart, Qt::Orientation orientation) {
 QString OpenMessage() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-            const QString text = box->text();
+            QString text = box->text();
             box->close();
             return text;
         }

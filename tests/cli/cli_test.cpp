@@ -459,9 +459,9 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
         for (const QString& cell : rows[i])
             EXPECT_TRUE(QString(bookRow).remove(u"  桩"_s).contains(QString(cell).remove(u'桩')));
     }
-    const QStringList square = rows[rows.size() - 1];
+    const QStringList& square = rows[rows.size() - 1];
     EXPECT_EQ(square.mid(1, 5), QStringList({u"方桩"_s, {}, {}, u"1000"_s, u"1000"_s}));
-    const QStringList swapped = rows[rows.size() - 2];
+    const QStringList& swapped = rows[rows.size() - 2];
     EXPECT_EQ(swapped.mid(1, 5), QStringList({u"矩形桩"_s, {}, {}, u"1200"_s, u"800"_s}));
 }
 

@@ -167,6 +167,7 @@ TEST(CliOutputs, AKilledRunLeavesNoTemporaryBehind) {
                                     "--project",
                                     QFile::encodeName(project)};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (QByteArray& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t child = 0;

@@ -102,7 +102,7 @@ TEST(ReportPdf, PagesHeadersFootersTablesAndFonts) {
 
     // Every page: its section's header and the footer with the page number and the program.
     for (int n = 0; n < pages.size(); ++n) {
-        const QString page = pages[n];
+        const QString& page = pages[n];
         EXPECT_TRUE(page.contains(u"项目名称：滨江花园"_s)) << n;
         // (pdftotext leaves out the blanks between ideographs and digits)
         EXPECT_TRUE(Squeezed(page).contains(Squeezed(PageNumberText(n + 1, int(pages.size())))))
@@ -165,7 +165,7 @@ TEST(ReportWord, ReadBackByPythonDocx) {
 
     QStringList styles, texts;
     QJsonArray tables;
-    for (const QJsonArray vList = read[u"body"_s].toArray(); const QJsonValue& v : vList) {
+    for (const QJsonArray vList = read[u"body"_s].toArray(); const auto& v : vList) {
         const QJsonObject block = v.toObject();
         if (block[u"kind"_s] == u"table"_s) {
             tables.append(block);
@@ -218,7 +218,7 @@ TEST(ReportWord, ReadBackByPythonDocx) {
         EXPECT_EQ(section[u"footerFields"_s].toArray(), QJsonArray({u"PAGE"_s, u"NUMPAGES"_s}));
     }
     QStringList margins;
-    for (const QJsonArray partList = read[u"parts"_s].toArray(); const QJsonValue& part : partList)
+    for (const QJsonArray partList = read[u"parts"_s].toArray(); const auto& part : partList)
         if (part.toString().contains(u"header"_s) || part.toString().contains(u"footer"_s))
             margins << part.toString();
     EXPECT_EQ(margins, QStringList({u"word/footer1.xml"_s, u"word/header1.xml"_s}));
@@ -431,7 +431,7 @@ TEST(ReportWord, ContentsFieldOneHeaderAndPicture) {
     EXPECT_EQ(image[u"height"_s].toInt(), 1063);
     const QJsonArray sections = read[u"sections"_s].toArray();
     ASSERT_EQ(sections.size(), 4);
-    for (const QJsonValue& section : sections) {
+    for (const auto& section : sections) {
         EXPECT_EQ(section.toObject()[u"headerPart"_s].toString(), u"/word/header1.xml"_s);
         EXPECT_EQ(section.toObject()[u"footerPart"_s].toString(), u"/word/footer1.xml"_s);
     }

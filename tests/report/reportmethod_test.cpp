@@ -282,12 +282,12 @@ TEST(ReportMethod, ReadsBackFromThePdfAndTheWordFile) {
     const QJsonObject word = ReadDocx(docxPath);
     QString paragraphs;
     QStringList rows;
-    for (const QJsonArray vList = word[u"body"_s].toArray(); const QJsonValue& v : vList) {
+    for (const QJsonArray vList = word[u"body"_s].toArray(); const auto& v : vList) {
         const QJsonObject block = v.toObject();
         if (block[u"kind"_s] == u"p"_s) paragraphs += block[u"text"_s].toString() + u'\n';
-        for (const QJsonArray rowList = block[u"rows"_s].toArray(); const QJsonValue& row : rowList) {
+        for (const QJsonArray rowList = block[u"rows"_s].toArray(); const auto& row : rowList) {
             QStringList cells;
-            for (const QJsonArray cellList = row.toArray(); const QJsonValue& cell : cellList)
+            for (const QJsonArray cellList = row.toArray(); const auto& cell : cellList)
                 cells << cell.toString();
             rows << cells.join(u'|');
         }

@@ -34,7 +34,7 @@ CliRun Cli(const QStringList& args) {
 
 QStringList PileHeadings(const QString& docx) {
     QStringList out;
-    for (const QJsonArray vList = ReadDocx(docx)[u"body"_s].toArray(); const QJsonValue& v : vList)
+    for (const QJsonArray vList = ReadDocx(docx)[u"body"_s].toArray(); const auto& v : vList)
         if (v.toObject()[u"style"_s] == u"Heading 1"_s &&
             v.toObject()[u"text"_s].toString().startsWith(u"基桩"_s))
             out << v.toObject()[u"text"_s].toString();

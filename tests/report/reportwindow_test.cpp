@@ -151,15 +151,15 @@ TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
     ASSERT_TRUE(QFile::exists(path));
     const QJsonObject read = ReadDocx(path);
     QStringList headings;
-    for (const QJsonArray vList = read[u"body"_s].toArray(); const QJsonValue& v : vList)
+    for (const QJsonArray vList = read[u"body"_s].toArray(); const auto& v : vList)
         if (v.toObject()[u"style"_s] == u"Heading 1"_s) headings << v.toObject()[u"text"_s].toString();
     EXPECT_EQ(headings, QStringList({u"1 工程概况"_s, u"2 设计依据"_s, u"3 计算参数"_s, u"基桩 ZH1"_s,
                                      u"基桩 ZH3"_s, u"基桩计算结果汇总"_s, u"结论"_s}));
     // ZH3 is the pile of d = 1500.
     bool found = false;
-    for (const QJsonArray vList = read[u"body"_s].toArray(); const QJsonValue& v : vList) {
+    for (const QJsonArray vList = read[u"body"_s].toArray(); const auto& v : vList) {
         const QJsonArray rows = v.toObject()[u"rows"_s].toArray();
-        for (const QJsonValue& row : rows)
+        for (const auto& row : rows)
             if (row.toArray().size() > 2 && row.toArray()[0] == u"ZH3"_s && row.toArray()[2] == u"d = 1500"_s)
                 found = true;
     }

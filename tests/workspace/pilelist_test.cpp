@@ -343,6 +343,7 @@ TEST(PileList, APileHoldsItsDesignResultAndChecks) {
     EXPECT_TRUE(workspace.piles().at(2).result.sidesExchanged);
 
     std::vector<ComputedPile> computed;
+    computed.reserve(requests.size());
     for (const CapacityRequest& request : requests) computed.push_back(PileOf(request));
     computed[1].result.ra = 1234.5;  // seen only if the list takes what it is given
     const PileList list =
