@@ -60,15 +60,15 @@ sanitize-test:
 # the report on its job's thread (its tests start the programs they read the report with by
 # posix_spawn: QProcess's clone runs Qt's code in a child that shares the memory of a program
 # with threads, which the sanitizer cannot follow).
-TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests tests/report/calcreport_tests
+TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests tests/report/calcreport_tests tests/workspace/pileundo_tests
 TSAN_ENV := QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt"
 tsan-test: deps
 	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)
 	cmake --build --preset tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES)) app_tests
 	@for t in $(TSAN_SUITES); do echo "== $$t"; $(TSAN_ENV) build-tsan/$$t --gtest_brief=1 || exit 1; done
-	@echo "== tests/app/app_tests (OptimizeWork, the window's long work)"; \
+	@echo "== tests/app/app_tests (OptimizeWork, the window's long work, the ground screen's job)"; \
 	  $(TSAN_ENV) build-tsan/tests/app/app_tests \
-	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*' --gtest_brief=1
+	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*:GroundWindow.ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep' --gtest_brief=1
 
 # The sources as .clang-format wants them (nothing is changed; a difference fails).
 FORMAT_DIRS := src tests bench fuzz
@@ -128,11 +128,11 @@ bench: build
 # of the PDF report's pages and of the charts.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen:MethodWindow.PicturesOfTheLineAndTheChoice'
+	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen:MethodWindow.PicturesOfTheLineAndTheChoice:GroundWindow.TheScreenFitsTheWindowOverlapsNothingAndShowsTheImportedGround'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportMethod.ReadsBackFromThePdfAndTheWordFile'
+	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportMethod.ReadsBackFromThePdfAndTheWordFile:ReportGround.Picture'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart:ChartScreenTest.TheSocketChartOfAPileComparingBothMethods'
 

@@ -118,6 +118,7 @@ bool BackgroundJob::startRun(QObject* receiver, qint64 total, std::unique_ptr<Er
     run->watcher = std::make_unique<ProgressWatcher>(
         run->control, [this](qint64 done, qint64 of) { emit progress(done, of); });
     running_ = run;
+    showProgress();  // the start (nothing done) is reported before the work can count
     post([this, run] {
         if (gate) gate(run->control, JobPoint::Begin);
         std::unique_ptr<Delivery> delivery;
@@ -140,7 +141,6 @@ bool BackgroundJob::startRun(QObject* receiver, qint64 total, std::unique_ptr<Er
         // meanwhile. The result is read there under the lock.
         emit workEnded(run->id);
     });
-    showProgress();
     timer_->start();
     return true;
 }

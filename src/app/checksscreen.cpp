@@ -163,6 +163,8 @@ void ChecksScreen::build() {
     soilGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     soilGrid->setTabKeyNavigation(false);
+    soilDerivedLabel = Place<QLabel>(g, names::kSoilDerivedLabel, QString(), 176, 24, 186, 24);
+    soilDerivedLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The load.
     g = loadGroup =
@@ -360,6 +362,14 @@ void ChecksScreen::showPile(const CapacityRequest& request) {
     RunGuarded([&] { ShowChecks(state_, request_); },
                [this](const QString& error) { state_.shown.message = error; });
     render(before, false);
+}
+
+void ChecksScreen::setSoilDerivedFrom(const QString& borehole) {
+    soilDerivedLabel->setText(borehole.isEmpty() ? QString() : u"土层由钻孔"_s + borehole + u"推算"_s);
+    soilGrid->setEditTriggers(borehole.isEmpty()
+                                  ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                  : QAbstractItemView::NoEditTriggers);
 }
 
 void ChecksScreen::restore(const ChecksTexts& texts) {

@@ -55,6 +55,9 @@ class ChecksScreen : public QWidget {
     // A pile's checks from outside (a project opened, 新建): every field shows `texts`; nothing
     // counts as committed.
     void restore(const ChecksTexts& texts);
+    // The soil rows of a placed pile are derived at `borehole` ("土层由钻孔ZK1推算"): shown, not
+    // edited; empty: typed by hand.
+    void setSoilDerivedFrom(const QString& borehole);
 
     QLabel* title = nullptr;
     QComboBox* methodList = nullptr;   // 采用: JGJ/T 72-2017, JGJ 94-2008, 两者取小
@@ -63,6 +66,7 @@ class ChecksScreen : public QWidget {
     QGroupBox* soilGroup = nullptr;
     QCheckBox* soilSwitch = nullptr;  // "计入土层侧阻力"
     QTableView* soilGrid = nullptr;
+    QLabel* soilDerivedLabel = nullptr;  // "土层由钻孔ZK1推算" for a placed pile
     QGroupBox* loadGroup = nullptr;
     QLineEdit* nkEdit = nullptr;
     QLineEdit* nkMaxEdit = nullptr;

@@ -166,7 +166,15 @@ QVariant LayerGridModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags LayerGridModel::flags(const QModelIndex& index) const {
     if (!isCell(index)) return Qt::NoItemFlags;
+    if (readOnly_) return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+void LayerGrid::setReadOnly(bool readOnly) {
+    if (readOnly == model_->readOnly()) return;
+    if (readOnly) commitOpenEditor();
+    model_->setReadOnly(readOnly);
+    viewport()->update();
 }
 
 void LayerGridModel::showRows(const std::vector<GridRowTexts>& rows) {

@@ -48,6 +48,9 @@ class LayerGridModel : public QAbstractTableModel {
 
     // Takes the rows of the state: rows go or come at the end, changed cells are reported.
     void showRows(const std::vector<GridRowTexts>& rows);
+    // Layers derived from a borehole: no cell opens an editor.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool readOnly() const { return readOnly_; }
 
   signals:
     void cellWritten(int row, int column, const QString& text);
@@ -55,6 +58,7 @@ class LayerGridModel : public QAbstractTableModel {
   private:
     bool isCell(const QModelIndex& index) const;
     std::vector<GridRowTexts> rows_;
+    bool readOnly_ = false;
 };
 
 class LayerGrid : public QTableView {
@@ -78,6 +82,9 @@ class LayerGrid : public QTableView {
     // Shows the rows of the main screen's state.
     void showRows(const std::vector<GridRowTexts>& rows) { model_->showRows(rows); }
     void setVisibleColumns(const std::bitset<kGridColumns>& columns);
+    // The layers of a placed pile, derived from a borehole: shown, not edited.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return model_->readOnly(); }
     std::bitset<kGridColumns> visibleColumns() const;
     // Editable while the current cell is in an input column.
     bool cellsEditable() const { return editTriggers() != QAbstractItemView::NoEditTriggers; }

@@ -14,7 +14,9 @@
 #include "layergrid.h"
 #include "logo.h"
 #include "objectnames.h"
+#include "project/projectfile.h"
 #include "widgets.h"
+#include "workspace/ground.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -219,6 +221,10 @@ void MainScreen::render(const MainScreenState& before, bool all) {
         changed(before.expanded, s.expanded))
         c_.layerGrid->setVisibleColumns(VisibleColumns(s));
     if (changed(before.rows, s.rows)) c_.layerGrid->showRows(s.rows);
+    if (changed(before.derivedFrom, s.derivedFrom)) {
+        c_.layerCountList->setEnabled(s.derivedFrom.isEmpty());
+        c_.layerGrid->setReadOnly(!s.derivedFrom.isEmpty());
+    }
 
     if (changed(before.resultColour, s.resultColour))
         for (QLineEdit* edit : {c_.quField, c_.raField, c_.endShareField})
@@ -305,6 +311,7 @@ void MainScreen::connectHandlers() {
 ComputeRun MainScreen::compute(BookEntry entry) {
     ComputeRun run;
     bool stopped = false;
+    computing_ = true;
     act(
         [&] {
             run = Compute(state_);
@@ -320,15 +327,37 @@ ComputeRun MainScreen::compute(BookEntry entry) {
             ComputedPile pile = ComputedPileOf(run.request, run.outcome, rows);
             // A pile opened from the list is changed in place.
             if (const qsizetype edited = workspace_.editedPile(); edited >= 0) {
-                workspace_.replacePile(edited, run.request, std::move(pile), time);
-                if (state_.statusText.isEmpty())
-                    ShowStatus(state_, PileEditNotice(workspace_.piles().at(edited).name), kBlack);
+                const bool placed = workspace_.piles().at(edited).entry.placement.has_value();
+                if (const QString fault = workspace_.replacePile(edited, run.request, std::move(pile), time);
+                    !fault.isEmpty()) {
+                    ResetResults(state_);
+                    ShowStatus(state_, fault, kRed);
+                    stopped = true;
+                    return;
+                }
+                const ListedPile& listed = workspace_.piles().at(edited);
+                if (placed && listed.onGround) {
+                    // Derived anew on its boreholes: another one may govern now; the screen
+                    // shows the pile as the list holds it.
+                    const QString borehole = listed.onGround->governingCase().derivation.borehole;
+                    if (!SameRequest(listed.entry.request, run.request) || borehole != state_.derivedFrom) {
+                        ShowDerivedRows(state_, listed.entry.request, borehole);
+                        run = Compute(state_);
+                    }
+                    if (state_.statusText.isEmpty())
+                        ShowStatus(
+                            state_,
+                            PileEditNotice(listed.name) + QStringLiteral("；") + DerivedFromText(borehole),
+                            kBlack);
+                }
+                if (state_.statusText.isEmpty()) ShowStatus(state_, PileEditNotice(listed.name), kBlack);
             } else {
                 workspace_.addPile(run.request, std::move(pile), time);
             }
             ShowResultsEntered(state_);
         },
         false);
+    computing_ = false;
     if (stopped) emit computeStopped();
     return run;
 }
@@ -344,6 +373,7 @@ void MainScreen::resetResults() {
 CapacityRequest MainScreen::prepareForCandidates() {
     act([&] {
         state_.statusShown = true;
+        state_.derivedFrom.clear();
         ChangeLayerCount(state_, 1);
         ChangeMode(state_, ResistanceMode::Interpolated);
         ChangeBasis(state_, InterpolationBasis::RockStrength);
@@ -373,12 +403,25 @@ QString PileEditNotice(const QString& name) {
     return QStringLiteral("正在修改 ") + name;
 }
 
-void MainScreen::openPile(const CapacityRequest& request, const QString& name) {
+void MainScreen::openPile(const CapacityRequest& request, const QString& name, const QString& derivedFrom) {
     const MainScreenState before = state_;
     state_ = StateOfInputs(request, state_.expanded);
-    ShowStatus(state_, PileEditNotice(name), kBlack);
+    state_.derivedFrom = derivedFrom;
+    ShowStatus(state_,
+               derivedFrom.isEmpty()
+                   ? PileEditNotice(name)
+                   : PileEditNotice(name) + QStringLiteral("；") + DerivedFromText(derivedFrom),
+               kBlack);
     render(before, false);
     workspace_.noteInputCommitted();
+}
+
+void MainScreen::showDerivedRows(const CapacityRequest& derived, const QString& borehole) {
+    act([&] { ShowDerivedRows(state_, derived, borehole); });
+}
+
+void MainScreen::endDerivedRows() {
+    act([&] { state_.derivedFrom.clear(); }, false);
 }
 
 void MainScreen::showResultsEntered() {

@@ -112,9 +112,17 @@ class MainScreen : public QWidget {
     void restore(const MainScreenState& state);
     // A pile of the list put onto the screen to be changed: its inputs through their rules
     // (the grid stays as expanded as it is), "正在修改" and its name on the status line.
-    void openPile(const CapacityRequest& request, const QString& name);
+    // A placed pile names the borehole its layers are derived at (`derivedFrom`): they are then
+    // shown read-only, with "岩层由钻孔ZK1推算" on the status line.
+    void openPile(const CapacityRequest& request, const QString& name, const QString& derivedFrom = {});
+    // The rows of the placed pile being changed, derived anew (a change of the ground, an undo).
+    void showDerivedRows(const CapacityRequest& derived, const QString& borehole);
+    // The layers typed by hand again (the pile is no longer changed, or no longer placed).
+    void endDerivedRows();
     // "结果" in place of "计算", as after a compute that entered the books.
     void showResultsEntered();
+    // While "计算" runs (the pile list changes under it).
+    bool computing() const { return computing_; }
 
   signals:
     // The compute action stopped at a check.
@@ -138,6 +146,7 @@ class MainScreen : public QWidget {
     Workspace& workspace_;
     MainScreenState state_;
     MainScreenControls c_;
+    bool computing_ = false;
 };
 
 }  // namespace ormolan

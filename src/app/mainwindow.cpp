@@ -19,6 +19,7 @@
 #include "candidatescatter.h"
 #include "chartscreen.h"
 #include "checksscreen.h"
+#include "groundscreen.h"
 #include "longwork.h"
 #include "objectnames.h"
 #include "optimize/enumeration.h"
@@ -219,6 +220,12 @@ void MainWindow::buildHiddenScreens() {
     connect(piles_, &PileListScreen::exitRequested, this, [this] { showScreen(Screen::Main); });
     connect(piles_, &PileListScreen::booksRequested, this, &MainWindow::showViewer);
     connect(piles_, &PileListScreen::openRequested, this, &MainWindow::openPile);
+    ground_ = new GroundScreen(workspace_, this);
+    screens_->addWidget(ground_);
+    connect(piles_, &PileListScreen::groundRequested, this, [this] { showScreen(Screen::Ground); });
+    connect(ground_, &GroundScreen::exitRequested, this, [this] { showScreen(Screen::Piles); });
+    connect(&workspace_, &Workspace::pileListChanged, this, &MainWindow::followEditedPile);
+    connect(&workspace_, &Workspace::editedPileChanged, this, &MainWindow::followEditedPile);
 }
 
 void MainWindow::showViewer() {
@@ -231,8 +238,25 @@ void MainWindow::openPile(qsizetype index) {
     if (index < 0 || index >= workspace_.piles().size()) return;
     const ListedPile& pile = workspace_.piles().at(index);
     workspace_.setEditedPile(index);
-    main_->openPile(pile.entry.request, pile.name);
+    main_->openPile(pile.entry.request, pile.name,
+                    pile.onGround ? pile.onGround->governingCase().derivation.borehole : QString());
     showScreen(Screen::Main);
+}
+
+void MainWindow::followEditedPile() {
+    if (main_->computing()) return;  // "计算" shows the pile it changed itself
+    const qsizetype edited = workspace_.editedPile();
+    const MainScreenState& screen = main_->state();
+    if (edited < 0 || !workspace_.piles().at(edited).onGround) {
+        if (!screen.derivedFrom.isEmpty()) main_->endDerivedRows();
+        return;
+    }
+    const ListedPile& pile = workspace_.piles().at(edited);
+    const QString borehole = pile.onGround->governingCase().derivation.borehole;
+    const CapacityRequest shown = RequestOf(screen);
+    if (borehole != screen.derivedFrom || shown.layers != pile.entry.request.layers ||
+        shown.checks.trimmed().soil != pile.entry.request.checks.trimmed().soil)
+        main_->showDerivedRows(pile.entry.request, borehole);
 }
 
 ViewerScreen* MainWindow::viewerScreen() {
@@ -264,10 +288,19 @@ ChecksScreen* MainWindow::checksScreen() {
 void MainWindow::showChecks() {
     RunGuarded(
         [this] {
-            checksScreen()->showPile(RequestOf(main_->state()));
+            const MainScreenState& screen = main_->state();
+            // A placed pile's soil rows are derived: shown as the main screen holds them.
+            if (!screen.derivedFrom.isEmpty()) checksScreen()->restore(screen.checks);
+            checksScreen()->setSoilDerivedFrom(screen.derivedFrom);
+            checksScreen()->showPile(RequestOf(screen));
             showScreen(Screen::Checks);
         },
         [this](const QString& error) { main_->showStatus(error, kRed); });
+}
+
+GroundScreen* MainWindow::groundScreen() {
+    buildHiddenScreens();
+    return ground_;
 }
 
 PileListScreen* MainWindow::pileListScreen() {
@@ -389,6 +422,8 @@ QWidget* MainWindow::screenWidget(Screen screen) {
             return checksScreen();
         case Screen::Piles:
             return pileListScreen();
+        case Screen::Ground:
+            return groundScreen();
     }
     return main_;
 }

@@ -18,6 +18,7 @@ class AboutBox;
 class CandidateScatter;
 class ChartScreen;
 class ChecksScreen;
+class GroundScreen;
 class OptimizeScreen;
 class PileHistory;
 class PileListScreen;
@@ -28,13 +29,13 @@ class SaveFlow;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Checks, Piles };
+    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Checks, Piles, Ground };
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Workspace& workspace() { return workspace_; }
-    const CalculationBooks& books() const { return workspace_.books(); }
+    CalculationBooks books() const { return workspace_.books(); }  // made when asked
 
     MainScreen* mainScreen() const { return main_; }
     const MainScreenControls& controls() const { return main_->controls(); }
@@ -51,6 +52,8 @@ class MainWindow : public QWidget {
     // The pile list ("桩表") and the undo history of its changes (Ctrl+Z, Ctrl+Shift+Z).
     PileListScreen* pileListScreen();
     PileHistory& pileHistory() { return *pileHistory_; }
+    // The strata and the boreholes ("钻孔" of the pile list).
+    GroundScreen* groundScreen();
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
     // The screens keep their design size inside it; it scrolls where the screen is too small
@@ -86,6 +89,9 @@ class MainWindow : public QWidget {
     void showCandidateChart();
     void leaveCandidateChart();
     void openPile(qsizetype index);
+    // The main screen follows the placed pile it changes: its derived rows anew after a change
+    // of the ground or an undo, typed by hand again once it changes none.
+    void followEditedPile();
     void showViewer();
     // Sizes and places the window fully inside its screen's available area: at the design
     // size, fixed, where it fits with its frame; smaller and resizable, the content scrolling,
@@ -108,6 +114,7 @@ class MainWindow : public QWidget {
     CandidateScatter* scatter_ = nullptr;
     ChecksScreen* checks_ = nullptr;
     PileListScreen* piles_ = nullptr;
+    GroundScreen* ground_ = nullptr;
     PileHistory* pileHistory_ = nullptr;
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;

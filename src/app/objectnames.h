@@ -138,6 +138,7 @@ inline constexpr char kTitle[] = "lb_ChecksTitle";
 inline constexpr char kSoilGroup[] = "gpb_Soil";
 inline constexpr char kSoilSwitch[] = "ckb_Soil";
 inline constexpr char kSoilGrid[] = "StringGrid_Soil";
+inline constexpr char kSoilDerivedLabel[] = "lb_SoilDerived";
 inline constexpr char kLoadGroup[] = "gpb_Load";
 inline constexpr char kNkLabel[] = "lb_Nk";
 inline constexpr char kNkEdit[] = "edt_Nk";
@@ -206,11 +207,65 @@ inline constexpr char kRenameMessage[] = "msg_RenamePile";
 inline constexpr char kDeleteMessage[] = "msg_DeletePiles";
 inline constexpr char kImportDialog[] = "dlg_ImportPiles";
 inline constexpr char kImportMessage[] = "msg_ImportPiles";
+inline constexpr char kGroundButton[] = "cbt_Ground";    // "钻孔": the screen GroundLayer
+inline constexpr char kPlaceButton[] = "cbt_PilePlace";  // "布置": dlg_Placement
+inline constexpr char kPlacementMessage[] = "msg_Placement";
 // 导入 of piles whose names the list has: replace them in place, or skip them.
 inline constexpr char kSameNamesMessage[] = "msg_ImportSameNames";
 inline constexpr char kReplaceButton[] = "cbt_ImportReplace";
 inline constexpr char kSkipButton[] = "cbt_ImportSkip";
 }  // namespace piles
+
+// The screen GroundLayer "地层与钻孔".
+namespace ground {
+inline constexpr char kScreen[] = "GroundLayer";
+inline constexpr char kTitle[] = "lb_Ground";
+inline constexpr char kStrataLabel[] = "lb_Strata";
+inline constexpr char kStrataGrid[] = "StringGrid_Strata";
+inline constexpr char kAddStratumButton[] = "cbt_StratumAdd";
+inline constexpr char kCopyStratumButton[] = "cbt_StratumCopy";
+inline constexpr char kDeleteStratumButton[] = "cbt_StratumDelete";
+inline constexpr char kImportStrataButton[] = "cbt_StrataImport";
+inline constexpr char kBoreholesLabel[] = "lb_Boreholes";
+inline constexpr char kBoreholeList[] = "lst_Boreholes";
+inline constexpr char kNameLabel[] = "lb_BoreholeName";
+inline constexpr char kNameEdit[] = "edt_BoreholeName";
+inline constexpr char kGroundLevelLabel[] = "lb_GroundLevel";
+inline constexpr char kGroundLevelEdit[] = "edt_GroundLevel";
+inline constexpr char kXLabel[] = "lb_BoreholeX";
+inline constexpr char kXEdit[] = "edt_BoreholeX";
+inline constexpr char kYLabel[] = "lb_BoreholeY";
+inline constexpr char kYEdit[] = "edt_BoreholeY";
+inline constexpr char kBoreholeStrataGrid[] = "StringGrid_BoreholeStrata";
+inline constexpr char kAddLayerButton[] = "cbt_BoreholeStratumAdd";
+inline constexpr char kDeleteLayerButton[] = "cbt_BoreholeStratumDelete";
+inline constexpr char kAddBoreholeButton[] = "cbt_BoreholeAdd";
+inline constexpr char kCopyBoreholeButton[] = "cbt_BoreholeCopy";
+inline constexpr char kDeleteBoreholeButton[] = "cbt_BoreholeDelete";
+inline constexpr char kImportBoreholesButton[] = "cbt_BoreholeImport";
+inline constexpr char kStatusLine[] = "lb_GroundStatus";
+inline constexpr char kExitButton[] = "cbt_GroundExit";
+inline constexpr char kImportDialog[] = "dlg_ImportGround";
+}  // namespace ground
+
+// The placement editor dlg_Placement of the pile list.
+namespace placement {
+inline constexpr char kDialog[] = "dlg_Placement";
+inline constexpr char kBoreholesLabel[] = "lb_PlaceBoreholes";
+inline constexpr char kBoreholesEdit[] = "edt_PlaceBoreholes";
+inline constexpr char kTopLabel[] = "lb_PlaceTop";
+inline constexpr char kTopEdit[] = "edt_PlaceTop";
+inline constexpr char kBySocket[] = "rb_PlaceBySocket";
+inline constexpr char kBearingList[] = "cbb_PlaceBearing";
+inline constexpr char kSocketLabel[] = "lb_PlaceSocket";
+inline constexpr char kSocketEdit[] = "edt_PlaceSocket";
+inline constexpr char kByTip[] = "rb_PlaceByTip";
+inline constexpr char kTipEdit[] = "edt_PlaceTip";
+inline constexpr char kStatusLine[] = "lb_PlaceStatus";
+inline constexpr char kOkButton[] = "cbt_PlaceOk";
+inline constexpr char kRemoveButton[] = "cbt_PlaceRemove";
+inline constexpr char kCancelButton[] = "cbt_PlaceCancel";
+}  // namespace placement
 
 // The report dialog dlg_Report ("计算书") and its file dialog, progress and message.
 namespace reportdialog {

@@ -1,5 +1,6 @@
 #include "pilelistscreen.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableView>
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "longwork.h"
 #include "messagebox.h"
 #include "objectnames.h"
+#include "placementdialog.h"
 #include "widgets.h"
 #include "workspace/pileimport.h"
 
@@ -80,6 +83,28 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
     return Place<QPushButton>(parent, name, text, x, y, w, 33);
 }
 
+// The view's order: by the sort keys of the model (numbers as numbers, texts with their
+// digits as numbers, "ZH2" before "ZH10"), equal keys in the list's order.
+class PileSortModel : public QSortFilterProxyModel {
+  public:
+    explicit PileSortModel(QObject* parent) : QSortFilterProxyModel(parent) {
+        setSortRole(PileListModel::SortRole);
+        collator_.setNumericMode(true);
+    }
+
+  protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const QVariant a = left.data(sortRole()), b = right.data(sortRole());
+        if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double)
+            return a.toDouble() < b.toDouble();
+        const int order = collator_.compare(a.toString(), b.toString());
+        return order != 0 ? order < 0 : left.row() < right.row();
+    }
+
+  private:
+    QCollator collator_;
+};
+
 }  // namespace
 
 PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* parent)
@@ -94,8 +119,10 @@ PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* pa
     title = Place<QLabel>(this, objectnames::piles::kTitle, u"桩表"_s, 80, 10, 210, 33);
     SetPixelSize(title, 24);
     title->setAlignment(Qt::AlignCenter);
-    pileTable = Place<QTableView>(this, objectnames::piles::kPileTable, 5, 50, 370, 590);
-    pileTable->setModel(&model_);
+    pileTable = Place<QTableView>(this, objectnames::piles::kPileTable, 5, 50, 370, 550);
+    sorted_ = new PileSortModel(this);
+    sorted_->setSourceModel(&model_);
+    pileTable->setModel(sorted_);
     pileTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     pileTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     pileTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -103,9 +130,15 @@ PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* pa
     pileTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     pileTable->horizontalHeader()->setHighlightSections(false);
     // The names number the rows. The conclusion takes the width its texts need ("不满足（Nk≤Ra、
-    // N≤桩身承载力）；超规"): the view scrolls sideways when they are longer than the room left.
+    // N≤桩身承载力）；超规"): the view scrolls sideways when they are longer than the room left;
+    // the columns of the ground follow it. A click on a heading sorts the view.
     pileTable->verticalHeader()->hide();
     pileTable->horizontalHeader()->setStretchLastSection(false);
+    pileTable->horizontalHeader()->setSectionsClickable(true);
+    pileTable->horizontalHeader()->setSortIndicatorShown(false);
+    const int groundWidths[] = {70, 64, 48, 52};
+    for (int column = PileListModel::Borehole; column < PileListModel::ColumnCount; ++column)
+        pileTable->setColumnWidth(column, groundWidths[column - PileListModel::Borehole]);
     const int widths[] = {54, 44, 78, 38, 48, 48};
     for (int column = 0; column < PileListModel::Verdict; ++column)
         pileTable->setColumnWidth(column, widths[column]);
@@ -120,6 +153,10 @@ PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* pa
     downButton = Button(this, objectnames::piles::kDownButton, u"下移"_s, 102, 688);
     importButton = Button(this, objectnames::piles::kImportButton, u"导入"_s, 194, 688);
     newButton = Button(this, objectnames::piles::kNewButton, u"新建桩"_s, 286, 688);
+    groundButton = Button(this, objectnames::piles::kGroundButton, u"钻孔"_s, 10, 608);
+    placeButton = Button(this, objectnames::piles::kPlaceButton, u"布置"_s, 102, 608);
+    groundButton->setToolTip(u"地层与钻孔"_s);
+    placeButton->setToolTip(u"把选中的桩布置在钻孔上（可一次布置多根）"_s);
     exitButton = Button(this, objectnames::piles::kExitButton, u"返回"_s, 40, 732, 100);
     booksButton = Button(this, objectnames::piles::kBooksButton, u"查看计算书"_s, 224, 732, 100);
     openButton->setToolTip(u"在主界面修改这根桩"_s);
@@ -137,13 +174,20 @@ PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* pa
     connect(upButton, &QPushButton::clicked, this, [this] { guarded([this] { move(-1); }); });
     connect(downButton, &QPushButton::clicked, this, [this] { guarded([this] { move(1); }); });
     connect(importButton, &QPushButton::clicked, this, [this] { guarded([this] { import(); }); });
+    connect(groundButton, &QPushButton::clicked, this, &PileListScreen::groundRequested);
+    connect(placeButton, &QPushButton::clicked, this, [this] { guarded([this] { place(); }); });
+    connect(pileTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &PileListScreen::headingClicked);
     connect(newButton, &QPushButton::clicked, this, [this] { workspace_.setEditedPile(-1); });
     connect(pileTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PileListScreen::showEnabled);
 
-    connect(&workspace_, &Workspace::pileListChanged, this, &PileListScreen::showList);
+    connect(&workspace_, &Workspace::pileListChanged, this, &PileListScreen::showChange);
     connect(&workspace_, &Workspace::booksReplaced, this, &PileListScreen::showList);
-    connect(&workspace_, &Workspace::editedPileChanged, this, &PileListScreen::showList);
+    connect(&workspace_, &Workspace::editedPileChanged, this, [this] {
+        model_.showEdited(workspace_.editedPile());
+        showEnabled();
+    });
     showList();
 }
 
@@ -163,12 +207,35 @@ void PileListScreen::guarded(Handler&& handler) {
 
 // The list shown anew, the piles that were selected still selected where they are now.
 void PileListScreen::showList() {
-    std::vector<quint64> selected;
-    for (const qsizetype row : selectedPiles()) selected.push_back(model_.list().at(row).id);
+    const std::vector<SelectedPile> selected = selectedIds();
     model_.showList(workspace_.piles(), workspace_.editedPile());
+    reselect(selected);
+}
+
+// A change of the list: the rows of the piles it changed follow, the others stay.
+void PileListScreen::showChange(const PileListChange& change) {
+    const std::vector<SelectedPile> selected = selectedIds();
+    model_.showChange(*change.before, *change.after, workspace_.editedPile());
+    reselect(selected);
+}
+
+std::vector<PileListScreen::SelectedPile> PileListScreen::selectedIds() const {
+    std::vector<SelectedPile> ids;
+    for (const qsizetype row : selectedPiles()) ids.push_back({model_.list().at(row).id, row});
+    return ids;
+}
+
+void PileListScreen::reselect(const std::vector<SelectedPile>& selected) {
+    const PileList& list = model_.list();
     std::vector<qsizetype> rows;
-    for (const quint64 id : selected)
-        if (const qsizetype row = model_.list().indexOf(id); row >= 0) rows.push_back(row);
+    for (const SelectedPile& pile : selected) {
+        // Where it was, or a place beside it (a move), before the whole list is looked through.
+        qsizetype row = -1;
+        for (const qsizetype near : {pile.row, pile.row - 1, pile.row + 1})
+            if (near >= 0 && near < list.size() && list.at(near).id == pile.id) row = near;
+        if (row < 0) row = list.indexOf(pile.id);
+        if (row >= 0) rows.push_back(row);
+    }
     selectPiles(rows);
     showEnabled();
 }
@@ -181,28 +248,52 @@ void PileListScreen::showEnabled() {
     renameButton->setEnabled(one);
     copyButton->setEnabled(one);
     deleteButton->setEnabled(!selected.empty());
-    upButton->setEnabled(one && selected.front() > 0);
-    downButton->setEnabled(one && selected.front() + 1 < count);
+    // Several piles move at once, while the view shows the list's own order; a move that
+    // would change nothing is not offered.
+    const bool listOrder = sortColumn_ < 0;
+    upButton->setEnabled(listOrder && !selected.empty() && MovedIndices(count, selected, -1) != selected);
+    downButton->setEnabled(listOrder && !selected.empty() && MovedIndices(count, selected, 1) != selected);
+    placeButton->setEnabled(!selected.empty());
     newButton->setEnabled(workspace_.editedPile() >= 0);
     booksButton->setEnabled(count > 0);
 }
 
 std::vector<qsizetype> PileListScreen::selectedPiles() const {
     std::vector<qsizetype> rows;
-    for (const QModelIndex& index : pileTable->selectionModel()->selectedRows()) rows.push_back(index.row());
+    for (const QModelIndex& index : pileTable->selectionModel()->selectedRows())
+        rows.push_back(sorted_->mapToSource(index).row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 void PileListScreen::selectPiles(const std::vector<qsizetype>& rows) {
     QItemSelection selection;
-    for (const qsizetype row : rows)
-        selection.select(model_.index(int(row), 0), model_.index(int(row), PileListModel::ColumnCount - 1));
+    for (const qsizetype row : rows) {
+        const QModelIndex first = sorted_->mapFromSource(model_.index(int(row), 0));
+        selection.select(first, first.siblingAtColumn(PileListModel::ColumnCount - 1));
+    }
     pileTable->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (!rows.empty())
-        pileTable->selectionModel()->setCurrentIndex(model_.index(int(rows.front()), 0),
-                                                     QItemSelectionModel::NoUpdate);
+        pileTable->selectionModel()->setCurrentIndex(
+            sorted_->mapFromSource(model_.index(int(rows.front()), 0)), QItemSelectionModel::NoUpdate);
     showEnabled();
+}
+
+void PileListScreen::sortBy(int column, Qt::SortOrder order) {
+    const std::vector<qsizetype> selected = selectedPiles();
+    sortColumn_ = column >= 0 && column < PileListModel::ColumnCount ? column : -1;
+    sortOrder_ = order;
+    sorted_->sort(sortColumn_, order);
+    QHeaderView* heading = pileTable->horizontalHeader();
+    heading->setSortIndicatorShown(sortColumn_ >= 0);
+    if (sortColumn_ >= 0) heading->setSortIndicator(sortColumn_, order);
+    selectPiles(selected);
+}
+
+void PileListScreen::headingClicked(int column) {
+    if (column != sortColumn_) return sortBy(column, Qt::AscendingOrder);
+    if (sortOrder_ == Qt::AscendingOrder) return sortBy(column, Qt::DescendingOrder);
+    sortBy(-1, Qt::AscendingOrder);
 }
 
 void PileListScreen::open() {
@@ -239,11 +330,52 @@ void PileListScreen::deletePiles() {
 
 void PileListScreen::move(int step) {
     const std::vector<qsizetype> selected = selectedPiles();
-    if (selected.size() != 1) return;
-    const qsizetype to = selected.front() + step;
-    if (to < 0 || to >= model_.list().size()) return;
-    workspace_.movePile(selected.front(), to);
-    selectPiles({to});
+    if (selected.empty() || sortColumn_ >= 0) return;
+    if (selected.size() == 1) {
+        const qsizetype to = selected.front() + step;
+        if (to < 0 || to >= model_.list().size()) return;
+        workspace_.movePile(selected.front(), to);
+        selectPiles({to});
+        return;
+    }
+    selectPiles(workspace_.movePiles(selected, step));
+}
+
+void PileListScreen::place() {
+    const std::vector<qsizetype> selected = selectedPiles();
+    if (selected.empty()) return;
+    const GroundTexts& ground = workspace_.groundTexts();
+    if (ground.boreholes.empty()) {
+        ShowMessage(this, u"尚未输入地层与钻孔：请先在“钻孔”中输入"_s)
+            ->setObjectName(objectnames::piles::kPlacementMessage);
+        return;
+    }
+    std::vector<quint64> ids;
+    for (const qsizetype row : selected) ids.push_back(model_.list().at(row).id);
+    const ListedPile& first = model_.list().at(selected.front());
+    PilePlacement initial;
+    if (first.entry.placement) {
+        initial = *first.entry.placement;
+    } else {
+        initial.boreholes = {ground.boreholes.front().name};
+    }
+    auto* dialog = new PlacementDialog(ground, initial, int(selected.size()), this);
+    // The piles by who they are: the list is the same while the dialog is open (it is modal).
+    const auto indices = [this, ids] {
+        std::vector<qsizetype> rows;
+        for (const quint64 id : ids)
+            if (const qsizetype row = workspace_.piles().indexOf(id); row >= 0) rows.push_back(row);
+        return rows;
+    };
+    dialog->apply = [this, indices](const PilePlacement& placement) {
+        const std::vector<qsizetype> rows = indices();
+        const QString fault = workspace_.placePiles(
+            rows, placement, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
+        if (fault.isEmpty()) selectPiles(rows);
+        return fault;
+    };
+    dialog->remove = [this, indices] { workspace_.unplacePiles(indices()); };
+    dialog->open();
 }
 
 void PileListScreen::import() {

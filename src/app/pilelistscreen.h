@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QSortFilterProxyModel;
 class QTableView;
 
 namespace ormolan {
@@ -43,9 +44,14 @@ class PileListScreen : public QWidget {
     std::function<bool(const QStringList& names)> askReplace;
 
     const PileListModel& model() const { return model_; }
-    // The selected piles, in list order.
+    // The selected piles, in list order (the saved order, whatever the view is sorted by).
     std::vector<qsizetype> selectedPiles() const;
     void selectPiles(const std::vector<qsizetype>& rows);
+    // The view sorted by a column (a click on its heading: ascending, descending, the list's
+    // own order again); the list itself keeps its order. -1: the list's order.
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+    void sortBy(int column, Qt::SortOrder order);
 
     QLabel* title = nullptr;
     QTableView* pileTable = nullptr;
@@ -59,14 +65,24 @@ class PileListScreen : public QWidget {
     QPushButton* newButton = nullptr;
     QPushButton* exitButton = nullptr;
     QPushButton* booksButton = nullptr;
+    QPushButton* groundButton = nullptr;  // "钻孔"
+    QPushButton* placeButton = nullptr;   // "布置"
 
   signals:
     void exitRequested();                 // "返回"
     void openRequested(qsizetype index);  // "打开": the pile onto the main screen
     void booksRequested();                // "查看计算书"
+    void groundRequested();               // "钻孔": the strata and the boreholes
 
   private:
     void showList();
+    void showChange(const PileListChange& change);
+    struct SelectedPile {
+        quint64 id = 0;
+        qsizetype row = 0;
+    };
+    std::vector<SelectedPile> selectedIds() const;
+    void reselect(const std::vector<SelectedPile>& selected);
     void showEnabled();
     void open();
     void rename();
@@ -74,12 +90,17 @@ class PileListScreen : public QWidget {
     void deletePiles();
     void move(int step);
     void import();
+    void place();
+    void headingClicked(int column);
     template <typename Handler>
     void guarded(Handler&& handler);
 
     Workspace& workspace_;
     LongWork& work_;
     PileListShownModel model_;
+    QSortFilterProxyModel* sorted_ = nullptr;  // the view's order
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 }  // namespace ormolan

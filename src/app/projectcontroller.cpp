@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "backgroundjob.h"
 #include "checksscreen.h"
 #include "longwork.h"
 #include "mainwindow.h"
@@ -58,6 +59,7 @@ QString ProjectWindowTitle(const QString& filePath, bool modified) {
 
 ProjectController::ProjectController(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(names::kController);
+    journalJob_ = new BackgroundJob(this);
     chooseSaveFile = DefaultSaveFile;
     chooseOpenFile = DefaultOpenFile;
 
@@ -92,14 +94,11 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     Workspace& workspace = window.workspace();
     connect(&workspace, &Workspace::pileAdded, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::pileRemoved, this, &ProjectController::noteChange);
-    connect(&workspace, &Workspace::booksEdited, this, [this] {
-        journalDocument_.piles.clear();  // changed anywhere: taken afresh
-        noteChange();
-    });
+    connect(&workspace, &Workspace::booksEdited, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
-    connect(&workspace, &Workspace::booksReplaced, this, [this] { journalDocument_.piles.clear(); });
+
     applying_ = true;
     workspace.setProjectInfo(RememberedProjectInfo());
     applying_ = false;
@@ -155,6 +154,7 @@ ProjectDocument ProjectController::documentBesidePiles() const {
     document.screen.basisUnlocked = screen.basisListEnabled;
     document.screen.otherFields = others_.screen.otherFields;
     Workspace& workspace = window_.workspace();
+    document.ground = workspace.groundTexts();
     document.footerTime = workspace.footerTime();
     document.unsavedBooks = workspace.unsavedBooks().toInt();
     document.editingPile = int(workspace.editedPile() + 1);
@@ -174,58 +174,73 @@ void ProjectController::updateTitle() {
     window_.setWindowTitle(ProjectWindowTitle(path_, modified_));
 }
 
-void ProjectController::syncPiles() {
-    // The books change at their end only (replaced books start the list anew): the journal's
-    // copy of the piles follows without copying the rest again.
-    const std::vector<BookPileEntry>& entries = window_.workspace().pileEntries();
-    std::vector<BookPileEntry>& piles = journalDocument_.piles;
-    if (piles.size() > entries.size()) piles.resize(entries.size());
-    piles.insert(piles.end(), entries.begin() + std::ptrdiff_t(piles.size()), entries.end());
-}
-
 void ProjectController::noteChange() {
-    // The journal's copy of the piles follows when the journal next records (record()).
     if (applying_) return;
     modified_ = true;
     updateTitle();
     record();
 }
 
+namespace {
+
+// What became of the piles from `before` to `after` as the journal records it: piles
+// appended, or the last one removed, as a compute or "x" leaves them; any other change a
+// record for each run of piles it changed, from the last run to the first (each at a place
+// the ones before it left alone), its piles named.
+QByteArray PileRecords(const PileList& before, const PileList& after) {
+    QByteArray records;
+    std::size_t same = 0;
+    while (same < before.piles.size() && same < after.piles.size() && before.piles[same] == after.piles[same])
+        ++same;
+    if (same == before.piles.size()) {
+        for (std::size_t i = same; i < after.piles.size(); ++i)
+            records += AddPileRecord(PileEntryOf(after, qsizetype(i)));
+        return records;
+    }
+    if (same == after.piles.size() && before.piles.size() == same + 1) return RemovePileRecord();
+    const std::vector<PileHunk> hunks = PileHunks(before.piles, after.piles);
+    for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk) {
+        std::vector<BookPileEntry> piles;
+        for (qsizetype i = hunk->after; i < hunk->after + hunk->inserted; ++i) {
+            BookPileEntry& pile = piles.emplace_back(after.at(i).entry);
+            pile.name = after.at(i).name;
+        }
+        records += SplicePilesRecord(hunk->before, hunk->removed, piles);
+    }
+    return records;
+}
+
+}  // namespace
+
 bool ProjectController::record() {
     if (!recording_) return false;
     if (!modified_) {
-        if (journal_) journal_->Discard();
+        discardJournal();
         return false;
     }
     if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
-    // Everything but the piles is small: taken afresh.
-    ProjectDocument& d = journalDocument_;
-    syncPiles();
-    const MainScreenState& screen = window_.mainScreen()->state();
-    d.screen.request = RequestOf(screen);
-    d.screen.expanded = screen.expanded;
-    d.screen.basisUnlocked = screen.basisListEnabled;
-    d.screen.otherFields = others_.screen.otherFields;
-    const Workspace& workspace = window_.workspace();
-    d.footerTime = workspace.footerTime();
-    d.unsavedBooks = workspace.unsavedBooks().toInt();
-    d.editingPile = int(workspace.editedPile() + 1);
-    const OptimizeScreen* optimize = window_.optimizeScreen();
-    d.optimization.ranges = optimize->rangeTexts();
-    d.optimization.raMinText = optimize->raMinText();
-    d.optimization.raMaxText = optimize->raMaxText();
-    d.optimization.otherFields = others_.optimization.otherFields;
-    d.info = workspace.projectInfo();
-    d.otherFields = others_.otherFields;
-    d.otherBooks = others_.otherBooks;
-    d.otherInfo = others_.otherInfo;
+    journalUsed_ = true;
+    // A snapshot of the state before the first change is waited for if it is still being
+    // written (a project just opened): the change is appended to it.
+    if (journalJob_->busy()) journalJob_->stop();
+    if (prepared_ && !journal_->started() && journal_->Adopt(prepared_->snapshot))
+        journalPiles_ = prepared_->piles;
+    prepared_.reset();
+    // Only what changed is written: the piles' change is found between the list the journal
+    // holds and the list now, both shared with the workspace, however long they are.
+    const std::shared_ptr<const PileList> piles = window_.workspace().sharedPiles();
+    const QByteArray pileRecords =
+        journal_->started() && journalPiles_ ? PileRecords(*journalPiles_, *piles) : QByteArray();
     // A journal that cannot be written must not stop the work: the next change tries again,
     // and the status line says once that the work is not kept.
-    const WriteResult written = journal_->Record(d, path_);
+    const WriteResult written = journal_->RecordChange(
+        pileRecords, documentBesidePiles(), [&] { return PileEntriesOf(*piles); }, path_);
     if (written.ok()) {
+        journalPiles_ = piles;
         recoveryFailureShown_ = false;
         return true;
     }
+    journalPiles_.reset();
     if (!recoveryFailureShown_) {
         recoveryFailureShown_ = true;
         window_.mainScreen()->showStatus(RecoveryFailureNotice(journal_->FailureReason(written)), kRed);
@@ -233,15 +248,43 @@ bool ProjectController::record() {
     return false;
 }
 
+void ProjectController::discardJournal() {
+    if (journalJob_->busy()) journalJob_->stop();
+    prepared_.reset();
+    journalPiles_.reset();
+    if (journal_) journal_->Discard();
+}
+
+void ProjectController::prepareJournal() {
+    discardJournal();
+    const std::shared_ptr<const PileList> piles = window_.workspace().sharedPiles();
+    if (!recording_ || modified_ || piles->size() < kPreparedJournalFrom) return;
+    if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
+    // The entries and the snapshot's text are made and written on the journal's thread.
+    journalJob_->start(
+        this, 0,
+        [file = journal_->preparedPath(), document = documentBesidePiles(), piles,
+         path = path_](JobControl&) mutable {
+            document.piles = PileEntriesOf(*piles);
+            return PreparedJournal{RecoveryJournal::Prepare(file, document, path), std::move(piles)};
+        },
+        [this](PreparedJournal prepared, bool) { prepared_ = std::move(prepared); },
+        [](std::exception_ptr) {});  // the first change writes its snapshot itself
+}
+
+bool ProjectController::preparingJournal() const {
+    return journalJob_->busy();
+}
+
 QString ProjectController::recoveryPath() const {
-    return journal_ ? journal_->path() : QString();
+    return journal_ && journalUsed_ ? journal_->path() : QString();
 }
 
 void ProjectController::setClean(const QString& path) {
     path_ = path;
     modified_ = false;
     updateTitle();
-    if (journal_) journal_->Discard();
+    prepareJournal();
 }
 
 bool ProjectController::askToSave(const std::function<bool()>& then) {
@@ -279,8 +322,7 @@ void ProjectController::apply(const ProjectDocument& document, ProjectPiles pile
     const bool anyPile = !piles.list.empty();
     // What the project had is given back on the job's thread: freeing a long list and its
     // books takes a while.
-    window_.longWork().job().discard(
-        workspace.replacePiles(std::move(piles.list), std::move(piles.entries), std::move(piles.books)));
+    window_.longWork().job().discard(workspace.replacePiles(std::move(piles.list)));
     // The books can be seen at once, as after a compute; the pile being changed is changed on.
     if (anyPile) window_.mainScreen()->showResultsEntered();
     if (document.editingPile > 0 && document.editingPile <= workspace.piles().size()) {
@@ -359,10 +401,10 @@ OpenedProject OpenProject(const QString& path, quint64 firstId, JobControl& cont
 
 ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId) {
     ProjectPiles piles;
-    piles.books = {std::move(books.table), std::move(books.text)};
-    piles.list = PileListOf(document.piles, {}, document.footerTime, books.unsaved, piles.books, firstId,
-                            std::move(books.piles));
-    piles.entries = PileEntriesOf(piles.list);
+    const CalculationBooks rebuilt{std::move(books.table), std::move(books.text)};
+    piles.list =
+        PileListOf(document.piles, {}, document.footerTime, books.unsaved, rebuilt, firstId,
+                   std::move(books.piles), GroundStateOf(document.ground), std::move(books.onGround));
     return piles;
 }
 
@@ -465,7 +507,10 @@ void ProjectController::startRecovery(const QString& folder) {
     recording_ = true;
     left_ = FindLeftRecoveries(folder);
     if (!left_.empty()) window_.mainScreen()->showStatus(QString::fromUtf16(kLeftRecoveryNotice), kBlack);
-    if (modified_) record();
+    if (modified_)
+        record();
+    else
+        prepareJournal();
 }
 
 bool ProjectController::recover() {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "project/projectfile.h"
@@ -23,11 +24,9 @@ namespace ormolan {
 class MainWindow;
 
 // A project's piles made ready for the workspace (off the GUI thread for an opened file):
-// its books, its pile list with ids from `firstId` on, the list's entries.
+// its pile list with ids from `firstId` on (the rebuilt books are given back there too).
 struct ProjectPiles {
-    CalculationBooks books;
     PileList list;
-    std::vector<BookPileEntry> entries;
 };
 ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books, quint64 firstId);
 
@@ -42,6 +41,8 @@ QString RecoveryFailureNotice(const QString& reason);
 // The window title: the program's own without a file, else the file's name, "*" while there
 // are unsaved changes, and the program's title.
 QString ProjectWindowTitle(const QString& filePath, bool modified);
+
+class BackgroundJob;
 
 class ProjectController : public QObject {
     Q_OBJECT
@@ -82,6 +83,11 @@ class ProjectController : public QObject {
     const std::vector<LeftRecovery>& leftRecoveries() const { return left_; }
     // The journal's file, empty while nothing is kept.
     QString recoveryPath() const;
+    // A project of this many piles or more, opened or saved, has the journal's snapshot of it
+    // written on a thread of the controller's own ahead of its first change, which then costs
+    // one append (preparingJournal() meanwhile).
+    static constexpr qsizetype kPreparedJournalFrom = 2000;
+    bool preparingJournal() const;
 
     // A change of the project's state that the window's screens report (an input committed,
     // a pile added or removed, an edit of the optimization ranges): the project is modified
@@ -110,8 +116,12 @@ class ProjectController : public QObject {
     void updateTitle();
     // True when the journal now holds the state.
     bool record();
+    // Ends the journal (and any snapshot prepared for it).
+    void discardJournal();
+    // A state with nothing unsaved: the journal ends, and the snapshot of a long project is
+    // written ahead of its first change.
+    void prepareJournal();
     void withdrawLeftNotice();
-    void syncPiles();
     template <typename Handler>
     bool guarded(Handler&& handler);
 
@@ -132,7 +142,14 @@ class ProjectController : public QObject {
     bool recoveryFailureShown_ = false;
     QString recoveryFolder_;
     std::unique_ptr<RecoveryJournal> journal_;
-    ProjectDocument journalDocument_;  // the state the journal is given, its piles kept in step
+    bool journalUsed_ = false;                      // a change was recorded this run
+    std::shared_ptr<const PileList> journalPiles_;  // the piles the journal holds
+    struct PreparedJournal {
+        RecoveryJournal::PreparedSnapshot snapshot;
+        std::shared_ptr<const PileList> piles;
+    };
+    BackgroundJob* journalJob_ = nullptr;  // writes the snapshot of a clean state
+    std::optional<PreparedJournal> prepared_;
     std::vector<LeftRecovery> left_;
 };
 

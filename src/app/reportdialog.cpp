@@ -20,6 +20,7 @@
 #include "messagebox.h"
 #include "objectnames.h"
 #include "report/calcreport.h"
+#include "report/groundreport.h"
 #include "widgets.h"
 #include "workspace/workspace.h"
 
@@ -188,7 +189,8 @@ bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work
     // The piles as the list holds them, computed when they entered it.
     std::vector<report::ReportPile> piles;
     for (const int i : dialog.chosenPiles())
-        piles.push_back(report::ReportPileOf(list.at(i).name, list.at(i)));
+        report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(list.at(i).name, list.at(i))),
+                              list.at(i).onGround, workspace.sharedGround());
     const QString path = dialog.path();
     const report::ReportFormat format = dialog.format();
     // Laying out and writing hundreds of pages takes a while: on the job's thread, section by

@@ -39,11 +39,14 @@ void SetFontSize(QPlainTextEdit* memo, int pixels) {
 }
 
 // A book memo. A short book is one block a line. A long one (a large project opened) is kept
-// in blocks of kGroupLines lines joined by line separators (U+2028): the memo shows, scrolls
-// and copies them line for line as before, but a document of 3.5 million blocks costs seconds
-// to build and gigabytes to hold, one of 55,000 blocks a tenth of it. Each block's line count
-// is set from the book, so the scroll range is the book's before a block is laid out; Qt sets
-// them back to one when it lays the memo out anew (a resize, a font), and they are set again.
+// in blocks of about kGroupLines lines joined by line separators (U+2028): the memo shows,
+// scrolls and copies them line for line as before, but a document of 3.5 million blocks costs
+// seconds to build and gigabytes to hold, one of 55,000 blocks a tenth of it. Each block's line
+// count is set from the book (kept in blockLines_), so the scroll range is the book's before a
+// block is laid out; Qt sets them back to one when it lays the memo out anew (a resize, a
+// font), and they are set again. An edit replaces the lines it changed where they are (a
+// splice), whatever the length of the book: the blocks it touched are counted again, and one
+// grown past twice kGroupLines is split.
 class BookMemo : public QPlainTextEdit {
     Q_OBJECT
 
@@ -65,10 +68,10 @@ class BookMemo : public QPlainTextEdit {
         doc->setUndoRedoEnabled(false);
         doc->setDefaultFont(font);
         QString text;
-        text.reserve(Characters(book, 0));
-        AppendGrouped(text, book, 0);
+        text.reserve(Characters(book));
+        AppendGrouped(text, book);
         doc->setPlainText(text);
-        SetLineCounts(doc.get(), 0, book.size());
+        SetLineCounts(doc.get(), 0, RegularBlocks(book.size()));
         doc->moveToThread(thread);
         return doc;
     }
@@ -81,6 +84,7 @@ class BookMemo : public QPlainTextEdit {
         setDocument(doc.release());
         grouped_ = true;
         lines_ = book.size();
+        blockLines_ = RegularBlocks(lines_);
         SetLineCounts(0);
         discard(old);
     }
@@ -95,6 +99,7 @@ class BookMemo : public QPlainTextEdit {
         setDocument(doc);
         grouped_ = false;
         lines_ = 0;
+        blockLines_.clear();
         discard(old);
     }
 
@@ -106,42 +111,28 @@ class BookMemo : public QPlainTextEdit {
     void showBook(const QStringList& book) {
         grouped_ = Grouped(book);
         if (!grouped_) {
+            blockLines_.clear();
             setPlainText(book.join(u'\n'));
             return;
         }
         QString text;
-        text.reserve(Characters(book, 0));
-        AppendGrouped(text, book, 0);
+        text.reserve(Characters(book));
+        AppendGrouped(text, book);
         lines_ = book.size();
+        blockLines_ = RegularBlocks(lines_);
         setPlainText(text);
         SetLineCounts(0);
     }
-    // The end of the book changed: its last `removed` lines went and book[kept..] came.
-    void applyEdit(const BookEdit& edit, const QStringList& book) {
-        const qsizetype kept = book.size() - edit.appendedLines.size();
-        if (kept <= 0 || lineCount() != kept + edit.removedTailLines || HasSeparators(edit.appendedLines))
-            return showBook(book);  // a new book, or a memo that does not hold the book before the edit
-        QTextDocument* doc = document();
-        QTextCursor cursor(doc);
-        cursor.beginEditBlock();
-        if (edit.removedTailLines > 0) {
-            // From the end of the last kept line to the end: the line breaks go with the lines.
-            cursor.setPosition(EndOfLine(book, kept - 1));
-            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        }
-        cursor.movePosition(QTextCursor::End);
-        QString text;
-        if (grouped_) {
-            AppendGrouped(text, book, kept);
-        } else if (!edit.appendedLines.isEmpty()) {
-            text = u'\n' + edit.appendedLines.join(u'\n');
-        }
-        if (!text.isEmpty()) cursor.insertText(text);
-        cursor.endEditBlock();
-        if (!grouped_) return;
-        lines_ = book.size();
-        SetLineCounts(int((kept - 1) / kGroupLines));
+    // Follows `edit` of the book the memo shows, which has `linesAfter` lines after it: false,
+    // the memo as it was or partly edited, where it did not hold the book before the edit (or
+    // a line it would take in holds a line separator of its own).
+    bool applyEdit(const BookEdit& edit, qsizetype linesAfter) {
+        if (lineCount() + LinesAdded(edit) != linesAfter || HasSeparators(edit.appendedLines)) return false;
+        for (const BookSplice& splice : edit.splices)
+            if (HasSeparators(splice.inserted)) return false;
+        for (const BookSplice& splice : edit.splices)
+            if (!replaceLines(splice.at, splice.removed, splice.inserted)) return false;
+        return replaceLines(lineCount() - edit.removedTailLines, edit.removedTailLines, edit.appendedLines);
     }
 
   protected:
@@ -162,44 +153,151 @@ class BookMemo : public QPlainTextEdit {
                     return true;
         return false;
     }
-    static qsizetype Characters(const QStringList& book, qsizetype from) {
+    static qsizetype Characters(const QStringList& book) {
         qsizetype n = 0;
-        for (qsizetype i = from; i < book.size(); ++i) n += book[i].size() + 1;
+        for (const QString& line : book) n += line.size() + 1;
         return n;
     }
-    // book[from..] with what goes before each line: nothing before the first line, a block
-    // break before each kGroupLines-th, a line separator before the others.
-    static void AppendGrouped(QString& text, const QStringList& book, qsizetype from) {
-        for (qsizetype i = from; i < book.size(); ++i) {
+    // The book's lines with what goes between them: a block break before each kGroupLines-th,
+    // a line separator before the others.
+    static void AppendGrouped(QString& text, const QStringList& book) {
+        for (qsizetype i = 0; i < book.size(); ++i) {
             if (i > 0) text += i % kGroupLines == 0 ? QChar(u'\n') : QChar(QChar::LineSeparator);
             text += book[i];
         }
     }
-    // The document position after line `line` (the lines up to it are the book's).
-    int EndOfLine(const QStringList& book, qsizetype line) const {
-        if (!grouped_) {
-            const QTextBlock block = document()->findBlockByNumber(int(line));
-            return block.position() + block.length() - 1;
-        }
-        const qsizetype first = line - line % kGroupLines;
-        qsizetype position = document()->findBlockByNumber(int(line / kGroupLines)).position();
-        for (qsizetype i = first; i <= line; ++i) position += book[i].size() + (i > first ? 1 : 0);
-        return int(position);
+    // The line counts of the blocks of `lines` lines in blocks of kGroupLines.
+    static std::vector<int> RegularBlocks(qsizetype lines) {
+        std::vector<int> blocks;
+        for (qsizetype first = 0; first < lines; first += kGroupLines)
+            blocks.push_back(int(std::min(kGroupLines, lines - first)));
+        return blocks;
     }
-    void SetLineCounts(int fromBlock) {
-        SetLineCounts(document(), fromBlock, lines_);
-        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    static int LinesOf(const QTextBlock& block) {
+        return int(block.text().count(QChar(QChar::LineSeparator))) + 1;
+    }
+    // The document position where line `line` starts, and where it ends.
+    int lineStart(qsizetype line) const {
+        if (!grouped_) return document()->findBlockByNumber(int(line)).position();
+        qsizetype block = 0, first = 0;
+        while (first + blockLines_[std::size_t(block)] <= line) first += blockLines_[std::size_t(block++)];
+        const QTextBlock b = document()->findBlockByNumber(int(block));
+        const QString text = b.text();
+        qsizetype at = 0;
+        for (qsizetype k = first; k < line; ++k) at = text.indexOf(QChar(QChar::LineSeparator), at) + 1;
+        return b.position() + int(at);
+    }
+    int lineEnd(qsizetype line) const {
+        const int start = lineStart(line);
+        const QTextBlock b = document()->findBlock(start);
+        const QString text = b.text();
+        const qsizetype from = start - b.position();
+        const qsizetype separator = grouped_ ? text.indexOf(QChar(QChar::LineSeparator), from) : -1;
+        return b.position() + int(separator < 0 ? text.size() : separator);
+    }
+    // Lines [at, at + removed) give way to `inserted`, where they are.
+    bool replaceLines(qsizetype at, qsizetype removed, const QStringList& inserted) {
+        const qsizetype n = lineCount();
+        if (at < 0 || removed < 0 || at + removed > n) return false;
+        if (removed == 0 && inserted.isEmpty()) return true;
+        if (n == 0 || (at == 0 && removed == n)) {
+            showBook(inserted);
+            return true;
+        }
+        const auto separator = [&](qsizetype i) {  // after the i-th line taken in
+            return grouped_ && (i + 1) % kGroupLines != 0 ? QChar(QChar::LineSeparator) : QChar(u'\n');
+        };
+        QTextDocument* doc = document();
+        int from = 0, to = 0;
+        QString text;
+        if (at + removed < n) {
+            // From the start of the first line replaced to the start of the line after them.
+            from = lineStart(at);
+            to = lineStart(at + removed);
+            for (qsizetype i = 0; i < inserted.size(); ++i) {
+                text += inserted[i];
+                text += i + 1 == inserted.size() && grouped_ ? QChar(QChar::LineSeparator) : separator(i);
+            }
+        } else {
+            // The last lines: from the end of the line before them to the end.
+            from = lineEnd(at - 1);
+            to = doc->characterCount() - 1;
+            for (qsizetype i = 0; i < inserted.size(); ++i) {
+                text += i == 0 && grouped_ ? QChar(QChar::LineSeparator) : separator(i - 1);
+                text += inserted[i];
+            }
+        }
+        const int firstBlock = doc->findBlock(from).blockNumber();
+        const int lastBlock = doc->findBlock(to).blockNumber();
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        if (text.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(text);
+        cursor.endEditBlock();
+        if (!grouped_) return true;
+        lines_ += inserted.size() - removed;
+        // The blocks the edit touched, counted again; one grown long is split.
+        const int endBlock = doc->findBlock(from + int(text.size())).blockNumber();
+        std::vector<int> counts;
+        for (QTextBlock b = doc->findBlockByNumber(firstBlock); b.isValid() && b.blockNumber() <= endBlock;
+             b = b.next())
+            counts.push_back(LinesOf(b));
+        blockLines_.erase(blockLines_.begin() + firstBlock, blockLines_.begin() + lastBlock + 1);
+        blockLines_.insert(blockLines_.begin() + firstBlock, counts.begin(), counts.end());
+        int touched = int(counts.size());
+        for (int k = int(counts.size()); k-- > 0;)
+            if (counts[std::size_t(k)] > 2 * kGroupLines) touched += splitBlock(firstBlock + k) - 1;
+        SetLineCounts(firstBlock, firstBlock + touched);
+        return true;
+    }
+    // Block `number` in blocks of kGroupLines lines (the line separators at their ends made
+    // block breaks); the blocks it became.
+    int splitBlock(int number) {
+        QTextDocument* doc = document();
+        const QTextBlock block = doc->findBlockByNumber(number);
+        const QString text = block.text();
+        std::vector<int> breaks;  // the separators to turn into block breaks, from the last
+        qsizetype line = 0;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i].unicode() == QChar::LineSeparator && ++line % kGroupLines == 0)
+                breaks.push_back(int(i));
+        const int position = block.position();
+        QTextCursor cursor(doc);
+        for (auto it = breaks.rbegin(); it != breaks.rend(); ++it) {
+            cursor.setPosition(position + *it);
+            cursor.setPosition(position + *it + 1, QTextCursor::KeepAnchor);
+            cursor.insertText(QStringLiteral("\n"));
+        }
+        const int lines = blockLines_[std::size_t(number)];
+        std::vector<int> parts;
+        for (int first = 0; first < lines; first += int(kGroupLines))
+            parts.push_back(std::min(int(kGroupLines), lines - first));
+        blockLines_.erase(blockLines_.begin() + number);
+        blockLines_.insert(blockLines_.begin() + number, parts.begin(), parts.end());
+        return int(parts.size());
+    }
+    void SetLineCounts(int fromBlock, int endBlock = -1) {
+        QTextDocument* doc = document();
+        const int end = endBlock < 0 ? int(blockLines_.size()) : std::min(endBlock, int(blockLines_.size()));
+        QTextBlock block = doc->findBlockByNumber(fromBlock);
+        for (int k = fromBlock; k < end && block.isValid(); ++k, block = block.next())
+            block.setLineCount(blockLines_[std::size_t(k)]);
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
         emit layout->documentSizeChanged(layout->documentSize());
     }
-    static void SetLineCounts(QTextDocument* doc, int fromBlock, qsizetype lines) {
-        for (QTextBlock block = doc->findBlockByNumber(fromBlock); block.isValid(); block = block.next()) {
-            const qsizetype first = qsizetype(block.blockNumber()) * kGroupLines;
-            block.setLineCount(int(std::min(kGroupLines, lines - first)));
-        }
+    static void SetLineCounts(QTextDocument* doc, int fromBlock, const std::vector<int>& counts) {
+        QTextBlock block = doc->findBlockByNumber(fromBlock);
+        for (std::size_t k = 0; k < counts.size() && block.isValid(); ++k, block = block.next())
+            block.setLineCount(counts[k]);
     }
 
     bool grouped_ = false;
     qsizetype lines_ = 0;
+    std::vector<int> blockLines_;  // the lines of each block of a grouped memo
 };
 
 BookMemo* AsBookMemo(QPlainTextEdit* memo) {
@@ -231,36 +329,10 @@ void ShowLines(QPlainTextEdit* memo, const QStringList& lines) {
     memo->setPlainText(lines.join(u'\n'));
 }
 
-void ApplyBookEdit(QPlainTextEdit* memo, const BookEdit& edit, const QStringList& book) {
-    if (BookMemo* bookMemo = AsBookMemo(memo)) return bookMemo->applyEdit(edit, book);
-    ShowLines(memo, book);
+bool ApplyBookEdit(QPlainTextEdit* memo, const BookEdit& edit, qsizetype linesAfter) {
+    if (BookMemo* bookMemo = AsBookMemo(memo)) return bookMemo->applyEdit(edit, linesAfter);
+    return false;
 }
-
-namespace {
-
-// Follows the removal of `count` lines from line `first` on, out of the `linesBefore` lines of
-// a book that is now `book`; the lines after them stay. A memo that did not hold the book
-// before, or holds a long book in blocks of lines, is given the whole book.
-void RemoveMemoLines(QPlainTextEdit* memo, qsizetype linesBefore, qsizetype first, qsizetype count,
-                     const QStringList& book) {
-    QTextDocument* document = memo->document();
-    BookMemo* bookMemo = AsBookMemo(memo);
-    const bool oneBlockALine =
-        !bookMemo || bookMemo->lineCount() == (document->isEmpty() ? 0 : document->blockCount());
-    const qsizetype memoLines = document->isEmpty() ? 0 : document->blockCount();
-    if (!oneBlockALine || book.isEmpty() || memoLines != linesBefore || first < 0 || count < 0 ||
-        first + count >= linesBefore || linesBefore - count != book.size()) {
-        ShowLines(memo, book);
-        return;
-    }
-    if (count == 0) return;
-    QTextCursor cursor(document);
-    cursor.setPosition(document->findBlockByNumber(int(first)).position());
-    cursor.setPosition(document->findBlockByNumber(int(first + count)).position(), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-}
-
-}  // namespace
 
 void ToFirstLine(QPlainTextEdit* memo) {
     QTextCursor cursor = memo->textCursor();
@@ -271,7 +343,7 @@ void ToFirstLine(QPlainTextEdit* memo) {
 }
 
 ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), work_(work), books_(workspace.books()) {
+    : QWidget(parent), workspace_(workspace), work_(work) {
     setObjectName(objectnames::viewer::kScreen);
     title = Place<QLabel>(this, objectnames::viewer::kTitle, 80, 10, 210, 33);
     title->setText("计算结果");
@@ -322,8 +394,9 @@ ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent
     reportButton->setToolTip(u"生成排版的计算书（PDF 或 Word）：先选择桩和格式"_s);
     showReportsEnabled();
     prepare_ = new BackgroundJob(this);
-    ShowLines(tableBookMemo, books_.table);
-    ShowLines(textBookMemo, books_.text);
+    const CalculationBooks books = workspace_.books();
+    ShowLines(tableBookMemo, books.table);
+    ShowLines(textBookMemo, books.text);
 
     connect(&workspace_, &Workspace::booksReplaced, this, &ViewerScreen::showReplacedBooks);
     connect(exitButton, &QPushButton::clicked, this, &ViewerScreen::exitRequested);
@@ -346,10 +419,22 @@ ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent
     connect(&workspace_, &Workspace::booksEdited, this, &ViewerScreen::showEditedBooks);
 }
 
+void ViewerScreen::followBooks(const BooksEdit& edit) {
+    ++booksShown_;              // documents still being made are of books shown before
+    if (memosWaiting_) return;  // the books are taken whole when the viewer is shown
+    if (edit.whole) return showWholeBooks();
+    if (prepare_->busy()) return prepareMemos();
+    const bool table = ApplyBookEdit(tableBookMemo, edit.table, workspace_.tableBookLines());
+    const bool text = ApplyBookEdit(textBookMemo, edit.text, workspace_.textBookLines());
+    if (table && text) return;
+    // A memo that did not hold the books before the edit is given them whole.
+    const CalculationBooks books = workspace_.books();
+    if (!table) ShowLines(tableBookMemo, books.table);
+    if (!text) ShowLines(textBookMemo, books.text);
+}
+
 void ViewerScreen::showEditedBooks(const BooksEdit& edit) {
-    ++booksShown_;  // documents still being made are of books shown before
-    ApplyBookEdit(tableBookMemo, edit.table, books_.table);
-    ApplyBookEdit(textBookMemo, edit.text, books_.text);
+    followBooks(edit);
     ToFirstLine(tableBookMemo);
     ToFirstLine(textBookMemo);
     saveButton->setEnabled(
@@ -365,9 +450,7 @@ void ViewerScreen::guarded(Handler&& handler) {
 
 void ViewerScreen::showAddedPile(const BooksEdit& edit) {
     if (!edit.added) return;
-    ++booksShown_;
-    ApplyBookEdit(tableBookMemo, edit.table, books_.table);
-    ApplyBookEdit(textBookMemo, edit.text, books_.text);
+    followBooks(edit);
     if (workspace_.pileCount() != 1) {
         ToFirstLine(tableBookMemo);
         ToFirstLine(textBookMemo);
@@ -378,58 +461,102 @@ void ViewerScreen::showAddedPile(const BooksEdit& edit) {
 
 void ViewerScreen::showReplacedBooks() {
     if (page_ == Page::TableBook) onPageClicked();  // the text book first, as at start-up
-    const quint64 shown = ++booksShown_;
-    prepare_->stop();  // documents of books shown before are of no use
-    BookMemo* table = AsBookMemo(tableBookMemo);
-    BookMemo* text = AsBookMemo(textBookMemo);
-    if (!table || !text || (!BookMemo::Grouped(books_.table) && !BookMemo::Grouped(books_.text))) {
-        ShowLines(tableBookMemo, books_.table);
-        ShowLines(textBookMemo, books_.text);
+    showWholeBooks();
+}
+
+void ViewerScreen::showWholeBooks() {
+    ++booksShown_;  // documents still being made are of books shown before
+    memosWaiting_ = false;
+    showButtonsOfTheBooks();
+    if (!AsBookMemo(tableBookMemo) || !AsBookMemo(textBookMemo) ||
+        std::max(workspace_.tableBookLines(), workspace_.textBookLines()) < BookMemo::kGroupFrom) {
+        const CalculationBooks books = workspace_.books();
+        ShowLines(tableBookMemo, books.table);
+        ShowLines(textBookMemo, books.text);
         ToFirstLine(tableBookMemo);
         ToFirstLine(textBookMemo);
-        showButtonsOfTheBooks();
         return;
     }
-    // A long book: laying out its text takes a few hundred milliseconds. The memos are empty
-    // at once and show the books once their documents are made on the viewer's thread; a
-    // change of the books meanwhile is shown instead.
+    // A long book: making its lines and laying them out takes a while. The memos are empty at
+    // once and show the books once their documents are made on the viewer's thread (a change
+    // of the books meanwhile starts them again); while the viewer is hidden they wait for it
+    // to be shown, so that books nobody looks at hold no memory of their own.
     // The old documents end on the viewer's thread: freeing a long book takes a while.
     const auto discard = [this](QTextDocument* old) {
         old->moveToThread(prepare_->workThread());
         prepare_->discard(std::unique_ptr<QTextDocument>(old));
     };
-    table->showEmpty(discard);
-    text->showEmpty(discard);
-    showButtonsOfTheBooks();
+    AsBookMemo(tableBookMemo)->showEmpty(discard);
+    AsBookMemo(textBookMemo)->showEmpty(discard);
+    if (isVisible())
+        prepareMemos();
+    else
+        memosWaiting_ = true;
+}
+
+void ViewerScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!memosWaiting_) return;
+    memosWaiting_ = false;
+    prepareMemos();
+}
+
+void ViewerScreen::prepareMemos() {
+    // Documents being made are of books shown before: made again once they are done (waiting
+    // for their work to stop would hold the window as long).
+    if (prepare_->busy()) {
+        prepareAgain_ = true;
+        return;
+    }
+    prepareAgain_ = false;
+    const quint64 shown = booksShown_;
     struct Documents {
         std::unique_ptr<QTextDocument> table, text;
+        CalculationBooks books;  // the lines of those that are not long enough for a document
+    };
+    BookMemo* table = AsBookMemo(tableBookMemo);
+    BookMemo* text = AsBookMemo(textBookMemo);
+    const auto discard = [this](QTextDocument* old) {
+        old->moveToThread(prepare_->workThread());
+        prepare_->discard(std::unique_ptr<QTextDocument>(old));
     };
     prepare_->start(
         this, 0,
-        [tableLines = books_.table, textLines = books_.text, tableFont = tableBookMemo->font(),
-         textFont = textBookMemo->font(), gui = thread()](JobControl&) {
+        [list = workspace_.piles(), tableFont = tableBookMemo->font(), textFont = textBookMemo->font(),
+         gui = thread()](JobControl& control) {
             Documents made;
-            if (BookMemo::Grouped(tableLines)) made.table = BookMemo::DocumentOf(tableLines, tableFont, gui);
-            if (BookMemo::Grouped(textLines)) made.text = BookMemo::DocumentOf(textLines, textFont, gui);
+            made.books = BooksOf(list);
+            if (control.stopRequested()) return made;
+            if (BookMemo::Grouped(made.books.table))
+                made.table = BookMemo::DocumentOf(made.books.table, tableFont, gui);
+            if (control.stopRequested()) return made;
+            if (BookMemo::Grouped(made.books.text))
+                made.text = BookMemo::DocumentOf(made.books.text, textFont, gui);
             return made;
         },
         [this, shown, table, text, discard](Documents made, bool stopped) {
-            if (stopped || shown != booksShown_) return;
+            if (stopped || prepareAgain_ || shown != booksShown_) {
+                prepare_->discard(std::move(made.books));
+                if (!stopped && prepareAgain_ && !memosWaiting_) prepareMemos();
+                return;
+            }
             if (made.table)
-                table->adoptDocument(std::move(made.table), books_.table, discard);
+                table->adoptDocument(std::move(made.table), made.books.table, discard);
             else
-                ShowLines(tableBookMemo, books_.table);
+                ShowLines(tableBookMemo, made.books.table);
             if (made.text)
-                text->adoptDocument(std::move(made.text), books_.text, discard);
+                text->adoptDocument(std::move(made.text), made.books.text, discard);
             else
-                ShowLines(textBookMemo, books_.text);
+                ShowLines(textBookMemo, made.books.text);
             ToFirstLine(tableBookMemo);
             ToFirstLine(textBookMemo);
+            prepare_->discard(std::move(made.books));  // lines a few hundred megabytes long
         },
         [this, shown](const std::exception_ptr&) {
-            if (shown != booksShown_) return;
-            ShowLines(tableBookMemo, books_.table);
-            ShowLines(textBookMemo, books_.text);
+            if (shown != booksShown_ || prepareAgain_) return;
+            const CalculationBooks books = workspace_.books();
+            ShowLines(tableBookMemo, books.table);
+            ShowLines(textBookMemo, books.text);
         });
 }
 
@@ -465,20 +592,16 @@ void ViewerScreen::onPageClicked() {
 }
 
 void ViewerScreen::onRemoveClicked() {
-    ++booksShown_;  // documents still being made are of books shown before
-    const qsizetype tableBefore = books_.table.size();
-    const qsizetype textBefore = books_.text.size();
     const RemoveOutcome outcome = workspace_.removeLastPile();
     if (outcome.booksEmptied) {
         saveButton->setEnabled(false);
         removeButton->setEnabled(false);
     }
-    // The table loses the row above its 4 footer lines; the text book loses the lines above
-    // its time line.
-    RemoveMemoLines(tableBookMemo, tableBefore, tableBefore - 5, tableBefore - books_.table.size(),
-                    books_.table);
-    RemoveMemoLines(textBookMemo, textBefore, books_.text.size() - 1, textBefore - books_.text.size(),
-                    books_.text);
+    BooksEdit edit;
+    edit.added = true;
+    edit.table = outcome.table;
+    edit.text = outcome.text;
+    followBooks(edit);
     ToFirstLine(tableBookMemo);
     ToFirstLine(textBookMemo);
 }
@@ -506,7 +629,7 @@ void ViewerScreen::onCsvClicked() {
     dialog.setDefaultSuffix(u"csv"_s);
     const QString chosen = ChosenFile(dialog);
     if (chosen.isEmpty()) return;
-    const WriteResult written = WriteTableBookCsv(chosen, books_.table);
+    const WriteResult written = WriteTableBookCsv(chosen, workspace_.books().table);
     if (!written.ok()) ShowMessage(this, written.error)->setObjectName(objectnames::viewer::kCsvMessage);
 }
 
@@ -520,11 +643,13 @@ void ViewerScreen::onProjectInfoClicked() {
 }
 
 void ViewerScreen::onPdfClicked() {
-    RunPdfExport(this, {books_.table, books_.text, workspace_.pileCount()}, workspace_.projectInfo(), work_);
+    const CalculationBooks books = workspace_.books();
+    RunPdfExport(this, {books.table, books.text, workspace_.pileCount()}, workspace_.projectInfo(), work_);
 }
 
 void ViewerScreen::onPrintClicked() {
-    RunPrint(this, {books_.table, books_.text, workspace_.pileCount()}, workspace_.projectInfo());
+    const CalculationBooks books = workspace_.books();
+    RunPrint(this, {books.table, books.text, workspace_.pileCount()}, workspace_.projectInfo());
 }
 
 }  // namespace ormolan

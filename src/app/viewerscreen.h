@@ -22,10 +22,10 @@ class LongWork;
 
 // Shows `lines` in a memo, replacing what it held.
 void ShowLines(QPlainTextEdit* memo, const QStringList& lines);
-// Follows an edit of the end of `book` (the book after the edit): removes the memo's last
-// lines and appends the new ones, without laying out the rest again. A memo that did not hold
-// the book before the edit is given the whole book.
-void ApplyBookEdit(QPlainTextEdit* memo, const BookEdit& edit, const QStringList& book);
+// Follows an edit of the book a memo shows (`linesAfter` lines long after it): the lines it
+// changed are replaced where they are, without laying out the rest again. False where the
+// memo did not hold the book before the edit: it is then to be given the whole book.
+bool ApplyBookEdit(QPlainTextEdit* memo, const BookEdit& edit, qsizetype linesAfter);
 // Scrolls a memo back to its first line, at its left edge.
 void ToFirstLine(QPlainTextEdit* memo);
 
@@ -46,7 +46,8 @@ class ViewerScreen : public QWidget {
     // Other books took the place of the shown ones (a project opened, 新建): both memos show
     // them from their first line, the text book first; saving and removal follow the books.
     // The memos' documents of long books are made on a thread of the viewer's own, the memos
-    // empty meanwhile (preparingBooks()); short ones are shown at once.
+    // empty meanwhile (preparingBooks()), and not before the viewer is shown; short ones are
+    // shown at once.
     void showReplacedBooks();
     bool preparingBooks() const;
     // The books changed elsewhere than at the last pile (the pile list, an undo): both memos
@@ -73,11 +74,24 @@ class ViewerScreen : public QWidget {
     // Right of the font slider: the calculation report (PDF or Word) of the books' piles.
     QPushButton* reportButton = nullptr;
 
+    // The memos of long books replaced while the viewer is hidden wait for it to be shown.
+    bool memosWaiting() const { return memosWaiting_; }
+
   signals:
     // "返回": back to the main screen.
     void exitRequested();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // Both memos follow an edit of the books (or are given them whole where they cannot).
+    void followBooks(const BooksEdit& edit);
+    // Both memos given the books whole: a long one's documents made on the viewer's thread
+    // (prepareMemos), once the viewer is shown, the memos empty meanwhile.
+    void showWholeBooks();
+    // The memos' documents of the books made on the viewer's thread, then shown.
+    void prepareMemos();
     void onPageClicked();
     void onRemoveClicked();
     void onFontSizeChanged(int size);
@@ -93,10 +107,11 @@ class ViewerScreen : public QWidget {
 
     Workspace& workspace_;
     LongWork& work_;
-    const CalculationBooks& books_;
     Page page_ = Page::TextBook;
     BackgroundJob* prepare_ = nullptr;  // the memos' documents of long books
     quint64 booksShown_ = 0;            // counts the books the memos were given
+    bool memosWaiting_ = false;         // long books replaced while hidden: made once shown
+    bool prepareAgain_ = false;         // the books changed while their documents were made
     int fontSize_ = 14;                 // of both memos, as tcb_meoFontSize sets it
 };
 

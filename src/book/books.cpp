@@ -483,6 +483,26 @@ QString BookFooterTime(const QDateTime& now, const QLocale& locale) {
     return text;
 }
 
+qsizetype LinesAdded(const BookEdit& edit) {
+    qsizetype added = edit.appendedLines.size() - edit.removedTailLines;
+    for (const BookSplice& splice : edit.splices) added += splice.inserted.size() - splice.removed;
+    return added;
+}
+
+bool ApplyEdit(QStringList& book, const BookEdit& edit) {
+    QStringList out = book;
+    for (const BookSplice& splice : edit.splices) {
+        if (splice.at < 0 || splice.removed < 0 || splice.at + splice.removed > out.size()) return false;
+        out.remove(splice.at, splice.removed);
+        for (qsizetype i = 0; i < splice.inserted.size(); ++i) out.insert(splice.at + i, splice.inserted[i]);
+    }
+    if (edit.removedTailLines < 0 || edit.removedTailLines > out.size()) return false;
+    out.resize(out.size() - edit.removedTailLines);
+    out += edit.appendedLines;
+    book = std::move(out);
+    return true;
+}
+
 BookEdit AppendPileToTableBook(QStringList& book, const PileRecord& pile, const QString& timeText) {
     BookEdit edit;
     if (pile.pileNumber == 1) {

@@ -2,9 +2,10 @@
 // The two calculation books as line lists: the table book (one row per pile between a
 // heading and a footer) and the text book (one full report per pile, then a time line).
 //
-// Every change returns the edit it made to the end of the list, so that a view showing the
-// book can follow it without laying the whole book out again: remove the last
-// `removedTailLines` lines, then append `appendedLines`.
+// Every change returns the edit it made, so that a view showing the book can follow it
+// without laying the whole book out again: first the splices in the middle (a change of the
+// pile list touches the lines of the piles it changed, wherever they are), then the end:
+// remove the last `removedTailLines` lines and append `appendedLines`.
 
 #include <QDateTime>
 #include <QLocale>
@@ -16,10 +17,24 @@
 
 namespace ormolan {
 
+// The `removed` lines from line `at` give way to `inserted`.
+struct BookSplice {
+    qsizetype at = 0;
+    qsizetype removed = 0;
+    QStringList inserted;
+};
+
 struct BookEdit {
+    // In order, each at a line of the book as the splices before it left it.
+    std::vector<BookSplice> splices;
     int removedTailLines = 0;
     QStringList appendedLines;
 };
+
+// The lines an edit adds to a book (negative where it takes lines away).
+qsizetype LinesAdded(const BookEdit& edit);
+// `book` as the edit leaves it; false (the book as it was) when the edit reaches beyond it.
+bool ApplyEdit(QStringList& book, const BookEdit& edit);
 
 // "计算时间：" + the locale's short date + " " + its long time; the time is left out when
 // `now` is exactly midnight.
@@ -51,6 +66,9 @@ std::vector<qsizetype> TextBookPileStarts(const QStringList& textBook);
 
 struct BooksEdit {
     bool added = false;  // false: the compute served the optimization screen, nothing changed
+    // A change of so many lines (thousands of piles recomputed on a changed ground) that the
+    // books are made again from the list rather than edited: `table` and `text` are empty.
+    bool whole = false;
     BookEdit table;
     BookEdit text;
 };

@@ -152,10 +152,18 @@ class PileBuilder {
         const QString coefficient = cell(row, Col::Coefficient);
         r.coefficientOn = !coefficient.isEmpty();
         r.coefficientText = r.coefficientOn ? coefficient : u"1.1"_s;
-        // The rock rows must be able to give what the pile's mode and basis read.
+        // The rock rows must be able to give what the pile's mode and basis read; a placed pile's
+        // come from the ground.
+        const bool placed = std::any_of(PilePlacementColumns().begin(), PilePlacementColumns().end(),
+                                        [&](const QString& name) {
+                                            for (const PileListColumnInfo& info : PileListColumnTable())
+                                                if (name == QString::fromUtf16(info.name))
+                                                    return !cell(row, info.column).trimmed().isEmpty();
+                                            return false;
+                                        });
         QStringList missing;
         for (const Col column : ResistanceColumns(r.mode, r.basis))
-            if (!has(column)) missing << ColumnName(column);
+            if (!has(column) && !placed) missing << ColumnName(column);
         if (!missing.isEmpty())
             return fail(u"表头缺少本桩所需的列："_s + missing.join(u", "_s) + u"（侧阻端阻取值“"_s +
                             ModeItems()[int(r.mode)] + u"”"_s +
@@ -167,8 +175,26 @@ class PileBuilder {
         layerRow(row);
     }
 
-    // The end of the pile: a pile needs a rock layer.
+    // The end of the pile: a pile needs a rock layer, unless it is placed on the ground, whose
+    // rows are empty of layers (the layers are derived).
     void finish() {
+        if (pile_.error.isEmpty() && pile_.placement) {
+            const bool ownRows =
+                !pile_.request.checks.soil.empty() ||
+                std::any_of(pile_.request.layers.begin(), pile_.request.layers.end(),
+                            [](const LayerTexts& cells) {
+                                return std::any_of(cells.begin() + 1, cells.end(),
+                                                   [](const QString& c) { return !c.isEmpty(); });
+                            });
+            if (ownRows)
+                return fail(u"布置在钻孔上的桩（borehole 列）由钻孔推算岩层与土层，不能另有岩层或土层行"_s,
+                            first_.line);
+            pile_.request.layers.clear();
+            pile_.request.layerNames.clear();
+            pile_.layerLines.clear();
+            pile_.request.checks.soilOn = true;  // the derived soil counts
+            return;
+        }
         if (pile_.error.isEmpty() && pile_.request.layers.empty())
             fail(u"本桩没有岩层：至少须有一行岩层（kind 列为空或“岩”）"_s, first_.line);
     }
@@ -188,6 +214,10 @@ class PileBuilder {
 
   private:
     bool has(Col column) const { return at_[std::size_t(column)] >= 0; }
+    PilePlacement& placement() {
+        if (!pile_.placement) pile_.placement.emplace();
+        return *pile_.placement;
+    }
     QString cell(const CsvRecord& row, Col column) const { return Cell(row, at_[std::size_t(column)]); }
 
     void fail(QString message, int line) {
@@ -264,6 +294,23 @@ class PileBuilder {
                     break;
                 case Col::Steel:
                     if (!item(row, column, SteelItems(), c.steel)) return false;
+                    break;
+                case Col::Borehole:
+                    for (const QString& hole :
+                         QString(text).replace(u'；', u';').split(u';', Qt::SkipEmptyParts))
+                        if (!hole.trimmed().isEmpty()) placement().boreholes << hole.trimmed();
+                    break;
+                case Col::TopLevel:
+                    placement().topLevel = text;
+                    break;
+                case Col::Bearing:
+                    placement().bearing = text;
+                    break;
+                case Col::Socket:
+                    placement().socket = text;
+                    break;
+                case Col::TipLevel:
+                    placement().tipLevel = text;
                     break;
                 case Col::Method: {
                     const int index = NamedItem(text, MethodNames(), MethodItems());
@@ -397,6 +444,12 @@ const std::vector<PileListColumnInfo>& PileListColumnTable() {
         {Col::Spiral, u"spiral", L::PileAnyRow, false, u"1：桩顶以下5d范围螺旋式箍筋间距不大于100mm", u"1"},
         {Col::As, u"As", L::PileAnyRow, false, u"纵向主筋截面面积 As'（mm²，有 spiral 时计入）", u"10000"},
         {Col::Steel, u"steel", L::PileAnyRow, false, u"纵向主筋强度等级（默认 HRB400）", u"HRB400"},
+        {Col::Borehole, u"borehole", L::PileAnyRow, false,
+         u"桩布置在钻孔上：钻孔名（位于几个钻孔之间时以 ; 分隔；须有 --strata 与 --boreholes）", u"ZK1;ZK2"},
+        {Col::TopLevel, u"top_level", L::PileAnyRow, false, u"桩顶标高（m）", u"10.50"},
+        {Col::Bearing, u"bearing", L::PileAnyRow, false, u"持力层的地层编号（与 socket 同用）", u"⑥"},
+        {Col::Socket, u"socket", L::PileAnyRow, false, u"嵌入持力层的深度（m）", u"2.0"},
+        {Col::TipLevel, u"tip_level", L::PileAnyRow, false, u"桩端标高（m；不给持力层时）", u"-7.50"},
         {Col::Method, u"method", L::PileAnyRow, false,
          u"采用的单桩承载力：jgjt72（默认）、jgj94（JGJ 94-2008 第5.3.9条）或 min（两者取小）", u"min"},
         {Col::Process, u"process", L::PileAnyRow, false,
@@ -426,6 +479,16 @@ QStringList PileResultColumns(bool checks, bool methods) {
 
 const QStringList& PileMethodColumns() {
     static const QStringList columns = {ColumnName(Col::Method), ColumnName(Col::Process)};
+    return columns;
+}
+
+const QStringList& PilePlacementColumns() {
+    static const QStringList columns = [] {
+        QStringList names;
+        for (int column = int(Col::Borehole); column <= int(Col::TipLevel); ++column)
+            names << ColumnName(Col(column));
+        return names;
+    }();
     return columns;
 }
 
@@ -466,6 +529,8 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
         }
         place = int(i);
         out.checkColumns = out.checkColumns || PileCheckColumns().contains(QString::fromUtf16(known->name));
+        out.placementColumns =
+            out.placementColumns || PilePlacementColumns().contains(QString::fromUtf16(known->name));
         out.methodColumns = out.methodColumns || known->column == Col::Method;
     }
     QStringList missing, required;

@@ -15,6 +15,7 @@
 
 #include "book/books.h"
 #include "book/csv.h"
+#include "book/pileentry.h"
 #include "book/pilerecord.h"
 #include "screen/capacityrequest.h"
 #include "screen/resulttexts.h"
@@ -56,6 +57,12 @@ enum class PileListColumn : int {
     Spiral,
     As,
     Steel,
+    // A pile placed on the ground (workspace/ground.h derives its layers), on any row of it.
+    Borehole,
+    TopLevel,
+    Bearing,
+    Socket,
+    TipLevel,
     // The second method (JGJ 94-2008), on any row of the pile.
     Method,
     Process,
@@ -93,6 +100,10 @@ QStringList PileResultColumns(bool checks = false, bool methods = false);
 // row of their pile) and "kind" ("土" or "soil" for a soil row, whose lr is the thickness
 // and qsir the qsis; empty or "岩" for a rock layer).
 const QStringList& PileCheckColumns();
+// The optional columns of a pile placed on the ground: "borehole" (names joined by ";"),
+// "top_level", "bearing", "socket", "tip_level", pile-level cells on any row of their pile. A
+// placed pile has no rock or soil rows of its own.
+const QStringList& PilePlacementColumns();
 // The optional pile-level columns of the second method: "method" (采用: jgjt72, jgj94 or min,
 // or the list's names "JGJ/T 72-2017", "JGJ 94-2008", "两者取小"; empty: jgjt72) and "process"
 // (成桩工艺: mud, dry or grouted, or 泥浆护壁, 干作业, 后注浆, or the list's names; empty: mud).
@@ -108,12 +119,15 @@ struct PileInput {
     QString error;                           // set when a row of the pile is not what the screen could hold
     int errorLine = 0;                       // the line of that row
     std::vector<int> layerLines, soilLines;  // the line of each rock row and each soil row
+    // Set for a pile placed on the ground: its request holds no layers until they are derived.
+    std::optional<PilePlacement> placement{};
 };
 
 struct PileListReading {
     std::vector<PileInput> piles;
-    bool checkColumns = false;   // the header has a column of PileCheckColumns()
-    bool methodColumns = false;  // the header has the column "method"
+    bool checkColumns = false;      // the header has a column of PileCheckColumns()
+    bool methodColumns = false;     // the header has the column "method"
+    bool placementColumns = false;  // the header has a column of PilePlacementColumns()
     QString error;  // a fault of the whole list (empty file, missing column): nothing is computed
     int errorLine = 0;
     bool ok() const { return error.isEmpty(); }

@@ -18,6 +18,7 @@
 #include "book/pilebatch.h"
 #include "book/projectinfo.h"
 #include "project/projectfile.h"
+#include "workspace/ground.h"
 
 namespace ormolan::cli {
 
@@ -31,7 +32,8 @@ struct Options {
     QString input;  // "-" is standard input
     QString output;
     QString books;
-    QString project;  // compute: the project file of the computed piles
+    QString project;            // compute: the project file of the computed piles
+    QString strata, boreholes;  // compute, report: the ground of the placed piles
     std::optional<QString> filter;
     std::optional<QString> piles;  // report: the names of the piles, comma-separated (quoted where need be)
     std::optional<QString> pilesFile;  // report: a file of the names, one a line
@@ -76,8 +78,26 @@ struct PileSource {
     std::vector<PileInput> piles;
     ProjectInfo info;
     std::vector<ComputedPile> computed;
+    // Where each placed pile stands (null for a pile typed by hand), and the ground.
+    std::vector<std::shared_ptr<const PileOnGround>> onGround;
+    GroundTexts ground;
 };
 std::optional<PileSource> ReadPiles(const Options& options);
+
+// ---- the ground ----------------------------------------------------------------------------
+
+// The strata and the boreholes of --strata and --boreholes, read and checked; nothing after
+// printing the fault, on its file's line.
+std::optional<GroundTexts> ReadGroundFiles(const Options& options);
+// Each placed pile derived on `ground` on the workers: its request becomes the governing
+// borehole's, or its error is the refusal (also without a ground). Where each stands.
+std::vector<std::shared_ptr<const PileOnGround>> PlacePiles(std::vector<PileInput>& piles,
+                                                            const std::optional<Ground>& ground, int threads);
+// The results' columns of placed piles: borehole (the governing one), length, tip_level, hr.
+const QStringList& PlacementResultColumns();
+QStringList PlacementResultCells(const PileOnGround* ground);
+// The message of a placed pile with its boreholes' depth hints after it.
+QString WithHints(const QString& message, const PileOnGround* ground);
 
 // ---- messages ----------------------------------------------------------------------------
 

@@ -30,8 +30,10 @@ QString Located(const QString& file, int line, const QString& message) {
 
 QString RefusedPile(const QString& file, const PileInput& pile, const PileResult& result) {
     const int line = result.line > 0 ? result.line : pile.errorLine > 0 ? pile.errorLine : pile.line;
-    return Located(file, line,
-                   (pile.name.isEmpty() ? QString() : u"桩"_s + pile.name + u' ') + result.message);
+    // A message that names the pile already (the ground's: "桩P3的桩端标高…") is not named twice.
+    const QString named = u"桩"_s + pile.name;
+    const bool namesIt = result.message.startsWith(named);
+    return Located(file, line, (pile.name.isEmpty() || namesIt ? QString() : named + u' ') + result.message);
 }
 
 void Finish(int status) {

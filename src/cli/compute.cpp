@@ -20,8 +20,11 @@ namespace {
 // The piles to compute and, for a project file, the books it rebuilds.
 struct ComputeInput {
     std::vector<PileInput> piles;
-    bool checkColumns = false;   // the results carry the columns of the checks
-    bool methodColumns = false;  // and those of the second method
+    bool checkColumns = false;      // the results carry the columns of the checks
+    bool methodColumns = false;     // and those of the second method
+    bool placementColumns = false;  // ... and those of the placed piles
+    GroundTexts ground;
+    std::vector<std::shared_ptr<const PileOnGround>> onGround;
     std::optional<CalculationBookLines> books;
     ProjectInfo info;
     std::vector<ComputedPile> computed;  // a project's piles as its reading computed them
@@ -34,6 +37,10 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
         return std::nullopt;
     }
     ComputeInput input;
+    if (in.project && !o.strata.isEmpty()) {
+        Error(u"ormolan-cli：项目文件带有自己的地层与钻孔，不能另给 --strata 与 --boreholes"_s);
+        return std::nullopt;
+    }
     if (in.project) {
         // The file is refused whole when a pile of its books no longer computes, so every
         // pile read here computes; they are named as the books name them.
@@ -47,12 +54,15 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
         for (size_t i = 0; i < piles.size(); ++i) {
             input.piles[i].name = piles[i].name.isEmpty() ? NumberedPileName(qsizetype(i)) : piles[i].name;
             input.piles[i].request = piles[i].request;
+            input.piles[i].placement = piles[i].placement;
+            input.placementColumns = input.placementColumns || piles[i].placement.has_value();
             // 采用 and 成桩工艺 live with the checks but bring the method's columns, not theirs.
             ChecksTexts checks = piles[i].request.checks;
             input.methodColumns = input.methodColumns || !(checks.method == MethodChoice{});
             checks.method = MethodChoice{};
             input.checkColumns = input.checkColumns || !checks.isDefault();
         }
+        input.ground = reading.document->ground;
         input.books = CalculationBookLines{std::move(reading.books.table), std::move(reading.books.text),
                                            reading.books.pileCount};
         input.info = reading.document->info;
@@ -80,6 +90,12 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
     input.piles = std::move(list.piles);
     input.checkColumns = list.checkColumns;
     input.methodColumns = list.methodColumns;
+    input.placementColumns = list.placementColumns;
+    if (!o.strata.isEmpty()) {
+        std::optional<GroundTexts> ground = ReadGroundFiles(o);
+        if (!ground) return std::nullopt;
+        input.ground = std::move(*ground);
+    }
     return input;
 }
 
@@ -91,6 +107,16 @@ std::optional<ComputeInput> ReadComputeInput(const Options& o) {
     if (!info) return std::nullopt;
     input->info = std::move(*info);
     return input;
+}
+
+// The placed piles derived on the input's ground.
+void Place(ComputeInput& input, int threads) {
+    std::optional<Ground> ground;
+    if (!input.ground.empty()) {
+        auto read = ReadGround(input.ground);
+        if (auto* g = std::get_if<Ground>(&read)) ground = std::move(*g);  // checked when read
+    }
+    input.onGround = PlacePiles(input.piles, ground, threads);
 }
 
 // Every pile computed on the workers, the count shown on stderr while they run when it is a
@@ -113,14 +139,16 @@ std::vector<PileResult> ComputePiles(const std::vector<PileInput>& piles, bool k
 // is the pile's number in the books is left to it), each with the run's time, on the main
 // screen's start state, with the project information of the input and --info.
 ProjectDocument ProjectOfPiles(const std::vector<PileInput>& piles, const std::vector<PileResult>& results,
-                               const QString& time, const ProjectInfo& info) {
+                               const QString& time, const ProjectInfo& info, const GroundTexts& ground) {
     ProjectDocument document;
     document.screen.request = RequestOf(StartState());
     document.info = info;
+    document.ground = ground;
     for (size_t i = 0; i < results.size(); ++i) {
         if (!results[i].computed) continue;
         BookPileEntry& entry = document.piles.emplace_back();
         entry.request = piles[i].request;
+        entry.placement = piles[i].placement;
         entry.timeText = time;
         const QString& name = piles[i].name;
         if (name != NumberedPileName(qsizetype(document.piles.size() - 1))) entry.name = name;
@@ -135,14 +163,17 @@ ProjectDocument ProjectOfPiles(const std::vector<PileInput>& piles, const std::v
 std::optional<PileSource> ReadPiles(const Options& o) {
     std::optional<ComputeInput> input = ReadComputeInput(o);
     if (!input) return std::nullopt;
-    return PileSource{std::move(input->piles), std::move(input->info), std::move(input->computed)};
+    Place(*input, o.threads);
+    return PileSource{std::move(input->piles), std::move(input->info), std::move(input->computed),
+                      std::move(input->onGround), std::move(input->ground)};
 }
 
 int RunCompute(const Options& o) {
     // Outputs that are one file would lose one of them: refused before anything is read.
     if (!OutputsAreDistinct(o)) return kUsageOrFile;
-    const std::optional<ComputeInput> input = ReadComputeInput(o);
+    std::optional<ComputeInput> input = ReadComputeInput(o);
     if (!input) return kUsageOrFile;
+    Place(*input, o.threads);
     const std::vector<PileInput>& piles = input->piles;
 
     const bool booksFolderWasThere = o.books.isEmpty() || QFileInfo(o.books).isDir();
@@ -159,8 +190,9 @@ int RunCompute(const Options& o) {
         Finish(kUsageOrFile);
     };
 
-    const std::vector<PileResult> results =
-        ComputePiles(piles, !o.books.isEmpty() && !input->books, o.threads);
+    std::vector<PileResult> results = ComputePiles(piles, !o.books.isEmpty() && !input->books, o.threads);
+    for (size_t i = 0; i < results.size(); ++i)
+        if (results[i].computed) results[i].message = WithHints(results[i].message, input->onGround[i].get());
     const QString time = FooterTime();
     int refused = 0;
     ConclusionTally tally;
@@ -184,9 +216,18 @@ int RunCompute(const Options& o) {
             return WriteCsvFileInParallel(
                 target, total + 1,
                 [&](qsizetype i) {
-                    return i == 0 ? PileResultColumns(input->checkColumns, input->methodColumns)
-                                  : PileResultRow(piles[size_t(i - 1)], results[size_t(i - 1)],
-                                                  input->checkColumns, input->methodColumns);
+                    QStringList row = i == 0 ? PileResultColumns(input->checkColumns, input->methodColumns)
+                                             : PileResultRow(piles[size_t(i - 1)], results[size_t(i - 1)],
+                                                             input->checkColumns, input->methodColumns);
+                    // The levels of this program's own messages are printed with "−", which GBK
+                    // lacks: a GBK file has "-" in their place.
+                    if (i > 0 && o.encoding == TextEncoding::Gbk) row[5].replace(QChar(0x2212), u'-');
+                    if (input->placementColumns)
+                        row += i == 0 ? PlacementResultColumns()
+                                      : PlacementResultCells(results[size_t(i - 1)].computed
+                                                                 ? input->onGround[size_t(i - 1)].get()
+                                                                 : nullptr);
+                    return row;
                 },
                 o.encoding, Workers(o.threads));
         }))
@@ -206,7 +247,7 @@ int RunCompute(const Options& o) {
         }
     }
     if (!o.project.isEmpty()) {
-        const ProjectDocument document = ProjectOfPiles(piles, results, time, input->info);
+        const ProjectDocument document = ProjectOfPiles(piles, results, time, input->info, input->ground);
         if (!outputs.stage(o.project,
                            [&](const QString& target) { return WriteProjectFile(target, document); }))
             failed();

@@ -28,8 +28,13 @@ const std::vector<Command>& Commands() {
          u"RESULTS：每根桩一行，列为 pile,Qu,Ra,end_share,beyond,message；有验算的列时其后另有\n"
          u"Qss,Nk_ratio,Nk_max_ratio,body_capacity,N_ratio,checks,conclusion,hints。-o - 写到标准输出。\n"
          u"计算书和 --project 写出的项目文件中的桩以 pile 列的名称命名（被拒绝的桩不在其中）；\n"
-         u"该项目文件可在窗口中打开，其项目信息取自输入的项目文件与 --info FILE.json。\n"_s,
-         {u"books"_s, u"project"_s, u"info"_s},
+         u"该项目文件可在窗口中打开，其项目信息取自输入的项目文件与 --info FILE.json。\n"
+         u"--strata STRATA.csv --boreholes BOREHOLES.csv：桩布置在钻孔上时，STRATA 为 "
+         u"stratum,name,kind,qsik,weathering,integrity,kv,frk,qpr,qsir，\n"
+         u"BOREHOLES 为 borehole,ground_level,x,y,stratum,bottom_depth（每个钻孔所遇地层一行）；PILES 的\n"
+         u"borehole、top_level、bearing、socket、tip_level 列给出桩的布置，其岩层与土层由钻孔推算，\n"
+         u"不另给；RESULTS 另有 borehole,length,tip_level,hr 列。\n"_s,
+         {u"books"_s, u"project"_s, u"info"_s, u"strata"_s, u"boreholes"_s},
          RunCompute,
          PileColumnsHelp},
         {u"optimize"_s,
@@ -47,8 +52,8 @@ const std::vector<Command>& Commands() {
          u"写出桩的计算书（PDF 或 Word），如结果界面的“计算书…”"_s,
          u"INPUT：与 compute 相同的桩列表 CSV（列见下）或项目文件；写出这些桩（或 --piles、--piles-file\n"
          u"所列的桩）的计算书，格式由文件后缀决定：.pdf 为 PDF，.docx 为 Word。\n"
-         u"封面等处的项目信息取自项目文件与 --info FILE.json。\n"_s,
-         {u"piles"_s, u"piles-file"_s, u"info"_s},
+         u"封面等处的项目信息取自项目文件与 --info FILE.json；--strata 与 --boreholes 同 compute。\n"_s,
+         {u"piles"_s, u"piles-file"_s, u"info"_s, u"strata"_s, u"boreholes"_s},
          RunReport,
          PileColumnsHelp},
     };
@@ -201,11 +206,14 @@ int main(int argc, char* argv[]) {
         u"项目信息 FILE.json，项目信息对话框的字段（如 {\"projectName\": \"滨江花园二期\", "
         u"\"designer\": \"王工\"}）；未给出的字段取项目文件中的值（桩列表则为空）。"_s,
         u"FILE.json"_s);
-    const QList<QCommandLineOption> ownOptions{books, project, info, filter, text, piles, pilesFile};
+    const QCommandLineOption strata(u"strata"_s, u"地层表 CSV（与 --boreholes 同用）。"_s, u"FILE"_s);
+    const QCommandLineOption boreholes(u"boreholes"_s, u"钻孔 CSV（与 --strata 同用）。"_s, u"FILE"_s);
+    const QList<QCommandLineOption> ownOptions{books, project,   info,   filter,   text,
+                                               piles, pilesFile, strata, boreholes};
     const QList<QCommandLineOption> commonOptions{helpOption, versionOption, output,
                                                   encoding,   inputEncoding, threads};
-    parser.addOptions(
-        {output, books, project, encoding, inputEncoding, filter, text, threads, piles, pilesFile, info});
+    parser.addOptions({output, books, project, encoding, inputEncoding, filter, text, threads, piles,
+                       pilesFile, info, strata, boreholes});
     parser.addPositionalArgument(u"COMMAND"_s, u"命令："_s + CommandNames());
     parser.addPositionalArgument(u"INPUT"_s, u"输入文件：PILES 或 RANGES（CSV 或 .ormolan），- 为标准输入"_s);
 
@@ -274,6 +282,12 @@ int main(int argc, char* argv[]) {
         return Usage(u"--piles 与 --piles-file 只能给出一个"_s);
     if (parser.isSet(piles)) o.piles = parser.value(piles);
     if (parser.isSet(pilesFile)) o.pilesFile = parser.value(pilesFile);
+    if (parser.isSet(strata) != parser.isSet(boreholes))
+        return Usage(u"--strata 与 --boreholes 须同时给出"_s);
+    if (parser.isSet(strata)) {
+        o.strata = parser.value(strata);
+        o.boreholes = parser.value(boreholes);
+    }
     if (parser.isSet(info)) o.info = parser.value(info);
     if (o.command == u"compute"_s && !o.info.isEmpty() && o.project.isEmpty())
         return Usage(u"compute 的 --info 是 --project 写出的项目文件的项目信息，须与 --project 同用"_s);

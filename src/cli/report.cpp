@@ -7,6 +7,7 @@
 #include "book/readfile.h"
 #include "cli.h"
 #include "report/calcreport.h"
+#include "report/groundreport.h"
 #include "report/reportfile.h"
 
 namespace ormolan::cli {
@@ -137,14 +138,20 @@ int RunReport(const Options& o) {
 
     // Each pile computed once: a project's as its reading computed them, a pile list's on the
     // workers; the parts around them read every pile's result, and the document is made and
-    // written section by section.
+    // written section by section. A placed pile shows where it stands.
+    std::shared_ptr<const Ground> ground;
+    if (!source->ground.empty())
+        if (auto read = ReadGround(source->ground); std::holds_alternative<Ground>(read))
+            ground = std::make_shared<const Ground>(std::get<Ground>(std::move(read)));
     std::vector<PileInput> chosen;
     std::vector<const ComputedPile*> known;
+    std::vector<std::shared_ptr<const PileOnGround>> stands;
     const bool fromProject = source->computed.size() == source->piles.size();
     for (std::size_t i = 0; i < source->piles.size(); ++i) {
         if (picked && !wanted.contains(source->piles[i].name)) continue;
         chosen.push_back(source->piles[i]);
         known.push_back(fromProject ? &source->computed[i] : nullptr);
+        stands.push_back(i < source->onGround.size() ? source->onGround[i] : nullptr);
     }
     std::vector<PileResult> results;
     if (!fromProject) {
@@ -158,7 +165,8 @@ int RunReport(const Options& o) {
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const PileInput& pile = chosen[k];
         if (known[k]) {
-            piles.push_back(report::ReportPileOf(pile.name, *known[k]));
+            report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(pile.name, *known[k])), stands[k],
+                                  ground);
             continue;
         }
         // Refused as compute refuses it, in the same words.
@@ -167,7 +175,9 @@ int RunReport(const Options& o) {
             Error(RefusedPile(o.input, pile, computed));
             continue;
         }
-        piles.push_back(report::ReportPileOf(pile.name, std::move(*results[k].pile)));  // held once
+        report::PlaceOnGround(
+            piles.emplace_back(report::ReportPileOf(pile.name, std::move(*results[k].pile))), stands[k],
+            ground);  // held once
     }
     if (piles.empty()) {
         Error(u"没有算出的桩，计算书未写出"_s);

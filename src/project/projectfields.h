@@ -30,6 +30,16 @@
 //                                    an array of at most `most` objects (-1: any number),
 //                                    `fields(g, item)` each, their unknown fields kept in
 //                                    item.otherFields
+//   f.TextList(key, member)          an array of texts on one line
+//   f.DepthRows(key, member)         rows of 2 texts (a stratum id and its bottom depth)
+//   f.Maybe(key, place, member, fields)
+//                                    a std::optional object, written only when set, unset when
+//                                    missing; `fields(g, value)`, unknown fields kept in
+//                                    value.otherFields; `place` follows the enclosing place
+//   f.Section(key, place, member, fields)
+//                                    a top-level object written only when member.empty() is
+//                                    false, read as empty when missing; unknown fields kept in
+//                                    member.otherFields
 //   f.Optional(key, place, member, fields)
 //                                    an object written only when `member` differs from its
 //                                    start value, read as the start value when missing; its
@@ -72,6 +82,60 @@ inline QString ChecksPlace() {
 }
 inline QString SoilPlace(qsizetype index) {
     return u"土层与验算的第 "_s + QString::number(index + 1) + u" 层土"_s;
+}
+
+inline QString GroundPlace() {
+    return u"地层与钻孔"_s;
+}
+inline QString StratumPlace(qsizetype index) {
+    return u"地层与钻孔的第 "_s + QString::number(index + 1) + u" 个地层"_s;
+}
+inline QString BoreholePlace(qsizetype index) {
+    return u"地层与钻孔的第 "_s + QString::number(index + 1) + u" 个钻孔"_s;
+}
+inline QString PlacementPlace() {
+    return u"的布置"_s;
+}
+
+// The strata and the boreholes (地层与钻孔), as their grids hold them.
+template <typename F, typename Ground>
+void GroundFields(F& f, Ground& g) {
+    f.Objects(
+        "strata"_L1, g.strata, StratumPlace,
+        [](auto& h, auto& s) {
+            h.Text("id"_L1, s.id);
+            h.Text("name"_L1, s.name);
+            h.Choice("kind"_L1, s.kind, 1);
+            h.OptionalText("qsik"_L1, s.qsik);
+            h.OptionalText("weathering"_L1, s.weathering);
+            h.OptionalText("integrity"_L1, s.integrity);
+            h.OptionalText("kv"_L1, s.kv);
+            h.OptionalText("frk"_L1, s.frk);
+            h.OptionalText("qpr"_L1, s.qpr);
+            h.OptionalText("qsir"_L1, s.qsir);
+        },
+        -1);
+    f.Objects(
+        "boreholes"_L1, g.boreholes, BoreholePlace,
+        [](auto& h, auto& b) {
+            h.Text("name"_L1, b.name);
+            h.Text("groundLevel"_L1, b.groundLevel);
+            h.OptionalText("x"_L1, b.x);
+            h.OptionalText("y"_L1, b.y);
+            h.DepthRows("strata"_L1, b.layers);
+        },
+        -1);
+}
+
+// Where a placed pile stands: its boreholes, its top level, and the bearing stratum with the
+// socket into it or the tip level.
+template <typename F, typename Placement>
+void PlacementFields(F& f, Placement& p) {
+    f.TextList("boreholes"_L1, p.boreholes);
+    f.Text("top"_L1, p.topLevel);
+    f.OptionalText("bearing"_L1, p.bearing);
+    f.OptionalText("socket"_L1, p.socket);
+    f.OptionalText("tip"_L1, p.tipLevel);
 }
 
 // The soil layers, the load and the pile body of a pile ("验算"), as their fields hold them.
@@ -128,6 +192,7 @@ template <typename F, typename Pile>
 void PileFields(F& f, Pile& p) {
     f.PileName("name"_L1, p.name);  // version 2
     RequestFields(f, p.request);
+    f.Maybe("placement"_L1, PlacementPlace(), p.placement, [](auto& g, auto& v) { PlacementFields(g, v); });
     f.Text("time"_L1, p.timeText);
     f.LayerRows("layers"_L1, p.request.layers);
 }
@@ -174,6 +239,7 @@ void DocumentFields(F& f, Document& d) {
     f.Object("screen"_L1, ScreenPlace(), d.screen.otherFields, true,
              [&](auto& g) { ScreenFields(g, d.screen); });
     f.Object("books"_L1, BooksPlace(), d.otherBooks, false, [&](auto& g) { BooksFields(g, d); });
+    f.Section("ground"_L1, GroundPlace(), d.ground, [&](auto& g) { GroundFields(g, d.ground); });
     f.Object("optimization"_L1, OptimizationPlace(), d.optimization.otherFields, true,
              [&](auto& g) { OptimizationFields(g, d.optimization); });
     f.Object("projectInfo"_L1, InfoPlace(), d.otherInfo, true, [&](auto& g) { InfoFields(g, d.info); });

@@ -279,6 +279,29 @@ class Writer {
         json_.Key(key);
         Body(others, fields);
     }
+    void TextList(QLatin1StringView key, const QStringList& texts) {
+        json_.Key(key);
+        json_.Array(texts);
+    }
+    template <typename Rows>
+    void DepthRows(QLatin1StringView key, const Rows& rows) {
+        json_.Key(key);
+        json_.Open(u'[');
+        for (const auto& row : rows) json_.Row(std::array<QString, 2>{row.stratum, row.bottom});
+        json_.Close(u']');
+    }
+    template <typename T, typename Fields>
+    void Maybe(QLatin1StringView key, const QString&, const std::optional<T>& member, Fields&& fields) {
+        if (!member) return;
+        json_.Key(key);
+        Body(member->otherFields, [&](Writer& w) { fields(w, *member); });
+    }
+    template <typename T, typename Fields>
+    void Section(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
+        if (member.empty()) return;
+        json_.Key(key);
+        Body(member.otherFields, fields);
+    }
     template <typename T, typename Fields>
     void Optional(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
         if (member == T{}) return;
@@ -534,6 +557,57 @@ class Reader {
             reader.KeepOthers(item.otherFields);
         }
     }
+    void TextList(QLatin1StringView key, QStringList& texts) {
+        const QJsonArray array = Array(key);
+        if (failed()) return;
+        texts.clear();
+        for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
+            const QJsonValue v = array.at(i);
+            if (!v.isString())
+                return Fail(place_ + u"的字段 "_s + key + u" 的第 "_s + QString::number(i + 1) +
+                            u" 项应为文字"_s);
+            QString text = v.toString();
+            if (const QString fault = TextFault(text); !fault.isEmpty())
+                return Fail(FieldFault(place_, key, fault));
+            texts << std::move(text);
+        }
+    }
+    template <typename Rows>
+    void DepthRows(QLatin1StringView key, Rows& rows) {
+        const QJsonArray array = Array(key);
+        if (failed()) return;
+        rows.resize(std::size_t(array.size()));
+        for (qsizetype row = 0; row < array.size() && !failed(); ++row) {
+            std::array<QString, 2> cells;
+            if (!ReadRow(array.at(row), cells, [&](qsizetype column) { return LayerCellPlace(row, column); }))
+                return Fail(place_ + u"第 "_s + QString::number(row + 1) + u" 层应为 2 个文字的数组"_s);
+            rows[std::size_t(row)] = {cells[0], cells[1]};
+        }
+    }
+    template <typename T, typename Fields>
+    void Maybe(QLatin1StringView key, const QString& place, std::optional<T>& member, Fields&& fields) {
+        member.reset();
+        if (failed() || !object_.contains(key)) return;
+        const QJsonValue v = Field(key);
+        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonObject object = v.toObject();
+        T value;
+        Reader reader(object, place_ + place, error_, nullptr);
+        fields(reader, value);
+        reader.KeepOthers(value.otherFields);
+        member = std::move(value);
+    }
+    template <typename T, typename Fields>
+    void Section(QLatin1StringView key, const QString& place, T& member, Fields&& fields) {
+        member = T{};
+        if (failed() || !object_.contains(key)) return;
+        const QJsonValue v = Field(key);
+        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonObject object = v.toObject();
+        Reader reader(object, place, error_, nullptr);
+        fields(reader);
+        reader.KeepOthers(member.otherFields);
+    }
     // The fields of the object that were not read.
     void KeepOthers(QJsonObject& others) const {
         if (failed() || known_.size() == object_.size()) return;
@@ -694,6 +768,28 @@ class Checker {
         }
     }
 
+    void TextList(QLatin1StringView key, const QStringList& texts) {
+        for (const QString& text : texts) Text(key, text);
+    }
+    template <typename Rows>
+    void DepthRows(QLatin1StringView, const Rows& rows) {
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            Cells(std::array<QString, 2>{rows[row].stratum, rows[row].bottom},
+                  [&](qsizetype column) { return LayerCellPlace(qsizetype(row), column); });
+    }
+    template <typename T, typename Fields>
+    void Maybe(QLatin1StringView, const QString& place, const std::optional<T>& member, Fields&& fields) {
+        if (!member) return;
+        Checker checker(place_ + place, fault_);
+        fields(checker, *member);
+    }
+    template <typename T, typename Fields>
+    void Section(QLatin1StringView, const QString& place, const T& member, Fields&& fields) {
+        if (member.empty()) return;
+        Checker checker(place, fault_);
+        fields(checker);
+    }
+
   private:
     void Fail(const QString& message) {
         if (fault_.isEmpty()) fault_ = message;
@@ -761,6 +857,22 @@ class UnknownFields {
             fields(*this, items[i]);
         }
     }
+    template <typename... Args>
+    void TextList(Args&&...) {}
+    template <typename... Args>
+    void DepthRows(Args&&...) {}
+    template <typename T, typename Fields>
+    void Maybe(QLatin1StringView, const QString&, const std::optional<T>& member, Fields&& fields) {
+        if (!member) return;
+        found = found || !member->otherFields.isEmpty();
+        fields(*this, *member);
+    }
+    template <typename T, typename Fields>
+    void Section(QLatin1StringView, const QString&, const T& member, Fields&& fields) {
+        if (member.empty()) return;
+        found = found || !member.otherFields.isEmpty();
+        fields(*this);
+    }
 };
 
 bool HasUnknownFields(const ProjectDocument& document) {
@@ -770,11 +882,21 @@ bool HasUnknownFields(const ProjectDocument& document) {
     return finder.found;
 }
 
+// The ground's own faults ("地层与钻孔：钻孔ZK2中的地层⑦不在地层表中"), once its texts are
+// texts a file can hold.
+QString GroundFaultOf(const ProjectDocument& document) {
+    if (document.ground.empty()) return {};
+    auto read = ReadGround(document.ground);
+    if (const auto* fault = std::get_if<GroundFault>(&read)) return GroundPlace() + u"："_s + fault->message;
+    return {};
+}
+
 QString DocumentFault(const ProjectDocument& document) {
     QString fault;
     Checker checker(FilePlace(), fault);
     DocumentFields(checker, document);
     if (fault.isEmpty()) fault = PileNamesFault(document);
+    if (fault.isEmpty()) fault = GroundFaultOf(document);
     return fault;
 }
 
@@ -795,7 +917,7 @@ int ProjectVersionOf(const ProjectDocument& document) {
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b) {
     return a.name == b.name && a.timeText == b.timeText && SameRequest(a.request, b.request) &&
-           a.otherFields == b.otherFields;
+           a.otherFields == b.otherFields && a.placement == b.placement;
 }
 
 bool ProjectDocument::operator==(const ProjectDocument& other) const {
@@ -805,7 +927,7 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
     return SameRequest(screen.request, other.screen.request) && screen.expanded == other.screen.expanded &&
            screen.basisUnlocked == other.screen.basisUnlocked &&
            screen.otherFields == other.screen.otherFields && footerTime == other.footerTime &&
-           unsavedBooks == other.unsavedBooks && editingPile == other.editingPile &&
+           unsavedBooks == other.unsavedBooks && editingPile == other.editingPile && ground == other.ground &&
            optimization == other.optimization && info == other.info && otherFields == other.otherFields &&
            otherBooks == other.otherBooks && otherInfo == other.otherInfo;
 }
@@ -838,17 +960,31 @@ constexpr qint64 kRebuildBlockPiles = 16;
 struct RebuiltBlock {
     CalculationBookLines books;
     std::vector<ComputedPile> piles;
+    std::vector<std::shared_ptr<const PileOnGround>> onGround;
     qsizetype failedPile = -1;
     QString failure;
 };
 
-RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 end) {
+RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground, qint64 begin, qint64 end) {
     RebuiltBlock block;
     block.books.pileCount = int(begin);
     const std::size_t count = document.piles.size();
     for (auto i = std::size_t(begin); i < std::size_t(end); ++i) {
         const BookPileEntry& pile = document.piles[i];
-        const CapacityOutcome outcome = ComputeCapacity(pile.request);
+        // A placed pile is derived anew from the ground, which the file holds as the truth.
+        std::optional<PlacedPile> placed;
+        if (pile.placement) {
+            const QString name = pile.name.isEmpty() ? NumberedPileName(qsizetype(i)) : pile.name;
+            auto derived = ComputePlacedPile(ground, *pile.placement, pile.request, name);
+            if (auto* refusal = std::get_if<QString>(&derived)) {
+                block.failedPile = qsizetype(i);
+                block.failure = *refusal;
+                return block;
+            }
+            placed = std::get<PlacedPile>(std::move(derived));
+        }
+        const CapacityRequest& request = placed ? placed->request : pile.request;
+        const CapacityOutcome outcome = placed ? std::move(placed->outcome) : ComputeCapacity(request);
         if (!outcome.ok()) {
             block.failedPile = qsizetype(i);
             block.failure = outcome.stop->message;
@@ -856,9 +992,11 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
         }
         // Every footer but the last is replaced by the next pile's.
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
-        ComputedPile& computed = block.piles.emplace_back(ComputedPileOf(pile.request, outcome));
+        ComputedPile& computed = block.piles.emplace_back(ComputedPileOf(request, outcome));
         computed.record.name = pile.name;
         AddPileToBooks(block.books, computed.record, time);
+        block.onGround.push_back(placed ? std::make_shared<const PileOnGround>(std::move(placed->ground))
+                                        : nullptr);
     }
     return block;
 }
@@ -868,6 +1006,15 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, qint64 begin, qint64 
 RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) {
     RebuiltBooks out;
     const auto count = qint64(document.piles.size());
+    Ground ground;
+    if (!document.ground.empty()) {
+        auto read = ReadGround(document.ground);
+        if (auto* fault = std::get_if<GroundFault>(&read)) {
+            out.error = GroundPlace() + u"："_s + fault->message;
+            return out;
+        }
+        ground = std::get<Ground>(std::move(read));
+    }
     if (control) control->start(count);
     std::vector<RebuiltBlock> blocks(std::size_t(BlockCount(count, kRebuildBlockPiles)));
     // Blocks begin in file order and none begins after one has stopped, so every pile before
@@ -876,7 +1023,7 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) 
         count, kRebuildBlockPiles, WorkerCount(),
         [&](qint64 begin, qint64 end) {
             RebuiltBlock& block = blocks[std::size_t(begin / kRebuildBlockPiles)];
-            block = RebuildBlock(document, begin, end);
+            block = RebuildBlock(document, ground, begin, end);
             if (control) control->add(end - begin);
             return block.failedPile < 0;
         },
@@ -909,6 +1056,9 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) 
     out.piles.reserve(std::size_t(count));
     for (RebuiltBlock& block : blocks)
         std::move(block.piles.begin(), block.piles.end(), std::back_inserter(out.piles));
+    out.onGround.reserve(std::size_t(count));
+    for (RebuiltBlock& block : blocks)
+        std::move(block.onGround.begin(), block.onGround.end(), std::back_inserter(out.onGround));
     out.pileCount = int(count);
     out.unsaved = count == 0 ? BookSet() : BookSet::fromInt(document.unsavedBooks);
     return out;
@@ -944,6 +1094,11 @@ QByteArray OptimizationText(const OptimizationInputs& optimization) {
 
 QByteArray InfoText(const ProjectDocument& document) {
     return CompactObject(document.otherInfo, [&](Writer& w) { InfoFields(w, document.info); });
+}
+
+QByteArray GroundText(const ProjectDocument& document) {
+    if (document.ground.empty()) return "null";
+    return CompactObject(document.ground.otherFields, [&](Writer& w) { GroundFields(w, document.ground); });
 }
 
 QString ProjectFault(const ProjectDocument& document) {
@@ -993,6 +1148,7 @@ ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults
     DocumentFields(top, document);
     top.KeepOthers(document.otherFields);
     if (error.isEmpty()) error = PileNamesFault(document);
+    if (error.isEmpty()) error = GroundFaultOf(document);
     if (!error.isEmpty()) {
         reading.error = error;
         reading.leftOut.clear();

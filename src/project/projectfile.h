@@ -22,6 +22,7 @@
 #include "screen/capacityrequest.h"
 #include "screen/screentranscript.h"
 #include "work/workers.h"
+#include "workspace/ground.h"
 
 namespace ormolan {
 
@@ -71,6 +72,8 @@ struct ProjectDocument {
     QString footerTime;
     int unsavedBooks = 0;  // the unsaved books (BookSet) of the pile list
     int editingPile = 0;   // the pile the main screen is changing ("正在修改"), from 1; 0 none
+    // The strata and the boreholes the placed piles stand on (written only when given).
+    GroundTexts ground;
     OptimizationInputs optimization;
     ProjectInfo info;
     // Fields this program does not know, kept as read and written back: of the top level,
@@ -107,6 +110,8 @@ struct RebuiltBooks {
     QStringList table;
     QStringList text;
     std::vector<ComputedPile> piles;  // each pile as its compute left it, in book order
+    // Where each pile stands (derived anew on the file's ground), null for one typed by hand.
+    std::vector<std::shared_ptr<const PileOnGround>> onGround;
     QString error;
     bool ok() const { return error.isEmpty(); }
 };
@@ -131,6 +136,8 @@ QByteArray PileText(const BookPileEntry& pile);
 QByteArray BooksStateText(const ProjectDocument& document);
 QByteArray OptimizationText(const OptimizationInputs& optimization);
 QByteArray InfoText(const ProjectDocument& document);
+// The "ground" object, compact; "null" when the document has none.
+QByteArray GroundText(const ProjectDocument& document);
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b);
 

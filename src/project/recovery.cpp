@@ -14,7 +14,9 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <algorithm>
+#include <cmath>
 
+#include "book/pilename.h"
 #include "book/readfile.h"
 
 namespace ormolan {
@@ -54,6 +56,30 @@ QString Broken(int line) {
     return u"恢复文件第 "_s + QString::number(line) + u" 行已损坏"_s;
 }
 
+// A "splicePiles" record replayed on the piles: the `removed` piles from `at` give way to
+// `piles`. A pile without a name is named by its number: a pile after them that changes its
+// place is given the name it has (its old number) before it moves. False for a record that
+// does not fit the piles.
+bool SplicePiles(QJsonArray& piles, const QJsonObject& record) {
+    const QJsonValue at = record.value(u"at"_s), removed = record.value(u"removed"_s);
+    const QJsonValue added = record.value(u"piles"_s);
+    if (!at.isDouble() || !removed.isDouble() || !added.isArray()) return false;
+    const double a = at.toDouble(), r = removed.toDouble();
+    if (a != std::trunc(a) || r != std::trunc(r) || a < 0 || r < 0 || a + r > double(piles.size()))
+        return false;
+    const qsizetype from = qsizetype(a), count = qsizetype(r);
+    const QJsonArray inserted = added.toArray();
+    if (inserted.size() != count)
+        for (qsizetype i = from + count; i < piles.size(); ++i)
+            if (QJsonObject pile = piles[i].toObject(); !pile.contains(u"name"_s)) {
+                pile.insert(u"name"_s, NumberedPileName(i));
+                piles[i] = pile;
+            }
+    for (qsizetype i = 0; i < count; ++i) piles.removeAt(from);
+    for (qsizetype i = 0; i < inserted.size(); ++i) piles.insert(from + i, inserted[i]);
+    return true;
+}
+
 }  // namespace
 
 QString RecoveryFolder() {
@@ -80,10 +106,12 @@ RecoveryJournal::~RecoveryJournal() = default;
 
 void RecoveryJournal::Remember(const ProjectDocument& document, const QString& projectPath) {
     lastPiles_ = document.piles;
+    pilesKept_ = true;
     lastScreen_ = ScreenText(document.screen);
     lastBooks_ = BooksStateText(document);
     lastOptimization_ = OptimizationText(document.optimization);
     lastInfo_ = InfoText(document);
+    lastGround_ = GroundText(document);
     lastPath_ = projectPath;
 }
 
@@ -104,18 +132,55 @@ WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, cons
 }
 
 WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QString& projectPath) {
-    if (!started_) return WriteSnapshot(document, projectPath);
-
-    QByteArray records;
-    const QByteArray screen = ScreenText(document.screen);
-    if (screen != lastScreen_) records += RecordLine("screen", screen);
+    if (!started_ || !pilesKept_) return WriteSnapshot(document, projectPath);
     // The books change at their end only; any pile that differs from there on is replayed.
+    QByteArray piles;
     const std::size_t common = std::min(document.piles.size(), lastPiles_.size());
     std::size_t same = 0;
     while (same < common && SamePile(document.piles[same], lastPiles_[same])) ++same;
-    for (std::size_t i = same; i < lastPiles_.size(); ++i) records += RecordLine("removePile", "1");
-    for (std::size_t i = same; i < document.piles.size(); ++i)
-        records += RecordLine("addPile", PileText(document.piles[i]));
+    for (std::size_t i = same; i < lastPiles_.size(); ++i) piles += RemovePileRecord();
+    for (std::size_t i = same; i < document.piles.size(); ++i) piles += AddPileRecord(document.piles[i]);
+    bool snapshotDue = false;
+    WriteResult written = Append(piles, document, projectPath, snapshotDue);
+    if (snapshotDue) return WriteSnapshot(document, projectPath);
+    if (written.ok()) {
+        // Only what changed is copied into the remembered state.
+        lastPiles_.resize(same);
+        lastPiles_.insert(lastPiles_.end(), document.piles.begin() + std::ptrdiff_t(same),
+                          document.piles.end());
+    }
+    return written;
+}
+
+WriteResult RecoveryJournal::RecordChange(const QByteArray& pileRecords, const ProjectDocument& document,
+                                          const std::function<std::vector<BookPileEntry>()>& piles,
+                                          const QString& projectPath) {
+    const auto snapshot = [&] {
+        ProjectDocument whole = document;
+        whole.piles = piles();
+        WriteResult written = WriteSnapshot(whole, projectPath);
+        lastPiles_.clear();
+        pilesKept_ = false;
+        return written;
+    };
+    if (!started_) return snapshot();
+    bool snapshotDue = false;
+    WriteResult written = Append(pileRecords, document, projectPath, snapshotDue);
+    if (snapshotDue) return snapshot();
+    lastPiles_.clear();
+    pilesKept_ = false;
+    return written;
+}
+
+WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocument& document,
+                                    const QString& projectPath, bool& snapshotDue) {
+    QByteArray records;
+    const QByteArray screen = ScreenText(document.screen);
+    if (screen != lastScreen_) records += RecordLine("screen", screen);
+    // The ground before the piles: a replayed pile placed on it is read against it.
+    const QByteArray ground = GroundText(document);
+    if (ground != lastGround_) records += RecordLine("ground", ground);
+    records += piles;
     const QByteArray books = BooksStateText(document);
     if (books != lastBooks_) records += RecordLine("books", books);
     const QByteArray optimization = OptimizationText(document.optimization);
@@ -124,33 +189,72 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     if (info != lastInfo_) records += RecordLine("projectInfo", info);
     if (projectPath != lastPath_) records += RecordLine("projectPath", PathText(projectPath));
     if (records.isEmpty()) return {};
-    if (fileBytes_ + records.size() > 2 * snapshotBytes_ + kMaxJournalGrowth)
-        return WriteSnapshot(document, projectPath);
-
+    if (fileBytes_ + records.size() > 2 * snapshotBytes_ + kMaxJournalGrowth) {
+        snapshotDue = true;
+        return {};
+    }
     QFile file(path_);
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append) &&
                          file.write(records) == records.size() && file.flush();
     if (!written) {
         // A part of a record may have gone out: the next change writes a whole snapshot.
         started_ = false;
-        return WriteSnapshot(document, projectPath);
+        snapshotDue = true;
+        return {};
     }
     fileBytes_ += records.size();
-    // Only what changed is copied into the remembered state.
-    lastPiles_.resize(same);
-    lastPiles_.insert(lastPiles_.end(), document.piles.begin() + std::ptrdiff_t(same), document.piles.end());
     lastScreen_ = screen;
     lastBooks_ = books;
     lastOptimization_ = optimization;
     lastInfo_ = info;
+    lastGround_ = ground;
     lastPath_ = projectPath;
     return {};
 }
 
+RecoveryJournal::PreparedSnapshot RecoveryJournal::Prepare(const QString& file,
+                                                           const ProjectDocument& document,
+                                                           const QString& projectPath) {
+    PreparedSnapshot prepared;
+    const QByteArray bytes = RecoveryJournalText(document, projectPath);
+    const QByteArray name = QFile::encodeName(file);
+    if (const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+    QFile::setPermissions(file, kOwnerOnly);
+    prepared.written = WriteFileSafely(file, bytes);
+    prepared.bytes = bytes.size();
+    prepared.screen = ScreenText(document.screen);
+    prepared.books = BooksStateText(document);
+    prepared.optimization = OptimizationText(document.optimization);
+    prepared.info = InfoText(document);
+    prepared.ground = GroundText(document);
+    prepared.projectPath = projectPath;
+    return prepared;
+}
+
+bool RecoveryJournal::Adopt(const PreparedSnapshot& prepared) {
+    if (!prepared.written.ok()) return false;
+    if (::rename(QFile::encodeName(preparedPath()).constData(), QFile::encodeName(path_).constData()) != 0)
+        return false;
+    SyncFolderOf(path_);
+    started_ = true;
+    snapshotBytes_ = fileBytes_ = prepared.bytes;
+    lastPiles_.clear();
+    pilesKept_ = false;
+    lastScreen_ = prepared.screen;
+    lastBooks_ = prepared.books;
+    lastOptimization_ = prepared.optimization;
+    lastInfo_ = prepared.info;
+    lastGround_ = prepared.ground;
+    lastPath_ = prepared.projectPath;
+    return true;
+}
+
 void RecoveryJournal::Discard() {
     QFile::remove(path_);
+    QFile::remove(preparedPath());
     started_ = false;
     lastPiles_.clear();
+    pilesKept_ = false;
     lastPath_.clear();
 }
 
@@ -197,6 +301,7 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
     out.projectPath = snapshot.value(u"projectPath"_s).toString();
     QJsonObject books = project.value(u"books"_s).toObject();
     QJsonArray piles = books.value(u"piles"_s).toArray();
+    bool spliced = false;
 
     for (qsizetype i = 2; i < lines.size(); ++i) {
         QJsonParseError error;
@@ -209,17 +314,33 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
         } else if (key == u"removePile"_s) {
             if (piles.isEmpty()) return failed(Broken(int(i + 1)));
             piles.removeLast();
+        } else if (key == u"splicePiles"_s) {
+            if (!SplicePiles(piles, value.toObject())) return failed(Broken(int(i + 1)));
+            spliced = true;
         } else if (key == u"books"_s) {
             const QJsonObject meta = value.toObject();
             for (auto it = meta.constBegin(); it != meta.constEnd(); ++it) books.insert(it.key(), it.value());
         } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
             project.insert(key, value);
+        } else if (key == u"ground"_s) {
+            if (value.isNull())
+                project.remove(key);
+            else
+                project.insert(key, value);
         } else if (key == u"projectPath"_s) {
             out.projectPath = value.toString();
         } else {
             return failed(Broken(int(i + 1)));
         }
     }
+    // A pile's name is kept where it is not its number, as the project file keeps it.
+    if (spliced)
+        for (qsizetype i = 0; i < piles.size(); ++i)
+            if (QJsonObject pile = piles[i].toObject();
+                pile.value(u"name"_s).toString() == NumberedPileName(i)) {
+                pile.remove(u"name"_s);
+                piles[i] = pile;
+            }
     books.insert(u"piles"_s, piles);
     project.insert(u"books"_s, books);
 
@@ -252,6 +373,24 @@ QByteArray RecoveryJournalText(const ProjectDocument& document, const QString& p
                              {u"version"_s, kRecoveryVersion}};
     return Line(header) + "{\"projectPath\":" + PathText(projectPath) +
            ",\"snapshot\":" + CompactProjectText(document) + "}\n";
+}
+
+QByteArray AddPileRecord(const BookPileEntry& pile) {
+    return RecordLine("addPile", PileText(pile));
+}
+
+QByteArray RemovePileRecord() {
+    return RecordLine("removePile", "1");
+}
+
+QByteArray SplicePilesRecord(qsizetype at, qsizetype removed, const std::vector<BookPileEntry>& piles) {
+    QByteArray value =
+        "{\"at\":" + QByteArray::number(at) + ",\"removed\":" + QByteArray::number(removed) + ",\"piles\":[";
+    for (std::size_t i = 0; i < piles.size(); ++i) {
+        if (i > 0) value += ',';
+        value += PileText(piles[i]);
+    }
+    return RecordLine("splicePiles", value + "]}");
 }
 
 bool RemoveRecoveryFile(const QString& path) {

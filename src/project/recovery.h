@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,34 @@ class RecoveryJournal {
     // last (nothing when nothing differs). `projectPath` is the project file the state
     // belongs to, empty when there is none.
     WriteResult Record(const ProjectDocument& document, const QString& projectPath);
+    // The same for a change whose piles the caller knows: `pileRecords` say what became of
+    // them (AddPileRecord, RemovePileRecord, SplicePilesRecord, in order), the rest of
+    // `document` is compared with the state recorded last, and its piles are not read: the
+    // journal keeps no copy of them. `piles` gives them all where a snapshot is written (the
+    // first record, a journal grown long), and is not called otherwise.
+    WriteResult RecordChange(const QByteArray& pileRecords, const ProjectDocument& document,
+                             const std::function<std::vector<BookPileEntry>()>& piles,
+                             const QString& projectPath);
+    // The journal holds a state that records append to.
+    bool started() const { return started_; }
+
+    // A snapshot of a state with nothing unsaved (a project just opened or saved), written
+    // ahead of its first change into a file beside the journal (preparedPath(), which no
+    // search for left journals finds), on any thread: the first change then takes it and
+    // appends to it, so that its cost is one append however many piles the project holds.
+    struct PreparedSnapshot {
+        WriteResult written;
+        qint64 bytes = 0;
+        QByteArray screen, books, optimization, info, ground;
+        QString projectPath;
+    };
+    QString preparedPath() const { return path_ + QStringLiteral(".next"); }
+    static PreparedSnapshot Prepare(const QString& file, const ProjectDocument& document,
+                                    const QString& projectPath);
+    // Takes a snapshot prepared for this journal as its state (its file put in place of the
+    // journal's, the folder synced); false, nothing taken, when it was not written or cannot
+    // be put in place.
+    bool Adopt(const PreparedSnapshot& prepared);
     // A clean end (everything saved, or 新建): removes the file; a later Record starts anew.
     void Discard();
 
@@ -49,15 +78,20 @@ class RecoveryJournal {
   private:
     WriteResult WriteSnapshot(const ProjectDocument& document, const QString& projectPath);
     void Remember(const ProjectDocument& document, const QString& projectPath);
+    // Appends `piles` and the parts of `document` that differ; false where a snapshot is due.
+    WriteResult Append(const QByteArray& piles, const ProjectDocument& document, const QString& projectPath,
+                       bool& snapshotDue);
 
     QString path_;
     std::unique_ptr<QLockFile> lock_;
     bool started_ = false;  // the file holds a snapshot that the appends continue
     qint64 snapshotBytes_ = 0;
     qint64 fileBytes_ = 0;
-    // The state the file holds: the piles, and the texts of the other parts.
+    // The state the file holds: the piles (unless the caller says how they change), and the
+    // texts of the other parts.
     std::vector<BookPileEntry> lastPiles_;
-    QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_;
+    bool pilesKept_ = false;
+    QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_, lastGround_;
     QString lastPath_;
 };
 
@@ -79,6 +113,12 @@ RecoveryReading ReadRecoveryFile(const QString& path);
 RecoveryReading ParseRecovery(const QByteArray& bytes);
 // A journal that holds `document` as its snapshot and no change after it.
 QByteArray RecoveryJournalText(const ProjectDocument& document, const QString& projectPath);
+// The records of a change of the piles: `pile` appended; the last pile removed; the `removed`
+// piles from place `at` (of the piles as the records before left them) replaced by `piles`,
+// each with its name, whatever its place.
+QByteArray AddPileRecord(const BookPileEntry& pile);
+QByteArray RemovePileRecord();
+QByteArray SplicePilesRecord(qsizetype at, qsizetype removed, const std::vector<BookPileEntry>& piles);
 // Removes a left recovery file (after it was recovered, or refused).
 bool RemoveRecoveryFile(const QString& path);
 

@@ -11,6 +11,7 @@
 #include "calc/terms.h"
 #include "methodsection.h"
 #include "ormolan/version.h"
+#include "report/groundreport.h"
 #include "report/reportparts.h"
 #include "screen/capacityrequest.h"
 
@@ -749,6 +750,7 @@ Section PileSection(const ProjectInfo& info, const ReportPile& pile) {
     section.headerRight = QString::fromUtf16(kReportTitle) + u"　基桩 "_s + pile.name;
     auto& b = section.blocks;
     b.emplace_back(Heading{1, u"基桩 "_s + pile.name});
+    AddGroundConditions(b, pile);
     AddBasicParameters(b, pile);
     AddLayers(b, pile);
     AddCalculation(b, pile);

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "book/pilerecord.h"
@@ -19,6 +20,7 @@
 #include "calc/design.h"
 #include "calc/evaluate.h"
 #include "report/document.h"
+#include "workspace/ground.h"
 
 namespace ormolan::report {
 
@@ -27,6 +29,9 @@ struct ReportPile {
     QString name;
     PileDesign design;
     CapacityResult result;
+    // A pile placed on the ground: where it stands, and the ground (the project's, shared).
+    std::shared_ptr<const PileOnGround> onGround{};
+    std::shared_ptr<const Ground> ground{};
     // Where the ground gives them, the levels (标高, m) of the pile's top and of the bottom of each
     // soil layer counted and each rock layer, the last the tip's: written on the 计算简图.
     std::vector<double> levels{};

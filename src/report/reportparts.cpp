@@ -9,6 +9,7 @@
 #include "calc/conclusion.h"
 #include "calc/numbertext.h"
 #include "calc/terms.h"
+#include "report/groundreport.h"
 #include "screen/capacityrequest.h"
 
 namespace ormolan::report {
@@ -354,6 +355,7 @@ void AddGeneralParts(Document& document, const ProjectInfo& info, const std::vec
 
     b.emplace_back(Heading{1, u"3 计算参数"_s});
     AddLayersOfTheProject(b, piles);
+    AddGroundParameters(b, piles);
     document.sections.push_back(std::move(section));
 }
 

@@ -190,7 +190,7 @@ void ToggleBasisList(MainScreenState& state) {
 
 void ChangeLayerCount(MainScreenState& state, int n) {
     n = std::clamp(n, 1, kMaxLayers);
-    if (state.layerCount == n) return;
+    if (state.layerCount == n || !state.derivedFrom.isEmpty()) return;
     state.layerCount = n;
     state.rows.resize(static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row)
@@ -206,7 +206,24 @@ void SetCell(MainScreenState& state, int row, LayerColumn column, const QString&
     if (row < 0 || row >= static_cast<int>(state.rows.size()) || ColumnIndex(column) < 0 ||
         ColumnIndex(column) >= kLayerColumnCount)
         return;
+    if (!state.derivedFrom.isEmpty() && IsLayerInput(column)) return;
     state.rows[static_cast<std::size_t>(row)][ColumnSlot(column)] = text;
+}
+
+void ShowDerivedRows(MainScreenState& state, const CapacityRequest& derived, const QString& borehole) {
+    state.derivedFrom.clear();
+    ChangeLayerCount(state, int(derived.layers.size()));
+    state.rows.resize(derived.layers.size());
+    for (std::size_t row = 0; row < derived.layers.size(); ++row) {
+        GridRowTexts cells;
+        for (std::size_t column = 0; column < derived.layers[row].size(); ++column)
+            cells[column] = derived.layers[row][column];
+        state.rows[row] = cells;
+    }
+    state.checks.soil = derived.checks.trimmed().soil;
+    state.layerNames = derived.layerNames;
+    state.derivedFrom = borehole;
+    ResetResults(state);
 }
 
 void FinishCellEdit(MainScreenState& state) {

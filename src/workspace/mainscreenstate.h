@@ -54,6 +54,10 @@ struct MainScreenState {
     std::vector<GridRowTexts> rows;  // StringGrid_KC1, one row per layer
     ChecksTexts checks;  // "验算" (ChecksLayer): soil, load, body; no blank soil rows at the end
     std::vector<QString> layerNames;  // the rock layers' names of a pile from outside, kept with it
+    // A pile placed on the ground: the borehole its rock and soil rows are derived at. The
+    // layer count and the layers' input cells are then read-only (SetCell, ChangeLayerCount
+    // leave them); empty for a pile typed by hand.
+    QString derivedFrom;
 
     // The results (gpb_scjg) and the bottom rows.
     ResultTexts results;  // edt_Quk, edt_ra, edt_percent
@@ -106,7 +110,8 @@ void ChangeBasis(MainScreenState& state, InterpolationBasis basis);
 void ToggleBasisList(MainScreenState& state);  // double click on lb_chazhiyiju
 void ChangeLayerCount(MainScreenState& state, int n);
 void ToggleExpanded(MainScreenState& state);  // cbt_kuozhanbiaoge
-// A cell written without any rule (an editor's commit, or code); out-of-range cells are ignored.
+// A cell written without any rule (an editor's commit, or code); out-of-range cells are ignored,
+// and so are the input cells of derived layers.
 void SetCell(MainScreenState& state, int row, LayerColumn column, const QString& text);
 // The end of a cell edit in StringGrid_KC1.
 void FinishCellEdit(MainScreenState& state);
@@ -114,6 +119,10 @@ void TogglePrecisionChooser(MainScreenState& state);  // cbt_JingDu
 // The pile's soil layers, load and body as "验算" leaves them (blank soil rows at the end
 // dropped): a change withdraws the results.
 void SetChecks(MainScreenState& state, const ChecksTexts& checks);
+
+// The rows of a placed pile derived at `borehole` put in place of the screen's layers and soil
+// rows (the layer count following), the results withdrawn; the layers read-only from now on.
+void ShowDerivedRows(MainScreenState& state, const CapacityRequest& derived, const QString& borehole);
 
 // What the compute action reads.
 CapacityRequest RequestOf(const MainScreenState& state);

@@ -27,10 +27,15 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list, JobControl* con
             (reading.errorLine > 0 ? LineText(reading.errorLine) + u"："_s : QString()) + reading.error;
         return out;
     }
+    // Piles placed on the ground are derived on the job's ground first.
+    std::vector<PileInput> piles = reading.piles;
+    const std::vector<std::shared_ptr<const PileOnGround>> grounds =
+        PlacePileInputs(piles, list.ground ? &list.ground->ground : nullptr,
+                        u"布置在钻孔上，但尚未输入地层与钻孔（桩表的“钻孔”）"_s, 0);
     PileBatchOptions options;
     options.keepPiles = true;
     options.control = control;
-    const std::vector<PileResult> results = ComputePileBatch(reading.piles, options);
+    const std::vector<PileResult> results = ComputePileBatch(piles, options);
     if (control && control->stopRequested()) {
         out.stopped = true;
         return out;
@@ -38,7 +43,7 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list, JobControl* con
     QSet<QString> taken;
     for (const PileRef& pile : list.piles) taken.insert(pile->name);
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const PileInput& pile = reading.piles[i];
+        const PileInput& pile = piles[i];
         const PileResult& result = results[i];
         const auto refuse = [&](int line, const QString& why) {
             out.refusals.emplace_back(line, LineText(line) + u' ' + pile.name + u"："_s + why);
@@ -52,11 +57,11 @@ PileImport ImportOf(const CsvReading& csv, const PileList& list, JobControl* con
         }
         // The name rule and one pile a name within the file are the reader's.
         if (taken.contains(pile.name)) {
-            out.sameNamed.push_back({pile.name, pile.request, *result.pile});
+            out.sameNamed.push_back({pile.name, pile.request, *result.pile, pile.placement, grounds[i]});
             out.sameNamedLines.push_back(pile.line);
             continue;
         }
-        out.piles.push_back({pile.name, pile.request, *result.pile});
+        out.piles.push_back({pile.name, pile.request, *result.pile, pile.placement, grounds[i]});
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "pilelist.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "book/books.h"
 #include "screen/screentranscript.h"
@@ -19,6 +20,7 @@ PileList Changed(const PileList& list) {
 }  // namespace
 
 qsizetype PileList::indexOf(quint64 id) const {
+    if (id == 0) return -1;  // no pile's
     for (std::size_t i = 0; i < piles.size(); ++i)
         if (piles[i]->id == id) return qsizetype(i);
     return -1;
@@ -44,9 +46,11 @@ QString DefaultPileName(const PileList& list, qsizetype extra) {
     }
 }
 
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile computed) {
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile computed,
+                 std::shared_ptr<const PileOnGround> onGround) {
     auto pile = std::make_shared<ListedPile>();
     static_cast<ComputedPile&>(*pile) = std::move(computed);
+    pile->onGround = std::move(onGround);
     pile->id = id;
     pile->name = name;
     pile->entry = std::move(entry);
@@ -57,7 +61,7 @@ PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedP
 }
 
 PileRef RenamedPile(const ListedPile& pile, const QString& name) {
-    return MakePile(pile.id, name, pile.entry, pile);
+    return MakePile(pile.id, name, pile.entry, pile, pile.onGround);
 }
 
 PileList AppendedPiles(const PileList& list, const std::vector<PileRef>& piles, const QString& footerTime) {
@@ -156,10 +160,135 @@ CalculationBooks BooksOf(const PileList& list) {
     return books;
 }
 
+qsizetype TableBookLines(const PileList& list) {
+    return list.empty() ? 0 : kTableBookHeadingLines + list.size() + kTableBookFooterLines;
+}
+
+qsizetype TextBookLines(const PileList& list) {
+    if (list.empty()) return 0;
+    qsizetype lines = 1;
+    for (const PileRef& pile : list.piles) lines += pile->report.size();
+    return lines;
+}
+
+std::vector<PileHunk> PileHunks(const std::vector<PileRef>& before, const std::vector<PileRef>& after) {
+    const qsizetype nb = qsizetype(before.size()), na = qsizetype(after.size());
+    qsizetype first = 0;
+    while (first < nb && first < na && before[std::size_t(first)] == after[std::size_t(first)]) ++first;
+    qsizetype tail = 0;
+    while (tail < nb - first && tail < na - first &&
+           before[std::size_t(nb - 1 - tail)] == after[std::size_t(na - 1 - tail)])
+        ++tail;
+    const qsizetype endB = nb - tail, endA = na - tail;
+    if (first == endB && first == endA) return {};
+    // A few piles between the same ones: one run.
+    if (endB - first <= 4 || endA - first <= 4) return {{first, endB - first, first, endA - first}};
+    // Otherwise the piles both hold between them are matched, the longest run of them that
+    // keeps its order stays, and every other pile is taken out or put in.
+    std::unordered_map<const ListedPile*, qsizetype> placeInAfter;
+    placeInAfter.reserve(std::size_t(endA - first));
+    for (qsizetype a = first; a < endA; ++a) placeInAfter.emplace(after[std::size_t(a)].get(), a);
+    struct Match {
+        qsizetype b, a;
+    };
+    std::vector<Match> matches;
+    for (qsizetype b = first; b < endB; ++b)
+        if (const auto it = placeInAfter.find(before[std::size_t(b)].get()); it != placeInAfter.end())
+            matches.push_back({b, it->second});
+    // The longest increasing run of places in `after` (patience sorting).
+    std::vector<std::size_t> tails, previous(matches.size());
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), matches[i].a,
+                                         [&](std::size_t t, qsizetype a) { return matches[t].a < a; });
+        previous[i] = at == tails.begin() ? std::size_t(-1) : *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<Match> kept(tails.size());
+    for (std::size_t i = tails.empty() ? std::size_t(-1) : tails.back(), k = tails.size(); k > 0;
+         i = previous[i])
+        kept[--k] = matches[i];
+    std::vector<PileHunk> hunks;
+    qsizetype b = first, a = first;
+    for (const Match& m : kept) {
+        if (m.b > b || m.a > a) hunks.push_back({b, m.b - b, a, m.a - a});
+        b = m.b + 1;
+        a = m.a + 1;
+    }
+    if (endB > b || endA > a) hunks.push_back({b, endB - b, a, endA - a});
+    return hunks;
+}
+
+BooksEdit BooksEditBetween(const PileList& before, const PileList& after) {
+    BooksEdit edit;
+    edit.added = true;
+    if (before.empty() || after.empty()) {
+        // A book begins or ends: made or emptied whole.
+        const CalculationBooks books = BooksOf(after);
+        edit.table.removedTailLines = int(TableBookLines(before));
+        edit.table.appendedLines = books.table;
+        edit.text.removedTailLines = int(TextBookLines(before));
+        edit.text.appendedLines = books.text;
+        return edit;
+    }
+    const std::vector<PileHunk> hunks = PileHunks(before.piles, after.piles);
+    // Where each run's reports start in the text book before the edit, and how many lines
+    // the runs change.
+    std::vector<qsizetype> textAt;
+    textAt.reserve(hunks.size());
+    qsizetype line = 0, pile = 0, edited = 0;
+    for (const PileHunk& hunk : hunks) {
+        for (; pile < hunk.before; ++pile) line += before.at(pile).report.size();
+        textAt.push_back(line);
+        for (qsizetype i = hunk.before; i < hunk.before + hunk.removed; ++i)
+            edited += before.at(i).report.size();
+        for (qsizetype i = hunk.after; i < hunk.after + hunk.inserted; ++i)
+            edited += after.at(i).report.size();
+    }
+    if (edited > kMostEditedLines || hunks.size() > kMostEditedRuns) {
+        edit.whole = true;
+        return edit;
+    }
+    // From the last run to the first: each splice is at a line the ones before it left alone.
+    for (std::size_t k = hunks.size(); k-- > 0;) {
+        const PileHunk& hunk = hunks[k];
+        BookSplice table{kTableBookHeadingLines + hunk.before, hunk.removed, {}};
+        BookSplice text{textAt[k], 0, {}};
+        for (qsizetype i = hunk.before; i < hunk.before + hunk.removed; ++i)
+            text.removed += before.at(i).report.size();
+        for (qsizetype i = hunk.after; i < hunk.after + hunk.inserted; ++i) {
+            table.inserted << after.at(i).tableRow;
+            text.inserted += after.at(i).report;
+        }
+        edit.table.splices.push_back(std::move(table));
+        edit.text.splices.push_back(std::move(text));
+    }
+    if (before.footerTime != after.footerTime) {
+        edit.table.removedTailLines = 1;
+        edit.table.appendedLines = {after.footerTime};
+        edit.text.removedTailLines = 1;
+        edit.text.appendedLines = {after.footerTime};
+    }
+    return edit;
+}
+
+std::shared_ptr<const GroundState> GroundStateOf(const GroundTexts& texts) {
+    if (texts.empty()) return nullptr;
+    auto read = ReadGround(texts);
+    auto* ground = std::get_if<Ground>(&read);
+    if (!ground) return nullptr;
+    return std::make_shared<const GroundState>(GroundState{texts, std::move(*ground)});
+}
+
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId, std::vector<ComputedPile> computed) {
+                    quint64 firstId, std::vector<ComputedPile> computed,
+                    std::shared_ptr<const GroundState> ground,
+                    std::vector<std::shared_ptr<const PileOnGround>> onGround) {
     PileList list;
+    list.ground = ground;
     list.footerTime = footerTime;
     list.unsaved = unsaved;
     const auto count = qint64(entries.size());
@@ -176,16 +305,32 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
             const QString given = i < names.size() ? names[qsizetype(i)] : entry.name;
             const QString name = given.isEmpty() ? NumberedPileName(qsizetype(i)) : given;
             auto pile = std::make_shared<ListedPile>();
+            pile->entry = entry;
             ComputedPile& made = *pile;
-            if (computed.size() == entries.size())
+            const std::shared_ptr<const PileOnGround> stands =
+                entry.placement && onGround.size() == entries.size() ? onGround[std::size_t(i)] : nullptr;
+            std::optional<PlacedPile> placed;
+            if (entry.placement && ground && !stands) {
+                auto derived = ComputePlacedPile(ground->ground, *entry.placement, entry.request, name);
+                if (auto* p = std::get_if<PlacedPile>(&derived)) placed = std::move(*p);
+            }
+            if (stands) {
+                pile->entry.request = DerivedRequest(entry.request, stands->governingCase().derivation);
+                pile->onGround = stands;
+            }
+            if (placed) {
+                made = ComputedPileOf(placed->request, placed->outcome);
+                pile->entry.request = std::move(placed->request);
+                pile->onGround = std::make_shared<const PileOnGround>(std::move(placed->ground));
+            } else if (computed.size() == entries.size()) {
                 made = std::move(computed[std::size_t(i)]);
-            else
-                made = ComputedPileOf(entry.request, ComputeCapacity(entry.request));
+            } else {
+                made = ComputedPileOf(pile->entry.request, ComputeCapacity(pile->entry.request));
+            }
             pile->record.pileNumber = int(i + 1);
             pile->record.name = name;
             pile->id = firstId + quint64(i);
             pile->name = name;
-            pile->entry = entry;
             pile->entry.name.clear();  // the list's name is the pile's
             const qsizetype first = split ? starts[std::size_t(i)] : 0;
             const qsizetype last = !split          ? 0

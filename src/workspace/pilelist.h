@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "book/books.h"
 #include "book/bookset.h"
 #include "book/pileentry.h"
 #include "book/pilename.h"
 #include "book/pilerecord.h"
 #include "screen/capacityrequest.h"
+#include "workspace/ground.h"
 
 namespace ormolan {
 
@@ -32,13 +34,26 @@ struct ListedPile : ComputedPile {
     BookPileEntry entry;
     QString tableRow;    // its row of the table book
     QStringList report;  // its report in the text book, without the time line
+    // A pile placed on the ground (entry.placement set): its boreholes' cases, the governing one.
+    std::shared_ptr<const PileOnGround> onGround{};
 };
 using PileRef = std::shared_ptr<const ListedPile>;
+
+// The ground the piles stand on: its texts as the grids hold them and the ground they read as.
+struct GroundState {
+    GroundTexts texts;
+    Ground ground;
+};
+// The ground of these texts; null when there are none or they do not read (ReadGround).
+std::shared_ptr<const GroundState> GroundStateOf(const GroundTexts& texts);
 
 struct PileList {
     std::vector<PileRef> piles;
     QString footerTime;  // the time of both books' footers: the latest compute's
     BookSet unsaved;     // the books changed since they were last saved
+    // The strata and boreholes (shared between the lists; never changed); null: none. A list
+    // holds it so that undoing a change of the ground takes back its piles with it.
+    std::shared_ptr<const GroundState> ground{};
 
     qsizetype size() const { return qsizetype(piles.size()); }
     bool empty() const { return piles.empty(); }
@@ -56,7 +71,8 @@ QString PileNameFault(const PileList& list, const QString& name, qsizetype self 
 QString DefaultPileName(const PileList& list, qsizetype extra = 0);
 
 // A pile ready for the books: its record named, its lines formatted.
-PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile pile);
+PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedPile pile,
+                 std::shared_ptr<const PileOnGround> onGround = nullptr);
 // The same pile under another name.
 PileRef RenamedPile(const ListedPile& pile, const QString& name);
 
@@ -89,14 +105,41 @@ std::vector<BookPileEntry> PileEntriesOf(const PileList& list);
 // The books that show the list: empty for an empty list; else the table book's heading, one
 // row per pile and its footer, and the text book's reports and the time line.
 CalculationBooks BooksOf(const PileList& list);
+// Their lengths in lines, without making them.
+qsizetype TableBookLines(const PileList& list);
+qsizetype TextBookLines(const PileList& list);
+
+// A run of piles that differs between two lists: the `removed` piles from place `before` of
+// the first give way to the `inserted` piles from place `after` of the second.
+struct PileHunk {
+    qsizetype before = 0, removed = 0;
+    qsizetype after = 0, inserted = 0;
+    bool operator==(const PileHunk&) const = default;
+};
+// The runs in which `after` differs from `before`, in order: every pile outside them is the
+// same one (shared) in both lists and in the same order, so a change of one pile is one run
+// of one pile whatever the length of the lists (a pile moved is a run where it left and one
+// where it came).
+std::vector<PileHunk> PileHunks(const std::vector<PileRef>& before, const std::vector<PileRef>& after);
+// The edit of the books of `before` that gives those of `after`: a splice for each run of
+// changed piles (their rows and their reports only) and, where the time changed, the footers'
+// time lines; the books made or emptied whole where a list is empty. A change of more than
+// kMostEditedLines lines of the text book, or of more than kMostEditedRuns runs, is `whole`.
+inline constexpr qsizetype kMostEditedLines = 50000;
+inline constexpr std::size_t kMostEditedRuns = 500;
+BooksEdit BooksEditBetween(const PileList& before, const PileList& after);
 
 // The list of a project's piles: each entry's computed pile as the project's reading made it
 // (`computed`, one per entry), else each entry computed again on the workers; named by
 // `names`, else by the entries' names (an empty name: "ZH" and its number), the ids from
 // `firstId` on. The rows and reports are taken from `books` where they are the books of these
-// piles (as the project's reading rebuilt them), else formatted.
+// piles (as the project's reading rebuilt them), else formatted. A placed pile (its entry's
+// placement set) stands where `onGround` (one per entry, as the project's reading derived them)
+// says, else it is derived and computed on `ground`; the list takes `ground`.
 PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList& names,
                     const QString& footerTime, BookSet unsaved, const CalculationBooks& books,
-                    quint64 firstId, std::vector<ComputedPile> computed = {});
+                    quint64 firstId, std::vector<ComputedPile> computed = {},
+                    std::shared_ptr<const GroundState> ground = nullptr,
+                    std::vector<std::shared_ptr<const PileOnGround>> onGround = {});
 
 }  // namespace ormolan

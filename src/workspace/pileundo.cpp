@@ -6,7 +6,7 @@ PileListCommand::PileListCommand(Workspace& workspace, PileListChange change)
     : QUndoCommand(change.what), workspace_(workspace), change_(std::move(change)) {}
 
 void PileListCommand::undo() {
-    workspace_.restorePiles(change_.before);
+    workspace_.restorePiles(*change_.before);
 }
 
 void PileListCommand::redo() {
@@ -14,7 +14,7 @@ void PileListCommand::redo() {
         done_ = false;
         return;
     }
-    workspace_.restorePiles(change_.after);
+    workspace_.restorePiles(*change_.after);
 }
 
 PileHistory::PileHistory(Workspace& workspace, QObject* parent)

@@ -22,19 +22,24 @@ void Workspace::clear() {
     optimize_ = OptimizeStartState();
 }
 
+PreparedList PrepareList(PileList list) {
+    return {std::move(list)};
+}
+
 PileListChange Workspace::take(PileList next, QString what) {
     PileListChange change;
-    change.edit.added = true;
     change.what = std::move(what);
     // The piles the lists share from the first on.
+    const PileList& list = *list_;
     std::size_t same = 0;
-    while (same < list_.piles.size() && same < next.piles.size() && list_.piles[same] == next.piles[same])
+    while (same < list.piles.size() && same < next.piles.size() && list.piles[same] == next.piles[same])
         ++same;
-    BookEdit& table = change.edit.table;
-    BookEdit& text = change.edit.text;
-    if (!list_.empty() && same == list_.piles.size() && next.piles.size() > same) {
+    if (!list.empty() && same == list.piles.size() && next.piles.size() > same) {
         // Piles appended (a compute, an import): the footers give way to their rows and
         // reports, and come back with the new time; the books change at their end only.
+        change.edit.added = true;
+        BookEdit& table = change.edit.table;
+        BookEdit& text = change.edit.text;
         table.removedTailLines = kTableBookFooterLines;
         text.removedTailLines = 1;
         for (std::size_t i = same; i < next.piles.size(); ++i) {
@@ -43,28 +48,24 @@ PileListChange Workspace::take(PileList next, QString what) {
         }
         table.appendedLines += TableBookFooter(next.footerTime);
         text.appendedLines << next.footerTime;
-    } else if (!next.empty() && same == next.piles.size() && list_.piles.size() == same + 1 &&
-               next.footerTime == list_.footerTime) {
+    } else if (!next.empty() && same == next.piles.size() && list.piles.size() == same + 1 &&
+               next.footerTime == list.footerTime) {
         // The last pile removed: its row and its report go, the footers stay as they were.
+        change.edit.added = true;
+        BookEdit& table = change.edit.table;
+        BookEdit& text = change.edit.text;
         table.removedTailLines = kTableBookFooterLines + 1;
         table.appendedLines = TableBookFooter(next.footerTime);
-        text.removedTailLines = int(list_.piles.back()->report.size()) + 1;
+        text.removedTailLines = int(list.piles.back()->report.size()) + 1;
         text.appendedLines = {next.footerTime};
     } else {
-        const CalculationBooks books = BooksOf(next);
-        table = BookEditBetween(books_.table, books.table);
-        text = BookEditBetween(books_.text, books.text);
+        // Anything else touches the lines of the piles it changed.
+        change.edit = BooksEditBetween(list, next);
     }
-    for (auto [book, edit] : {std::pair{&books_.table, &table}, std::pair{&books_.text, &text}}) {
-        book->resize(book->size() - edit->removedTailLines);
-        *book += edit->appendedLines;
-    }
-    // The entries follow from the first pile that is not the same one.
-    entries_.resize(same);
-    for (std::size_t i = same; i < next.piles.size(); ++i)
-        entries_.push_back(PileEntryOf(next, qsizetype(i)));
+    tableLines_ = TableBookLines(next);
+    textLines_ = change.edit.whole ? TextBookLines(next) : textLines_ + LinesAdded(change.edit.text);
     change.before = std::move(list_);
-    list_ = std::move(next);
+    list_ = std::make_shared<const PileList>(std::move(next));
     change.after = list_;
     return change;
 }
@@ -73,12 +74,55 @@ void Workspace::edited(PileList next, QString what, bool restoring) {
     const PileListChange change = take(std::move(next), std::move(what));
     emit booksEdited(change.edit);
     emit pileListChanged(change, restoring);
+    if (change.before->ground != change.after->ground) emit groundChanged();
     endEditIfGone();
+}
+
+const GroundTexts& Workspace::groundTexts() const {
+    static const GroundTexts none;
+    return list_->ground ? list_->ground->texts : none;
+}
+
+ListOutcome Workspace::changeGround(GroundTexts texts, const QString& what, const QString& timeText,
+                                    const GroundRenames& renames) {
+    ListOutcome outcome = ListOnGround(*list_, std::move(texts), timeText, renames);
+    if (outcome.ok()) edited(outcome.list, what);
+    return outcome;
+}
+
+void Workspace::takePrepared(PreparedList prepared, const QString& what) {
+    edited(std::move(prepared.list), what);
+}
+
+QString Workspace::placePiles(const std::vector<qsizetype>& indices, const PilePlacement& placement,
+                              const QString& timeText) {
+    std::vector<qsizetype> valid;
+    for (qsizetype i : indices)
+        if (i >= 0 && i < list_->size()) valid.push_back(i);
+    if (valid.empty()) return {};
+    ListOutcome outcome = ListWithPlacement(*list_, valid, placement, timeText);
+    if (!outcome.ok()) return outcome.fault;
+    edited(std::move(outcome.list), u"布置 "_s + QString::number(valid.size()) + u" 根桩"_s);
+    return {};
+}
+
+void Workspace::unplacePiles(const std::vector<qsizetype>& indices) {
+    PileList next = ListWithoutPlacement(*list_, indices);
+    if (next.piles == list_->piles) return;
+    edited(std::move(next), u"取消布置"_s);
+}
+
+std::vector<qsizetype> Workspace::movePiles(const std::vector<qsizetype>& indices, int step) {
+    PileList next = MovedPiles(*list_, indices, step);
+    std::vector<qsizetype> places = MovedIndices(list_->size(), indices, step);
+    if (next.piles != list_->piles)
+        edited(std::move(next), u"移动 "_s + QString::number(indices.size()) + u" 根桩"_s);
+    return places;
 }
 
 // A pile that is being changed and leaves the list is changed no more.
 void Workspace::endEditIfGone() {
-    if (editedId_ == 0 || list_.indexOf(editedId_) >= 0) return;
+    if (editedId_ == 0 || list_->indexOf(editedId_) >= 0) return;
     editedId_ = 0;
     emit editedPileChanged();
 }
@@ -89,10 +133,10 @@ PileRef Workspace::newPile(const QString& name, const CapacityRequest& request, 
 }
 
 BooksEdit Workspace::addPile(const CapacityRequest& request, ComputedPile pile, const QString& timeText) {
-    const QString name = DefaultPileName(list_);
-    pile.record.pileNumber = int(list_.size()) + 1;
+    const QString name = DefaultPileName(*list_);
+    pile.record.pileNumber = int(list_->size()) + 1;
     const PileListChange change =
-        take(AppendedPiles(list_, {newPile(name, request, std::move(pile), timeText)}, timeText),
+        take(AppendedPiles(*list_, {newPile(name, request, std::move(pile), timeText)}, timeText),
              u"计算 "_s + name);
     emit pileAdded(change.edit);
     emit pileListChanged(change, false);
@@ -100,10 +144,10 @@ BooksEdit Workspace::addPile(const CapacityRequest& request, ComputedPile pile, 
 }
 
 RemoveOutcome Workspace::removeLastPile() {
-    const QString name = list_.empty() ? QString() : list_.piles.back()->name;
-    const PileListChange change = take(RemovedLastPile(list_), u"删除 "_s + name);
+    const QString name = list_->empty() ? QString() : list_->piles.back()->name;
+    const PileListChange change = take(RemovedLastPile(*list_), u"删除 "_s + name);
     RemoveOutcome outcome;
-    outcome.booksEmptied = list_.empty();
+    outcome.booksEmptied = list_->empty();
     outcome.table = change.edit.table;
     outcome.text = change.edit.text;
     emit pileRemoved(outcome);
@@ -114,17 +158,16 @@ RemoveOutcome Workspace::removeLastPile() {
 
 void Workspace::replaceBooks(const CalculationBooks& books, const std::vector<BookPileEntry>& entries,
                              const QString& footerTime, BookSet unsaved, const QStringList& names,
-                             std::vector<ComputedPile> computed) {
-    PileList list = PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed));
-    std::vector<BookPileEntry> named = PileEntriesOf(list);
-    replacePiles(std::move(list), std::move(named), books);
+                             std::vector<ComputedPile> computed, const GroundTexts& ground) {
+    replacePiles(PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed),
+                            GroundStateOf(ground)));
 }
 
-Workspace::Replaced Workspace::replacePiles(PileList list, std::vector<BookPileEntry> entries,
-                                            CalculationBooks books) {
+Workspace::Replaced Workspace::replacePiles(PileList list) {
     for (const PileRef& pile : list.piles) nextId_ = std::max(nextId_, pile->id + 1);
-    Replaced replaced{std::exchange(list_, std::move(list)), std::exchange(books_, std::move(books)),
-                      std::exchange(entries_, std::move(entries))};
+    tableLines_ = TableBookLines(list);
+    textLines_ = TextBookLines(list);
+    Replaced replaced{std::exchange(list_, std::make_shared<const PileList>(std::move(list)))};
     const bool wasEditing = editedId_ != 0;
     editedId_ = 0;
     emit booksReplaced();
@@ -132,70 +175,91 @@ Workspace::Replaced Workspace::replacePiles(PileList list, std::vector<BookPileE
     return replaced;
 }
 
-void Workspace::replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
-                            const QString& timeText) {
-    if (index < 0 || index >= list_.size()) return;
-    const ListedPile& old = list_.at(index);
-    pile.record.pileNumber = int(index) + 1;
+QString Workspace::replacePile(qsizetype index, const CapacityRequest& request, ComputedPile pile,
+                               const QString& timeText) {
+    if (index < 0 || index >= list_->size()) return {};
+    const ListedPile& old = list_->at(index);
     const QString name = old.name;
-    edited(ReplacedPile(list_, index, MakePile(old.id, name, {request, timeText}, std::move(pile))),
+    if (old.entry.placement && list_->ground) {
+        // A placed pile takes `request` as its own inputs and is derived again on its boreholes.
+        BookPileEntry entry = old.entry;
+        entry.request = request;
+        entry.timeText = timeText;
+        auto made = MakePlacedPile(old.id, name, std::move(entry), list_->ground->ground, int(index) + 1);
+        if (auto* refusal = std::get_if<QString>(&made)) return *refusal;
+        edited(ReplacedPile(*list_, index, std::get<PileRef>(std::move(made))), u"修改 "_s + name);
+        return {};
+    }
+    pile.record.pileNumber = int(index) + 1;
+    edited(ReplacedPile(*list_, index, MakePile(old.id, name, {request, timeText}, std::move(pile))),
            u"修改 "_s + name);
+    return {};
 }
 
 void Workspace::removePiles(std::vector<qsizetype> indices) {
     indices.erase(std::remove_if(indices.begin(), indices.end(),
-                                 [this](qsizetype i) { return i < 0 || i >= list_.size(); }),
+                                 [this](qsizetype i) { return i < 0 || i >= list_->size(); }),
                   indices.end());
     if (indices.empty()) return;
-    edited(RemovedPiles(list_, indices), u"删除 "_s + QString::number(indices.size()) + u" 根桩"_s);
+    edited(RemovedPiles(*list_, indices), u"删除 "_s + QString::number(indices.size()) + u" 根桩"_s);
 }
 
 QString Workspace::renamePile(qsizetype index, const QString& name) {
-    if (index < 0 || index >= list_.size()) return {};
-    if (QString fault = PileNameFault(list_, name, index); !fault.isEmpty()) return fault;
-    if (list_.at(index).name == name) return {};
-    const QString old = list_.at(index).name;
-    edited(RenamedPileAt(list_, index, name), u"重命名 "_s + old);
+    if (index < 0 || index >= list_->size()) return {};
+    if (QString fault = PileNameFault(*list_, name, index); !fault.isEmpty()) return fault;
+    if (list_->at(index).name == name) return {};
+    const QString old = list_->at(index).name;
+    edited(RenamedPileAt(*list_, index, name), u"重命名 "_s + old);
     return {};
 }
 
 void Workspace::movePile(qsizetype from, qsizetype to) {
-    if (from < 0 || from >= list_.size() || to < 0 || to >= list_.size() || from == to) return;
-    edited(MovedPile(list_, from, to), u"移动 "_s + list_.at(from).name);
+    if (from < 0 || from >= list_->size() || to < 0 || to >= list_->size() || from == to) return;
+    edited(MovedPile(*list_, from, to), u"移动 "_s + list_->at(from).name);
 }
 
 void Workspace::copyPile(qsizetype index) {
-    if (index < 0 || index >= list_.size()) return;
-    const ListedPile& pile = list_.at(index);
-    const QString name = DefaultPileName(list_);
-    edited(CopiedPile(list_, index, MakePile(nextId_++, name, pile.entry, pile)), u"复制 "_s + pile.name);
+    if (index < 0 || index >= list_->size()) return;
+    const ListedPile& pile = list_->at(index);
+    const QString name = DefaultPileName(*list_);
+    edited(CopiedPile(*list_, index, MakePile(nextId_++, name, pile.entry, pile, pile.onGround)),
+           u"复制 "_s + pile.name);
 }
 
 void Workspace::appendPiles(const std::vector<NamedPile>& piles, const QString& timeText) {
     if (piles.empty()) return;
     std::vector<PileRef> made;
     made.reserve(piles.size());
-    for (const NamedPile& pile : piles) made.push_back(newPile(pile.name, pile.request, pile.pile, timeText));
-    edited(AppendedPiles(list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
+    for (const NamedPile& pile : piles) {
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.pile, pile.onGround));
+    }
+    edited(AppendedPiles(*list_, made, timeText), u"导入 "_s + QString::number(piles.size()) + u" 根桩"_s);
 }
 
 void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::vector<NamedPile>& replacing,
                             const QString& timeText) {
     std::vector<std::pair<qsizetype, PileRef>> replaced;
     for (const NamedPile& pile : replacing) {
-        const qsizetype index = list_.indexOf(pile.name);
+        const qsizetype index = list_->indexOf(pile.name);
         if (index < 0) continue;
         ComputedPile computed = pile.pile;
         computed.record.pileNumber = int(index) + 1;
-        replaced.emplace_back(
-            index, MakePile(list_.at(index).id, pile.name, {pile.request, timeText}, std::move(computed)));
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        replaced.emplace_back(index, MakePile(list_->at(index).id, pile.name, std::move(entry),
+                                              std::move(computed), pile.onGround));
     }
     std::vector<PileRef> made;
     made.reserve(appended.size());
-    for (const NamedPile& pile : appended)
-        made.push_back(newPile(pile.name, pile.request, pile.pile, timeText));
+    for (const NamedPile& pile : appended) {
+        BookPileEntry entry{pile.request, timeText};
+        entry.placement = pile.placement;
+        made.push_back(MakePile(nextId_++, pile.name, std::move(entry), pile.pile, pile.onGround));
+    }
     if (replaced.empty() && made.empty()) return;
-    edited(ImportedPiles(list_, replaced, made, timeText),
+    edited(ImportedPiles(*list_, replaced, made, timeText),
            u"导入 "_s + QString::number(replaced.size() + made.size()) + u" 根桩"_s);
 }
 
@@ -206,18 +270,26 @@ void Workspace::restorePiles(const PileList& list) {
 }
 
 void Workspace::setEditedPile(qsizetype index) {
-    const quint64 id = index >= 0 && index < list_.size() ? list_.at(index).id : 0;
+    const quint64 id = index >= 0 && index < list_->size() ? list_->at(index).id : 0;
     if (id == editedId_) return;
     editedId_ = id;
     emit editedPileChanged();
 }
 
 void Workspace::markTextBookSaved() {
-    list_.unsaved.setFlag(Book::Text, false);
+    markSaved(Book::Text);
 }
 
 void Workspace::markTableBookSaved() {
-    list_.unsaved.setFlag(Book::Table, false);
+    markSaved(Book::Table);
+}
+
+// The list is shared with the history: the mark goes on a list of its own.
+void Workspace::markSaved(Book book) {
+    if (!list_->unsaved.testFlag(book)) return;
+    auto marked = std::make_shared<PileList>(*list_);
+    marked->unsaved.setFlag(book, false);
+    list_ = std::move(marked);
 }
 
 }  // namespace ormolan

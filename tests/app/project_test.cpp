@@ -822,6 +822,8 @@ TEST_F(ProjectTest, ALargeProjectShowsInTheViewerLineForLine) {
     Ended();
     window().showScreen(MainWindow::Screen::Viewer);
     ViewerScreen* viewer = window().viewerScreen();
+    // The memos' documents of a long book are made once the viewer is shown, on its thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer->preparingBooks(); }, 60000));
     QPlainTextEdit* memo = viewer->textBookMemo;
     const QStringList& book = window().books().text;
     ASSERT_GT(book.size(), 20000);

@@ -122,12 +122,13 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     EditCell(1, 5, "45");
     Click("cbt_compute");
     EXPECT_EQ(Text("edt_ra"), "21614.16");
-    const QStringList& table = window().books().table;
-    ASSERT_EQ(table.size(), 12);
-    EXPECT_TRUE(table[5].startsWith(u"   ZH1      矩形桩       -         -       1200       800 "_s))
-        << qPrintable(table[5]);
-    EXPECT_TRUE(table[6].startsWith(u"   ZH2      矩形桩"_s)) << qPrintable(table[6]);
-    EXPECT_TRUE(table[7].startsWith(u"   ZH3      圆  桩     1200 "_s)) << qPrintable(table[7]);
+    // The table book as the window holds it at each step.
+    const auto table = [&] { return window().books().table; };
+    ASSERT_EQ(table().size(), 12);
+    EXPECT_TRUE(table()[5].startsWith(u"   ZH1      矩形桩       -         -       1200       800 "_s))
+        << qPrintable(table()[5]);
+    EXPECT_TRUE(table()[6].startsWith(u"   ZH2      矩形桩"_s)) << qPrintable(table()[6]);
+    EXPECT_TRUE(table()[7].startsWith(u"   ZH3      圆  桩     1200 "_s)) << qPrintable(table()[7]);
 
     Click("cbt_View");
     expectMemosShowTheBooks();
@@ -135,12 +136,12 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     EXPECT_EQ(FileBytes(textFile), GbkFileBytes(window().books().text));
     Click("cbt_PageBook");
     Click("cbt_Save");
-    EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table));
+    EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table()));
     EXPECT_EQ(window().workspace().unsavedBooks(), BookSet());
 
     Click("cbt_sanchu");
     EXPECT_EQ(window().workspace().pileCount(), 2);
-    EXPECT_EQ(table.size(), 11);
+    EXPECT_EQ(table().size(), 11);
     expectMemosShowTheBooks();
     EXPECT_FALSE(Enabled("cbt_Save"));
 
@@ -150,9 +151,9 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     Click("cbt_View");
     expectMemosShowTheBooks();
     EXPECT_EQ(Text("cbt_PageBook"), "2");
-    EXPECT_TRUE(table[7].startsWith(u"   ZH3      圆  桩     1500 "_s)) << qPrintable(table[7]);
+    EXPECT_TRUE(table()[7].startsWith(u"   ZH3      圆  桩     1500 "_s)) << qPrintable(table()[7]);
     Click("cbt_Save");
-    EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table));
+    EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table()));
     Click("cbt_PageBook");
     Click("cbt_Save");
     EXPECT_EQ(FileBytes(textFile), GbkFileBytes(window().books().text));

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "book/pilename.h"
 #include "project_fixture.h"
 
 using namespace ormolan;
@@ -215,4 +216,140 @@ TEST(Recovery, ABadTextOfAScreenIsLeftOutAndNamed) {
     EXPECT_EQ(
         ReadRecoveryFile(journal.path()).project.error,
         u"无法恢复 "_s + QDir::toNativeSeparators(journal.path()) + u"：第 1 根桩的字段 time 含有控制字符"_s);
+}
+
+namespace {
+
+// The piles of `books` named by `names` (in a new order) as the project file keeps them: a
+// name only where it is not the pile's number.
+std::vector<BookPileEntry> NamedPiles(const ProjectDocument& document, const QStringList& names,
+                                      const std::vector<int>& order) {
+    std::vector<BookPileEntry> piles;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        BookPileEntry pile = document.piles[std::size_t(order[i])];
+        pile.name = names[qsizetype(i)] == NumberedPileName(qsizetype(i)) ? QString() : names[qsizetype(i)];
+        piles.push_back(pile);
+    }
+    return piles;
+}
+
+BookPileEntry Named(BookPileEntry pile, const QString& name) {
+    pile.name = name;
+    return pile;
+}
+
+}  // namespace
+
+// A change of piles in the middle of the list is one record of the piles it changed, however
+// long the list: replayed, a pile that changes its place keeps its name (its number before
+// the change), and a name is kept where it is not the pile's number, as the project file
+// keeps it.
+TEST(Recovery, PilesChangedInTheMiddleAreRecordedAsTheirRunsAndReplayed) {
+    QTemporaryDir dir;
+    RecoveryJournal journal(dir.path());
+    DirectBooks books;
+    for (int i = 0; i < 4; ++i)
+        books.Compute(Request(SectionType(i % 3), 1 + i), u"计算时间：2026/12/22 9:1"_s + QString::number(i));
+    const ProjectDocument start = books.document;
+    ProjectDocument document = start;
+    ASSERT_TRUE(journal.RecordChange({}, document, [&] { return document.piles; }, {}).ok());
+    ASSERT_TRUE(journal.started());
+    struct Step {
+        const char* what;
+        QByteArray records;
+        QStringList names;       // of the piles after it, in order
+        std::vector<int> order;  // their places in `start`
+    };
+    const BookPileEntry& p0 = start.piles[0];
+    const BookPileEntry& p1 = start.piles[1];
+    const BookPileEntry& p3 = start.piles[3];
+    const Step steps[] = {
+        {"ZH2 renamed",
+         SplicePilesRecord(1, 1, {Named(p1, u"北区P2"_s)}),
+         {"ZH1", "北区P2", "ZH3", "ZH4"},
+         {0, 1, 2, 3}},
+        {"ZH1 deleted: the piles after it keep their names",
+         SplicePilesRecord(0, 1, {}),
+         {"北区P2", "ZH3", "ZH4"},
+         {1, 2, 3}},
+        {"ZH4 moved up, ZH1 put back in front",
+         SplicePilesRecord(1, 2, {Named(p3, u"ZH4"_s), Named(start.piles[2], u"ZH3"_s)}) +
+             SplicePilesRecord(0, 0, {Named(p0, u"ZH1"_s)}),
+         {"ZH1", "北区P2", "ZH4", "ZH3"},
+         {0, 1, 3, 2}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QByteArray before = Bytes(journal.path());
+        document.piles = NamedPiles(start, step.names, step.order);
+        ASSERT_TRUE(journal.RecordChange(step.records, document, [&] { return document.piles; }, {}).ok());
+        const QByteArray after = Bytes(journal.path());
+        EXPECT_EQ(after, before + step.records);  // the records alone: nothing else changed
+        const RecoveryReading reading = ReadRecoveryFile(journal.path());
+        ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
+        EXPECT_TRUE(*reading.project.document == document);
+    }
+}
+
+// A record that does not fit the piles it is replayed on refuses the journal by its line.
+TEST(Recovery, ASpliceThatDoesNotFitIsRefused) {
+    QTemporaryDir dir;
+    DirectBooks books;
+    books.Compute(Request(SectionType::Round, 1), u"计算时间：2026/12/22 9:15:02"_s);
+    books.Compute(Request(SectionType::Round, 2), u"计算时间：2026/12/22 9:16:02"_s);
+    const QByteArray journal = RecoveryJournalText(books.document, {});
+    const QString path = dir.filePath(u"run-x.ormolan-recovery"_s);
+    const QString prefix = u"无法恢复 "_s + QDir::toNativeSeparators(path) + u"："_s;
+    for (const QByteArray& record :
+         {QByteArray(R"({"splicePiles":{"at":-1,"removed":0,"piles":[]}})"),
+          QByteArray(R"({"splicePiles":{"at":2,"removed":1,"piles":[]}})"),
+          QByteArray(R"({"splicePiles":{"at":1,"removed":2,"piles":[]}})"),
+          QByteArray(R"({"splicePiles":{"at":0.5,"removed":0,"piles":[]}})"),
+          QByteArray(R"({"splicePiles":{"at":0,"removed":1}})"), QByteArray(R"({"splicePiles":[0,1]})")}) {
+        SCOPED_TRACE(record.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(journal + record + '\n');
+        file.close();
+        EXPECT_EQ(ReadRecoveryFile(path).project.error, prefix + u"恢复文件第 3 行已损坏"_s);
+    }
+}
+
+// A snapshot prepared ahead of the first change is no journal until that change takes it:
+// nothing is left behind for a clean state, and the change is one append to it.
+TEST(Recovery, APreparedSnapshotIsTakenByTheFirstChange) {
+    QTemporaryDir dir;
+    DirectBooks books;
+    books.Compute(Request(SectionType::Elliptical, 2), u"计算时间：2026/12/22 9:15:02"_s);
+    const QString project = dir.filePath(u"工程一.ormolan"_s);
+    RecoveryJournal journal(dir.path());
+    const RecoveryJournal::PreparedSnapshot prepared =
+        RecoveryJournal::Prepare(journal.preparedPath(), books.document, project);
+    ASSERT_TRUE(prepared.written.ok()) << prepared.written.error.toStdString();
+    EXPECT_FALSE(QFile::exists(journal.path()));
+    {
+        RecoveryJournal other(dir.path());
+        EXPECT_TRUE(FindLeftRecoveries(dir.path()).empty());
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(journal.preparedPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    ASSERT_TRUE(journal.Adopt(prepared));
+    EXPECT_FALSE(QFile::exists(journal.preparedPath()));
+    const QByteArray snapshot = Bytes(journal.path());
+    EXPECT_EQ(snapshot, RecoveryJournalText(books.document, project));
+    books.Compute(Request(SectionType::Round, 3), u"计算时间：2026/12/22 9:17:00"_s);
+    const QByteArray added = AddPileRecord(books.document.piles.back());
+    ASSERT_TRUE(journal
+                    .RecordChange(
+                        added, books.document, [&] { return books.document.piles; }, project)
+                    .ok());
+    const QByteArray after = Bytes(journal.path());
+    EXPECT_TRUE(after.startsWith(snapshot + added));
+    EXPECT_EQ(after.count('\n'), snapshot.count('\n') + 2);  // the pile, and the books' footer
+    ExpectRecovered(journal.path(), books, project);
+    journal.Discard();
+    EXPECT_FALSE(QFile::exists(journal.path()));
+    EXPECT_FALSE(QFile::exists(journal.preparedPath()));
 }

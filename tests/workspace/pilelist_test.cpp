@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "book/books.h"
+#include "book/pilename.h"
 #include "book/textcolumns.h"
 #include "screen/capacityrequest.h"
 #include "workspace/mainscreenstate.h"
@@ -242,13 +245,114 @@ TEST(PileList, EveryChangeShowsInBothBooksAtItsPlace) {
     // Each change's edit takes the books before it to the books after it.
     ASSERT_EQ(changes.size(), 5u);
     for (const PileListChange& change : changes) {
-        for (const auto& [before, edit, after] :
-             {std::tuple{BooksOf(change.before).table, change.edit.table, BooksOf(change.after).table},
-              std::tuple{BooksOf(change.before).text, change.edit.text, BooksOf(change.after).text}}) {
-            const QStringList kept = before.mid(0, before.size() - edit.removedTailLines);
-            EXPECT_EQ(kept + edit.appendedLines, after) << change.what.toStdString();
+        for (auto [before, edit, after] :
+             {std::tuple{BooksOf(*change.before).table, change.edit.table, BooksOf(*change.after).table},
+              std::tuple{BooksOf(*change.before).text, change.edit.text, BooksOf(*change.after).text}}) {
+            ASSERT_TRUE(ApplyEdit(before, edit)) << change.what.toStdString();
+            EXPECT_EQ(before, after) << change.what.toStdString();
         }
     }
+}
+
+// The runs in which one list of piles differs from another: the piles outside them are the
+// same ones in the same order, and taking each run's piles out and putting the other's in (from
+// the last run to the first) gives the second list.
+TEST(PileList, TheRunsOfChangedPilesAreThePilesThatChanged) {
+    std::vector<PileRef> piles;
+    for (int i = 0; i < 20; ++i) piles.push_back(MakePile(quint64(i + 1), NumberedPileName(i), {}, {}));
+    const auto without = [&](std::vector<int> gone) {
+        std::vector<PileRef> out;
+        for (int i = 0; i < 20; ++i)
+            if (std::find(gone.begin(), gone.end(), i) == gone.end()) out.push_back(piles[std::size_t(i)]);
+        return out;
+    };
+    std::vector<PileRef> renamed = piles, inserted = piles, moved = without({2}), reversed = piles;
+    renamed[7] = MakePile(8, u"北区P8"_s, {}, {});
+    inserted.insert(inserted.begin() + 6, MakePile(21, u"ZH21"_s, {}, {}));
+    moved.insert(moved.begin() + 17, piles[2]);
+    std::reverse(reversed.begin() + 4, reversed.begin() + 12);
+    struct Case {
+        const char* what;
+        std::vector<PileRef> after;
+        std::vector<PileHunk> hunks;  // none: only checked to give the list
+    };
+    const Case cases[] = {
+        {"the same piles", piles, {}},
+        {"one pile renamed", renamed, {{7, 1, 7, 1}}},
+        {"one pile inserted", inserted, {{6, 0, 6, 1}}},
+        {"two piles far apart removed", without({3, 15}), {{3, 1, 3, 0}, {15, 1, 14, 0}}},
+        {"a pile moved from near the start to near the end", moved, {{2, 1, 2, 0}, {18, 0, 17, 1}}},
+        {"eight piles in reverse order", reversed, {}},
+        {"the list emptied", {}, {{0, 20, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<PileHunk> hunks = PileHunks(piles, c.after);
+        if (!c.hunks.empty() || c.after == piles) {
+            EXPECT_EQ(hunks, c.hunks);
+        }
+        std::vector<PileRef> replayed = piles;
+        for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk) {
+            replayed.erase(replayed.begin() + hunk->before, replayed.begin() + hunk->before + hunk->removed);
+            replayed.insert(replayed.begin() + hunk->before, c.after.begin() + hunk->after,
+                            c.after.begin() + hunk->after + hunk->inserted);
+        }
+        EXPECT_EQ(replayed, c.after);
+    }
+}
+
+// A change of one pile in the middle edits its own lines only: its row and its report, where
+// they are; the footers stay unless the change is a compute.
+TEST(PileList, AChangeOfOnePileEditsItsOwnLinesOnly) {
+    Workspace workspace;
+    AddVaried(workspace);
+    AddVaried(workspace);
+    BooksEdit edit;
+    QObject::connect(&workspace, &Workspace::booksEdited, [&](const BooksEdit& e) { edit = e; });
+    const CalculationBooks before = workspace.books();
+    const std::vector<qsizetype> starts = TextBookPileStarts(before.text);
+    ASSERT_EQ(workspace.renamePile(5, u"北区P6"_s), QString());
+    const CalculationBooks after = workspace.books();
+    ASSERT_EQ(edit.table.splices.size(), 1u);
+    EXPECT_EQ(edit.table.splices[0].at, kTableBookHeadingLines + 5);
+    EXPECT_EQ(edit.table.splices[0].removed, 1);
+    EXPECT_EQ(edit.table.splices[0].inserted, QStringList{after.table[kTableBookHeadingLines + 5]});
+    ASSERT_EQ(edit.text.splices.size(), 1u);
+    EXPECT_EQ(edit.text.splices[0].at, starts[5]);
+    EXPECT_EQ(edit.text.splices[0].removed, starts[6] - starts[5]);
+    EXPECT_EQ(edit.text.splices[0].inserted, after.text.mid(starts[5], starts[6] - starts[5]));
+    EXPECT_EQ(edit.table.removedTailLines + edit.text.removedTailLines, 0);
+    EXPECT_EQ(workspace.textBookLines(), after.text.size());
+
+    workspace.movePile(1, 6);  // one pile taken out and put in
+    EXPECT_EQ(edit.table.splices.size(), 2u);
+    EXPECT_EQ(edit.text.splices.size(), 2u);
+    workspace.replacePile(2, VariedRequests()[3], PileOf(VariedRequests()[3]), Time(8));
+    EXPECT_EQ(edit.table.splices.size(), 1u);
+    EXPECT_EQ(edit.table.appendedLines, QStringList{Time(8)});  // and the footers' time
+    EXPECT_EQ(edit.text.appendedLines, QStringList{Time(8)});
+    EXPECT_EQ(workspace.textBookLines(), workspace.books().text.size());
+    EXPECT_EQ(workspace.tableBookLines(), workspace.books().table.size());
+}
+
+// A change of piles all over a long list is no edit: the books are made again from the list
+// by what shows them; the Workspace's line counts follow.
+TEST(PileList, AChangeAllOverALongListIsMadeWhole) {
+    Workspace workspace;
+    std::vector<qsizetype> everyOther;
+    for (int i = 0; i < 251; ++i) AddVaried(workspace);
+    for (qsizetype i = 0; i < workspace.pileCount(); i += 2) everyOther.push_back(i);
+    ASSERT_GT(everyOther.size(), kMostEditedRuns);
+    BooksEdit edit;
+    QObject::connect(&workspace, &Workspace::booksEdited, [&](const BooksEdit& e) { edit = e; });
+    workspace.removePiles(everyOther);
+    EXPECT_TRUE(edit.whole);
+    EXPECT_TRUE(edit.table.splices.empty() && edit.text.splices.empty());
+    EXPECT_EQ(workspace.tableBookLines(), workspace.books().table.size());
+    EXPECT_EQ(workspace.textBookLines(), workspace.books().text.size());
+    workspace.renamePile(3, u"北区P4"_s);
+    EXPECT_FALSE(edit.whole);
+    EXPECT_EQ(workspace.textBookLines(), workspace.books().text.size());
 }
 
 TEST(PileList, RemovingAllLeavesNothingUnsavedAndRestoringMarksTheBooks) {

@@ -78,14 +78,29 @@ TEST(Workspace, ThePilesOfTheBooksAndTheFooterTimeFollowTheBooks) {
     EXPECT_EQ(workspace.footerTime(), "");
 }
 
-TEST(Workspace, ReplacedBooksComeWithTheirRecordsAndSaySo) {
+// Replaced books are those of the piles that come with them, made from them: lines without
+// piles are no books.
+TEST(Workspace, ReplacedBooksAreThoseOfTheirPilesAndSaySo) {
     Workspace workspace;
     AddStartPile(workspace);
+    Workspace other;
+    AddStartPile(other, "计算时间：2026/12/22 9:15:02");
+    AddStartPile(other, "计算时间：2026/12/22 9:16:40");
     int replaced = 0;
     QObject::connect(&workspace, &Workspace::booksReplaced, [&] { ++replaced; });
-    workspace.replaceBooks({{"table"}, {"text", "book"}}, {}, "", BookSet(Book::Table));
+    workspace.replaceBooks({}, other.pileEntries(), other.footerTime(), BookSet(Book::Table));
     EXPECT_EQ(replaced, 1);
-    EXPECT_EQ(workspace.books().text, QStringList({"text", "book"}));
+    EXPECT_EQ(workspace.pileCount(), 2);
+    EXPECT_EQ(workspace.books().table, other.books().table);
+    EXPECT_EQ(workspace.books().text, other.books().text);
+    EXPECT_EQ(workspace.tableBookLines(), other.books().table.size());
+    EXPECT_EQ(workspace.textBookLines(), other.books().text.size());
+    EXPECT_EQ(workspace.unsavedBooks(), BookSet(Book::Table));
+
+    workspace.replaceBooks({{"table"}, {"text", "book"}}, {}, "", BookSet(Book::Table));
+    EXPECT_EQ(replaced, 2);
+    EXPECT_TRUE(workspace.books().text.isEmpty());
+    EXPECT_EQ(workspace.textBookLines(), 0);
     EXPECT_EQ(workspace.pileCount(), 0);
     EXPECT_TRUE(workspace.pileEntries().empty());
     EXPECT_EQ(workspace.unsavedBooks(), BookSet(Book::Table));
