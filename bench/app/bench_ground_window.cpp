@@ -56,7 +56,7 @@ Figures Measure(MainWindow& window, const std::function<void()>& step) {
     clock.start();
     ticks.start();
     qint64 begin = -1;
-    QTimer::singleShot(5, [&] {
+    QTimer::singleShot(5, &ticks, [&] {
         begin = clock.nsecsElapsed();
         step();
     });

@@ -86,6 +86,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
 // The view's order: by the sort keys of the model (numbers as numbers, texts with their
 // digits as numbers, "ZH2" before "ZH10"), equal keys in the list's order.
 class PileSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+
   public:
     explicit PileSortModel(QObject* parent) : QSortFilterProxyModel(parent) {
         setSortRole(PileListModel::SortRole);
@@ -351,6 +353,7 @@ void PileListScreen::place() {
         return;
     }
     std::vector<quint64> ids;
+    ids.reserve(selected.size());
     for (const qsizetype row : selected) ids.push_back(model_.list().at(row).id);
     const ListedPile& first = model_.list().at(selected.front());
     PilePlacement initial;
@@ -369,7 +372,7 @@ void PileListScreen::place() {
     };
     dialog->apply = [this, indices](const PilePlacement& placement) {
         const std::vector<qsizetype> rows = indices();
-        const QString fault = workspace_.placePiles(
+        QString fault = workspace_.placePiles(
             rows, placement, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
         if (fault.isEmpty()) selectPiles(rows);
         return fault;
@@ -416,3 +419,5 @@ void PileListScreen::import() {
 }
 
 }  // namespace ormolan
+
+#include "pilelistscreen.moc"

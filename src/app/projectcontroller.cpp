@@ -266,10 +266,10 @@ void ProjectController::prepareJournal() {
         [file = journal_->preparedPath(), document = documentBesidePiles(), piles,
          path = path_](JobControl&) mutable {
             document.piles = PileEntriesOf(*piles);
-            return PreparedJournal{RecoveryJournal::Prepare(file, document, path), std::move(piles)};
+            return PreparedJournal{RecoveryJournal::Prepare(file, document, path), piles};
         },
         [this](PreparedJournal prepared, bool) { prepared_ = std::move(prepared); },
-        [](std::exception_ptr) {});  // the first change writes its snapshot itself
+        [](const std::exception_ptr&) {});  // the first change writes its snapshot itself
 }
 
 bool ProjectController::preparingJournal() const {

@@ -67,7 +67,7 @@ bool SplicePiles(QJsonArray& piles, const QJsonObject& record) {
     const double a = at.toDouble(), r = removed.toDouble();
     if (a != std::trunc(a) || r != std::trunc(r) || a < 0 || r < 0 || a + r > double(piles.size()))
         return false;
-    const qsizetype from = qsizetype(a), count = qsizetype(r);
+    const auto from = qsizetype(a), count = qsizetype(r);
     const QJsonArray inserted = added.toArray();
     if (inserted.size() != count)
         for (qsizetype i = from + count; i < piles.size(); ++i)

@@ -449,7 +449,7 @@ std::vector<std::shared_ptr<const PileOnGround>> PlacePileInputs(std::vector<Pil
                             pile.error = std::move(*refusal);
                             continue;
                         }
-                        PlacedPile& p = std::get<PlacedPile>(placed);
+                        auto& p = std::get<PlacedPile>(placed);
                         pile.request = std::move(p.request);
                         out[std::size_t(i)] = std::make_shared<const PileOnGround>(std::move(p.ground));
                     }

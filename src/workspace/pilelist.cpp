@@ -172,7 +172,7 @@ qsizetype TextBookLines(const PileList& list) {
 }
 
 std::vector<PileHunk> PileHunks(const std::vector<PileRef>& before, const std::vector<PileRef>& after) {
-    const qsizetype nb = qsizetype(before.size()), na = qsizetype(after.size());
+    const auto nb = qsizetype(before.size()), na = qsizetype(after.size());
     qsizetype first = 0;
     while (first < nb && first < na && before[std::size_t(first)] == after[std::size_t(first)]) ++first;
     qsizetype tail = 0;
