@@ -80,7 +80,6 @@ class ProjectController : public QObject {
     // matters; a file left there by a run that ended with unsaved changes is announced on
     // the status line and offered in the menu. Nothing is recorded before this is called.
     void startRecovery(const QString& folder = RecoveryFolder());
-    const std::vector<LeftRecovery>& leftRecoveries() const { return left_; }
     // The journal's file, empty while nothing is kept.
     QString recoveryPath() const;
     // A project of this many piles or more, opened or saved, has the journal's snapshot of it

@@ -94,10 +94,6 @@ std::optional<ProjectInfo> EditProjectInfo(QWidget* parent, QSettings& settings)
     return info;
 }
 
-std::optional<ProjectInfo> EditProjectInfo(QWidget* parent) {
-    return EditProjectInfo(parent, *ProgramSettings());
-}
-
 QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectInfo& info, LongWork& work) {
     const FolderResult documents = DocumentsFolder();
     const QString folder = documents.ok() ? documents.path : QDir::homePath();
@@ -139,10 +135,6 @@ void RunPrint(QWidget* parent, const BooksContent& books, const ProjectInfo& inf
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&](QPrinter* target) { PrintBooks(*target, books, info); });
     preview.exec();
-}
-
-void RunPrint(QWidget* parent, const BooksContent& books) {
-    RunPrint(parent, books, RememberedProjectInfo());
 }
 
 }  // namespace ormolan

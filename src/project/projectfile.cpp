@@ -932,20 +932,6 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
            otherBooks == other.otherBooks && otherInfo == other.otherInfo;
 }
 
-void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
-                   BookSet unsaved) {
-    document.piles.push_back({request, timeText});
-    document.footerTime = timeText;
-    document.unsavedBooks = unsaved.toInt();
-}
-
-void NoteLastPileRemoved(ProjectDocument& document, BookSet unsaved) {
-    // The footers keep their time while a pile is left; an emptied book has none.
-    if (!document.piles.empty()) document.piles.pop_back();
-    if (document.piles.empty()) document.footerTime.clear();
-    document.unsavedBooks = unsaved.toInt();
-}
-
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome) {
     return MakePileRecord(request, outcome.result, outcome.rows);
 }

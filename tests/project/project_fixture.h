@@ -71,12 +71,18 @@ struct DirectBooks {
         AddPileToBooks(lines, MakePileRecord(request, outcome.result, ScreenGridAfter(request, outcome)),
                        time);
         unsaved = Book::Text | Book::Table;
-        NotePileAdded(document, request, time, unsaved);
+        // The document's books in step with the lines'.
+        document.piles.push_back({request, time});
+        document.footerTime = time;
+        document.unsavedBooks = unsaved.toInt();
     }
     void RemoveLast() {
         RemoveLastPile(lines);
         if (lines.pileCount == 0) unsaved = {};
-        NoteLastPileRemoved(document, unsaved);
+        // The footers keep their time while a pile is left; an emptied book has none.
+        if (!document.piles.empty()) document.piles.pop_back();
+        if (document.piles.empty()) document.footerTime.clear();
+        document.unsavedBooks = unsaved.toInt();
     }
 };
 
