@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QByteArray>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "backgroundjob.h"
 #include "layergrid.h"
@@ -168,9 +170,23 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window_->findChild<QWidget*>(objectnames::viewer::kScreen) != nullptr; }));
     }
-    void TearDown() override { window_.reset(); }
+    void TearDown() override {
+        modelTesters_.clear();  // before the window: a list widget's model reports a reset as it goes
+        window_.reset();
+    }
 
     MainWindow& window() { return *window_; }
+    // Qt's model checker on the model of every item view of the window (the tables, their
+    // sorting proxies, the lists), for the rest of the test: a model that breaks its contract
+    // as the user acts (a row reported that is not there, a parent that is not its parent)
+    // stops the test with the checker's report. For the short lists: it walks every cell on
+    // each reset.
+    void CheckModels() {
+        for (QAbstractItemView* view : window_->findChildren<QAbstractItemView*>())
+            if (view->model())
+                modelTesters_.push_back(std::make_unique<QAbstractItemModelTester>(
+                    view->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    }
     // The window's long work (a report, the books' PDF, an import, a project) has ended and its
     // result is shown: the event loop runs until then.
     bool WaitForLongWork() { return Finished(*window_, true); }
@@ -352,6 +368,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     std::unique_ptr<MainWindow> window_;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> modelTesters_;
 };
 
 }  // namespace ormolan

@@ -18,6 +18,10 @@ using namespace Qt::Literals::StringLiterals;
 
 class ChecksWindow : public MainWindowTest {
   protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        CheckModels();
+    }
     ChecksScreen& C() { return *window().checksScreen(); }
     // The main screen's pile in mode 人工指定 (the default qpr 9000, qsir 800, lr 1: Qu = 3050π),
     // then "验算".

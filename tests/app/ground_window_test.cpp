@@ -38,6 +38,7 @@ class GroundWindow : public MainWindowTest {
         ASSERT_TRUE(documents_.valid());
         MainWindowTest::SetUp();
         window().groundScreen()->chooseImportFile = [this] { return nextFile_; };
+        CheckModels();
     }
     PileListScreen* List() { return window().pileListScreen(); }
     GroundScreen* Ground() { return window().groundScreen(); }

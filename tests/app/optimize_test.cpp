@@ -44,8 +44,10 @@ class Optimize : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        if (checkModels_) CheckModels();
         Click("cbt_YouHua");
     }
+    bool checkModels_ = true;  // not for the lists of hundreds of thousands of rows
 
     OptimizeScreen& Screen() { return *window().optimizeScreen(); }
     RangeGrid* Ranges() { return Screen().rangeGrid; }
@@ -615,6 +617,7 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
 
 class OptimizeWork : public OptimizeSave {
   protected:
+    OptimizeWork() { checkModels_ = false; }
     // Round piles only: d 1000..1399 by 1, 1.0d..10.0d, 35..134 MPa: 400,000 candidates on two
     // workers. The gates, not the length of the run, hold it where a test looks.
     void LongRun() {

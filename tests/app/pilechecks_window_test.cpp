@@ -23,6 +23,7 @@ class PileChecksWindow : public MainWindowTest {
     void SetUp() override {
         ASSERT_TRUE(documents_.valid());
         MainWindowTest::SetUp();
+        CheckModels();
         window().project().chooseSaveFile = [this](const QString&) { return projectFile_; };
         window().project().chooseOpenFile = [this](const QString&) { return projectFile_; };
         List()->chooseImportFile = [this] { return importFile_; };

@@ -28,6 +28,7 @@ class PileListWindow : public MainWindowTest {
         ASSERT_TRUE(documents_.valid());
         MainWindowTest::SetUp();
         Seam(window());
+        CheckModels();
     }
     void Seam(MainWindow& w) {
         w.project().chooseSaveFile = [this](const QString&) { return nextFile_; };
