@@ -83,16 +83,16 @@ format-check: deps
 # build is also the second compiler `make clang-test` runs the tests with. A Debug build: the
 # quickest to compile, and the sanitizers' build runs the tests at -O0 already.
 LINT_BUILD := build-clang
-LINT_SOURCES = $(shell python3 -c 'import json, sys; \
-  print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1])) if "_autogen/" not in e["file"]})))' \
-  $(LINT_BUILD)/compile_commands.json)
 lint: deps
 	CXX=clazy cmake --preset dev -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORMOLAN_WERROR=ON -DORMOLAN_CLAZY=ON
 	cmake --build $(LINT_BUILD) -j $(JOBS)
-	@echo "== clang-tidy"; printf '%s\n' $(LINT_SOURCES) | xargs -P $(JOBS) -n 1 clang-tidy -p $(LINT_BUILD) --quiet \
+	@sources=$$(python3 scripts/lint-sources.py $(LINT_BUILD)/compile_commands.json) && [ -n "$$sources" ] \
+	  || { echo "clang-tidy: no sources in $(LINT_BUILD)/compile_commands.json"; exit 1; }; \
+	echo "== clang-tidy over $$(echo "$$sources" | wc -l) sources"; \
+	echo "$$sources" | xargs -P $(JOBS) -n 1 clang-tidy -p $(LINT_BUILD) --quiet \
 	  --header-filter='^$(CURDIR)/(src|tests|bench|fuzz)/' --warnings-as-errors='*' 2>/dev/null \
-	  || { echo "clang-tidy: the findings above fail the check"; exit 1; }
-	@echo "clang-tidy: $$(printf '%s\n' $(LINT_SOURCES) | wc -l) sources clean"
+	  || { echo "clang-tidy: the findings above fail the check"; exit 1; }; \
+	echo "clang-tidy: $$(echo "$$sources" | wc -l) sources clean"
 
 # Every test again from the clang build `make lint` made.
 clang-test: lint
