@@ -46,7 +46,7 @@ namespace {
 
 // The message of a failed export, as the safe save words its own.
 WriteResult ExportError(const QString& path, const QString& reason) {
-    return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
+    return SaveFailure(path, reason);
 }
 
 }  // namespace

@@ -784,7 +784,7 @@ void OptimizeScreen::saveVisibleList() {
         const CandidateTableModel& list = *kind == CandidateFileKind::AllCandidates ? *full_ : *filtered_;
         const FolderResult folder = DocumentsFolder();
         if (!folder.ok()) {
-            ShowMessage(this, u"无法保存文件 "_s + CandidateFileName(*kind) + u"："_s + folder.error);
+            ShowMessage(this, SaveFailure(CandidateFileName(*kind), folder.error).error);
             return;
         }
         // Written in the background, the rows formatted on the workers straight into GBK.

@@ -460,8 +460,7 @@ bool ProjectController::writeTo(const QString& path, const std::function<void()>
             if (then) then();
         },
         [this, path](const std::exception_ptr&) {
-            ShowMessage(&window_,
-                        u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
+            ShowMessage(&window_, SaveFailure(path, u"内存不足或内部错误"_s).error);
         });
 }
 

@@ -120,9 +120,7 @@ QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectIn
         [show](const WriteResult& written, bool stopped) {
             if (!written.ok() && !stopped) show(written.error);
         },
-        [show, path](const std::exception_ptr&) {
-            show(u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
-        });
+        [show, path](const std::exception_ptr&) { show(SaveFailure(path, u"内存不足或内部错误"_s).error); });
     return started ? path : QString();
 }
 

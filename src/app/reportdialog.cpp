@@ -209,9 +209,7 @@ bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work
         [show](const WriteResult& written, bool stopped) {
             if (!stopped) show(written);
         },
-        [show, path](const std::exception_ptr&) {
-            show({u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s});
-        });
+        [show, path](const std::exception_ptr&) { show(SaveFailure(path, u"内存不足或内部错误"_s)); });
 }
 
 }  // namespace ormolan

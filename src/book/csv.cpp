@@ -185,8 +185,7 @@ WriteResult WriteCsvFile(const QString& path, qsizetype count,
                          const std::function<QStringList(qsizetype)>& rowAt, TextEncoding encoding,
                          const std::function<bool(qsizetype)>& goOn) {
     QStringEncoder gbk("GBK");
-    if (encoding == TextEncoding::Gbk && !gbk.isValid())
-        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
+    if (encoding == TextEncoding::Gbk && !gbk.isValid()) return SaveFailure(path, u"系统不支持 GBK 编码"_s);
     constexpr qsizetype kBlock = 1 << 20;
     qsizetype i = 0;
     bool started = false;
@@ -222,7 +221,7 @@ WriteResult WriteCsvRowsInParallel(const QString& path, qsizetype count, TextEnc
                                    const CsvRowsAppender& appendRows,
                                    const std::function<bool(qsizetype)>& goOn) {
     if (encoding == TextEncoding::Gbk && !QStringEncoder("GBK").isValid())
-        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
+        return SaveFailure(path, u"系统不支持 GBK 编码"_s);
     // Each block's bytes are made on a worker; a batch of blocks (two a worker) is made at
     // once and then handed to the writer block by block (no copy), so at most a batch is held.
     constexpr qsizetype kRowsABlock = 4096;

@@ -20,7 +20,7 @@ QString Native(const QString& path) {
 }
 
 QString SaveMessage(const QString& path, const QString& reason) {
-    return u"无法保存文件 "_s + Native(path) + u"："_s + reason;
+    return SaveFailure(path, reason).error;
 }
 
 // Where the bytes of `path` go: the target of a link, the path itself otherwise.

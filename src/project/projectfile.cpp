@@ -1203,9 +1203,7 @@ QString ReadBackFault(const QByteArray& bytes, const ProjectDocument& document) 
 
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document) {
     // Only what can be opened again is written: a text the reader would refuse stops the save.
-    const auto refused = [&](const QString& reason) {
-        return WriteResult{u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
-    };
+    const auto refused = [&](const QString& reason) { return SaveFailure(path, reason); };
     // The safe save would rename over whatever the path names: a folder, a device or a FIFO
     // is refused here (a link is followed to its target).
     const QFileInfo target(path);

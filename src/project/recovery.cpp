@@ -97,9 +97,7 @@ RecoveryJournal::RecoveryJournal(const QString& folder) {
 }
 
 QString RecoveryJournal::FailureReason(const WriteResult& result) const {
-    // The safe save's message names the file, then the reason.
-    const QString prefix = u"无法保存文件 "_s + QDir::toNativeSeparators(path_) + u"："_s;
-    return result.error.startsWith(prefix) ? result.error.mid(prefix.size()) : result.error;
+    return result.reason.isEmpty() ? result.error : result.reason;
 }
 
 RecoveryJournal::~RecoveryJournal() = default;

@@ -110,10 +110,6 @@ Document BooksDocument(const BooksContent& books, const ProjectInfo& info) {
 
 namespace {
 
-QString SaveError(const QString& path, const QString& reason) {
-    return u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
-}
-
 // Why `path` cannot take a new file, judged before anything is written; empty when it can.
 QString TargetProblem(const QString& path) {
     const QFileInfo target(path);
@@ -144,7 +140,7 @@ RenderResult RenderBooks(QPagedPaintDevice& device, const BooksContent& books, c
 
 WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const ProjectInfo& info,
                           JobControl* control) {
-    if (const QString problem = TargetProblem(path); !problem.isEmpty()) return {SaveError(path, problem)};
+    if (const QString problem = TargetProblem(path); !problem.isEmpty()) return SaveFailure(path, problem);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -154,7 +150,7 @@ WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const 
         writer.setTitle(kDocumentTitle.toString());
         const RenderResult rendered =
             RenderBooks(writer, books, info, LandscapePages::OwnOrientation, control);
-        if (!rendered.ok()) return {SaveError(path, rendered.error)};
+        if (!rendered.ok()) return SaveFailure(path, rendered.error);
     }
     buffer.close();
     return WriteFileSafely(path, buffer.data());
