@@ -1204,10 +1204,9 @@ QString ReadBackFault(const QByteArray& bytes, const ProjectDocument& document) 
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document) {
     // Only what can be opened again is written: a text the reader would refuse stops the save.
     const auto refused = [&](const QString& reason) { return SaveFailure(path, reason); };
-    // The safe save would rename over whatever the path names: a folder, a device or a FIFO
-    // is refused here (a link is followed to its target).
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) return refused(u"这不是一个文件"_s);
+    // What the path names is judged first, as the safe save judges it: a folder, a device or
+    // a FIFO is refused before the document is written out.
+    if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return refused(refusal);
     if (const QString fault = DocumentFault(document); !fault.isEmpty()) return refused(fault);
     const QByteArray bytes = ProjectFileBytes(document);
     if (bytes.size() > kMaxProjectFileBytes)

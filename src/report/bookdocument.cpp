@@ -110,11 +110,11 @@ Document BooksDocument(const BooksContent& books, const ProjectInfo& info) {
 
 namespace {
 
-// Why `path` cannot take a new file, judged before anything is written; empty when it can.
+// Why `path` cannot take a new file, judged before anything is drawn; empty when it can: what
+// the path names (the safe save's own check), then the folders on the way.
 QString TargetProblem(const QString& path) {
+    if (QString refusal = TargetRefusal(path); !refusal.isEmpty()) return refusal;
     const QFileInfo target(path);
-    if (target.exists() && target.isDir()) return u"同名的文件夹已存在"_s;
-    if (target.exists() && !target.isFile()) return u"同名的对象不是普通文件"_s;
     // The nearest folder on the way that exists: every part below it is missing.
     QString folder = target.absolutePath();
     QString missing;

@@ -433,7 +433,7 @@ TEST(ProjectFile, ATextTheReaderWouldRefuseIsNeverSaved) {
     const QString fifo = dir.filePath(u"fifo.ormolan"_s);
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_EQ(WriteProjectFile(fifo, ProjectDocument{}).error,
-              u"无法保存文件 "_s + QDir::toNativeSeparators(fifo) + u"：这不是一个文件"_s);
+              u"无法保存文件 "_s + QDir::toNativeSeparators(fifo) + u"：不是普通文件"_s);
     EXPECT_EQ(ReadProjectFile(fifo).error,
               u"无法打开文件 "_s + QDir::toNativeSeparators(fifo) + u"：这不是一个文件"_s);
 }
