@@ -43,7 +43,7 @@ struct BackgroundJob::Thread {
     std::thread thread;
     QThread* qthread = nullptr;  // the thread as Qt knows it, set as the loop starts
 
-    void Loop() {
+    void loop() {
         {
             const std::lock_guard lock(mutex);
             qthread = QThread::currentThread();
@@ -71,7 +71,7 @@ BackgroundJob::BackgroundJob(QObject* parent, bool ownThread)
     connect(timer_, &QTimer::timeout, this, &BackgroundJob::showProgress);
     if (!ownThread) return;
     try {
-        thread_->thread = std::thread([t = thread_.get()] { t->Loop(); });
+        thread_->thread = std::thread([t = thread_.get()] { t->loop(); });
         std::unique_lock lock(thread_->mutex);
         thread_->changed.wait(lock, [&] { return thread_->qthread != nullptr; });
     } catch (const std::system_error&) {

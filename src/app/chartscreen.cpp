@@ -107,7 +107,7 @@ template <typename Point, typename Value>
 void AddCurve(QChart* chart, const Curve<Point>& curve, const QString& name, const QColor& colour,
               Value value, double Point::*x) {
     bool first = true;
-    for (const auto& [begin, end] : curve.Segments()) {
+    for (const auto& [begin, end] : curve.segments()) {
         auto* series = new QLineSeries;
         series->setName(name);
         QPen pen(colour);

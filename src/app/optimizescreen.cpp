@@ -73,7 +73,7 @@ class ShownRows : public QAbstractTableModel {
         connect(rows, &QAbstractItemModel::modelReset, this, [this] {
             shown_ = visible_ ? std::min(rows_->rowCount(), kRevealStep) : 0;
             endResetModel();
-            if (revealing()) ScheduleStep();
+            if (revealing()) scheduleStep();
         });
         connect(rows, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
     }
@@ -87,7 +87,7 @@ class ShownRows : public QAbstractTableModel {
         visible_ = visible;
         shown_ = visible ? std::min(rows_->rowCount(), kRevealStep) : 0;
         endResetModel();
-        if (revealing()) ScheduleStep();
+        if (revealing()) scheduleStep();
         return true;
     }
 
@@ -106,7 +106,7 @@ class ShownRows : public QAbstractTableModel {
     }
 
   private:
-    void ScheduleStep() {
+    void scheduleStep() {
         if (stepPending_) return;
         stepPending_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -118,7 +118,7 @@ class ShownRows : public QAbstractTableModel {
             shown_ = next;
             endInsertRows();
             if (revealing())
-                ScheduleStep();
+                scheduleStep();
             else if (onShown_)
                 onShown_();
         });

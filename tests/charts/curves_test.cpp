@@ -166,14 +166,14 @@ TEST(CapacityCurves, RefusedPointsAreGaps) {
     EXPECT_FALSE(socket.points.front().valid);
     EXPECT_EQ(socket.points.front().hr, 0);
     for (std::size_t i = 1; i < socket.points.size(); ++i) EXPECT_TRUE(socket.points[i].valid) << i;
-    EXPECT_EQ(socket.Segments(), (std::vector<std::pair<int, int>>{{1, int(socket.points.size())}}));
+    EXPECT_EQ(socket.segments(), (std::vector<std::pair<int, int>>{{1, int(socket.points.size())}}));
     EXPECT_TRUE(SocketCurveCsv(socket).contains("\r\n0,,,,\r\n"));
 
     // A pile that cannot be computed at all has no valid point.
     const CapacityRequest negative =
         Pile(SectionType::Round, "800", "0", ResistanceMode::Specified, {Layer("1", "", "-1", "500")});
     for (const SocketCurvePoint& p : ComputeSocketCurve(negative).points) EXPECT_FALSE(p.valid);
-    EXPECT_TRUE(ComputeSizeCurve(negative).Segments().empty());
+    EXPECT_TRUE(ComputeSizeCurve(negative).segments().empty());
 }
 
 TEST(CapacityCurves, CsvOfAKnownPile) {
