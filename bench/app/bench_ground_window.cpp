@@ -2,11 +2,13 @@
 // of a stratum that every pile crosses (frk of ⑤ in StringGrid_Strata, as an editor commits it)
 // recomputing all of them: its wall time from the event loop (target: under 0.5 s) and the
 // largest gap between two ticks of a 1 ms timer on the GUI thread meanwhile (target: no stall
-// over 50 ms); then its undo.
+// over 50 ms); then its undo; then the same with the recovery journal on, as the program runs
+// (the records of a change of many piles made and written on the journal's writer's thread).
 //   bench_ground_window (offscreen unless a display is set)
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 #include "groundscreen.h"
 #include "mainwindow.h"
 #include "objectnames.h"
+#include "project/recoverywriter.h"
 #include "projectcontroller.h"
 #include "window_bench.h"
 #include "work/workers.h"
@@ -137,19 +140,52 @@ int main(int argc, char* argv[]) {
         "under 50 ms)\n",
         status->text().toUtf8().constData(), change.ms, change.stallMs);
     const Figures undo = Measure(window, [&] { window.pileHistory().undo(); });
-    std::printf("its undo: %.0f ms, largest stall %.0f ms\n", undo.ms, undo.stallMs);
-    // The same with the recovery journal, as the program runs: every pile changed is a record.
-    window.project().startRecovery(home.filePath(u"recovery"_s));
-    const Figures journalled = Measure(window, [&] {
+    std::printf("its undo: %.0f ms, largest stall %.0f ms (target under 50 ms)\n", undo.ms, undo.stallMs);
+
+    // The same with the recovery journal, as the program runs: the records of a change of many
+    // piles are made and written on the journal's writer's thread.
+    ProjectController& project = window.project();
+    project.startRecovery(home.filePath(u"recovery"_s));
+    auto t = bench::Clock::now();
+    project.waitForRecovery();
+    std::printf(
+        "with the recovery journal: its first snapshot written on the writer's thread %.0f ms after\n",
+        bench::Seconds(t) * 1e3);
+    const auto journalled = [&](const char* what, const std::function<void()>& step) {
+        const Figures f = Measure(window, step);
+        const auto waited = bench::Clock::now();
+        project.waitForRecovery();  // long done: the measure ran the loop 0.2 s after the step
+        std::printf("  %s: %.0f ms, largest stall %.0f ms (target under 50 ms)%s\n", what, f.ms, f.stallMs,
+                    bench::Seconds(waited) > 1e-3 ? " (the writer still writing after 0.2 s)" : "");
+    };
+    journalled("frk of ⑤ changed", [&] {
         strata->model()->setData(strata->model()->index(4, int(StratumColumn::Frk)), u"23"_s);
     });
-    const Figures again = Measure(window, [&] {
+    journalled("its undo", [&] { window.pileHistory().undo(); });
+    journalled("its redo", [&] { window.pileHistory().redo(); });
+    journalled("frk of ⑤ changed again", [&] {
         strata->model()->setData(strata->model()->index(4, int(StratumColumn::Frk)), u"24"_s);
     });
-    std::printf(
-        "with the recovery journal (every pile a record on the GUI thread): %.0f ms, largest stall %.0f ms "
-        "(the first, with its snapshot); %.0f ms, %.0f ms (the next)\n",
-        journalled.ms, journalled.stallMs, again.ms, again.stallMs);
+    {
+        // The writer's own work for such a change: the records of 10,000 piles made and appended.
+        QTemporaryDir dir;
+        RecoveryWriter writer(dir.path(), {});
+        const auto state = [&] {
+            ProjectDocument document;
+            document.footerTime = workspace.footerTime();
+            return RecoveryChange{workspace.sharedPiles(), document, {}};
+        };
+        writer.Record(state());
+        writer.WaitUntilWritten();
+        const qint64 before = QFileInfo(writer.path()).size();
+        window.pileHistory().undo();
+        t = bench::Clock::now();
+        writer.Record(state());
+        writer.WaitUntilWritten();
+        std::printf("the writer's records of that change alone: %.0f ms on its thread, %.1f MB appended\n",
+                    bench::Seconds(t) * 1e3, double(QFileInfo(writer.path()).size() - before) / 1e6);
+        writer.Discard();
+    }
     std::printf("peak memory %.0f MB\n", bench::PeakMegabytes());
     return 0;
 }

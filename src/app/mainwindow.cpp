@@ -142,6 +142,9 @@ MainWindow::MainWindow(QWidget* parent)
     // Every change of the pile list can be undone, on every screen of the window (an editor
     // with the focus undoes its own typing first).
     pileHistory_ = new PileHistory(workspace_, this);
+    // The steps the history lets go are freed on the job's thread (a change of every placed pile
+    // undone and then replaced: its ten thousand piles).
+    pileHistory_->discard = [this](PileListChange change) { longWork_->job().discard(std::move(change)); };
     const auto historyAction = [this](const char* name, const QString& text, const QKeySequence& keys,
                                       bool undo) {
         auto* action = new QAction(text, this);
@@ -174,7 +177,8 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() {
     if (optimize_) optimize_->stopWork();
-    delete longWork_;  // its work stops; nothing more is delivered
+    pileHistory_->discard = nullptr;  // the history goes after the job
+    delete longWork_;                 // its work stops; nothing more is delivered
     longWork_ = nullptr;
     QObject::disconnect(&workspace_, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);

@@ -275,6 +275,7 @@ inline constexpr char kPickedPilesButton[] = "rb_ReportPicked";
 inline constexpr char kPileList[] = "lst_ReportPiles";
 inline constexpr char kPdfButton[] = "rb_ReportPdf";
 inline constexpr char kWordButton[] = "rb_ReportWord";
+inline constexpr char kPrintButton[] = "rb_ReportPrint";
 inline constexpr char kFileEdit[] = "edt_ReportFile";
 inline constexpr char kBrowseButton[] = "cbt_ReportBrowse";
 inline constexpr char kWriteButton[] = "cbt_ReportWrite";

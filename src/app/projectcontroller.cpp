@@ -1,6 +1,7 @@
 #include "projectcontroller.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -181,77 +182,66 @@ void ProjectController::noteChange() {
     record();
 }
 
-namespace {
-
-// What became of the piles from `before` to `after` as the journal records it: piles
-// appended, or the last one removed, as a compute or "x" leaves them; any other change a
-// record for each run of piles it changed, from the last run to the first (each at a place
-// the ones before it left alone), its piles named.
-QByteArray PileRecords(const PileList& before, const PileList& after) {
-    QByteArray records;
-    std::size_t same = 0;
-    while (same < before.piles.size() && same < after.piles.size() && before.piles[same] == after.piles[same])
-        ++same;
-    if (same == before.piles.size()) {
-        for (std::size_t i = same; i < after.piles.size(); ++i)
-            records += AddPileRecord(PileEntryOf(after, qsizetype(i)));
-        return records;
-    }
-    if (same == after.piles.size() && before.piles.size() == same + 1) return RemovePileRecord();
-    const std::vector<PileHunk> hunks = PileHunks(before.piles, after.piles);
-    for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk) {
-        std::vector<BookPileEntry> piles;
-        for (qsizetype i = hunk->after; i < hunk->after + hunk->inserted; ++i) {
-            BookPileEntry& pile = piles.emplace_back(after.at(i).entry);
-            pile.name = after.at(i).name;
-        }
-        records += SplicePilesRecord(hunk->before, hunk->removed, piles);
-    }
-    return records;
-}
-
-}  // namespace
-
 bool ProjectController::record() {
     if (!recording_) return false;
     if (!modified_) {
         discardJournal();
         return false;
     }
-    if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
+    if (!journal_) makeJournal();
     journalUsed_ = true;
     // A snapshot of the state before the first change is waited for if it is still being
     // written (a project just opened): the change is appended to it.
     if (journalJob_->busy()) journalJob_->stop();
-    if (prepared_ && !journal_->started() && journal_->Adopt(prepared_->snapshot))
-        journalPiles_ = prepared_->piles;
+    if (prepared_) journal_->Adopt(prepared_->snapshot, prepared_->piles);
     prepared_.reset();
-    // Only what changed is written: the piles' change is found between the list the journal
-    // holds and the list now, both shared with the workspace, however long they are.
-    const std::shared_ptr<const PileList> piles = window_.workspace().sharedPiles();
-    const QByteArray pileRecords =
-        journal_->started() && journalPiles_ ? PileRecords(*journalPiles_, *piles) : QByteArray();
+    // The piles as the workspace shares them (nothing of them copied here): the writer finds
+    // what changed and writes it, on its thread for a change of many piles.
+    const RecoveryWriter::Outcome outcome =
+        journal_->Record({window_.workspace().sharedPiles(), documentBesidePiles(), path_});
+    handedOver_ = outcome.written ? 0 : outcome.record;
+    if (!outcome.written) return false;
+    journalWritten(outcome.record, outcome.result);
+    return outcome.result.ok();
+}
+
+void ProjectController::makeJournal() {
+    journal_ =
+        std::make_unique<RecoveryWriter>(recoveryFolder_, [this](quint64 record, const WriteResult& result) {
+            // From the writer's thread: told on the GUI thread.
+            QMetaObject::invokeMethod(
+                this, [this, record, result] { journalWritten(record, result); }, Qt::QueuedConnection);
+        });
+    if (recoveryGate) journal_->setGate(recoveryGate);
+}
+
+void ProjectController::journalWritten(quint64 record, const WriteResult& written) {
+    if (leftToRemove_ && record >= leftToRemove_->first) {
+        // The left file goes only once this run's journal holds its work.
+        if (written.ok()) RemoveRecoveryFile(leftToRemove_->second);
+        leftToRemove_.reset();
+    }
     // A journal that cannot be written must not stop the work: the next change tries again,
     // and the status line says once that the work is not kept.
-    const WriteResult written = journal_->RecordChange(
-        pileRecords, documentBesidePiles(), [&] { return PileEntriesOf(*piles); }, path_);
     if (written.ok()) {
-        journalPiles_ = piles;
         recoveryFailureShown_ = false;
-        return true;
+        return;
     }
-    journalPiles_.reset();
-    if (!recoveryFailureShown_) {
+    if (!recoveryFailureShown_ && journal_) {
         recoveryFailureShown_ = true;
         window_.mainScreen()->showStatus(RecoveryFailureNotice(journal_->FailureReason(written)), kRed);
     }
-    return false;
+}
+
+void ProjectController::waitForRecovery() {
+    if (journal_) journal_->WaitUntilWritten();
+    // What the writer said meanwhile is told now.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void ProjectController::discardJournal() {
     if (journalJob_->busy()) journalJob_->stop();
     prepared_.reset();
-    journalPiles_.reset();
     if (journal_) journal_->Discard();
 }
 
@@ -259,8 +249,10 @@ void ProjectController::prepareJournal() {
     discardJournal();
     const std::shared_ptr<const PileList> piles = window_.workspace().sharedPiles();
     if (!recording_ || modified_ || piles->size() < kPreparedJournalFrom) return;
-    if (!journal_) journal_ = std::make_unique<RecoveryJournal>(recoveryFolder_);
-    // The entries and the snapshot's text are made and written on the journal's thread.
+    if (!journal_) makeJournal();
+    // The journal's file is gone before the snapshot is prepared beside it.
+    journal_->WaitUntilWritten();
+    // The entries and the snapshot's text are made and written on the controller's job.
     journalJob_->start(
         this, 0,
         [file = journal_->preparedPath(), document = documentBesidePiles(), piles,
@@ -539,8 +531,12 @@ bool ProjectController::recoverLeft() {
         path_ = reading.projectPath;
         modified_ = true;  // the recovered work is still unsaved
         updateTitle();
-        // The left file goes only once this run's journal holds its work.
-        if (record()) RemoveRecoveryFile(left.path);
+        // The left file goes only once this run's journal holds its work (now, or once the
+        // writer's thread has written it).
+        if (record())
+            RemoveRecoveryFile(left.path);
+        else if (handedOver_ > 0)
+            leftToRemove_ = {handedOver_, left.path};
         window_.mainScreen()->showStatus(QString::fromUtf16(kRecoveredNotice), kBlack);
         if (!reading.project.leftOut.isEmpty())
             ShowMessage(&window_, u"已恢复上次未保存的工作，但以下内容未能恢复（已清空）：\n"_s +

@@ -13,6 +13,7 @@
 
 #include "project/projectfile.h"
 #include "project/recovery.h"
+#include "project/recoverywriter.h"
 #include "workspace/pilelist.h"
 
 class QAction;
@@ -87,6 +88,13 @@ class ProjectController : public QObject {
     // one append (preparingJournal() meanwhile).
     static constexpr qsizetype kPreparedJournalFrom = 2000;
     bool preparingJournal() const;
+    // The journal's writer (null before the journal is first needed): a change of many piles
+    // is written on its thread.
+    RecoveryWriter* recoveryWriter() const { return journal_.get(); }
+    // Returns once the writer has written every change handed to it (and its results are told).
+    void waitForRecovery();
+    // For tests: the writer's gate (RecoveryWriter::setGate), given to it when it is made.
+    std::function<void(RecoveryPoint)> recoveryGate;
 
     // A change of the project's state that the window's screens report (an input committed,
     // a pile added or removed, an edit of the optimization ranges): the project is modified
@@ -113,8 +121,11 @@ class ProjectController : public QObject {
     ProjectDocument documentBesidePiles() const;
     void setClean(const QString& path);
     void updateTitle();
-    // True when the journal now holds the state.
+    // True when the journal now holds the state (written at once, not by the writer's thread).
     bool record();
+    void makeJournal();
+    // The writer wrote the state of Record `record` (or failed to).
+    void journalWritten(quint64 record, const WriteResult& written);
     // Ends the journal (and any snapshot prepared for it).
     void discardJournal();
     // A state with nothing unsaved: the journal ends, and the snapshot of a long project is
@@ -140,9 +151,11 @@ class ProjectController : public QObject {
     bool recording_ = false;
     bool recoveryFailureShown_ = false;
     QString recoveryFolder_;
-    std::unique_ptr<RecoveryJournal> journal_;
-    bool journalUsed_ = false;                      // a change was recorded this run
-    std::shared_ptr<const PileList> journalPiles_;  // the piles the journal holds
+    std::unique_ptr<RecoveryWriter> journal_;
+    bool journalUsed_ = false;  // a change was recorded this run
+    // A recovered run's file, removed once the writer has written Record `first`.
+    std::optional<std::pair<quint64, QString>> leftToRemove_;
+    quint64 handedOver_ = 0;  // the last Record when the writer's thread writes it, else 0
     struct PreparedJournal {
         RecoveryJournal::PreparedSnapshot snapshot;
         std::shared_ptr<const PileList> piles;

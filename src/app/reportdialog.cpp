@@ -11,8 +11,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "book/bookfile.h"
@@ -21,6 +24,7 @@
 #include "objectnames.h"
 #include "report/calcreport.h"
 #include "report/groundreport.h"
+#include "report/pagerenderer.h"
 #include "widgets.h"
 #include "workspace/workspace.h"
 
@@ -77,12 +81,17 @@ ReportDialog::ReportDialog(const QStringList& pileNames, const QString& folder, 
     pdfButton->setObjectName(names::kPdfButton);
     wordButton = new QRadioButton(u"Word (.docx)"_s, formats);
     wordButton->setObjectName(names::kWordButton);
+    printButton = new QRadioButton(u"打印"_s, formats);
+    printButton->setObjectName(names::kPrintButton);
+    printButton->setToolTip(u"在打印预览中查看计算书，从预览中打印"_s);
     pdfButton->setChecked(true);
     auto* formatGroup = new QButtonGroup(this);
     formatGroup->addButton(pdfButton);
     formatGroup->addButton(wordButton);
+    formatGroup->addButton(printButton);
     formatsLayout->addWidget(pdfButton);
     formatsLayout->addWidget(wordButton);
+    formatsLayout->addWidget(printButton);
     layout->addWidget(formats);
 
     auto* fileRow = new QHBoxLayout;
@@ -109,6 +118,8 @@ ReportDialog::ReportDialog(const QStringList& pileNames, const QString& folder, 
 
     connect(allPilesButton, &QRadioButton::toggled, this, &ReportDialog::showChoice);
     connect(pdfButton, &QRadioButton::toggled, this, &ReportDialog::formatChanged);
+    connect(wordButton, &QRadioButton::toggled, this, &ReportDialog::formatChanged);  // from 打印 too
+    connect(printButton, &QRadioButton::toggled, this, &ReportDialog::showChoice);
     connect(pileList, &QListWidget::itemChanged, this, &ReportDialog::showChoice);
     connect(browseButton, &QPushButton::clicked, this, &ReportDialog::browse);
     connect(writeButton, &QPushButton::clicked, this, &ReportDialog::tryAccept);
@@ -128,17 +139,26 @@ ReportFormat ReportDialog::format() const {
     return wordButton->isChecked() ? ReportFormat::Word : ReportFormat::Pdf;
 }
 
+bool ReportDialog::printChosen() const {
+    return printButton->isChecked();
+}
+
 QString ReportDialog::path() const {
     return fileEdit->text().trimmed();
 }
 
 void ReportDialog::showChoice() {
     pileList->setEnabled(pickedPilesButton->isChecked());
-    writeButton->setEnabled(!chosenPiles().empty() && !path().isEmpty());
+    // Printed, the report needs no file.
+    const bool print = printChosen();
+    fileEdit->setEnabled(!print);
+    browseButton->setEnabled(!print);
+    writeButton->setText(print ? u"打印…"_s : u"生成"_s);
+    writeButton->setEnabled(!chosenPiles().empty() && (print || !path().isEmpty()));
 }
 
 void ReportDialog::formatChanged() {
-    fileEdit->setText(Suffixed(path(), format()));
+    if (!printChosen()) fileEdit->setText(Suffixed(path(), format()));
 }
 
 void ReportDialog::browse() {
@@ -170,6 +190,10 @@ bool ReportDialog::mayReplace() {
 }
 
 void ReportDialog::tryAccept() {
+    if (printChosen()) {
+        if (!chosenPiles().empty()) accept();
+        return;
+    }
     // The file's suffix says the format; a name without one gets the chosen format's.
     const std::optional<ReportFormat> bySuffix = report::ReportFormatFor(path());
     if (!bySuffix)
@@ -191,11 +215,28 @@ bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work
     for (const int i : dialog.chosenPiles())
         report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(list.at(i).name, list.at(i))),
                               list.at(i).onGround, workspace.sharedGround());
+    const QPointer<QWidget> shownOn = parent;
+    if (dialog.printChosen()) {
+        // The parts around the piles are made from every pile's result on the job's thread; the
+        // preview then draws the document's pages.
+        return work.start(
+            parent, u"正在准备打印计算书…"_s, 0, true,
+            [piles = std::move(piles), info = workspace.projectInfo()](JobControl&) {
+                return report::CalculationReportSource(info, report::PilesOf(piles), report::ReportProgram());
+            },
+            [shownOn](const report::DocumentSource& source, bool stopped) {
+                // After the work has handed its result over: the preview is a dialog of its own.
+                if (!stopped && shownOn)
+                    QTimer::singleShot(0, shownOn, [shownOn, source] { RunReportPrint(shownOn, source); });
+            },
+            [shownOn](const std::exception_ptr&) {
+                ShowMessage(shownOn, u"无法打印计算书：内存不足或内部错误"_s)->setObjectName(names::kMessage);
+            });
+    }
     const QString path = dialog.path();
     const report::ReportFormat format = dialog.format();
     // Laying out and writing hundreds of pages takes a while: on the job's thread, section by
     // section, the window painting meanwhile; a stop leaves the file that was there.
-    const QPointer<QWidget> shownOn = parent;
     const auto show = [shownOn](const WriteResult& written) {
         if (!written.ok()) ShowMessage(shownOn, written.error)->setObjectName(names::kMessage);
     };
@@ -210,6 +251,20 @@ bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work
             if (!stopped) show(written);
         },
         [show, path](const std::exception_ptr&) { show(SaveFailure(path, u"内存不足或内部错误"_s)); });
+}
+
+void RunReportPrint(QWidget* parent, const report::DocumentSource& source) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromUtf16(report::kReportTitle));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(objectnames::projectinfo::kPrintPreview);
+    preview.setWindowTitle(u"打印预览"_s);
+    QString problem;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&](QPrinter* target) { problem = report::PrintDocument(*target, source).error; });
+    preview.exec();
+    if (!problem.isEmpty())
+        ShowMessage(parent, u"无法打印计算书："_s + problem)->setObjectName(names::kMessage);
 }
 
 }  // namespace ormolan

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "book/pilename.h"
@@ -115,6 +116,7 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
 
 WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, const QString& projectPath) {
     const QByteArray bytes = RecoveryJournalText(document, projectPath);
+    if (gate) gate(RecoveryPoint::Made);
     // The file is made the user's alone before anything is in it; the safe save keeps the
     // permissions of the file it replaces.
     const QByteArray name = QFile::encodeName(path_);
@@ -139,7 +141,7 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     for (std::size_t i = same; i < lastPiles_.size(); ++i) piles += RemovePileRecord();
     for (std::size_t i = same; i < document.piles.size(); ++i) piles += AddPileRecord(document.piles[i]);
     bool snapshotDue = false;
-    WriteResult written = Append(piles, document, projectPath, snapshotDue);
+    WriteResult written = Append(piles, document, projectPath, snapshotDue, nullptr, nullptr);
     if (snapshotDue) return WriteSnapshot(document, projectPath);
     if (written.ok()) {
         // Only what changed is copied into the remembered state.
@@ -152,10 +154,17 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
 
 WriteResult RecoveryJournal::RecordChange(const QByteArray& pileRecords, const ProjectDocument& document,
                                           const std::function<std::vector<BookPileEntry>()>& piles,
-                                          const QString& projectPath) {
+                                          const QString& projectPath, const std::atomic<bool>* stop,
+                                          bool* stopped) {
+    const auto halted = [&] {
+        const bool now = stop && stop->load();
+        if (now && stopped) *stopped = true;
+        return now;
+    };
     const auto snapshot = [&] {
         ProjectDocument whole = document;
         whole.piles = piles();
+        if (halted()) return WriteResult();
         WriteResult written = WriteSnapshot(whole, projectPath);
         lastPiles_.clear();
         pilesKept_ = false;
@@ -163,7 +172,8 @@ WriteResult RecoveryJournal::RecordChange(const QByteArray& pileRecords, const P
     };
     if (!started_) return snapshot();
     bool snapshotDue = false;
-    WriteResult written = Append(pileRecords, document, projectPath, snapshotDue);
+    WriteResult written = Append(pileRecords, document, projectPath, snapshotDue, stop, stopped);
+    if (stopped && *stopped) return {};
     if (snapshotDue) return snapshot();
     lastPiles_.clear();
     pilesKept_ = false;
@@ -171,7 +181,8 @@ WriteResult RecoveryJournal::RecordChange(const QByteArray& pileRecords, const P
 }
 
 WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocument& document,
-                                    const QString& projectPath, bool& snapshotDue) {
+                                    const QString& projectPath, bool& snapshotDue,
+                                    const std::atomic<bool>* stop, bool* stopped) {
     QByteArray records;
     const QByteArray screen = ScreenText(document.screen);
     if (screen != lastScreen_) records += RecordLine("screen", screen);
@@ -191,10 +202,11 @@ WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocume
         snapshotDue = true;
         return {};
     }
-    QFile file(path_);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append) &&
-                         file.write(records) == records.size() && file.flush();
-    if (!written) {
+    if (stop && stop->load()) {
+        if (stopped) *stopped = true;
+        return {};
+    }
+    if (!WriteWhole(records)) {
         // A part of a record may have gone out: the next change writes a whole snapshot.
         started_ = false;
         snapshotDue = true;
@@ -208,6 +220,32 @@ WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocume
     lastGround_ = ground;
     lastPath_ = projectPath;
     return {};
+}
+
+bool RecoveryJournal::WriteWhole(const QByteArray& records) {
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (gate) gate(RecoveryPoint::Made);
+    // A NUL in place of the first byte, then the rest, then the first byte: until that last
+    // write the change begins with NUL, and reading leaves it out.
+    const auto put = [&](const char* data, qint64 size, qint64 at, bool parts) {
+        const qint64 block = std::max<qint64>(1, writeBlock);
+        qint64 written = 0;
+        while (written < size) {
+            const ssize_t n = ::pwrite(fd, data + written, std::size_t(std::min(block, size - written)),
+                                       off_t(at + written));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            written += n;
+            if (parts && written < size && gate) gate(RecoveryPoint::PartWritten);
+        }
+        return true;
+    };
+    QByteArray held = records;
+    held[0] = '\0';
+    const bool ok = put(held.constData(), held.size(), fileBytes_, true) &&
+                    put(records.constData(), 1, fileBytes_, false);
+    return ::close(fd) == 0 && ok;
 }
 
 RecoveryJournal::PreparedSnapshot RecoveryJournal::Prepare(const QString& file,
@@ -285,8 +323,15 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
         return out;
     };
     QList<QByteArray> lines = bytes.split('\n');
-    // The text after the last line break is a record the run did not finish writing.
+    // The text after the last line break is a record the run did not finish writing, and so
+    // is a change still beginning with NUL (its first byte goes out last): it and what
+    // follows are left out.
     lines.removeLast();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith('\0')) {
+            lines.resize(i);
+            break;
+        }
     if (lines.size() < 2) return failed(u"文件不完整"_s);
 
     const QJsonObject header = QJsonDocument::fromJson(lines[0]).object();

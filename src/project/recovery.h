@@ -7,9 +7,17 @@
 // added or removed, the screen's inputs, ...), appended; so one "计算" costs one short
 // append however many piles the books hold. A file whose run no longer holds its lock was
 // left by a run that ended with unsaved changes.
+//
+// A change is written whole or not at all, though it may be many lines: its first byte goes
+// out last (a NUL holds its place meanwhile), so a run killed while it was writing leaves a
+// line beginning with NUL, and reading leaves that change out (the state before it).
+//
+// RecoveryJournal writes on the thread that calls it; RecoveryWriter (recoverywriter.h) runs
+// it on a thread of its own for the window.
 
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +33,12 @@ inline constexpr char16_t kRecoverySuffix[] = u".ormolan-recovery";
 
 // QStandardPaths::AppDataLocation + "/recovery".
 QString RecoveryFolder();
+
+// Where a change is while it is written, for a test that holds the writing there.
+enum class RecoveryPoint {
+    Made,         // the change's lines (or a snapshot) are made, nothing of them written
+    PartWritten,  // a part of them is in the file, the rest (and their first byte) not yet
+};
 
 class RecoveryJournal {
   public:
@@ -44,10 +58,12 @@ class RecoveryJournal {
     // them (AddPileRecord, RemovePileRecord, SplicePilesRecord, in order), the rest of
     // `document` is compared with the state recorded last, and its piles are not read: the
     // journal keeps no copy of them. `piles` gives them all where a snapshot is written (the
-    // first record, a journal grown long), and is not called otherwise.
+    // first record, a journal grown long), and is not called otherwise. When `stop` is set
+    // before anything is written, nothing is (the state recorded stays; `stopped` is set).
     WriteResult RecordChange(const QByteArray& pileRecords, const ProjectDocument& document,
                              const std::function<std::vector<BookPileEntry>()>& piles,
-                             const QString& projectPath);
+                             const QString& projectPath, const std::atomic<bool>* stop = nullptr,
+                             bool* stopped = nullptr);
     // The journal holds a state that records append to.
     bool started() const { return started_; }
 
@@ -72,6 +88,12 @@ class RecoveryJournal {
     void Discard();
 
     QString path() const { return path_; }
+    // For tests: called on the recording thread at each RecoveryPoint of a change written; it
+    // may block there. And the most bytes one write hands the system (a longer change goes
+    // out in parts).
+    std::function<void(RecoveryPoint)> gate;
+    qint64 writeBlock = qint64(1) << 20;
+
     // The reason of a failed Record, without the file's name ("文件夹不存在").
     QString FailureReason(const WriteResult& result) const;
 
@@ -80,7 +102,9 @@ class RecoveryJournal {
     void Remember(const ProjectDocument& document, const QString& projectPath);
     // Appends `piles` and the parts of `document` that differ; false where a snapshot is due.
     WriteResult Append(const QByteArray& piles, const ProjectDocument& document, const QString& projectPath,
-                       bool& snapshotDue);
+                       bool& snapshotDue, const std::atomic<bool>* stop, bool* stopped);
+    // Puts `records` at the file's end, their first byte last; false when not all went out.
+    bool WriteWhole(const QByteArray& records);
 
     QString path_;
     std::unique_ptr<QLockFile> lock_;

@@ -333,7 +333,8 @@ void AddCover(Document& document, const ProjectInfo& info, const std::vector<Rep
                   Alignment::Left,
                   Style::CoverNote});
     Table table;
-    table.widths = {0.11, 0.09, 0.17, 0.09, 0.13, 0.13, 0.28};
+    // The conclusion's column holds a failed check's conclusion on one line.
+    table.widths = {0.10, 0.08, 0.14, 0.08, 0.11, 0.11, 0.38};
     table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), C(u"尺寸 (mm)"_s), S(u"h_r (m)"_s), S(u"Q_u (kN)"_s),
                           S(u"R_a (kN)"_s), C(u"结论"_s)});
     for (const ReportPile& pile : piles) {
@@ -558,12 +559,10 @@ QString ChecksVerdictScript(const PileConclusion& c) {
 // The pile's conclusion: the checks made and the standing, with every reason the pile is
 // beyond the standard and the hint on the socket's depth.
 void AddVerdict(std::vector<Block>& b, const ReportPile& pile, int section) {
-    b.emplace_back(Heading{2, QString::number(section) + u" 判定"_s});
+    b.emplace_back(Heading{2, QString::number(section) + u" 判定"_s, true, true});
     const PileConclusion conclusion = ConclusionOf(pile.result);
-    Paragraph verdict{{{u"判定："_s}}};
-    const Runs both =
-        Script(ChecksVerdictScript(conclusion) + u'；' + StandingText(conclusion), RunStyle::Bold);
-    verdict.runs.insert(verdict.runs.end(), both.begin(), both.end());
+    // The pile's one conclusion, in the words of the cover, the summary and 结论.
+    Paragraph verdict{{{u"判定："_s}, {ConclusionText(conclusion), RunStyle::Bold}}};
     verdict.style = Style::Line;
     b.emplace_back(verdict);
     const ChecksResult& c = pile.result.checks;
@@ -666,11 +665,14 @@ void AddBodyCheck(std::vector<Block>& b, const ReportPile& pile, int number) {
     b.emplace_back(P(u"f_c = "_s + G(body.fc) + u" N/mm^2（"_s +
                      QString::fromUtf16(ConcreteTable()[size_t(in.concrete)].name) + u"，"_s +
                      kConcreteSource + u"）"_s));
-    if (body.spiralTerm)
+    if (body.spiralTerm) {
+        const QString steel = QString::fromUtf16(SteelTable()[size_t(in.steel)].name);
+        // HRB500 in axial compression in the standard's own words, its grade after them.
         b.emplace_back(P(u"f_y' = "_s + G(body.fy) + u" N/mm^2（"_s +
-                         QString::fromUtf16(SteelTable()[size_t(in.steel)].name) + u"，"_s +
-                         (body.axialCap ? kAxialSteelSource : kSteelSource) + u"），A_s' = "_s + G(body.as) +
-                         u" mm^2"_s));
+                         (body.axialCap ? kAxialSteelSource + u"），钢筋 "_s + steel
+                                        : steel + u"，"_s + kSteelSource + u"）"_s) +
+                         u"，A_s' = "_s + G(body.as) + u" mm^2"_s));
+    }
     const QString aps = Fixed2(body.aps);
     b.emplace_back(P(u"A_{ps} = A_p = "_s + aps + u" mm^2"_s));
     const QString concrete = G(body.psiC) + u" × "_s + G(body.fc) + u" × "_s + aps;
@@ -805,7 +807,8 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
         return C(p.result.qu > 0 ? ShareText(100 * part / p.result.qu, p) : u"-"_s);
     };
     // The widths are the room each column's widest text needs at 8 points, in mm; the columns
-    // shown share the page's width in these proportions.
+    // shown share the page's width in these proportions. The forces that make up Qu are printed
+    // with two decimals, as the calculation gives them, so that they add up to it.
     const std::vector<SummaryColumn> columns = {
         {u"基桩"_s, false, 11, [](const ReportPile& p) { return C(p.name); }, always},
         {u"截面"_s, false, 11, [](const ReportPile& p) { return C(SectionName(p.result)); }, always},
@@ -814,23 +817,23 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
          always},
         {u"μ_r (m)"_s, true, 12, [](const ReportPile& p) { return C(Fixed4(p.result.perimeter / 1000)); },
          always},
-        {u"h_r (m)"_s, true, 9, [](const ReportPile& p) { return C(Fixed2(p.result.hr)); }, always},
-        {u"Q_{ss} (kN)"_s, true, 12,
+        {u"h_r (m)"_s, true, 11, [](const ReportPile& p) { return C(Fixed2(p.result.hr)); }, always},
+        {u"Q_{ss} (kN)"_s, true, 16,
          [&](const ReportPile& p) {
-             return p.result.checks.soilCounted ? right(ForceText(p.result.checks.qss, p)) : C(dash);
+             return p.result.checks.soilCounted ? right(Fixed2(p.result.checks.qss)) : C(dash);
          },
          [](const ReportPile& p) { return p.result.checks.soilCounted; }},
-        {u"Q_{ss} / Q_u"_s, true, 12,
+        {u"Q_{ss} / Q_u"_s, true, 10,
          [&](const ReportPile& p) {
              return p.result.checks.soilCounted ? share(p.result.checks.qss, p) : C(dash);
          },
          [](const ReportPile& p) { return p.result.checks.soilCounted; }},
-        {u"Q_{sr} (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qsr, p)); },
+        {u"Q_{sr} (kN)"_s, true, 16, [&](const ReportPile& p) { return right(Fixed2(p.result.qsr)); },
          always},
-        {u"Q_{sr} / Q_u"_s, true, 12, [&](const ReportPile& p) { return share(p.result.qsr, p); }, always},
-        {u"Q_{pr} (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qpr, p)); },
+        {u"Q_{sr} / Q_u"_s, true, 10, [&](const ReportPile& p) { return share(p.result.qsr, p); }, always},
+        {u"Q_{pr} (kN)"_s, true, 16, [&](const ReportPile& p) { return right(Fixed2(p.result.qpr)); },
          always},
-        {u"Q_{pr} / Q_u"_s, true, 12, [&](const ReportPile& p) { return C(ShareText(p.result.endShare, p)); },
+        {u"Q_{pr} / Q_u"_s, true, 10, [&](const ReportPile& p) { return C(ShareText(p.result.endShare, p)); },
          always},
         {u"Q_u (kN)"_s, true, 15, [&](const ReportPile& p) { return right(ForceText(p.result.qu, p)); },
          always},
@@ -842,9 +845,9 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
          [](const ReportPile& p) { return p.result.checks.nkMax.has_value(); }},
         {u"N / 桩身承载力"_s, true, 10, [&](const ReportPile& p) { return ratio(p.result.checks.n); },
          [](const ReportPile& p) { return p.result.checks.n.has_value(); }},
-        {u"结论"_s, false, 20, [](const ReportPile& p) { return C(ConclusionText(ConclusionOf(p.result))); },
+        {u"结论"_s, false, 32, [](const ReportPile& p) { return C(ConclusionText(ConclusionOf(p.result))); },
          always},
-        {u"各层 f_{rk} (MPa) 或风化程度"_s, true, 13,
+        {u"各层 f_{rk} (MPa) 或风化程度"_s, true, 16,
          [](const ReportPile& p) { return S(LayersSummary(p), Alignment::Left); }, always},
     };
     std::vector<const SummaryColumn*> shown;
@@ -870,10 +873,11 @@ void AddSummary(Document& document, const ProjectInfo& info, const std::vector<R
     section.blocks.emplace_back(table);
     const bool checked = std::any_of(piles.begin(), piles.end(),
                                      [](const ReportPile& p) { return p.result.checks.anyCheck(); });
-    section.blocks.emplace_back(P(u"注：采用"_s + kStandard.toString() +
-                                  u"第 8.3.12 条、第 8.3.9 条计算；Q_u、R_a 与阻力比按各桩的计算精度取值"_s +
-                                  (checked ? u"；验算按 R_a 与桩身受压承载力的所选精度取值"_s : QString()) +
-                                  u"。"_s));
+    section.blocks.emplace_back(
+        P(u"注：采用"_s + kStandard.toString() +
+          u"第 8.3.12 条、第 8.3.9 条计算；Q_{ss}、Q_{sr}、Q_{pr} 取两位小数（同各桩的计算过程），"
+          u"Q_u、R_a 与阻力比按各桩的计算精度取值"_s +
+          (checked ? u"；验算按 R_a 与桩身受压承载力的所选精度取值"_s : QString()) + u"。"_s));
     if (std::any_of(piles.begin(), piles.end(),
                     [](const ReportPile& p) { return p.result.jgj94.has_value(); }))
         section.blocks.emplace_back(P(u"R_a 与结论为各桩的采用值：采用或比较JGJ 94-2008第5.3.9条的桩见其“"_s +

@@ -35,6 +35,15 @@ struct ReportPile {
     // Where the ground gives them, the levels (标高, m) of the pile's top and of the bottom of each
     // soil layer counted and each rock layer, the last the tip's: written on the 计算简图.
     std::vector<double> levels{};
+    // Where the ground gives them, the soil the pile crosses that gives no side resistance (a
+    // fill without qsik), drawn on the 计算简图 in its place: above the soil layer counted of
+    // index `before` (the rock's top when it is the count of them).
+    struct Uncounted {
+        size_t before = 0;
+        QString name;          // "①杂填土"
+        double thickness = 0;  // m along the pile
+    };
+    std::vector<Uncounted> uncounted{};
 };
 // The report's pile of a computed one (of the pile list, a project or a pile list file): its
 // design and result as the compute left them, nothing read or evaluated again.

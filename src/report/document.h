@@ -47,6 +47,9 @@ struct Heading {
     // A heading of level 1 is an entry of the table of contents and of the PDF's outline,
     // unless it is not listed (the contents' own title).
     bool listed = true;
+    // The heading and what follows it up to the next heading (or the section's end) kept on one
+    // page where they fit on one: a part the reader takes in at a glance (a pile's 判定).
+    bool together = false;
 };
 
 struct Paragraph {

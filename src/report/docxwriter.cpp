@@ -51,6 +51,18 @@ int Twips(double mm) {
 int PointTwips(double points) {
     return int(std::lround(points * 20));
 }
+// The width of a label in ideographs of its font: an ideograph or a full-width form one, any
+// other character (Latin, a blank) a little over half of one.
+double LabelEms(const QString& label) {
+    double ems = 0;
+    for (const QChar c : label) {
+        const char16_t u = c.unicode();
+        ems += (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFF60) || (u >= 0x3000 && u <= 0x303F)
+                   ? 1.0
+                   : 0.6;
+    }
+    return ems;
+}
 QString N(int value) {
     return QString::number(value);
 }
@@ -193,13 +205,21 @@ class SectionPart {
     }
 
     QByteArray Write() {
-        for (const Block& block : section_.blocks) {
+        const std::vector<Block>& blocks = section_.blocks;
+        bool together = false;  // within a part kept on one page (a pile's 判定)
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const Block& block = blocks[i];
+            if (const auto* heading = std::get_if<Heading>(&block)) together = heading->together;
             if (const auto* table = std::get_if<Table>(&block)) {
                 PutTable(*table);
                 continue;
             }
             CloseTable();
+            // Its lines each kept with the next, the last with what follows the part.
+            keepNext_ = together && std::holds_alternative<Paragraph>(block) && i + 1 < blocks.size() &&
+                        !std::holds_alternative<Heading>(blocks[i + 1]);
             std::visit([this](const auto& b) { Put(b); }, block);
+            keepNext_ = false;
         }
         const bool lastIsTable =
             !section_.blocks.empty() && std::holds_alternative<Table>(section_.blocks.back());
@@ -251,6 +271,7 @@ class SectionPart {
         p_.Start("w:p");
         p_.Start("w:pPr");
         p_.Val("w:pStyle", QString::fromLatin1(s.wordId));
+        if (keepNext_) p_.Val("w:keepNext");
         if (indent > 0) {
             p_.xml().writeEmptyElement(u"w:ind"_s);
             p_.Attr("w:left", N(PointTwips(indent * s.points)));
@@ -596,7 +617,10 @@ class SectionPart {
         const SignLineStyle& sign = Styles().of(block.style);
         const TextStyle& text = Styles().of(sign.text);
         const int indent = int(std::lround(width_ * sign.left));
-        const int label = PointTwips(sign.labelEms * text.points + sign.labelGapPoints);
+        // The labels' room, at least the widest label's (as the PDF measures it), so that none wraps.
+        double ems = sign.labelEms;
+        for (const SignLine& line : block.lines) ems = std::max(ems, LabelEms(line.label + u'：'));
+        const int label = PointTwips(ems * text.points + sign.labelGapPoints);
         const int value = int(std::lround(width_ * (sign.right - sign.left))) - label;
         p_.Raw("<w:tbl>");
         p_.Start("w:tblPr");
@@ -669,6 +693,7 @@ class SectionPart {
     Part p_;
     int width_ = 0;
     bool tableOpen_ = false;
+    bool keepNext_ = false;  // the paragraph being written is kept with the next
 };
 
 // The styles of the sheet as Word's paragraph styles, and the table style.

@@ -157,30 +157,61 @@ void AddGroundParameters(std::vector<Block>& b, const std::vector<ReportPile>& p
 void PlaceOnGround(ReportPile& pile, std::shared_ptr<const PileOnGround> onGround,
                    std::shared_ptr<const Ground> ground) {
     if (!onGround || !ground || onGround->cases.empty()) return;
-    pile.levels = SketchLevels(*ground, onGround->governingCase().derivation, pile.result.checks.soilCounted);
+    const BoreholeDerivation& at = onGround->governingCase().derivation;
+    pile.levels = SketchLevels(*ground, at, pile.result.checks.soilCounted);
+    pile.uncounted = SketchUncounted(*ground, at, pile.result.checks.soilCounted);
     pile.onGround = std::move(onGround);
     pile.ground = std::move(ground);
 }
 
+namespace {
+
+// The soil strata along the pile: those counted (with a qsik) and, among them, those without.
+struct SoilAlong {
+    std::vector<double> bottoms;  // of both, top down
+    int counted = 0;
+    std::vector<ReportPile::Uncounted> uncounted;
+};
+SoilAlong SoilAlongPile(const Ground& ground, const BoreholeDerivation& d) {
+    SoilAlong out;
+    for (const CrossedStratum& c : d.crossed) {
+        const Stratum* stratum = StratumOf(ground, c.stratum);
+        if (!stratum || stratum->kind == StratumKind::Rock) continue;
+        if (!(c.length > 0)) continue;
+        out.bottoms.push_back(c.pileBottom);
+        if (stratum->qsik)
+            ++out.counted;
+        else
+            out.uncounted.push_back({size_t(out.counted), stratum->id + stratum->name, c.length});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<ReportPile::Uncounted> SketchUncounted(const Ground& ground, const BoreholeDerivation& d,
+                                                   bool soilCounted) {
+    SoilAlong soil = SoilAlongPile(ground, d);
+    if (!soilCounted || soil.counted == 0) return {};
+    return std::move(soil.uncounted);
+}
+
 std::vector<double> SketchLevels(const Ground& ground, const BoreholeDerivation& d, bool soilCounted) {
-    std::vector<double> soil, rock;
+    std::vector<double> rock;
     double rockTop = d.tipLevel;
     bool rockMet = false;
     for (const CrossedStratum& c : d.crossed) {
         const Stratum* stratum = StratumOf(ground, c.stratum);
-        if (!stratum) continue;
-        if (stratum->kind == StratumKind::Rock) {
-            if (!rockMet) rockTop = c.pileTop;
-            rockMet = true;
-            rock.push_back(c.pileBottom);
-        } else if (stratum->qsik && c.length > 0) {
-            soil.push_back(c.pileBottom);
-        }
+        if (!stratum || stratum->kind != StratumKind::Rock) continue;
+        if (!rockMet) rockTop = c.pileTop;
+        rockMet = true;
+        rock.push_back(c.pileBottom);
     }
+    const SoilAlong soil = SoilAlongPile(ground, d);
     std::vector<double> levels;
-    if (soilCounted && !soil.empty()) {
+    if (soilCounted && soil.counted > 0) {
         levels.push_back(d.topLevel);
-        levels.insert(levels.end(), soil.begin(), soil.end());
+        levels.insert(levels.end(), soil.bottoms.begin(), soil.bottoms.end());
     } else {
         levels.push_back(rockTop);
     }

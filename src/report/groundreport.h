@@ -26,9 +26,14 @@ void PlaceOnGround(ReportPile& pile, std::shared_ptr<const PileOnGround> onGroun
 
 // The levels the 计算简图 writes at its boundaries (ReportPile::levels) for a pile derived at
 // `derivation`: the pile's top (the rock's top when the soil is not counted), then the bottom of
-// each soil row counted and of each rock row, the last the tip's.
+// each soil row counted, of each soil it crosses without side resistance (ReportPile::uncounted)
+// and of each rock row, the last the tip's.
 std::vector<double> SketchLevels(const Ground& ground, const BoreholeDerivation& derivation,
                                  bool soilCounted);
+// The soil without side resistance the pile crosses where its soil is counted, in its place
+// among the soil rows (ReportPile::uncounted); none when the soil is not counted.
+std::vector<ReportPile::Uncounted> SketchUncounted(const Ground& ground, const BoreholeDerivation& derivation,
+                                                   bool soilCounted);
 
 // The rock values of a 岩 stratum as the report prints them ("中风化，较完整，K_v = 0.60，
 // f_{rk} = 20 MPa"), or a 土 stratum's "q_{sik} = 50 kPa" ("不计侧阻" without one).

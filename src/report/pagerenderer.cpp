@@ -202,7 +202,11 @@ class PageLayout::Impl {
                 flow_ = section;
                 Start();
             }
-            for (const Block& block : section->blocks) std::visit([this](const auto& b) { Place(b); }, block);
+            const std::vector<Block>& blocks = section->blocks;
+            for (size_t b = 0; b < blocks.size() && !stopped_; ++b) {
+                KeepWithWhatFollows(blocks, b);
+                std::visit([this](const auto& block) { Place(block); }, blocks[b]);
+            }
         }
         if (flow_ && started_) Hand();
         started_ = false;
@@ -324,7 +328,15 @@ class PageLayout::Impl {
                 return lines;
             }
         }
-        QTextLayout layout(text, fonts_.at(normal).font);
+        // A blank between a Latin letter and a digit joins a designation ("JGJ 94-2008",
+        // "GB 50010-2010", "JGJ/T 72-2017"): laid out as a no-break space, drawn as the blank.
+        QString laidOut = text;
+        for (qsizetype i = 1; i + 1 < laidOut.size(); ++i) {
+            const char16_t before = laidOut.at(i - 1).unicode(), after = laidOut.at(i + 1).unicode();
+            const bool letter = (before >= u'A' && before <= u'Z') || (before >= u'a' && before <= u'z');
+            if (laidOut.at(i) == u' ' && letter && after >= u'0' && after <= u'9') laidOut[i] = QChar(0x00A0);
+        }
+        QTextLayout layout(laidOut, fonts_.at(normal).font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setUseDesignMetrics(true);
@@ -395,6 +407,99 @@ class PageLayout::Impl {
         }
     }
 
+    struct LaidCell {
+        std::vector<Line> lines;
+        Alignment align;
+    };
+    struct LaidRow {
+        std::vector<LaidCell> cells;
+        size_t lineCount = 0;  // the most lines of a cell
+        double height = 0;
+    };
+
+    // ---- What stays together: the heights of blocks as laid out from a page's top.
+
+    static constexpr double kUnmeasured = 1e12;
+    double HeightOf(const Heading& heading) {
+        const TextStyle& style = sheet_.of(heading.level == 1 ? Style::Heading1 : Style::Heading2);
+        const std::vector<Line> lines = Break({{heading.text, RunStyle::Normal}}, style, width_);
+        return bodyLine_ * (style.spaceBefore + style.spaceAfter) +
+               fonts_.lineHeight(style) * double(lines.size());
+    }
+    double HeightOf(const Paragraph& paragraph) {
+        const TextStyle& style = sheet_.of(paragraph.style);
+        const double indent = fonts_.key(style).pixels * paragraph.indent;
+        const std::vector<Line> lines = Break(paragraph.runs, style, width_ - indent);
+        return bodyLine_ * (style.spaceBefore + style.spaceAfter) +
+               fonts_.lineHeight(style) * double(lines.size());
+    }
+    // A table's heading rows and its first `rows` rows (all of them by default).
+    double HeightOf(const Table& table, size_t rows = size_t(-1)) {
+        const TextStyle& style = sheet_.of(table.style);
+        std::vector<double> widths;
+        for (const double share : table.widths) widths.push_back(share * width_);
+        const size_t headerRows = std::min(table.rows.size(), size_t(std::max(0, table.headerRows)));
+        const size_t end =
+            rows == size_t(-1) ? table.rows.size() : std::min(table.rows.size(), headerRows + rows);
+        double height = 0;
+        for (size_t r = 0; r < end; ++r)
+            height += LayRow(table.rows[r], widths, style, r < headerRows).height;
+        return height + (end == table.rows.size() ? bodyLine_ * sheet_.table.spaceAfter : 0);
+    }
+    double HeightOf(const Beside& beside) { return BesideLayout(beside).height + bodyLine_ * 0.5; }
+    double HeightOf(const Space& space) { return fonts_.lineHeight(sheet_.of(space.style)) * space.lines; }
+    template <typename Other>
+    double HeightOf(const Other&) {
+        return kUnmeasured;
+    }
+    double HeightOf(const Block& block) {
+        return std::visit([this](const auto& b) { return HeightOf(b); }, block);
+    }
+    // The least of a block that must stand under what leads into it: a table's heading and first
+    // row, a table with its drawing whole, a short paragraph (a formula) whole, three lines of a
+    // longer one; a paragraph that leads into a table with that table's least.
+    double LeastOf(const std::vector<Block>& blocks, size_t i) {
+        const Block& block = blocks[i];
+        if (const auto* table = std::get_if<Table>(&block)) return HeightOf(*table, 1);
+        if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            const TextStyle& style = sheet_.of(paragraph->style);
+            const double lines = fonts_.lineHeight(style);
+            const double whole = HeightOf(*paragraph);
+            const double least = whole > lines * 6.5 ? bodyLine_ * style.spaceBefore + lines * 3 : whole;
+            return LeadsIntoATable(blocks, i) ? whole + LeastOf(blocks, i + 1) : least;
+        }
+        if (std::holds_alternative<Heading>(block)) return HeightOf(block) + bodyLine_ * 3;
+        return HeightOf(block);
+    }
+    static bool LeadsIntoATable(const std::vector<Block>& blocks, size_t i) {
+        return std::holds_alternative<Paragraph>(blocks[i]) && i + 1 < blocks.size() &&
+               (std::holds_alternative<Table>(blocks[i + 1]) ||
+                std::holds_alternative<Beside>(blocks[i + 1]));
+    }
+    // Before block `i`: a new page where what must stand with it does not fit below, when it fits
+    // on a page of its own. A heading keeps what follows it (its least, at least three body
+    // lines), or all of its part when it keeps together; a line that leads into a table keeps
+    // the table's least.
+    void KeepWithWhatFollows(const std::vector<Block>& blocks, size_t i) {
+        if (AtTop() || pending_) return;
+        double need = 0;
+        if (const auto* heading = std::get_if<Heading>(&blocks[i])) {
+            need = HeightOf(*heading);
+            if (heading->together) {
+                for (size_t k = i + 1; k < blocks.size() && !std::holds_alternative<Heading>(blocks[k]); ++k)
+                    need += HeightOf(blocks[k]);
+            } else {
+                need +=
+                    i + 1 < blocks.size() ? std::max(bodyLine_ * 3, LeastOf(blocks, i + 1)) : bodyLine_ * 3;
+            }
+        } else if (LeadsIntoATable(blocks, i)) {
+            need = LeastOf(blocks, i);
+        } else {
+            return;
+        }
+        if (need > Room() && need <= bottom_ - top_) NewPage();
+    }
+
     void Place(const Heading& heading) {
         const TextStyle& style = sheet_.of(heading.level == 1 ? Style::Heading1 : Style::Heading2);
         const std::vector<Line> lines = Break({{heading.text, RunStyle::Normal}}, style, width_);
@@ -459,31 +564,49 @@ class PageLayout::Impl {
     }
 
     // ---- A table with a drawing to its right, their tops level, kept on one page.
+    struct BesideLaid {
+        std::vector<double> widths;
+        std::vector<LaidRow> rows;
+        double tableWidth = 0, gap = 0, drawingWidth = 0, drawingHeight = 0, captionHeight = 0, height = 0;
+    };
+    BesideLaid BesideLayout(const Beside& beside) {
+        BesideLaid laid;
+        const Table& table = beside.table;
+        const TextStyle& style = sheet_.of(table.style);
+        laid.tableWidth = width_ * beside.tableShare;
+        laid.gap = Pt(8);
+        for (const double share : table.widths) laid.widths.push_back(share * laid.tableWidth);
+        double tableHeight = 0;
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            laid.rows.push_back(LayRow(table.rows[r], laid.widths, style, int(r) < table.headerRows));
+            tableHeight += laid.rows.back().height;
+        }
+        const Drawing& drawing = beside.drawing;
+        laid.drawingWidth = width_ - laid.tableWidth - laid.gap;
+        laid.drawingHeight =
+            drawing.widthMm > 0 ? laid.drawingWidth * drawing.heightMm / drawing.widthMm : 0.0;
+        // No taller than the page's body, the caption under it.
+        const TextStyle& captionStyle = sheet_.of(Style::Table);
+        laid.captionHeight = beside.caption.isEmpty() ? 0 : fonts_.lineHeight(captionStyle) * 1.2;
+        const double room = bottom_ - top_ - laid.captionHeight;
+        if (laid.drawingHeight > room) {
+            laid.drawingWidth *= room / laid.drawingHeight;
+            laid.drawingHeight = room;
+        }
+        laid.height = std::max(tableHeight, laid.drawingHeight + laid.captionHeight);
+        return laid;
+    }
     void Place(const Beside& beside) {
         const Table& table = beside.table;
         const TextStyle& style = sheet_.of(table.style);
-        const double tableWidth = width_ * beside.tableShare;
-        const double gap = Pt(8);
-        std::vector<double> widths;
-        for (const double share : table.widths) widths.push_back(share * tableWidth);
-        std::vector<LaidRow> rows;
-        double tableHeight = 0;
-        for (size_t r = 0; r < table.rows.size(); ++r) {
-            rows.push_back(LayRow(table.rows[r], widths, style, int(r) < table.headerRows));
-            tableHeight += rows.back().height;
-        }
+        const BesideLaid laid = BesideLayout(beside);
+        const std::vector<double>& widths = laid.widths;
+        const std::vector<LaidRow>& rows = laid.rows;
+        const double tableWidth = laid.tableWidth, gap = laid.gap, drawingWidth = laid.drawingWidth,
+                     drawingHeight = laid.drawingHeight, captionHeight = laid.captionHeight,
+                     height = laid.height;
         const Drawing& drawing = beside.drawing;
-        double drawingWidth = width_ - tableWidth - gap;
-        double drawingHeight = drawing.widthMm > 0 ? drawingWidth * drawing.heightMm / drawing.widthMm : 0.0;
-        // No taller than the page's body, the caption under it.
         const TextStyle& captionStyle = sheet_.of(Style::Table);
-        const double captionHeight = beside.caption.isEmpty() ? 0 : fonts_.lineHeight(captionStyle) * 1.2;
-        const double room = bottom_ - top_ - captionHeight;
-        if (drawingHeight > room) {
-            drawingWidth *= room / drawingHeight;
-            drawingHeight = room;
-        }
-        const double height = std::max(tableHeight, drawingHeight + captionHeight);
         if (height > Room() && !AtTop()) NewPage();
         const double top = y_;
         for (const LaidRow& row : rows) DrawRow(row, widths, style, 0, row.lineCount);
@@ -576,16 +699,6 @@ class PageLayout::Impl {
     }
 
     // ---- Tables.
-
-    struct LaidCell {
-        std::vector<Line> lines;
-        Alignment align;
-    };
-    struct LaidRow {
-        std::vector<LaidCell> cells;
-        size_t lineCount = 0;  // the most lines of a cell
-        double height = 0;
-    };
 
     LaidRow LayRow(const TableRow& row, const std::vector<double>& widths, const TextStyle& style,
                    bool header) {

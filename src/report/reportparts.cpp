@@ -147,7 +147,7 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
                       Style::Line});
         Table table;
         table.widths = {0.08, 0.30, 0.18, 0.44};
-        table.rows.push_back({C(u"序号"_s), C(u"土层名称"_s), S(u"q_{sis} (kPa)"_s), C(u"基桩"_s)});
+        table.rows.push_back({C(u"序号"_s), C(u"土层名称"_s), S(u"q_{sik} (kPa)"_s), C(u"基桩"_s)});
         int n = 0;
         for (const LayerRow& row : soil.rows())
             table.rows.push_back({C(QString::number(++n)), C(row.cells[0]), C(row.cells[1], Alignment::Right),
@@ -173,14 +173,17 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
 
 constexpr double kSketchWidth = 66, kSketchHeight = 92;  // mm
 constexpr double kTop = 5, kBottomText = 7, kBelowTip = 8, kCover = 14;
-constexpr double kStrataLeft = 16, kStrataRight = 40, kLabelLeft = 42, kLevelRight = 13.5;
+// The levels end clear of the socket's dimension (its ticks reach from 13 to 15 mm).
+constexpr double kStrataLeft = 16, kStrataRight = 40, kLabelLeft = 42, kLevelRight = 12.5;
 constexpr double kTextPoints = 6;
 constexpr double kLabelGap = 2.7;  // mm between the middles of two labels
 
 struct Band {
     QString label;
+    QString second;        // the label's second line where it does not fit on one
     double thickness = 0;  // m
     bool rock = false;
+    bool counted = true;  // a soil without side resistance is drawn lighter
 };
 
 struct Sketch {
@@ -205,12 +208,18 @@ double SideWidth(const CapacityResult& r) {
     }
 }
 
-// A label no wider than `columns` display columns: its name cut with "…" before the rest.
-QString Fitted(const QString& name, const QString& rest, int columns) {
+// A label no wider than `columns` display columns: the name and the rest on one line, or the
+// name on the first and the rest on the second; a name too long even for a line of its own
+// is cut with "…".
+Band Labelled(const QString& name, const QString& rest, int columns, double thickness, bool rock) {
+    Band band{name + rest, QString(), thickness, rock};
+    if (DisplayWidth(band.label) <= columns) return band;
     QString cut = name;
-    while (!cut.isEmpty() && DisplayWidth(cut + rest) > columns) cut.chop(1);
+    while (!cut.isEmpty() && DisplayWidth(cut) > columns) cut.chop(1);
     if (cut.size() < name.size() && !cut.isEmpty()) cut.back() = u'…';
-    return cut + rest;
+    band.label = cut;
+    band.second = rest.trimmed();
+    return band;
 }
 
 Sketch SketchOf(const ReportPile& pile) {
@@ -219,28 +228,42 @@ Sketch SketchOf(const ReportPile& pile) {
     const ChecksResult& c = r.checks;
     const double columns = (kSketchWidth - kLabelLeft) / (kTextPoints * 25.4 / 72 * 0.55);
     s.soil = c.evaluated && c.soilCounted && !c.soil.empty();
-    if (s.soil)
+    // The soil the pile crosses without side resistance (the ground's), in its place.
+    const auto uncounted = [&](size_t before) {
+        for (const ReportPile::Uncounted& u : pile.uncounted)
+            if (u.before == before) {
+                Band band = Labelled(u.name + u"（不计侧阻力）"_s, u" l = "_s + Fixed2(u.thickness) + u" m"_s,
+                                     int(columns), u.thickness, false);
+                band.counted = false;
+                s.bands.push_back(band);
+            }
+    };
+    if (s.soil) {
         for (size_t i = 0; i < c.soil.size(); ++i) {
+            uncounted(i);
             const QString name =
                 i < pile.design.checks.soil.size() ? pile.design.checks.soil[i].name : QString();
             const QString rest = u" l = "_s + Fixed2(c.soil[i].thickness) + u" m"_s;
-            s.bands.push_back(
-                {Fitted(name.isEmpty() ? u"土层"_s + QString::number(i + 1) : name, rest, int(columns)),
-                 c.soil[i].thickness, false});
+            s.bands.push_back(Labelled(name.isEmpty() ? u"土层"_s + QString::number(i + 1) : name, rest,
+                                       int(columns), c.soil[i].thickness, false));
         }
+        uncounted(c.soil.size());
+    }
     for (size_t i = 0; i < r.layers.size(); ++i) {
         // A rock layer named by the command line's name column shows its name.
         const QString name = i < pile.design.layers.size() ? pile.design.layers[i].name : QString();
         const QString rest = u" lr = "_s + Fixed2(r.layers[i].lr) + u" m"_s;
-        s.bands.push_back(
-            {name.isEmpty() ? u"岩层"_s + QString::number(i + 1) + rest : Fitted(name, rest, int(columns)),
-             r.layers[i].lr, true});
+        s.bands.push_back(Labelled(name.isEmpty() ? u"岩层"_s + QString::number(i + 1) : name, rest,
+                                   int(columns), r.layers[i].lr, true));
     }
     s.top = kTop + (s.soil ? 0 : kCover);
     double depth = 0;
     for (const Band& band : s.bands) depth += band.thickness;
     const double room = kSketchHeight - s.top - kBelowTip - kBottomText;
-    static constexpr int kScales[] = {20, 50, 100, 200, 250, 500, 1000, 2000, 2500, 5000, 10000};
+    // The drawing's scales in use (1:150, 1:300 and 1:400 among them), so that a pile of 20 m
+    // fills its sketch and keeps its width to scale rather than halved at 1:500.
+    static constexpr int kScales[] = {20,  50,  100,  150,  200,  250,  300,
+                                      400, 500, 1000, 2000, 2500, 5000, 10000};
     s.scale = kScales[std::size(kScales) - 1];
     for (const int scale : kScales)
         if (depth * 1000 / scale <= room) {
@@ -255,12 +278,17 @@ Sketch SketchOf(const ReportPile& pile) {
 }
 
 // Labels down a column, each as near its place as the others leave it, none above `top` or
-// below `bottom`: the y of each label's middle.
-std::vector<double> Spread(const std::vector<double>& wanted, double top, double bottom) {
+// below `bottom`: the y of each label's middle. A label of two lines (`lines`, one when not
+// given) takes the room of two.
+std::vector<double> Spread(const std::vector<double>& wanted, double top, double bottom,
+                           const std::vector<int>& lines = {}) {
     std::vector<double> y(wanted);
-    for (size_t i = 0; i < y.size(); ++i) y[i] = std::max(y[i], i == 0 ? top : y[i - 1] + kLabelGap);
+    const auto half = [&](size_t i) { return kLabelGap / 2 * (i < lines.size() ? lines[i] : 1); };
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = std::max(y[i], i == 0 ? top + half(i) - kLabelGap / 2 : y[i - 1] + half(i - 1) + half(i));
     for (size_t i = y.size(); i-- > 0;)
-        y[i] = std::min(y[i], i + 1 == y.size() ? bottom : y[i + 1] - kLabelGap);
+        y[i] = std::min(
+            y[i], i + 1 == y.size() ? bottom - half(i) + kLabelGap / 2 : y[i + 1] - half(i + 1) - half(i));
     return y;
 }
 
@@ -398,7 +426,7 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
     } else {
         b.emplace_back(P(u"超规或验算不满足的基桩："_s));
         Table table;
-        table.widths = {0.12, 0.14, 0.08, 0.66};
+        table.widths = {0.10, 0.11, 0.27, 0.52};
         table.rows.push_back({C(u"基桩"_s), S(u"R_a (kN)"_s), C(u"判定"_s), C(u"原因"_s)});
         for (const ReportPile& pile : piles) {
             const bool isBeyond = AdoptedBeyond(pile.result);
@@ -421,7 +449,7 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
             table.rows.push_back(
                 {C(pile.name),
                  C(ReportValueText(AdoptedRa(pile.result), int(pile.design.precision)), Alignment::Right),
-                 C(VerdictText(pile.result)), S(reasons.join(u"；"_s), Alignment::Left)});
+                 C(ConclusionText(ConclusionOf(pile.result))), S(reasons.join(u"；"_s), Alignment::Left)});
         }
         b.emplace_back(table);
     }
@@ -463,22 +491,28 @@ Drawing PileDrawing(const ReportPile& pile) {
     for (const Band& band : s.bands) boundaries.push_back(boundaries.back() + band.thickness * s.perMetre);
     const double tip = boundaries.back();
     std::vector<double> wanted;
-    std::vector<QString> labels;
+    std::vector<QString> labels, seconds;
     if (!s.soil) {
         d.items.emplace_back(DrawingRect{QRectF(kStrataLeft, kTop, kStrataRight - kStrataLeft, kCover),
                                          qRgb(247, 247, 247), 0});
         wanted.push_back(kTop + kCover / 2);
         labels.push_back(u"上覆土层（不计侧阻力）"_s);
+        seconds.emplace_back();
     }
     for (size_t i = 0; i < s.bands.size(); ++i) {
         const Band& band = s.bands[i];
         const bool last = i + 1 == s.bands.size();
         const QRectF rect(kStrataLeft, boundaries[i], kStrataRight - kStrataLeft,
                           boundaries[i + 1] - boundaries[i] + (last ? kBelowTip : 0));
-        d.items.emplace_back(DrawingRect{rect, band.rock ? qRgb(216, 216, 216) : qRgb(238, 238, 238), 0});
+        d.items.emplace_back(DrawingRect{rect,
+                                         band.rock      ? qRgb(216, 216, 216)
+                                         : band.counted ? qRgb(238, 238, 238)
+                                                        : qRgb(247, 247, 247),
+                                         0});
         if (band.rock) Hatch(d, rect, 2.5);
         wanted.push_back((boundaries[i] + boundaries[i + 1]) / 2);
         labels.push_back(band.label);
+        seconds.push_back(band.second);
     }
     for (size_t i = 0; i < boundaries.size(); ++i) {
         // The rock's surface drawn heavier.
@@ -508,9 +542,17 @@ Drawing PileDrawing(const ReportPile& pile) {
     }
 
     // The layers' names and thicknesses on the right, a leader to a label moved off its layer.
-    const std::vector<double> placed = Spread(wanted, kTop + 1, kSketchHeight - kBottomText - 1);
+    std::vector<int> lines;
+    lines.reserve(seconds.size());
+    for (const QString& second : seconds) lines.push_back(second.isEmpty() ? 1 : 2);
+    const std::vector<double> placed = Spread(wanted, kTop + 1, kSketchHeight - kBottomText - 1, lines);
     for (size_t i = 0; i < labels.size(); ++i) {
-        Text(d, kLabelLeft, placed[i], labels[i], Alignment::Left);
+        if (seconds[i].isEmpty()) {
+            Text(d, kLabelLeft, placed[i], labels[i], Alignment::Left);
+        } else {
+            Text(d, kLabelLeft, placed[i] - kLabelGap / 2, labels[i], Alignment::Left);
+            Text(d, kLabelLeft + 1, placed[i] + kLabelGap / 2, seconds[i], Alignment::Left);
+        }
         if (std::abs(placed[i] - wanted[i]) > 0.3)
             d.items.emplace_back(
                 DrawingLine{QPointF(kStrataRight, wanted[i]), QPointF(kLabelLeft - 0.5, placed[i]), 0.12});

@@ -31,7 +31,10 @@ StyleSheet MakeStyles() {
     books(Style::BooksTitleInfo, "BooksTitleInfo", 14);
     books(Style::BooksMargin, "BooksMargin", 9);
 
+    // The cover's two blocks share the room of their widest label, "专业负责人：" (six ideographs),
+    // so that their rules line up.
     s.sign[int(SignStyle::Cover)] = {};
+    s.sign[int(SignStyle::Cover)].labelEms = 6;
     SignLineStyle& title = s.sign[int(SignStyle::BooksTitle)];
     title.left = 0.18;
     title.right = 0.82;

@@ -2,11 +2,15 @@
 
 namespace ormolan {
 
-PileListCommand::PileListCommand(Workspace& workspace, PileListChange change)
-    : QUndoCommand(change.what), workspace_(workspace), change_(std::move(change)) {}
+PileListCommand::PileListCommand(PileHistory& history, PileListChange change)
+    : QUndoCommand(change.what), history_(history), change_(std::move(change)) {}
+
+PileListCommand::~PileListCommand() {
+    if (history_.discard) history_.discard(std::move(change_));
+}
 
 void PileListCommand::undo() {
-    workspace_.restorePiles(*change_.before);
+    history_.workspace_.restorePiles(*change_.before);
 }
 
 void PileListCommand::redo() {
@@ -14,14 +18,14 @@ void PileListCommand::redo() {
         done_ = false;
         return;
     }
-    workspace_.restorePiles(*change_.after);
+    history_.workspace_.restorePiles(*change_.after);
 }
 
 PileHistory::PileHistory(Workspace& workspace, QObject* parent)
     : QObject(parent), workspace_(workspace), stack_(this) {
     connect(&workspace_, &Workspace::pileListChanged, this,
             [this](const PileListChange& change, bool restoring) {
-                if (!restoring) stack_.push(new PileListCommand(workspace_, change));
+                if (!restoring) stack_.push(new PileListCommand(*this, change));
             });
     connect(&workspace_, &Workspace::booksReplaced, this, [this] { stack_.clear(); });
 }

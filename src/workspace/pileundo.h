@@ -12,20 +12,25 @@
 #include <QObject>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <functional>
 
 #include "workspace/workspace.h"
 
 namespace ormolan {
 
+class PileHistory;
+
 class PileListCommand : public QUndoCommand {
   public:
     // A change the Workspace has already made: the first redo (on the push) does nothing.
-    PileListCommand(Workspace& workspace, PileListChange change);
+    PileListCommand(PileHistory& history, PileListChange change);
+    // The change goes to the history's discard.
+    ~PileListCommand() override;
     void undo() override;
     void redo() override;
 
   private:
-    Workspace& workspace_;
+    PileHistory& history_;
     PileListChange change_;
     bool done_ = true;
 };
@@ -39,7 +44,13 @@ class PileHistory : public QObject {
     void undo() { stack_.undo(); }
     void redo() { stack_.redo(); }
 
+    // Where the changes the history lets go (the redo steps a new change cuts off, a history
+    // cleared) are freed, by default at once: the lists of a change of thousands of piles
+    // take tens of milliseconds to free. Set it to nothing before what it hands them to goes.
+    std::function<void(PileListChange)> discard;
+
   private:
+    friend class PileListCommand;
     Workspace& workspace_;
     QUndoStack stack_;
 };

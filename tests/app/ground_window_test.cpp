@@ -4,6 +4,8 @@
 // view sorted without changing the saved order, several piles moved at once, and the command
 // line's three files against the window's result for the same job.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QHeaderView>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include "groundscreen.h"
 #include "pilelistscreen.h"
 #include "placementdialog.h"
+#include "project/recovery.h"
 #include "projectcontroller.h"
 #include "workspace/pileundo.h"
 
@@ -138,6 +141,7 @@ class GroundWindow : public MainWindowTest {
 
     TemporaryDocuments documents_;
     QString nextFile_;
+    QTemporaryDir recoveryFolder_;  // outlives the window and its journal's lock
 };
 
 TEST_F(GroundWindow, TheScreenFitsTheWindowOverlapsNothingAndShowsTheImportedGround) {
@@ -503,6 +507,77 @@ TEST_F(GroundWindow, ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep) {
     EXPECT_EQ(window().books().text, BooksOf(window().workspace().piles()).text);
     Undo();
     EXPECT_EQ(Column(PileListModel::Ra), ra);
+}
+
+// With the recovery journal on: a change of more placed piles than the journal writes at once
+// is handed to its writer's thread; the window shows it at once and the journal holds it once
+// the writer has written its line (held here before it writes anything), the undo likewise.
+TEST_F(GroundWindow, AChangeOfManyPlacedPilesIsJournalledOnTheWritersThreadAsTheWindowGoesOn) {
+    const int piles = int(RecoveryWriter::kRecordedAtOnce) + 2;
+    ComputePiles(piles);
+    ImportExampleGround();
+    ToList();
+    SelectRows(0, piles - 1);
+    Place(u"ZK1"_s, u"10.50"_s, u"⑥"_s, u"2.0"_s);
+    ProjectController& project = window().project();
+    project.startRecovery(recoveryFolder_.path());
+    project.waitForRecovery();
+    ASSERT_NE(project.recoveryWriter(), nullptr);
+    const auto journalHolds = [&](const ProjectDocument& document) {
+        const RecoveryReading reading = ReadRecoveryFile(project.recoveryPath());
+        return reading.project.ok() && *reading.project.document == document;
+    };
+    const ProjectDocument before = project.document();
+    ASSERT_TRUE(journalHolds(before));
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false, open = false;
+    project.recoveryWriter()->setGate([&](RecoveryPoint at) {
+        if (at != RecoveryPoint::Made) return;
+        std::unique_lock lock(mutex);
+        reached = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+    });
+    const auto waitForWriter = [&] {
+        return QTest::qWaitFor([&] {
+            const std::lock_guard lock(mutex);
+            return reached;
+        });
+    };
+    const auto letGo = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+        project.waitForRecovery();
+        const std::lock_guard lock(mutex);
+        reached = open = false;
+    };
+    Click("cbt_Ground");
+    Find<QListWidget>("lst_Boreholes")->setCurrentRow(0);
+    Commit("edt_GroundLevel", u"12.60"_s);
+    EXPECT_EQ(GroundStatus(), u"已重新计算 "_s + QString::number(piles) + u" 根桩"_s);
+    ASSERT_TRUE(waitForWriter());
+    EXPECT_TRUE(journalHolds(before));  // its line made, nothing of it written yet
+    const ProjectDocument changedGround = project.document();
+    EXPECT_EQ(changedGround.ground.boreholes[0].groundLevel, u"12.60"_s);
+    letGo();
+    EXPECT_TRUE(journalHolds(changedGround));
+
+    Click("cbt_GroundExit");
+    Undo();
+    EXPECT_EQ(window().workspace().groundTexts().boreholes[0].groundLevel, u"12.50"_s);
+    ASSERT_TRUE(waitForWriter());
+    EXPECT_TRUE(journalHolds(changedGround));
+    letGo();
+    EXPECT_TRUE(journalHolds(before));
+    project.recoveryWriter()->setGate({});
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(project.recoveryPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include <QSlider>
 #include <QTextBlock>
 #include <QTimer>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <mutex>
 
 #include "app_fixture.h"
 #include "project/projectsettings.h"
@@ -762,6 +764,57 @@ TEST_F(ProjectTest, ABadFieldOfTheScreenIsLeftOutAndTheRestRecovered) {
     EXPECT_EQ(other->optimizeScreen()->raMaxText(), "11000");
     EXPECT_FALSE(QFile::exists(left));  // now kept by the other run's journal
     EXPECT_TRUE(QFile::exists(other->project().recoveryPath()));
+}
+
+// The work of a left journal of more piles than the journal writes at once is written by the
+// journal's writer on its thread: the left file stays until this run's journal holds the work
+// (the writer held here before it writes anything), then goes.
+TEST_F(ProjectTest, ALongLeftJournalGoesOnceThisRunsJournalHoldsItsWork) {
+    const QString folder = recoveryFolder_.filePath(u"long"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ProjectDocument document = Project().document();
+    for (int i = 0; i < int(RecoveryWriter::kRecordedAtOnce) + 6; ++i)
+        document.piles.push_back(
+            {document.screen.request, u"计算时间：2026/12/22 9:"_s + QString::number(10 + i)});
+    document.footerTime = document.piles.back().timeText;
+    document.unsavedBooks = 3;
+    const QString left = folder + u"/run-left.ormolan-recovery"_s;
+    {
+        QFile file(left);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(RecoveryJournalText(document, {}));
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false, open = false;
+    Project().recoveryGate = [&](RecoveryPoint) {
+        std::unique_lock lock(mutex);
+        if (open) return;
+        reached = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+    };
+    Project().startRecovery(folder);
+    ASSERT_TRUE(Project().recover());
+    ASSERT_EQ(window().workspace().pileCount(), int(document.piles.size()));
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return reached; });  // the recovered work made, nothing written
+    }
+    EXPECT_TRUE(QFile::exists(left));
+    EXPECT_FALSE(QFile::exists(Project().recoveryPath()));
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+    }
+    changed.notify_all();
+    Project().waitForRecovery();
+    EXPECT_FALSE(QFile::exists(left));
+    const RecoveryReading journal = ReadRecoveryFile(Project().recoveryPath());
+    ASSERT_TRUE(journal.project.ok()) << journal.project.error.toStdString();
+    EXPECT_TRUE(*journal.project.document == Project().document());
+    EXPECT_TRUE(FindLeftRecoveries(folder).empty());
 }
 
 // The journal holds the project information and every input: the user's alone.

@@ -40,6 +40,7 @@ def paragraph(block, d):
     if block.find(qn("w:hyperlink")) is not None:  # python-docx reads the runs outside links only
         text = "".join(t.text or "" for t in block.iter(qn("w:t")))
     return {"kind": "p", "style": p.style.name, "text": text,
+            "keepNext": bool(p.paragraph_format.keep_with_next),
             "subscripts": [r.text for r in p.runs if r.font.subscript],
             "superscripts": [r.text for r in p.runs if r.font.superscript],
             "pictures": pictures(block)}

@@ -450,12 +450,18 @@ TEST_F(ReportChecksContent, EveryNumberOfTheChecksReadsBackInBothFiles) {
                     EXPECT_EQ(m.captured(2), ConcreteItems().at(int(pile.design.checks.concrete)))
                         << qPrintable(what);
                 }
-                const auto fy =
-                    QRegularExpression(u"fy'="_s + n +
-                                       u"N/mm2（(H[PR]B\\d+)，(?:GB50010-2010（2015年版）表4\\.2\\.3-1|"
-                                       u"GB50010-2010第4\\.2\\.3条，轴心受压)），As'="_s +
-                                       n + u"mm2"_s)
-                        .match(text);
+                // HRB500 in axial compression by the standard's words, its grade after them.
+                auto fy = QRegularExpression(
+                              u"fy'="_s + n +
+                              u"N/mm2（(H[PR]B\\d+)，GB50010-2010（2015年版）表4\\.2\\.3-1），As'="_s + n +
+                              u"mm2"_s)
+                              .match(text);
+                if (!fy.hasMatch())
+                    fy = QRegularExpression(
+                             u"fy'="_s + n +
+                             u"N/mm2（GB50010-2010第4\\.2\\.3条，轴心受压），钢筋(HRB500)，As'="_s + n +
+                             u"mm2"_s)
+                             .match(text);
                 ASSERT_EQ(fy.hasMatch(), b.spiralTerm) << qPrintable(what);
                 if (fy.hasMatch()) {
                     EXPECT_EQ(fy.captured(1).toDouble(), b.fy) << qPrintable(what);
@@ -561,7 +567,7 @@ TEST_F(ReportChecksContent, HandWorkedChecksWithTheirArticles) {
           u"N ≤ 桩身受压承载力：N / 桩身受压承载力 = 20000.00 / 18827.00 = 1.06，不满足"_s,
           u"（3）控制因素　（比值较大者控制）"_s,
           u"Nk / Ra = 1.00，N / 桩身受压承载力 = 1.06：桩身承载力控制"_s,
-          u"验算结论：不满足（N ≤ 桩身受压承载力）"_s, u"判定：不满足（N ≤ 桩身受压承载力）；超规"_s,
+          u"验算结论：不满足（N ≤ 桩身受压承载力）"_s, u"判定：不满足（N≤桩身承载力）；超规"_s,
           u"验算：不满足（N ≤ 桩身受压承载力）"_s},
          {}},
         {u"ZH6",
@@ -591,7 +597,7 @@ TEST_F(ReportChecksContent, HandWorkedChecksWithTheirArticles) {
          {u"提示：嵌岩深度hr = 0.10 m 小于0.2 m（JGJ 94-2008 第3.3.3条）"_s, u"4 判定"_s},
          {u"4 验算"_s}},
         {u"ZH11",
-         {u"fy' = 400 N/mm2（HRB500，GB 50010-2010 第4.2.3条，轴心受压），As' = 8000 mm2"_s,
+         {u"fy' = 400 N/mm2（GB 50010-2010 第4.2.3条，轴心受压），钢筋 HRB500，As' = 8000 mm2"_s,
           u"桩身受压承载力 = ψc·fc·Aps + 0.9·fy'·As' = (0.75 × 14.3 × 1000000.00 + 0.9 × 400 × 8000) × 10-3 = 13605.00 kN"_s,
           u"N ≤ 桩身受压承载力：N / 桩身受压承载力 = 13605.00 / 13605.00 = 1.00，满足"_s},
          {u"435"_s}},
@@ -599,7 +605,7 @@ TEST_F(ReportChecksContent, HandWorkedChecksWithTheirArticles) {
          {u"Ra 按所选精度取值（百位取整）：Ra = 12800 kN"_s,
           u"Ra = Qu / K = 25698.60 / 2.00 = 12849.30 kN　（第 8.3.9 条，K = 2.00）"_s,
           u"轴心竖向力作用下 Nk ≤ Ra：Nk / Ra = 12810.00 / 12800 = 1.00，不满足"_s,
-          u"判定：不满足（Nk ≤ Ra）；超规"_s},
+          u"判定：不满足（Nk≤Ra）；超规"_s},
          {}},
         {u"ZH13",
          {stability,
@@ -681,8 +687,10 @@ TEST_F(ReportChecksContent, TheSummaryAddsUpAndNamesEveryShare) {
                 return summary[r].toArray()[heading.indexOf(column)].toString();
         return u"<none>"_s;
     };
-    // ZH1 at units: Qss 2199, Qsr 2513, Qpr 7069 add up to Qu 11781; 19% + 21% + 60%.
-    EXPECT_EQ(cell(u"ZH1"_s, u"Qss (kN)"_s), u"2199"_s);
+    // ZH1 at units: Qss 2199.11, Qsr 2513.27, Qpr 7068.58 add up to Qu 11781; 19% + 21% + 60%.
+    EXPECT_EQ(cell(u"ZH1"_s, u"Qss (kN)"_s), u"2199.11"_s);
+    EXPECT_EQ(cell(u"ZH1"_s, u"Qsr (kN)"_s), u"2513.27"_s);
+    EXPECT_EQ(cell(u"ZH1"_s, u"Qpr (kN)"_s), u"7068.58"_s);
     EXPECT_EQ(cell(u"ZH1"_s, u"Qss / Qu"_s), u"19%"_s);
     EXPECT_EQ(cell(u"ZH1"_s, u"Qsr / Qu"_s), u"21%"_s);
     EXPECT_EQ(cell(u"ZH1"_s, u"Qpr / Qu"_s), u"60%"_s);

@@ -311,9 +311,10 @@ TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
         ExpectPrinted(s[3].toString(), r.area / 1e6, 4, pile.name + u" summary Ap"_s);
         ExpectPrinted(s[4].toString(), r.perimeter / 1000, 4, pile.name + u" summary μr"_s);
         ExpectPrinted(s[5].toString(), r.hr, 2, pile.name + u" summary hr"_s);
-        ExpectForce(s[6].toString(), r.qsr, p, pile.name + u" summary Qsr"_s);
+        // The forces that make up Qu with two decimals, so that they add up to it.
+        ExpectPrinted(s[6].toString(), r.qsr, 2, pile.name + u" summary Qsr"_s);
         ExpectShare(s[7].toString(), 100 - r.endShare, p, pile.name + u" summary side share"_s);
-        ExpectForce(s[8].toString(), r.qpr, p, pile.name + u" summary Qpr"_s);
+        ExpectPrinted(s[8].toString(), r.qpr, 2, pile.name + u" summary Qpr"_s);
         ExpectShare(s[9].toString(), r.endShare, p, pile.name + u" summary end share"_s);
         ExpectForce(s[10].toString(), r.qu, p, pile.name + u" summary Qu"_s);
         ExpectForce(s[11].toString(), r.ra, p, pile.name + u" summary Ra"_s);

@@ -232,7 +232,7 @@ TEST(ReportMethod, TheSourceOfZetaAndTheOtherCases) {
     // 结论 judges each pile by the method it adopts.
     const QStringList conclusion = SectionLines(document, u"结论"_s);
     EXPECT_TRUE(conclusion.contains(
-        u"ZH4 | 16336 | 超规 | JGJ 94-2008：hr/d = 5.20 大于表5.3.9较硬岩一行的最大值4.0，ζr按4.0取1.04"_s))
+        u"ZH4 | 16336 | 未验算；超规 | JGJ 94-2008：hr/d = 5.20 大于表5.3.9较硬岩一行的最大值4.0，ζr按4.0取1.04"_s))
         << qPrintable(conclusion.join(u'\n'));
     EXPECT_TRUE(conclusion.join(u'\n').contains(u"超规 1 根（ZH4）"_s)) << qPrintable(conclusion.join(u'\n'));
 

@@ -396,10 +396,12 @@ TEST_F(ReportParts, TheConclusionNamesThePilesBeyondTheStandardOrFailingACheck) 
     for (qsizetype i = 1; i < tables[0].size(); ++i)
         rows << tables[0][i].toArray()[0].toString() + u' ' + tables[0][i].toArray()[2].toString() + u' ' +
                     tables[0][i].toArray()[3].toString().section(u'；', 0, 0);
-    EXPECT_EQ(rows,
-              QStringList({u"ZH2 合规 验算：不满足（Nk≤Ra）"_s, u"ZH7 合规 验算：不满足（Nk,max≤1.2Ra）"_s,
-                           u"ZH12 超规 第 1 层的 qpr、qsir 为人工指定值（qpr = 12000.00 kPa，qsir = 900.00 "
-                           u"kPa），未按岩石单轴抗压强度取值"_s}));
+    EXPECT_EQ(
+        rows,
+        QStringList({u"ZH2 不满足（Nk≤Ra）；合规 验算：不满足（Nk≤Ra）"_s,
+                     u"ZH7 不满足（Nk,max≤1.2Ra）；合规 验算：不满足（Nk,max≤1.2Ra）"_s,
+                     u"ZH12 未验算；超规 第 1 层的 qpr、qsir 为人工指定值（qpr = 12000.00 kPa，qsir = 900.00 "
+                     u"kPa），未按岩石单轴抗压强度取值"_s}));
 }
 
 // Every pile's 计算简图 beside its basic parameters: in the PDF its texts in the text layer
@@ -511,13 +513,14 @@ TEST(PileSketch, LayersToScaleWithTheirLabelsAndLevels) {
     pile.levels = {-1.5};  // not one a boundary: none written
     EXPECT_FALSE(texts(PileDrawing(pile)).contains(u"-1.50"_s));
 
-    // A name too long for the column is cut, its thickness kept.
+    // A label too long for the column puts its thickness on a second line; a name too long even
+    // for a line of its own is cut.
     const std::vector<ReportPile> named =
         report_piles::Piles({Pile("1000", {Layer(1, "1", "", "", "", "25", "", "")},
                                   {{u"灰黄色粉质黏土夹碎石与圆砾"_s, u"4"_s, u"40"_s}})});
     ASSERT_EQ(named.size(), 1u);
     const Drawing cut = PileDrawing(named[0]);
-    EXPECT_EQ(texts(cut).constFirst(), u"灰黄色… l = 4.00 m"_s);
+    EXPECT_EQ(texts(cut).mid(0, 2), QStringList({u"灰黄色粉质黏土夹碎…"_s, u"l = 4.00 m"_s}));
     // Every text within the drawing, measured in its font.
     QFont font(QString::fromUtf16(kDrawingFontFamily));
     font.setPixelSize(600);

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -221,6 +223,60 @@ TEST_F(ReportWindow, TheFileNameTakesTheFormatsSuffix) {
     });
     ASSERT_TRUE(QFile::exists(chosen + u"-2.pdf"_s));
     EXPECT_TRUE(FileBytes(chosen + u"-2.pdf"_s).startsWith("%PDF"));
+}
+
+// "打印": the report of the chosen piles is made on the window's long work and shown in the
+// print preview, the same pages as the PDF of those piles; no file is written.
+TEST_F(ReportWindow, PrintShowsTheChosenPilesInThePreview) {
+    Click("cbt_compute");
+    Type("cbe_dd", "1200");
+    Click("cbt_compute");
+    Click("cbt_View");
+    const QString pdf = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_计算书.pdf"_s;
+    // The pages of the PDF of ZH2 alone.
+    WithDialog([](ReportDialog* dialog) {
+        ClickRadio(dialog->pickedPilesButton);
+        dialog->pileList->item(0)->setCheckState(Qt::Unchecked);
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(QFile::exists(pdf));
+    const qsizetype pdfPages = PdfPages(pdf).size();
+    ASSERT_GE(pdfPages, 6);
+    ASSERT_TRUE(QFile::remove(pdf));
+
+    QString name, title;
+    int previewPages = -1;
+    WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+        name = preview->objectName();
+        title = preview->printer()->docName();
+        if (auto* widget = preview->findChild<QPrintPreviewWidget*>()) previewPages = widget->pageCount();
+        preview->reject();
+    });
+    WithDialog([](ReportDialog* dialog) {
+        ClickRadio(dialog->printButton);
+        // Printed, the report needs no file.
+        EXPECT_FALSE(dialog->fileEdit->isEnabled());
+        EXPECT_FALSE(dialog->browseButton->isEnabled());
+        EXPECT_EQ(dialog->writeButton->text(), u"打印…"_s);
+        ClickRadio(dialog->pickedPilesButton);
+        dialog->pileList->item(0)->setCheckState(Qt::Unchecked);
+        EXPECT_TRUE(dialog->writeButton->isEnabled());
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewPages >= 0; }));
+    EXPECT_EQ(name, u"dlg_PrintPreview"_s);
+    EXPECT_EQ(title, u"嵌岩桩计算书"_s);
+    EXPECT_EQ(previewPages, pdfPages);
+    EXPECT_FALSE(QFile::exists(pdf));
+    // Back to a file: the file row again.
+    WithDialog([&](ReportDialog* dialog) {
+        ClickRadio(dialog->printButton);
+        ClickRadio(dialog->wordButton);
+        EXPECT_TRUE(dialog->fileEdit->isEnabled());
+        EXPECT_EQ(dialog->writeButton->text(), u"生成"_s);
+        EXPECT_EQ(dialog->fileEdit->text(), Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_计算书.docx"_s);
+        QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+    });
 }
 
 // The report is written on the window's long work: held there, the window goes on painting
