@@ -337,7 +337,7 @@ TEST(ProjectFile, BadFilesAreRefusedWithTheirFault) {
          u"第 1 根桩的字段 time 含有控制字符"_s},
         {"a pile that is no object", Edited(u"books/piles/1"_s, 5), u"第 2 根桩应为对象"_s},
         {"unsaved 4", Edited(u"books/unsaved"_s, 4), u"计算书的字段 unsaved 的值 4 超出范围 0～3"_s},
-        {"7 range rows", Edited(u"optimization/ranges"_s, QJsonArray{QJsonArray{"1", "4", "1"}}),
+        {"7 range rows", Edited(u"optimization/ranges"_s, QJsonArray() << QJsonArray{"1", "4", "1"}),
          u"优化设置的字段 ranges 应有 8 行，现有 1 行"_s},
         {"a range row of 2", Edited(u"optimization/ranges/3"_s, QJsonArray{"1", "4"}),
          u"优化设置第 4 行应为 3 个文字的数组"_s},
