@@ -177,6 +177,8 @@ void MainScreen::render(const MainScreenState& before, bool all) {
     if (changed(before.diameterText, s.diameterText)) c_.diameterEdit->setTextQuietly(s.diameterText);
     if (changed(before.diameterColour, s.diameterColour)) c_.diameterEdit->setFontColour(s.diameterColour);
     if (changed(before.straightLabel, s.straightLabel)) c_.straightLabel->setText(s.straightLabel);
+    if (changed(before.diameterLabel, s.diameterLabel) || changed(before.straightLabel, s.straightLabel))
+        NameControlsByLabels(c_.sectionGroup);  // the fields are named by what their labels show
     if (changed(before.straightEnabled, s.straightEnabled)) {
         c_.straightLabel->setEnabled(s.straightEnabled);
         c_.straightEdit->setEnabled(s.straightEnabled);

@@ -357,6 +357,8 @@ ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent
     pageButton->setToolTip("切换计算书");
     textBookMemo = Memo(this, objectnames::viewer::kTextBookMemo);
     tableBookMemo = Memo(this, objectnames::viewer::kTableBookMemo);
+    textBookMemo->setAccessibleName(u"文本计算书"_s);
+    tableBookMemo->setAccessibleName(u"表格计算书"_s);
     tableBookMemo->hide();
     exitButton = Place<QPushButton>(this, objectnames::viewer::kExitButton, 40, 732, 100, 33);
     exitButton->setText("返回");
