@@ -67,9 +67,9 @@ tsan-test: deps
 	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)
 	cmake --build --preset tsan -j $(JOBS) --target $(notdir $(TSAN_SUITES)) app_tests
 	@for t in $(TSAN_SUITES); do echo "== $$t"; $(TSAN_ENV) build-tsan/$$t --gtest_brief=1 || exit 1; done
-	@echo "== tests/app/app_tests (OptimizeWork, the window's long work, the ground screen's job, the journal's writer)"; \
+	@echo "== tests/app/app_tests (OptimizeWork, the window's long work, the ground screen's job, the journal's writer, the design screen's)"; \
 	  $(TSAN_ENV) build-tsan/tests/app/app_tests \
-	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*:GroundWindow.ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep:GroundWindow.AChangeOfManyPlacedPilesIsJournalled*:ProjectTest.ALongLeftJournal*' --gtest_brief=1
+	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*:GroundWindow.ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep:GroundWindow.AChangeOfManyPlacedPilesIsJournalled*:ProjectTest.ALongLeftJournal*:DesignWindow.TheRunStopsAndBadSettingsAreRefusedByName:DesignWindow.TheChosenDesignAppliedAndUndone' --gtest_brief=1
 
 # The sources as .clang-format wants them (nothing is changed; a difference fails).
 FORMAT_DIRS := src tests bench fuzz
@@ -129,11 +129,11 @@ bench: build
 # of the PDF report's pages and of the charts.
 screenshots: build
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen:MethodWindow.PicturesOfTheLineAndTheChoice:GroundWindow.TheScreenFitsTheWindowOverlapsNothingAndShowsTheImportedGround'
+	  $(BUILD)/tests/app/app_tests --gtest_filter='Screens.PicturesOfEveryScreen:ChecksWindow.PictureOfTheScreen:PileListWindow.PictureOfTheScreen:MethodWindow.PicturesOfTheLineAndTheChoice:GroundWindow.TheScreenFitsTheWindowOverlapsNothingAndShowsTheImportedGround:DesignWindow.PictureOfTheScreen'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/report/report_tests --gtest_filter='PdfPictures.*'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
-	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportMethod.ReadsBackFromThePdfAndTheWordFile:ReportGround.Picture'
+	  $(BUILD)/tests/report/calcreport_tests --gtest_filter='ReportContent.Pictures:ReportChecksContent.Picture:ReportParts.Pictures:ReportMethod.ReadsBackFromThePdfAndTheWordFile:ReportGround.Picture:ReportDesign.TheReportOfADesignedProjectAsPdfAndWord'
 	QT_QPA_PLATFORM=offscreen ORMOLAN_SCREENSHOT_DIR=$(CURDIR)/docs \
 	  $(BUILD)/tests/charts/charts_gui_tests --gtest_filter='ChartPictures.PicturesOfEveryChart:ChartScreenTest.TheSocketChartOfAPileComparingBothMethods'
 

@@ -229,6 +229,11 @@ void ChecksScreen::build() {
     governingLabel = Place<QLabel>(g, names::kGoverningLabel, QString(), 8, 144, 354, 16);
 
     exitButton = Place<QPushButton>(s, names::kExitButton, u"返回"_s, 40, 732, 100, 33);
+    // The rock surface under the pile: only the design for the load reads it.
+    inclinedRockSwitch = Place<QCheckBox>(s, names::kInclinedRockSwitch, u"岩面倾斜"_s, 180, 736, 160, 24);
+    inclinedRockSwitch->setToolTip(
+        u"按荷载设计时，嵌入倾斜岩面的嵌岩深度下限取0.4d且不小于0.5 m（JGJ 94-2008 第3.3.3条第6款）；"
+        u"否则取0.2d且不小于0.2 m"_s);
     hintLine = Place<QLabel>(s, names::kHintLine, QString(), 10, 766, 360, 16);
     SetTextColour(hintLine, kMagenta);
     statusLine = Place<QLabel>(s, names::kStatusLine, QString(), 10, 782, 360, 16);
@@ -259,6 +264,11 @@ void ChecksScreen::render(const ChecksState& before, bool all) {
     if (changed(before.texts.buckling, t.buckling) && bucklingSwitch->isChecked() != t.buckling) {
         const QSignalBlocker block(bucklingSwitch);
         bucklingSwitch->setChecked(t.buckling);
+    }
+    if (changed(before.texts.inclinedRock, t.inclinedRock) &&
+        inclinedRockSwitch->isChecked() != t.inclinedRock) {
+        const QSignalBlocker block(inclinedRockSwitch);
+        inclinedRockSwitch->setChecked(t.inclinedRock);
     }
     if (changed(before.barsEditable(), s.barsEditable())) {
         asEdit->setEnabled(s.barsEditable());
@@ -337,6 +347,8 @@ void ChecksScreen::connectHandlers() {
             [this](bool on) { act([&] { state_.texts.spiral = on; }); });
     connect(bucklingSwitch, &QCheckBox::toggled, this,
             [this](bool on) { act([&] { state_.texts.buckling = on; }); });
+    connect(inclinedRockSwitch, &QCheckBox::toggled, this,
+            [this](bool on) { act([&] { state_.texts.inclinedRock = on; }); });
     connect(steelList, &QComboBox::currentIndexChanged, this, [this](int i) {
         act([&] { state_.texts.steel = SteelGrade(std::clamp(i, 0, kSteelGradeCount - 1)); });
     });

@@ -81,7 +81,8 @@ class ChecksScreen : public QWidget {
     QComboBox* steelList = nullptr;
     QLabel* fcLabel = nullptr;
     QLabel* fyLabel = nullptr;
-    QCheckBox* bucklingSwitch = nullptr;  // the body needs the buckling factor: not applicable
+    QCheckBox* bucklingSwitch = nullptr;      // the body needs the buckling factor: not applicable
+    QCheckBox* inclinedRockSwitch = nullptr;  // 岩面倾斜: the design's socket minimum into inclined rock
     QGroupBox* resultGroup = nullptr;
     QLineEdit* qssField = nullptr;
     QLineEdit* quField = nullptr;

@@ -19,6 +19,7 @@
 #include "candidatescatter.h"
 #include "chartscreen.h"
 #include "checksscreen.h"
+#include "designscreen.h"
 #include "groundscreen.h"
 #include "longwork.h"
 #include "objectnames.h"
@@ -177,6 +178,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() {
     if (optimize_) optimize_->stopWork();
+    if (design_) design_->stopWork();
     pileHistory_->discard = nullptr;  // the history goes after the job
     delete longWork_;                 // its work stops; nothing more is delivered
     longWork_ = nullptr;
@@ -228,6 +230,13 @@ void MainWindow::buildHiddenScreens() {
     screens_->addWidget(ground_);
     connect(piles_, &PileListScreen::groundRequested, this, [this] { showScreen(Screen::Ground); });
     connect(ground_, &GroundScreen::exitRequested, this, [this] { showScreen(Screen::Piles); });
+    design_ = new DesignScreen(workspace_, *longWork_, this);
+    screens_->addWidget(design_);
+    connect(piles_, &PileListScreen::designRequested, this, [this](const std::vector<qsizetype>& selected) {
+        design_->showFor(selected);
+        showScreen(Screen::Design);
+    });
+    connect(design_, &DesignScreen::exitRequested, this, [this] { showScreen(Screen::Piles); });
     connect(&workspace_, &Workspace::pileListChanged, this, &MainWindow::followEditedPile);
     connect(&workspace_, &Workspace::editedPileChanged, this, &MainWindow::followEditedPile);
 }
@@ -300,6 +309,11 @@ void MainWindow::showChecks() {
             showScreen(Screen::Checks);
         },
         [this](const QString& error) { main_->showStatus(error, kRed); });
+}
+
+DesignScreen* MainWindow::designScreen() {
+    buildHiddenScreens();
+    return design_;
 }
 
 GroundScreen* MainWindow::groundScreen() {
@@ -428,6 +442,8 @@ QWidget* MainWindow::screenWidget(Screen screen) {
             return pileListScreen();
         case Screen::Ground:
             return groundScreen();
+        case Screen::Design:
+            return designScreen();
     }
     return main_;
 }
@@ -464,6 +480,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // A run, a save, a sort or a filter of the optimization screen ends with the window, and
     // so does the window's own long work.
     if (optimize_) optimize_->stopWorkForClose();
+    if (design_) design_->stopWorkForClose();
     longWork_->stopForClose(std::chrono::milliseconds(20));
     if (about_) about_->hide();
     QWidget::closeEvent(event);

@@ -16,6 +16,7 @@ namespace ormolan {
 
 class AboutBox;
 class CandidateScatter;
+class DesignScreen;
 class ChartScreen;
 class ChecksScreen;
 class GroundScreen;
@@ -29,7 +30,7 @@ class SaveFlow;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Checks, Piles, Ground };
+    enum class Screen { Main, Viewer, Optimize, Chart, CandidateChart, Checks, Piles, Ground, Design };
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -54,6 +55,8 @@ class MainWindow : public QWidget {
     PileHistory& pileHistory() { return *pileHistory_; }
     // The strata and the boreholes ("钻孔" of the pile list).
     GroundScreen* groundScreen();
+    // The design for the load ("设计" of the pile list).
+    DesignScreen* designScreen();
     // The About box, once "©" has created it.
     AboutBox* aboutBox() const { return about_.get(); }
     // The screens keep their design size inside it; it scrolls where the screen is too small
@@ -116,6 +119,7 @@ class MainWindow : public QWidget {
     ChecksScreen* checks_ = nullptr;
     PileListScreen* piles_ = nullptr;
     GroundScreen* ground_ = nullptr;
+    DesignScreen* design_ = nullptr;
     PileHistory* pileHistory_ = nullptr;
     QWidget* spareLayer_ = nullptr;
     ProjectController* project_ = nullptr;

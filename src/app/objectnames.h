@@ -160,6 +160,7 @@ inline constexpr char kSteelLabel[] = "lb_Steel";
 inline constexpr char kSteelList[] = "cbb_Steel";
 inline constexpr char kFyLabel[] = "lb_Fy";
 inline constexpr char kBucklingSwitch[] = "ckb_Buckling";
+inline constexpr char kInclinedRockSwitch[] = "ckb_InclinedRock";
 inline constexpr char kResultGroup[] = "gpb_ChecksResult";
 inline constexpr char kQssLabel[] = "lb_Qss";
 inline constexpr char kQssField[] = "edt_Qss";
@@ -209,12 +210,40 @@ inline constexpr char kImportDialog[] = "dlg_ImportPiles";
 inline constexpr char kImportMessage[] = "msg_ImportPiles";
 inline constexpr char kGroundButton[] = "cbt_Ground";    // "钻孔": the screen GroundLayer
 inline constexpr char kPlaceButton[] = "cbt_PilePlace";  // "布置": dlg_Placement
+inline constexpr char kDesignButton[] = "cbt_Design";    // "设计": the screen DesignLayer
 inline constexpr char kPlacementMessage[] = "msg_Placement";
 // 导入 of piles whose names the list has: replace them in place, or skip them.
 inline constexpr char kSameNamesMessage[] = "msg_ImportSameNames";
 inline constexpr char kReplaceButton[] = "cbt_ImportReplace";
 inline constexpr char kSkipButton[] = "cbt_ImportSkip";
 }  // namespace piles
+
+// The screen DesignLayer "按荷载设计".
+namespace design {
+inline constexpr char kScreen[] = "DesignLayer";
+inline constexpr char kTitle[] = "lb_Design";
+inline constexpr char kDiametersLabel[] = "lb_Diameters";
+inline constexpr char kDiametersEdit[] = "edt_Diameters";
+inline constexpr char kKeepSizeSwitch[] = "ckb_KeepSize";
+inline constexpr char kStepLabel[] = "lb_SocketStep";
+inline constexpr char kStepEdit[] = "edt_SocketStep";
+inline constexpr char kMaximumLabel[] = "lb_SocketMax";
+inline constexpr char kMaximumEdit[] = "edt_SocketMax";
+inline constexpr char kCostConcreteLabel[] = "lb_CostConcrete";
+inline constexpr char kCostConcreteEdit[] = "edt_CostConcrete";
+inline constexpr char kCostRockLabel[] = "lb_CostRock";
+inline constexpr char kCostRockEdit[] = "edt_CostRock";
+inline constexpr char kCostFormula[] = "lb_CostFormula";
+inline constexpr char kMinimumNote[] = "lb_SocketMinimum";
+inline constexpr char kRunButton[] = "cbt_DesignRun";
+inline constexpr char kProgressBar[] = "pb_Design";
+inline constexpr char kDesignTable[] = "StringGrid_Design";
+inline constexpr char kAlternativesTitle[] = "lb_DesignAlternatives";
+inline constexpr char kAlternativesTable[] = "StringGrid_DesignAlternatives";
+inline constexpr char kApplyButton[] = "cbt_DesignApply";
+inline constexpr char kExitButton[] = "cbt_DesignExit";
+inline constexpr char kStatusLine[] = "lb_DesignStatus";
+}  // namespace design
 
 // The screen GroundLayer "地层与钻孔".
 namespace ground {

@@ -159,6 +159,8 @@ PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* pa
     placeButton = Button(this, objectnames::piles::kPlaceButton, u"布置"_s, 102, 608);
     groundButton->setToolTip(u"地层与钻孔"_s);
     placeButton->setToolTip(u"把选中的桩布置在钻孔上（可一次布置多根）"_s);
+    designButton = Button(this, objectnames::piles::kDesignButton, u"设计"_s, 194, 608);
+    designButton->setToolTip(u"按荷载设计：选中的桩（未选中时为全部桩）的最短嵌岩深度与最经济的桩径"_s);
     exitButton = Button(this, objectnames::piles::kExitButton, u"返回"_s, 40, 732, 100);
     booksButton = Button(this, objectnames::piles::kBooksButton, u"查看计算书"_s, 224, 732, 100);
     openButton->setToolTip(u"在主界面修改这根桩"_s);
@@ -177,6 +179,7 @@ PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* pa
     connect(downButton, &QPushButton::clicked, this, [this] { guarded([this] { move(1); }); });
     connect(importButton, &QPushButton::clicked, this, [this] { guarded([this] { import(); }); });
     connect(groundButton, &QPushButton::clicked, this, &PileListScreen::groundRequested);
+    connect(designButton, &QPushButton::clicked, this, [this] { emit designRequested(selectedPiles()); });
     connect(placeButton, &QPushButton::clicked, this, [this] { guarded([this] { place(); }); });
     connect(pileTable->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &PileListScreen::headingClicked);
@@ -256,6 +259,7 @@ void PileListScreen::showEnabled() {
     upButton->setEnabled(listOrder && !selected.empty() && MovedIndices(count, selected, -1) != selected);
     downButton->setEnabled(listOrder && !selected.empty() && MovedIndices(count, selected, 1) != selected);
     placeButton->setEnabled(!selected.empty());
+    designButton->setEnabled(count > 0);
     newButton->setEnabled(workspace_.editedPile() >= 0);
     booksButton->setEnabled(count > 0);
 }

@@ -67,12 +67,15 @@ class PileListScreen : public QWidget {
     QPushButton* booksButton = nullptr;
     QPushButton* groundButton = nullptr;  // "钻孔"
     QPushButton* placeButton = nullptr;   // "布置"
+    QPushButton* designButton = nullptr;  // "设计": the design for the load
 
   signals:
     void exitRequested();                 // "返回"
     void openRequested(qsizetype index);  // "打开": the pile onto the main screen
     void booksRequested();                // "查看计算书"
     void groundRequested();               // "钻孔": the strata and the boreholes
+    // "设计": the design for the load of the piles selected (all when none is).
+    void designRequested(const std::vector<qsizetype>& selected);
 
   private:
     void showList();

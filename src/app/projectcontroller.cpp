@@ -99,7 +99,7 @@ ProjectController::ProjectController(MainWindow& window) : QObject(&window), win
     connect(&workspace, &Workspace::inputCommitted, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::editedPileChanged, this, &ProjectController::noteChange);
     connect(&workspace, &Workspace::projectInfoChanged, this, &ProjectController::noteChange);
-
+    connect(&workspace, &Workspace::designTextsChanged, this, &ProjectController::noteChange);
     applying_ = true;
     workspace.setProjectInfo(RememberedProjectInfo());
     applying_ = false;
@@ -165,6 +165,8 @@ ProjectDocument ProjectController::documentBesidePiles() const {
     document.optimization.raMaxText = optimize->raMaxText();
     document.optimization.otherFields = others_.optimization.otherFields;
     document.info = workspace.projectInfo();
+    document.design.texts = workspace.designTexts();
+    document.design.otherFields = others_.design.otherFields;
     document.otherFields = others_.otherFields;
     document.otherBooks = others_.otherBooks;
     document.otherInfo = others_.otherInfo;
@@ -325,10 +327,12 @@ void ProjectController::apply(const ProjectDocument& document, ProjectPiles pile
     window_.optimizeScreen()->restore(document.optimization.ranges, document.optimization.raMinText,
                                       document.optimization.raMaxText);
     workspace.setProjectInfo(document.info);
+    workspace.setDesignTexts(document.design.texts);
     // Only the fields this program does not know are kept beside the screens.
     others_ = {};
     others_.screen.otherFields = document.screen.otherFields;
     others_.optimization.otherFields = document.optimization.otherFields;
+    others_.design.otherFields = document.design.otherFields;
     others_.otherFields = document.otherFields;
     others_.otherBooks = document.otherBooks;
     others_.otherInfo = document.otherInfo;

@@ -22,6 +22,7 @@
 #include "longwork.h"
 #include "messagebox.h"
 #include "objectnames.h"
+#include "optimize/loaddesign.h"
 #include "report/calcreport.h"
 #include "report/groundreport.h"
 #include "report/pagerenderer.h"
@@ -212,9 +213,12 @@ bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work
     if (dialog.exec() != QDialog::Accepted) return false;
     // The piles as the list holds them, computed when they entered it.
     std::vector<report::ReportPile> piles;
-    for (const int i : dialog.chosenPiles())
+    const auto designSettings = std::make_shared<const LoadDesignTexts>(workspace.designTexts());
+    for (const int i : dialog.chosenPiles()) {
         report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(list.at(i).name, list.at(i))),
                               list.at(i).onGround, workspace.sharedGround());
+        if (list.at(i).entry.designed) piles.back().designSettings = designSettings;  // 设计结果
+    }
     const QPointer<QWidget> shownOn = parent;
     if (dialog.printChosen()) {
         // The parts around the piles are made from every pile's result on the job's thread; the

@@ -28,6 +28,7 @@ struct BookPileEntry {
     CapacityRequest request;    // the request of the pile's successful compute
     QString timeText;           // the time text its footer carried when it entered the books
     QString name{};             // the name the books print; empty: "ZH" and its number
+    bool designed = false;      // its size and socket are a design for its load (采用 on 按荷载设计)
     QJsonObject otherFields{};  // fields of the pile in a project file this program does not know
     // Set for a pile placed on the ground: its request's rock layers and soil rows are then
     // the ones derived at its governing borehole, kept so that the books rebuild as they are.

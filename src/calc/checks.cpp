@@ -186,6 +186,7 @@ std::variant<ChecksInput, ChecksRefusal> ReadChecksInput(const ChecksTexts& text
     in.spiral = texts.spiral;
     in.steel = texts.steel;
     in.buckling = texts.buckling;
+    in.inclinedRock = texts.inclinedRock;
 
     if (texts.soilOn) {
         auto filled = qsizetype(texts.soil.size());

@@ -120,6 +120,10 @@ struct ChecksTexts {
     // below 10 kPa: its body needs the buckling factor φ (JGJ 94-2008 5.8.4), which this program
     // does not compute, so the body check is not applicable.
     bool buckling = false;
+    // 岩面倾斜: the rock surface under the pile is inclined, so that the design for the load
+    // takes the socket minimum into inclined rock (0.4d and 0.5 m, JGJ 94-2008 3.3.3 item 6).
+    // It changes no check.
+    bool inclinedRock = false;
     QJsonObject otherFields{};  // fields of the checks in a project file this program does not know
 
     // Every field as at start (blank soil rows count as none): nothing to keep for the pile.
@@ -147,6 +151,7 @@ struct ChecksInput {
     double as = 0;  // mm², 0 when not given
     SteelGrade steel = SteelGrade::HRB400;
     bool buckling = false;
+    bool inclinedRock = false;  // 岩面倾斜 (ChecksTexts::inclinedRock): checks nothing
 
     // Nothing that changes a result or makes a check: no soil counted and no load given (the
     // concrete, ψc, steel and spiral choices alone check nothing).

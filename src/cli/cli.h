@@ -39,6 +39,8 @@ struct Options {
     std::optional<QString> pilesFile;  // report: a file of the names, one a line
     QString info;                      // compute, report: the project information file (--info FILE.json)
     QString textFile;
+    // design: the settings that replace the input's (the project's, else the defaults).
+    std::optional<QString> diameters, step, socketMax, cost;
     TextEncoding encoding = TextEncoding::Utf8;
     InputEncoding inputEncoding = InputEncoding::Detect;
     int threads = 0;  // 0: ORMOLAN_THREADS, else every core
@@ -55,16 +57,20 @@ struct Command {
     QStringList ownOptions;
     int (*run)(const Options&);
     QString (*columns)();
+    QString exitStatus = {};  // the command's own exit statuses, where they are not compute's
 };
 const std::vector<Command>& Commands();
 // The help's table of the columns of a pile list (from PileListColumnTable) and of the
 // optimization ranges, each column with an example.
 QString PileColumnsHelp();
 QString RangeColumnsHelp();
+// The design table's columns with an example run, then the pile list's.
+QString DesignColumnsHelp();
 
 int RunCompute(const Options& options);
 int RunOptimize(const Options& options);
 int RunReport(const Options& options);
+int RunDesign(const Options& options);
 
 // The application the command needs: the report lays out text and needs Qt Gui (on the
 // offscreen platform unless QT_QPA_PLATFORM says otherwise); the others Qt Core alone.
@@ -81,6 +87,7 @@ struct PileSource {
     // Where each placed pile stands (null for a pile typed by hand), and the ground.
     std::vector<std::shared_ptr<const PileOnGround>> onGround;
     GroundTexts ground;
+    std::optional<ProjectDocument> document;  // the input's project, when it is one
 };
 std::optional<PileSource> ReadPiles(const Options& options);
 

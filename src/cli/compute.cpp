@@ -27,7 +27,8 @@ struct ComputeInput {
     std::vector<std::shared_ptr<const PileOnGround>> onGround;
     std::optional<CalculationBookLines> books;
     ProjectInfo info;
-    std::vector<ComputedPile> computed;  // a project's piles as its reading computed them
+    std::vector<ComputedPile> computed;       // a project's piles as its reading computed them
+    std::optional<ProjectDocument> document;  // the input's project, when it is one
 };
 
 std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
@@ -67,6 +68,7 @@ std::optional<ComputeInput> ReadComputeInputPiles(const Options& o) {
                                            reading.books.pileCount};
         input.info = reading.document->info;
         input.computed = std::move(reading.books.piles);
+        input.document = std::move(reading.document);
         return input;
     }
     // What is not recognised: the list itself (the header), then each pile refused.
@@ -164,8 +166,8 @@ std::optional<PileSource> ReadPiles(const Options& o) {
     std::optional<ComputeInput> input = ReadComputeInput(o);
     if (!input) return std::nullopt;
     Place(*input, o.threads);
-    return PileSource{std::move(input->piles), std::move(input->info), std::move(input->computed),
-                      std::move(input->onGround), std::move(input->ground)};
+    return PileSource{std::move(input->piles),    std::move(input->info),   std::move(input->computed),
+                      std::move(input->onGround), std::move(input->ground), std::move(input->document)};
 }
 
 int RunCompute(const Options& o) {

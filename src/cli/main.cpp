@@ -11,6 +11,7 @@
 #include "optimize/ranges.h"
 #include "ormolan/version.h"
 #include "work/workers.h"
+#include "workspace/piledesigns.h"
 
 using namespace ormolan;
 using namespace ormolan::cli;
@@ -56,6 +57,26 @@ const std::vector<Command>& Commands() {
          {u"piles"_s, u"piles-file"_s, u"info"_s, u"strata"_s, u"boreholes"_s},
          RunReport,
          PileColumnsHelp},
+        {u"design"_s,
+         u"design INPUT -o DESIGN.csv [--strata S --boreholes B] [--diameters LIST] [--step M] "
+         u"[--socket-max M|Nd] [--cost concrete=W,rock=W] [--project OUT.ormolan]"_s,
+         u"按荷载设计每根给出 Nk 的桩：满足全部验算的最短嵌岩深度与最经济的桩径，如“按荷载设计”的“设计全部”"_s,
+         u"INPUT：与 compute 相同的桩列表 CSV（列见下）或项目文件；桩的 Nk（及 Nk_max、N）为其荷载，\n"
+         u"未给出 Nk 的桩不设计。每种试算桩径从嵌岩深度下限（0.2d 且不小于 0.2 m；岩面倾斜 0.4d 且不小于\n"
+         u"0.5 m，JGJ 94-2008 第3.3.3条第6款）按步长逐一试算到上限（--socket-max，或持力层层底、孔底），\n"
+         u"取全部验算满足的最短嵌岩深度；相对造价 = w_c·Ap·L + w_r·Ap·hr 最低者为推荐（相同时取桩短者，\n"
+         u"再取桩径小者）。设置取自项目文件（桩列表则为默认值），选项代替其中各项：\n"
+         u"--diameters 600,800,1000（矩形桩写 1200x1000）或 keep（保持桩的尺寸），--step 0.1，\n"
+         u"--socket-max 5d 或米数，--cost concrete=1,rock=3。\n"
+         u"DESIGN：每根桩一行（列与例见下）；没有满足验算的设计时设计各列为空，原因在 message。-o - 写到\n"
+         u"标准输出。--project 写出采用了设计的项目文件（其按荷载设计设置为本次所用），可在窗口中打开。\n"_s,
+         {u"project"_s, u"info"_s, u"strata"_s, u"boreholes"_s, u"diameters"_s, u"step"_s, u"socket-max"_s,
+          u"cost"_s},
+         RunDesign,
+         DesignColumnsHelp,
+         u"退出状态：0 每根给出 Nk 的桩都有设计，1 有桩没有满足验算的设计（或被拒绝），2 "
+         u"用法错误或文件无法读写"
+         u"（此时不写任何文件）。\n"_s},
     };
     return commands;
 }
@@ -82,6 +103,40 @@ QString PileColumnsHelp() {
         u"  P1,,,1.5,30,,,中风化砂岩\n"
         u"  P2,椭圆桩,1200,2.0,45,,,\n"_s;
     return text;
+}
+
+QString DesignColumnsHelp() {
+    static const char16_t* const columns[][2] = {
+        {u"pile", u"桩名"},
+        {u"borehole", u"桩布置在钻孔上时，所列数值所在的钻孔（Ra 最小者，或最不满足者）"},
+        {u"section", u"截面：圆桩、椭圆桩、矩形桩"},
+        {u"d", u"设计的桩身直径 d，矩形为长边 a（mm），同桩列表"},
+        {u"c", u"椭圆直段长度 c，矩形为短边 b（mm），同桩列表；圆桩为空"},
+        {u"hr", u"嵌岩深度 hr（m）"},
+        {u"tip_level", u"桩端标高（m；桩布置在钻孔上时）"},
+        {u"length", u"桩长 L（m；桩布置在钻孔上时，各钻孔中最长者）"},
+        {u"Ra", u"采用的单桩竖向承载力特征值 Ra（kN），如计算书所印"},
+        {u"Nk_ratio", u"Nk/Ra"},
+        {u"Nk_max_ratio", u"Nk,max/(1.2Ra)"},
+        {u"N_ratio", u"N/桩身承载力"},
+        {u"cost", u"相对造价 w_c·Ap·L + w_r·Ap·hr（Ap：m²；L 未知时取 hr）"},
+        {u"governing", u"最接近其限值的验算：Nk≤Ra、Nk,max≤1.2Ra 或 N≤桩身承载力"},
+        {u"message", u"未设计或没有满足验算的设计时的原因"},
+    };
+    QString text = u"DESIGN 的列（数值两位小数）：\n"_s;
+    for (const auto& c : columns)
+        text += u"  "_s + PadRight(QString::fromUtf16(c[0]), u" ", 14) + QString::fromUtf16(c[1]) + u'\n';
+    text +=
+        u"例：ormolan-cli design piles.csv -o design.csv --diameters keep，piles.csv 为\n"
+        u"  pile,section,d,precision,lr,frk,Nk\n"
+        u"  P1,圆桩,1000,两位小数,1,30,10000\n"
+        u"  P2,圆桩,1000,两位小数,1,30,\n"
+        u"design.csv 为\n  "_s +
+        DesignCsvHeader().join(u',') +
+        u"\n"
+        u"  P1,,圆桩,1000,,2.00,,,10053.10,0.99,,,6.28,Nk≤Ra,\n"
+        u"  P2,,圆桩,,,,,,,,,,,,未给出Nk\n\n"_s;
+    return text + PileColumnsHelp();
 }
 
 QString RangeColumnsHelp() {
@@ -132,7 +187,11 @@ QString OptionLines(const QList<QCommandLineOption>& options) {
     return text;
 }
 
-QString CommonNotes() {
+const QString kExitStatus =
+    u"退出状态：0 全部桩算出，1 有桩被拒绝（或优化计算停止），2 用法错误或文件无法读写（此时不写任何文件）。\n"_s;
+
+// What every command shares; `exitStatus` a command's own statuses, where they differ.
+QString CommonNotes(const QString& exitStatus = {}) {
     return u"输入文件为 - 时读标准输入；管道和 <(...) 也可读。输入文件最大 "_s +
            QString::fromUtf16(kMaxInputText) +
            u"，更大的文件不读入（退出状态 2）。\n"
@@ -141,14 +200,14 @@ QString CommonNotes() {
            u"--input-encoding utf8|gbk 指定读法。\n"
            u"大的输入在所有核心上计算：ORMOLAN_THREADS=N 或 --threads N 设定工作线程数（1～1024）。\n"
            u"计算进行时，标准错误输出为终端则在其上显示计数。\n"
-           u"一次运行的输出文件全部写出或全部不写；各输出不能是同一个文件，也不能是输入文件。\n\n"
-           u"退出状态：0 全部桩算出，1 有桩被拒绝（或优化计算停止），2 用法错误或文件无法读写（此时不写任何文件）。\n"_s;
+           u"一次运行的输出文件全部写出或全部不写；各输出不能是同一个文件，也不能是输入文件。\n\n"_s +
+           (exitStatus.isEmpty() ? kExitStatus : exitStatus);
 }
 
 // The program's help: the commands, each in a line, and what they share.
 QString HelpText(const QList<QCommandLineOption>& common) {
     QString text =
-        u"用法：ormolan-cli compute|optimize|report INPUT -o FILE [选项]\n"
+        u"用法：ormolan-cli compute|optimize|report|design INPUT -o FILE [选项]\n"
         u"      ormolan-cli COMMAND --help（该命令读的列、选项和例子）\n"
         u"按 JGJ/T 72-2017 计算嵌岩灌注桩的竖向承载力（文件进，文件出）。\n\n"
         u"命令：\n"_s;
@@ -163,7 +222,7 @@ QString CommandHelpText(const Command& command, const QList<QCommandLineOption>&
                         const QList<QCommandLineOption>& common) {
     return u"用法：ormolan-cli "_s + command.synopsis + u" [选项]\n"_s + command.summary + u"。\n\n"_s +
            command.details + u'\n' + command.columns() + u"\n选项：\n"_s + OptionLines(own + common) + u'\n' +
-           CommonNotes();
+           CommonNotes(command.exitStatus);
 }
 
 int Usage(const QString& message) {
@@ -208,12 +267,22 @@ int main(int argc, char* argv[]) {
         u"FILE.json"_s);
     const QCommandLineOption strata(u"strata"_s, u"地层表 CSV（与 --boreholes 同用）。"_s, u"FILE"_s);
     const QCommandLineOption boreholes(u"boreholes"_s, u"钻孔 CSV（与 --strata 同用）。"_s, u"FILE"_s);
-    const QList<QCommandLineOption> ownOptions{books, project,   info,   filter,   text,
-                                               piles, pilesFile, strata, boreholes};
+    const QCommandLineOption diameters(
+        u"diameters"_s, u"试算桩径（mm），从小到大，以逗号分隔；矩形桩 AxB；keep：保持桩的尺寸。"_s,
+        u"LIST"_s);
+    const QCommandLineOption step(u"step"_s, u"嵌岩深度步长（m），默认 0.1。"_s, u"M"_s);
+    const QCommandLineOption socketMax(u"socket-max"_s, u"嵌岩深度上限：米数，或桩径的倍数如 5d（默认）。"_s,
+                                       u"M|Nd"_s);
+    const QCommandLineOption cost(u"cost"_s,
+                                  u"相对造价的权重：每 m³ 混凝土与每 m³ 嵌岩钻进，默认 concrete=1,rock=3。"_s,
+                                  u"concrete=W,rock=W"_s);
+    const QList<QCommandLineOption> ownOptions{books, project,   info,   filter,    text,
+                                               piles, pilesFile, strata, boreholes, diameters,
+                                               step,  socketMax, cost};
     const QList<QCommandLineOption> commonOptions{helpOption, versionOption, output,
                                                   encoding,   inputEncoding, threads};
     parser.addOptions({output, books, project, encoding, inputEncoding, filter, text, threads, piles,
-                       pilesFile, info, strata, boreholes});
+                       pilesFile, info, strata, boreholes, diameters, step, socketMax, cost});
     parser.addPositionalArgument(u"COMMAND"_s, u"命令："_s + CommandNames());
     parser.addPositionalArgument(u"INPUT"_s, u"输入文件：PILES 或 RANGES（CSV 或 .ormolan），- 为标准输入"_s);
 
@@ -289,6 +358,10 @@ int main(int argc, char* argv[]) {
         o.boreholes = parser.value(boreholes);
     }
     if (parser.isSet(info)) o.info = parser.value(info);
+    if (parser.isSet(diameters)) o.diameters = parser.value(diameters);
+    if (parser.isSet(step)) o.step = parser.value(step);
+    if (parser.isSet(socketMax)) o.socketMax = parser.value(socketMax);
+    if (parser.isSet(cost)) o.cost = parser.value(cost);
     if (o.command == u"compute"_s && !o.info.isEmpty() && o.project.isEmpty())
         return Usage(u"compute 的 --info 是 --project 写出的项目文件的项目信息，须与 --project 同用"_s);
     // A wrong ORMOLAN_THREADS is said, and every core used, unless --threads replaces it.

@@ -6,6 +6,7 @@
 
 #include "book/readfile.h"
 #include "cli.h"
+#include "optimize/loaddesign.h"
 #include "report/calcreport.h"
 #include "report/groundreport.h"
 #include "report/reportfile.h"
@@ -145,12 +146,15 @@ int RunReport(const Options& o) {
             ground = std::make_shared<const Ground>(std::get<Ground>(std::move(read)));
     std::vector<PileInput> chosen;
     std::vector<const ComputedPile*> known;
+    std::vector<bool> designed;
     std::vector<std::shared_ptr<const PileOnGround>> stands;
     const bool fromProject = source->computed.size() == source->piles.size();
     for (std::size_t i = 0; i < source->piles.size(); ++i) {
         if (picked && !wanted.contains(source->piles[i].name)) continue;
         chosen.push_back(source->piles[i]);
         known.push_back(fromProject ? &source->computed[i] : nullptr);
+        designed.push_back(fromProject && source->document && i < source->document->piles.size() &&
+                           source->document->piles[i].designed);
         stands.push_back(i < source->onGround.size() ? source->onGround[i] : nullptr);
     }
     std::vector<PileResult> results;
@@ -162,11 +166,15 @@ int RunReport(const Options& o) {
     }
     std::vector<report::ReportPile> piles;
     int refused = 0;
+    // A project's designed piles print their design with its settings (设计结果).
+    const auto designSettings =
+        source->document ? std::make_shared<const LoadDesignTexts>(source->document->design.texts) : nullptr;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const PileInput& pile = chosen[k];
         if (known[k]) {
             report::PlaceOnGround(piles.emplace_back(report::ReportPileOf(pile.name, *known[k])), stands[k],
                                   ground);
+            if (designed[k]) piles.back().designSettings = designSettings;
             continue;
         }
         // Refused as compute refuses it, in the same words.

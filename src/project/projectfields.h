@@ -77,6 +77,9 @@ inline QString FilePlace() {
 inline QString PilePlace(qsizetype index) {
     return u"第 "_s + QString::number(index + 1) + u" 根桩"_s;
 }
+inline QString DesignPlace() {
+    return u"的按荷载设计"_s;
+}
 inline QString ChecksPlace() {
     return u"的土层与验算"_s;
 }
@@ -160,6 +163,7 @@ void ChecksFields(F& f, Checks& c) {
     f.Text("As"_L1, c.as);
     f.Choice("steel"_L1, c.steel, kSteelGradeCount - 1);
     f.Flag("buckling"_L1, c.buckling);
+    f.Flag("inclinedRock"_L1, c.inclinedRock);                                  // 岩面倾斜
     f.OptionalChoice("method"_L1, c.method.adopted, kCapacityMethodCount - 1);  // 采用
     f.OptionalChoice("process"_L1, c.method.process, kPileProcessCount - 1);    // 成桩工艺
 }
@@ -194,6 +198,7 @@ void PileFields(F& f, Pile& p) {
     RequestFields(f, p.request);
     f.Maybe("placement"_L1, PlacementPlace(), p.placement, [](auto& g, auto& v) { PlacementFields(g, v); });
     f.Text("time"_L1, p.timeText);
+    f.Flag("designed"_L1, p.designed);  // its size and socket are a design for its load (采用)
     f.LayerRows("layers"_L1, p.request.layers);
 }
 
@@ -233,6 +238,17 @@ void InfoFields(F& f, Info& i) {
     }
 }
 
+// The settings of the design for the load.
+template <typename F, typename Design>
+void DesignFields(F& f, Design& d) {
+    f.Flag("keepSize"_L1, d.texts.keepSize);
+    f.Text("diameters"_L1, d.texts.diameters);
+    f.Text("step"_L1, d.texts.step);
+    f.Text("maximum"_L1, d.texts.maximum);
+    f.Text("costConcrete"_L1, d.texts.costConcrete);
+    f.Text("costRock"_L1, d.texts.costRock);
+}
+
 // The top level after "format" and "version".
 template <typename F, typename Document>
 void DocumentFields(F& f, Document& d) {
@@ -243,6 +259,7 @@ void DocumentFields(F& f, Document& d) {
     f.Object("optimization"_L1, OptimizationPlace(), d.optimization.otherFields, true,
              [&](auto& g) { OptimizationFields(g, d.optimization); });
     f.Object("projectInfo"_L1, InfoPlace(), d.otherInfo, true, [&](auto& g) { InfoFields(g, d.info); });
+    f.Optional("design"_L1, DesignPlace(), d.design, [&](auto& g) { DesignFields(g, d.design); });
 }
 
 }  // namespace ormolan::fields

@@ -917,7 +917,7 @@ int ProjectVersionOf(const ProjectDocument& document) {
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b) {
     return a.name == b.name && a.timeText == b.timeText && SameRequest(a.request, b.request) &&
-           a.otherFields == b.otherFields && a.placement == b.placement;
+           a.designed == b.designed && a.otherFields == b.otherFields && a.placement == b.placement;
 }
 
 bool ProjectDocument::operator==(const ProjectDocument& other) const {
@@ -928,8 +928,8 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
            screen.basisUnlocked == other.screen.basisUnlocked &&
            screen.otherFields == other.screen.otherFields && footerTime == other.footerTime &&
            unsavedBooks == other.unsavedBooks && editingPile == other.editingPile && ground == other.ground &&
-           optimization == other.optimization && info == other.info && otherFields == other.otherFields &&
-           otherBooks == other.otherBooks && otherInfo == other.otherInfo;
+           optimization == other.optimization && info == other.info && design == other.design &&
+           otherFields == other.otherFields && otherBooks == other.otherBooks && otherInfo == other.otherInfo;
 }
 
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome) {
@@ -1072,6 +1072,11 @@ QByteArray PileText(const BookPileEntry& pile) {
 
 QByteArray BooksStateText(const ProjectDocument& document) {
     return CompactObject(document.otherBooks, [&](Writer& w) { BooksStateFields(w, document); });
+}
+
+QByteArray DesignText(const ProjectDocument& document) {
+    if (document.design == DesignInputs{}) return "null";
+    return CompactObject(document.design.otherFields, [&](Writer& w) { DesignFields(w, document.design); });
 }
 
 QByteArray OptimizationText(const OptimizationInputs& optimization) {

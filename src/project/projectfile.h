@@ -18,6 +18,7 @@
 #include "book/pileentry.h"
 #include "book/pilerecord.h"
 #include "book/projectinfo.h"
+#include "optimize/loaddesign.h"
 #include "optimize/ranges.h"
 #include "screen/capacityrequest.h"
 #include "screen/screentranscript.h"
@@ -64,6 +65,15 @@ struct OptimizationInputs {
     bool operator==(const OptimizationInputs&) const = default;
 };
 
+// The settings of the design for the load (按荷载设计), as their fields hold them. The file
+// holds them only when one differs from the defaults, so older files keep their bytes.
+struct DesignInputs {
+    LoadDesignTexts texts = DefaultLoadDesignTexts();
+    QJsonObject otherFields{};  // fields of "design" this program does not know
+
+    bool operator==(const DesignInputs&) const = default;
+};
+
 struct ProjectDocument {
     ScreenInputs screen;
     std::vector<BookPileEntry> piles;  // in book order: piles[i] is ZH(i+1)
@@ -76,6 +86,7 @@ struct ProjectDocument {
     GroundTexts ground;
     OptimizationInputs optimization;
     ProjectInfo info;
+    DesignInputs design;
     // Fields this program does not know, kept as read and written back: of the top level,
     // of "books" and of "projectInfo" (those of the screen, the optimization and each pile
     // are kept with them).
@@ -131,6 +142,8 @@ QByteArray OptimizationText(const OptimizationInputs& optimization);
 QByteArray InfoText(const ProjectDocument& document);
 // The "ground" object, compact; "null" when the document has none.
 QByteArray GroundText(const ProjectDocument& document);
+// The "design" object, or null when the settings are the defaults (the file leaves it out).
+QByteArray DesignText(const ProjectDocument& document);
 
 bool SamePile(const BookPileEntry& a, const BookPileEntry& b);
 

@@ -111,6 +111,7 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
     lastOptimization_ = OptimizationText(document.optimization);
     lastInfo_ = InfoText(document);
     lastGround_ = GroundText(document);
+    lastDesign_ = DesignText(document);
     lastPath_ = projectPath;
 }
 
@@ -196,6 +197,8 @@ WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocume
     if (optimization != lastOptimization_) records += RecordLine("optimization", optimization);
     const QByteArray info = InfoText(document);
     if (info != lastInfo_) records += RecordLine("projectInfo", info);
+    const QByteArray design = DesignText(document);
+    if (design != lastDesign_) records += RecordLine("design", design);
     if (projectPath != lastPath_) records += RecordLine("projectPath", PathText(projectPath));
     if (records.isEmpty()) return {};
     if (fileBytes_ + records.size() > 2 * snapshotBytes_ + kMaxJournalGrowth) {
@@ -218,6 +221,7 @@ WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocume
     lastOptimization_ = optimization;
     lastInfo_ = info;
     lastGround_ = ground;
+    lastDesign_ = design;
     lastPath_ = projectPath;
     return {};
 }
@@ -263,6 +267,7 @@ RecoveryJournal::PreparedSnapshot RecoveryJournal::Prepare(const QString& file,
     prepared.optimization = OptimizationText(document.optimization);
     prepared.info = InfoText(document);
     prepared.ground = GroundText(document);
+    prepared.design = DesignText(document);
     prepared.projectPath = projectPath;
     return prepared;
 }
@@ -281,6 +286,7 @@ bool RecoveryJournal::Adopt(const PreparedSnapshot& prepared) {
     lastOptimization_ = prepared.optimization;
     lastInfo_ = prepared.info;
     lastGround_ = prepared.ground;
+    lastDesign_ = prepared.design;
     lastPath_ = prepared.projectPath;
     return true;
 }
@@ -365,7 +371,8 @@ RecoveryReading ParseRecovery(const QByteArray& bytes) {
             for (auto it = meta.constBegin(); it != meta.constEnd(); ++it) books.insert(it.key(), it.value());
         } else if (key == u"screen"_s || key == u"optimization"_s || key == u"projectInfo"_s) {
             project.insert(key, value);
-        } else if (key == u"ground"_s) {
+        } else if (key == u"ground"_s || key == u"design"_s) {
+            // No ground, or the design settings back at their defaults: the file leaves it out.
             if (value.isNull())
                 project.remove(key);
             else

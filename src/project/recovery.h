@@ -74,7 +74,7 @@ class RecoveryJournal {
     struct PreparedSnapshot {
         WriteResult written;
         qint64 bytes = 0;
-        QByteArray screen, books, optimization, info, ground;
+        QByteArray screen, books, optimization, info, ground, design;
         QString projectPath;
     };
     QString preparedPath() const { return path_ + QStringLiteral(".next"); }
@@ -115,7 +115,7 @@ class RecoveryJournal {
     // texts of the other parts.
     std::vector<BookPileEntry> lastPiles_;
     bool pilesKept_ = false;
-    QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_, lastGround_;
+    QByteArray lastScreen_, lastBooks_, lastOptimization_, lastInfo_, lastGround_, lastDesign_;
     QString lastPath_;
 };
 

@@ -11,6 +11,7 @@
 #include "calc/terms.h"
 #include "methodsection.h"
 #include "ormolan/version.h"
+#include "report/designreport.h"
 #include "report/groundreport.h"
 #include "report/reportparts.h"
 #include "screen/capacityrequest.h"
@@ -974,6 +975,7 @@ DocumentSource CalculationReportSource(const ProjectInfo& info, const ReportPile
     AddContents(frame->before, info);
     AddGeneralParts(frame->before, info, frame->piles);
     if (!frame->piles.empty()) AddSummary(frame->after, info, frame->piles);
+    AddDesignResults(frame->after, info, frame->piles);
     AddConclusion(frame->after, info, frame->piles);
     DocumentSource source;
     source.title = QString::fromUtf16(kReportTitle);

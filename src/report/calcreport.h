@@ -22,6 +22,10 @@
 #include "report/document.h"
 #include "workspace/ground.h"
 
+namespace ormolan {
+struct LoadDesignTexts;  // optimize/loaddesign.h
+}
+
 namespace ormolan::report {
 
 // One pile of the report: its name (ZH1, ...), its design and the design's evaluation.
@@ -44,6 +48,9 @@ struct ReportPile {
         double thickness = 0;  // m along the pile
     };
     std::vector<Uncounted> uncounted{};
+    // A pile whose size and socket are a design for its load (采用 on 按荷载设计): the project's
+    // design settings, printed with the report's 设计结果 (designreport.h); null for any other.
+    std::shared_ptr<const LoadDesignTexts> designSettings{};
 };
 // The report's pile of a computed one (of the pile list, a project or a pile list file): its
 // design and result as the compute left them, nothing read or evaluated again.

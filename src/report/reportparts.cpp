@@ -56,6 +56,7 @@ Uses UsesOf(const std::vector<ReportPile>& piles) {
         // Every pile's 判定 gives its socket-depth hint, checks or not.
         uses.socket =
             uses.socket || ChecksOf(pile.result, pile.design.precision).socket.hint != SocketHint::None;
+        uses.socket = uses.socket || pile.designSettings;  // its socket's bounds (设计结果)
         const ChecksResult& c = pile.result.checks;
         if (!c.evaluated) continue;
         const auto has = [&c](CheckFault fault) {

@@ -286,6 +286,7 @@ std::variant<BoreholeDerivation, QString> DeriveAt(const Ground& ground, const P
         bottoms[k] = Clean(hole.groundLevel - hole.layers[k].bottom);
     }
     double tip = 0;
+    std::optional<std::size_t> bearingLayer;  // the layer of the bearing stratum the socket is in
     if (placement.bearing) {
         const int bearing = *placement.bearing;
         const Stratum& stratum = ground.strata[std::size_t(bearing)];
@@ -305,6 +306,7 @@ std::variant<BoreholeDerivation, QString> DeriveAt(const Ground& ground, const P
                    stratum.id + u"的层底标高"_s + LevelText(bottoms[last]);
         }
         tip = Clean(std::min(top, tops[*at]) - placement.socket);
+        bearingLayer = at;
     } else {
         tip = *placement.tipLevel;
     }
@@ -319,13 +321,15 @@ std::variant<BoreholeDerivation, QString> DeriveAt(const Ground& ground, const P
     out.depthBelowTip = Clean(tip - holeBottom);
 
     // The stratum the tip lies in: a tip on a boundary stands on the stratum below it, one on
-    // the hole's bottom on the last stratum.
+    // the hole's bottom on the last stratum; but a socket as deep as the bearing stratum is
+    // thick ends in it (the design for the load lengthens a socket down to that bottom).
     std::size_t end = n - 1;
     for (std::size_t k = 0; k < n; ++k)
         if (bottoms[k] < tip && tip <= tops[k]) {
             end = k;
             break;
         }
+    if (placement.bearing && bearingLayer && tip == bottoms[*bearingLayer]) end = *bearingLayer;
     const Stratum& endStratum = ground.strata[std::size_t(hole.layers[end].stratum)];
     if (endStratum.kind == StratumKind::Soil)
         return named + u"在钻孔"_s + hole.name + u"的桩端落在土层"_s + endStratum.id + endStratum.name +

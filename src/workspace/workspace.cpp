@@ -263,6 +263,12 @@ void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::v
            u"导入 "_s + QString::number(replaced.size() + made.size()) + u" 根桩"_s);
 }
 
+void Workspace::setDesignTexts(const LoadDesignTexts& texts) {
+    if (texts == designTexts_) return;
+    designTexts_ = texts;
+    emit designTextsChanged();
+}
+
 void Workspace::restorePiles(const PileList& list) {
     PileList next = list;
     next.unsaved = next.empty() ? BookSet() : Book::Text | Book::Table;

@@ -11,6 +11,7 @@
 
 #include "book/books.h"
 #include "book/projectinfo.h"
+#include "optimize/loaddesign.h"
 #include "optimizestate.h"
 #include "screen/capacityrequest.h"
 #include "workspace/pilelist.h"
@@ -142,6 +143,11 @@ class Workspace : public QObject {
     // change, one undo step.
     void importPiles(const std::vector<NamedPile>& appended, const std::vector<NamedPile>& replacing,
                      const QString& timeText);
+    // The settings of the design for the load, as their fields hold them (the project keeps
+    // them). Emits designTextsChanged when they change.
+    const LoadDesignTexts& designTexts() const { return designTexts_; }
+    void setDesignTexts(const LoadDesignTexts& texts);
+
     // Undo and redo: the list as it was. The books are unsaved unless they are empty.
     void restorePiles(const PileList& list);
 
@@ -179,6 +185,7 @@ class Workspace : public QObject {
     void groundChanged();
     void inputCommitted();
     void projectInfoChanged();
+    void designTextsChanged();
 
   private:
     void endEditIfGone();
@@ -195,6 +202,7 @@ class Workspace : public QObject {
     quint64 nextId_ = 1;
     quint64 editedId_ = 0;
     ProjectInfo projectInfo_;
+    LoadDesignTexts designTexts_ = DefaultLoadDesignTexts();
 };
 
 }  // namespace ormolan

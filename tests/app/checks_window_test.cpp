@@ -106,6 +106,8 @@ TEST_F(ChecksWindow, TheButtonOverlapsNothingAndOpensTheScreenAndBack) {
               "当桩顶以下5d范围的桩身螺旋式箍筋间距不大于100mm，且符合本规范第4.1.1条规定时");
     EXPECT_EQ(C().bucklingSwitch->text(), "高承台桩或穿越液化土、软弱土层的桩");
     EXPECT_FALSE(C().bucklingSwitch->isChecked());
+    EXPECT_EQ(C().inclinedRockSwitch->text(), "岩面倾斜");
+    EXPECT_FALSE(C().inclinedRockSwitch->isChecked());
     EXPECT_EQ(C().soilGrid->model()->headerData(3, Qt::Horizontal).toString(), "qsik(kPa)");
     EXPECT_EQ(C().exitButton->text(), "返回");
     EXPECT_EQ(C().soilGrid->model()->rowCount(), 20);

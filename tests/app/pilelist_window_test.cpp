@@ -405,7 +405,7 @@ TEST_F(PileListWindow, TheButtonAndTheScreenOverlapNothing) {
     }
 
     const std::vector<const QWidget*> controls = placed(List());
-    EXPECT_EQ(controls.size(), 14u);  // with "钻孔" and "布置"
+    EXPECT_EQ(controls.size(), 15u);  // with "钻孔", "布置" and "设计"
     for (std::size_t i = 0; i < controls.size(); ++i) {
         EXPECT_TRUE(QRect(0, 0, 380, 800).contains(controls[i]->geometry()))
             << controls[i]->objectName().toStdString();

@@ -279,11 +279,13 @@ TEST_F(CliTest, VersionAndHelp) {
     // input limit and the way to each command's own help.
     for (
         const QString& part :
-        {u"用法：ormolan-cli compute|optimize|report INPUT -o FILE [选项]\n"_s,
+        {u"用法：ormolan-cli compute|optimize|report|design INPUT -o FILE [选项]\n"_s,
          u"      ormolan-cli COMMAND --help（该命令读的列、选项和例子）\n"_s,
          u"  ormolan-cli compute PILES -o RESULTS.csv [--books DIR] [--project FILE.ormolan [--info FILE.json]]\n"_s,
          u"  ormolan-cli optimize RANGES -o CANDIDATES.csv [--filter MIN,MAX] [--text FILE]\n"_s,
          u"  ormolan-cli report INPUT -o FILE.pdf|FILE.docx [--piles NAME,NAME | --piles-file FILE] [--info FILE.json]\n"_s,
+         u"  ormolan-cli design INPUT -o DESIGN.csv [--strata S --boreholes B] [--diameters LIST] [--step M] "
+         u"[--socket-max M|Nd] [--cost concrete=W,rock=W] [--project OUT.ormolan]\n"_s,
          u"输入文件最大 128 MB"_s, u"ORMOLAN_THREADS=N 或 --threads N 设定工作线程数"_s, u"\n选项：\n"_s,
          u"  -h, --help               显示本帮助。\n"_s, u"--input-encoding <NAME>"_s})
         EXPECT_TRUE(help.out.contains(part)) << part.toStdString() << "\n" << help.out.toStdString();
@@ -630,7 +632,7 @@ TEST_F(CliTest, UsageErrorsAndUnwritableFilesWriteNothing) {
     const Case cases[] = {
         {{}, u"ormolan-cli：应给出一个命令和一个输入文件\n用 ormolan-cli --help 查看用法。\n"_s},
         {{u"draw"_s, input, u"-o"_s, output},
-         u"ormolan-cli：未知的命令“draw”（命令有 compute、optimize、report）\n"_s},
+         u"ormolan-cli：未知的命令“draw”（命令有 compute、optimize、report、design）\n"_s},
         {{u"compute"_s, input}, u"ormolan-cli：缺少 -o FILE（要写出的文件）\n"_s},
         {{u"compute"_s, input, u"-o"_s, output, u"--encoding"_s, u"latin1"_s},
          u"ormolan-cli：--encoding 应为 utf-8 或 gbk\n"_s},

@@ -36,6 +36,7 @@ ChecksTexts SoilAndLoads() {
     c.as = u"6434"_s;
     c.steel = SteelGrade::HRB500;
     c.buckling = true;
+    c.inclinedRock = true;
     return c;
 }
 
@@ -67,7 +68,9 @@ TEST(ChecksFile, WrittenOnlyWhenSetAndReadBackAsWritten) {
     const QByteArray bytes = ProjectFileBytes(document);
     EXPECT_TRUE(bytes.contains("\"name\": \"粉质黏土\"")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\"buckling\": true")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\"inclinedRock\": true")) << bytes.toStdString();
     EXPECT_FALSE(ProjectFileBytes(WithPile(steel)).contains("buckling"));  // written only when ticked
+    EXPECT_FALSE(ProjectFileBytes(WithPile(steel)).contains("inclinedRock"));
     const ProjectReading reading = ParseProjectFile(bytes);
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
     EXPECT_TRUE(*reading.document == document);

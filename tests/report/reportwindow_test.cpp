@@ -16,6 +16,8 @@
 #include <functional>
 
 #include "app/app_fixture.h"
+#include "project/projectfile.h"
+#include "projectcontroller.h"
 #include "report_tools.h"
 #include "reportdialog.h"
 
@@ -366,6 +368,57 @@ TEST_F(ReportWindow, AsksBeforeReplacingAFile) {
         EXPECT_FALSE(dialog->isVisible());
     });
     EXPECT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+}
+
+// A project whose pile was designed for its load (采用 on 按荷载设计) reports 设计结果 with the
+// project's settings; the pile not designed is not in it.
+TEST_F(ReportWindow, ADesignedPileIsInTheDesignResults) {
+    ProjectDocument d;
+    for (const char* name : {"P1", "P2"}) {
+        BookPileEntry& pile = d.piles.emplace_back();
+        CapacityRequest& r = pile.request;
+        r.sizeText1 = u"1000"_s;
+        r.sizeText2 = u"0"_s;
+        r.precision = ResultPrecision::TwoDecimals;
+        r.layers = {{u"1"_s, u"2.0"_s, {}, {}, {}, u"30"_s, {}, {}}};
+        r.checks.nk = u"10000"_s;
+        pile.name = QString::fromUtf8(name);
+        pile.timeText = u"计算时间：2026/12/22 9:15:02"_s;
+    }
+    d.piles[0].designed = true;
+    d.design.texts.costRock = u"5"_s;
+    d.footerTime = d.piles.back().timeText;
+    const QString project = documents_.home() + u"/designed.ormolan"_s;
+    ASSERT_TRUE(WriteFileSafely(project, ProjectFileBytes(d)).ok());
+    ASSERT_TRUE(Finished(window().project().openFile(project)));
+    Click("cbt_View");
+    WithDialog([&](ReportDialog* dialog) {
+        ClickRadio(dialog->wordButton);
+        QTest::mouseClick(dialog->writeButton, Qt::LeftButton);
+    });
+    const QString path = Documents() + u"/嵌岩桩计算书(依据JGJT72-2017)_计算书.docx"_s;
+    ASSERT_TRUE(QFile::exists(path));
+    QStringList part;
+    bool in = false;
+    for (const QJsonArray vList = ReadDocx(path)[u"body"_s].toArray(); const auto& v : vList) {
+        const QJsonObject block = v.toObject();
+        if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s] == u"设计结果"_s;
+        if (!in) continue;
+        if (block[u"kind"_s] == u"p"_s && !block[u"text"_s].toString().isEmpty())
+            part << block[u"text"_s].toString();
+        for (const QJsonArray rowList = block[u"rows"_s].toArray(); const auto& row : rowList) {
+            QStringList cells;
+            for (const QJsonArray cellList = row.toArray(); const auto& cell : cellList)
+                cells << cell.toString();
+            part << cells.join(u'|');
+        }
+    }
+    ASSERT_EQ(part.size(), 8) << part.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        part[4].startsWith(u"4. 相对造价 = wc·Ap·L + wr·Ap·hr，wc = 1（每 m3 桩身混凝土），wr = 5（"_s))
+        << part[4].toStdString();
+    EXPECT_EQ(part[6], u"P1|圆桩|1000|2.00|-|10053.10|0.99|-|-|9.42"_s);  // (1 + 5)·0.785398·2.0
+    EXPECT_TRUE(part[7].startsWith(u"注："_s));
 }
 
 }  // namespace
