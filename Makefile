@@ -51,17 +51,19 @@ test: build
 sanitize-test:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug SANITIZE=ON
 
-# The core suites, the command line (its tests run the program built with it) and the
+# The core suites (the pile list's among them: its books and entries made on the workers),
+# the command line (its tests run the program built with it) and the
 # window's background job, the worker pool's users among them, under ThreadSanitizer in a
 # build folder of their own (the tsan preset); any report fails the run. Qt is not built with
 # the sanitizer: its own hand-over of queued signals is left out (tests/tsan_suppressions.txt).
 # The window's own long work (run, save, sort, filter, export and their stops; a pile list
-# import on the window's LongWork; the journal's writer under a change of the ground) runs too,
+# import on the window's LongWork; a long project's open, its piles read on the workers; the
+# journal's writer under a change of the ground) runs too,
 # and the calculation report's suite, which writes the report on its job's thread (its tests
 # start the programs they read the report with by posix_spawn: QProcess's clone runs Qt's code
 # in a child that shares the memory of a program with threads, which the sanitizer cannot
 # follow).
-TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests tests/report/calcreport_tests tests/workspace/pileundo_tests
+TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/workspace/workspace_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests tests/report/calcreport_tests tests/workspace/pileundo_tests
 TSAN_ENV := QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt"
 tsan-test: deps
 	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)
@@ -69,7 +71,7 @@ tsan-test: deps
 	@for t in $(TSAN_SUITES); do echo "== $$t"; $(TSAN_ENV) build-tsan/$$t --gtest_brief=1 || exit 1; done
 	@echo "== tests/app/app_tests (OptimizeWork, the window's long work, the ground screen's job, the journal's writer, the design screen's)"; \
 	  $(TSAN_ENV) build-tsan/tests/app/app_tests \
-	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*:GroundWindow.ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep:GroundWindow.AChangeOfManyPlacedPilesIsJournalled*:ProjectTest.ALongLeftJournal*:DesignWindow.TheRunStopsAndBadSettingsAreRefusedByName:DesignWindow.TheChosenDesignAppliedAndUndone' --gtest_brief=1
+	    --gtest_filter='OptimizeWork.*:PileListWindow.AnImported*:GroundWindow.ALongListsChangeRunsOnTheJobAndIsTakenAsOneStep:GroundWindow.AChangeOfManyPlacedPilesIsJournalled*:ProjectTest.ALongLeftJournal*:ProjectTest.OpeningALongProject*:DesignWindow.TheRunStopsAndBadSettingsAreRefusedByName:DesignWindow.TheChosenDesignAppliedAndUndone' --gtest_brief=1
 
 # The sources as .clang-format wants them (nothing is changed; a difference fails).
 FORMAT_DIRS := src tests bench fuzz

@@ -6,10 +6,28 @@
 // the target of 50 ms; an edit of one pile prints beside it the reference, one pile's text
 // made for both books (its row and its report), their ratio and the target of 16 ms. The
 // recovery journal records every change, as it does in the program.
+// Opening prints beside it, timed in the same run, Python's `json.load` of the same file (the
+// best of three), their ratio against the target of 1.5, and the resident memory the opened
+// project added, per pile, against 4 KB; saving prints beside it `dd` of the saved bytes with
+// fdatasync (the best of three) and their ratio against the target of 3.
 //   bench_pilewindow [piles=100000]   (offscreen unless a display is set)
+//
+// Measured on 15 cores shared with other builders (load 11-18), 100,000 three-layer piles (a
+// 65.6 MB file, 656 B a pile), the journal off: with the file read as one QJsonDocument and
+// the books made at open, open 1.84-1.91 s beside json.load's 1.07-1.13 s (1.7×), 19.5 KB a
+// pile, save 0.81-0.87 s beside dd's 26-28 ms (31×). With the piles read apart on the
+// workers, the books' lines left to the viewer, the piles written and checked in blocks on
+// the workers: open 0.93-1.25 s (0.8-1.1×) at load 18, 0.63-0.68 s (0.6×) at load 8; 9.4 KB
+// a pile; save 0.27-0.43 s (8-12×) at load 18, 0.29-0.34 s (8-10×) at load 8, of which the
+// file's write alone takes 30-170 ms as the machine's disk and memory are busy.
+// The memory is the resident set with the allocator's free pages given back (malloc_trim).
+
+#include <malloc.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -63,6 +81,35 @@ void EditLine(const QString& what, const bench::StepFigures& f, double reference
     std::fflush(stdout);
 }
 
+// The wall time of a program run to its end, the best of three (0 when it fails).
+double ProgramSeconds(const QString& program, const QStringList& arguments) {
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const auto start = bench::Clock::now();
+        child.start(program, arguments);
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return 0;
+        const double seconds = bench::Seconds(start);
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+void ReferenceLine(const char* what, double seconds, double referenceSeconds, double target) {
+    const double ratio = referenceSeconds > 0 ? seconds / referenceSeconds : 0;
+    std::printf("  %-38s %9.1f ms   ratio %.2f (target <= %.1f)%s\n", what, referenceSeconds * 1e3, ratio,
+                target, ratio > target ? "  over" : "");
+    std::fflush(stdout);
+}
+
+// The resident memory now, what the allocator keeps free given back first.
+double SettledResidentMegabytes() {
+    malloc_trim(0);
+    return bench::ResidentMegabytes();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,11 +141,20 @@ int main(int argc, char** argv) {
     std::printf("%d piles; %-29s %12s %12s   %11s %9s\n", piles, "step", "time", "largest stall",
                 "one pile's text", "ratio");
     std::printf("%-40s %12s %12s   %11s %9s\n", "target", "< 16 ms (edit)", "< 50 ms", "", "");
-    StepLine(u"open the project"_s, bench::MeasureStep([&] { project.openFile(path); }, idle));
+    const double residentBefore = SettledResidentMegabytes();
+    const bench::StepFigures opened = bench::MeasureStep([&] { project.openFile(path); }, idle);
+    StepLine(u"open the project"_s, opened);
     if (window.workspace().pileCount() != piles) {
         std::fprintf(stderr, "the project did not open\n");
         return 1;
     }
+    const double pileKilobytes = (SettledResidentMegabytes() - residentBefore) * 1024.0 / piles;
+    ReferenceLine(
+        "python3 json.load of the file", opened.seconds,
+        ProgramSeconds(u"python3"_s, {u"-c"_s, u"import json,sys; json.load(open(sys.argv[1]))"_s, path}),
+        1.5);
+    std::printf("  %-38s %9.2f KB   (target <= 4 KB; file %.0f B a pile)\n", "memory a pile after opening",
+                pileKilobytes, double(QFileInfo(path).size()) / piles);
     StepLine(u"the pile list shown"_s,
              bench::MeasureStep([&] { window.showScreen(MainWindow::Screen::Piles); }, now));
     const qsizetype middle = piles / 2;
@@ -129,7 +185,15 @@ int main(int argc, char** argv) {
     EditLine(u"undo with the viewer shown"_s, bench::MeasureStep([&] { undo->trigger(); }, now), reference);
     window.showScreen(MainWindow::Screen::Piles);
     project.chooseSaveFile = [&](const QString&) { return dir.filePath(u"另存.ormolan"_s); };
-    StepLine(u"save the project"_s, bench::MeasureStep([&] { project.saveAs(); }, idle));
+    const bench::StepFigures saved = bench::MeasureStep([&] { project.saveAs(); }, idle);
+    StepLine(u"save the project"_s, saved);
+    const QString savedPath = dir.filePath(u"另存.ormolan"_s);
+    ReferenceLine("dd of the saved bytes, fdatasync", saved.seconds,
+                  ProgramSeconds(u"dd"_s, {u"if="_s + savedPath, u"of="_s + dir.filePath(u"dd.out"_s),
+                                           u"bs=1M"_s, u"conv=fdatasync"_s, u"status=none"_s}),
+                  3.0);
+    std::printf("  %-38s %9.2f KB   (after the viewer shown and the edits)\n", "memory a pile now",
+                (SettledResidentMegabytes() - residentBefore) * 1024.0 / piles);
     std::printf("peak %.0f MB\n", bench::PeakMegabytes());
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "../app/window_bench.h"
 #include "../bench_support.h"
 #include "bench_piles.h"
+#include "longwork.h"
 #include "mainwindow.h"
 #include "project/projectfile.h"
 #include "projectcontroller.h"
@@ -78,12 +79,24 @@ int main(int argc, char** argv) {
     ViewerScreen* viewer = window.viewerScreen();
     const auto start = bench::Clock::now();
     bool opened = false;
-    Step("open (read, rebuild, screens, memos)", [&] { opened = window.project().openFile(path); });
+    // The open runs on the window's long work and the memos of a long book are made on the
+    // viewer's job: each step waits for them as the window does.
+    const auto waitFor = [](const std::function<bool()>& busy) {
+        while (busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    Step("open (read, rebuild, screens, memos)", [&] {
+        opened = window.project().openFile(path);
+        waitFor([&] { return window.longWork().busy(); });
+        opened = opened && window.workspace().pileCount() == piles;
+    });
     if (!opened) {
         std::fprintf(stderr, "the project did not open\n");
         return 1;
     }
-    Step("viewer shown, first frame", [&] { window.showScreen(MainWindow::Screen::Viewer); });
+    Step("viewer shown, first frame", [&] {
+        window.showScreen(MainWindow::Screen::Viewer);
+        waitFor([&] { return viewer->preparingBooks(); });
+    });
     std::printf("%-44s %8.3f s\n", "open to the viewer shown", bench::Seconds(start));
     QPlainTextEdit* text = viewer->textBookMemo;
     Step("text book scrolled to its end",

@@ -387,7 +387,7 @@ struct OpenedProject {
 
 OpenedProject OpenProject(const QString& path, quint64 firstId, JobControl& control) {
     OpenedProject out;
-    out.reading = ReadProjectFile(path, &control);
+    out.reading = ReadProjectFile(path, &control, BookLines::Left);  // the list makes them when shown
     if (out.reading.ok())
         out.piles = ProjectPilesOf(*out.reading.document, std::move(out.reading.books), firstId);
     return out;
@@ -443,7 +443,9 @@ bool ProjectController::writeTo(const QString& path, const std::function<void()>
         this, u"正在保存项目…"_s, 0, false,
         [document = documentBesidePiles(), piles = window_.workspace().piles(), path](JobControl&) mutable {
             document.piles = PileEntriesOf(piles);
-            return WriteProjectFile(path, document);
+            WriteResult written = WriteProjectFile(path, document);
+            ReleaseEntries(document.piles);  // freed on the workers, not one by one here
+            return written;
         },
         [this, path, then](const WriteResult& written, bool) {
             if (!written.ok()) {

@@ -60,6 +60,10 @@ QString FirstUnencodable(const QString& text) {
 
 }  // namespace
 
+bool HasGbkForm(QByteArrayView bytes) {
+    return IsGbkForm(bytes);
+}
+
 bool ReadsAsUtf8AndGbk(const QByteArray& bytes) {
     if (bytes.startsWith(kUtf8Bom) || !IsGbkForm(bytes)) return false;
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))

@@ -42,6 +42,10 @@ CsvReading ParseCsv(const QByteArray& bytes, InputEncoding encoding = InputEncod
 // "Բ׮"). The caller then reads them both ways and keeps the reading whose header and item
 // names it recognises.
 bool ReadsAsUtf8AndGbk(const QByteArray& bytes);
+// Whether the bytes have the form of GBK text (single bytes up to 0x80, or a lead byte 0x81..0xFE
+// and a trail byte 0x40..0x7E or 0x80..0xFE), which ParseCsv asks of a GBK reading besides the
+// system's decoder (that maps malformed bytes without reporting them).
+bool HasGbkForm(QByteArrayView bytes);
 // The most of a CSV file that is read, far above any real pile list (a million rock-layer rows
 // take about 60 MB).
 inline constexpr qint64 kMaxCsvFileBytes = 128LL * 1024 * 1024;

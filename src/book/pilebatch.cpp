@@ -102,7 +102,7 @@ QString ColumnName(Col column) {
 }
 
 // Where each column stands in the header, -1 for a column the header lacks.
-using ColumnPlaces = std::array<int, kColumnCount>;
+using ColumnPlaces = std::array<int, std::size_t(PileListColumn::Count)>;
 
 // The columns of the rock rows that the mode and the basis of a pile read: the automatic
 // values' inputs when the mode interpolates, the hand values when it takes them.
@@ -125,6 +125,22 @@ std::vector<Col> ResistanceColumns(ResistanceMode mode, InterpolationBasis basis
     return columns;
 }
 
+// The text the section rule sets in the straight length's input (the same for every pile of
+// a section: made once).
+const QString& SectionStraightText(SectionType section) {
+    static const std::array<QString, 4> texts = [] {
+        std::array<QString, 4> out;
+        for (int i = 0; i < 4; ++i) {
+            const SectionInputs inputs = SectionInputsFor(SectionType(i));
+            out[std::size_t(i)] = inputs.straightItemIndex >= 0
+                                      ? inputs.straightItems[inputs.straightItemIndex]
+                                      : inputs.straightText;
+        }
+        return out;
+    }();
+    return texts[std::size_t(section)];
+}
+
 class PileBuilder {
   public:
     PileBuilder(PileInput& pile, const ColumnPlaces& at) : pile_(pile), at_(at) {}
@@ -141,10 +157,7 @@ class PileBuilder {
         r.sizeText1 = cell(row, Col::D);
         // A round pile's straight length is disabled and holds what the section rule sets; a
         // list without the c column gives the other sections the size the section rule sets.
-        const SectionInputs inputs = SectionInputsFor(r.section);
-        const QString sectionText = inputs.straightItemIndex >= 0
-                                        ? inputs.straightItems[inputs.straightItemIndex]
-                                        : inputs.straightText;
+        const QString& sectionText = SectionStraightText(r.section);
         r.sizeText2 = r.section == SectionType::Round || !has(Col::C) ? sectionText : cell(row, Col::C);
         if (!item(row, Col::Mode, ModeItems(), r.mode)) return;
         if (!item(row, Col::Basis, BasisItems(), r.basis)) return;
@@ -154,16 +167,13 @@ class PileBuilder {
         r.coefficientText = r.coefficientOn ? coefficient : u"1.1"_s;
         // The rock rows must be able to give what the pile's mode and basis read; a placed pile's
         // come from the ground.
-        const bool placed = std::any_of(PilePlacementColumns().begin(), PilePlacementColumns().end(),
-                                        [&](const QString& name) {
-                                            for (const PileListColumnInfo& info : PileListColumnTable())
-                                                if (name == QString::fromUtf16(info.name))
-                                                    return !cell(row, info.column).trimmed().isEmpty();
-                                            return false;
-                                        });
         QStringList missing;
         for (const Col column : ResistanceColumns(r.mode, r.basis))
-            if (!has(column) && !placed) missing << ColumnName(column);
+            if (!has(column)) missing << ColumnName(column);
+        bool placed = false;  // looked at only where a column is missing
+        for (int column = int(Col::Borehole); !missing.isEmpty() && column <= int(Col::TipLevel); ++column)
+            placed = placed || !cell(row, Col(column)).trimmed().isEmpty();
+        if (placed) missing.clear();
         if (!missing.isEmpty())
             return fail(u"表头缺少本桩所需的列："_s + missing.join(u", "_s) + u"（侧阻端阻取值“"_s +
                             ModeItems()[int(r.mode)] + u"”"_s +
@@ -502,17 +512,10 @@ const QStringList& PileCheckColumns() {
     return columns;
 }
 
-PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
-    PileListReading out;
-    auto first =
-        std::find_if(records.begin(), records.end(), [](const CsvRecord& r) { return !IsBlankRecord(r); });
-    if (first == records.end()) {
-        out.error = u"文件为空：没有表头，也没有桩"_s;
-        return out;
-    }
-    const CsvRecord& header = *first;
-    ColumnPlaces at;
-    at.fill(-1);  // a column not in the header reads as empty cells
+PileListHeader ReadPileListHeader(const CsvRecord& header) {
+    PileListHeader out;
+    out.places.fill(-1);  // a column not in the header reads as empty cells
+    out.size = header.fields.size();
     for (qsizetype i = 0; i < header.fields.size(); ++i) {
         const QString name = header.fields[i].trimmed();
         const auto known = std::find_if(
@@ -521,7 +524,7 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
             });
         if (known == PileListColumnTable().end())
             continue;  // other columns of the spreadsheet are left alone
-        int& place = at[std::size_t(known->column)];
+        int& place = out.places[std::size_t(known->column)];
         if (place >= 0) {
             out.error = u"表头中 "_s + QString::fromUtf16(known->name) + u" 列出现了两次"_s;
             out.errorLine = header.line;
@@ -537,62 +540,115 @@ PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
     for (const PileListColumnInfo& info : PileListColumnTable()) {
         if (!info.required) continue;
         required << QString::fromUtf16(info.name);
-        if (at[std::size_t(info.column)] < 0) missing << QString::fromUtf16(info.name);
+        if (out.places[std::size_t(info.column)] < 0) missing << QString::fromUtf16(info.name);
     }
     if (!missing.isEmpty()) {
         out.error = u"表头缺少列："_s + missing.join(u", "_s) + u"（必须有的列为 "_s + required.join(u',') +
                     u"，其余的列可以没有）"_s;
         out.errorLine = header.line;
-        return out;
     }
-    const qsizetype headerSize = header.fields.size();
+    return out;
+}
 
-    std::optional<PileBuilder> builder;
-    // The name rule of the books and the project file, and one pile a name.
-    QHash<QString, int> names;
-    for (auto it = first + 1; it != records.end(); ++it) {
-        const CsvRecord& row = *it;
+bool IsBlankPileListRecord(const CsvRecord& record) {
+    return IsBlankRecord(record);
+}
+
+QString PileNameCell(const CsvRecord& record, const PileListHeader& header) {
+    return Cell(record, header.places[std::size_t(Col::Pile)]).trimmed();
+}
+
+QString EarlierPileNameFault(const QString& name, int line) {
+    return u"桩名“"_s + name + u"”与第 "_s + QString::number(line) + u" 行的桩相同"_s;
+}
+
+QString UnnamedFirstPileFault() {
+    return u"pile 列为空：第一行须写出桩号"_s;
+}
+
+void ReadPileRows(PileInput& pile, const PileListHeader& header, const CsvRecord* rows, qsizetype count,
+                  bool named) {
+    PileBuilder builder(pile, header.places);
+    bool first = named;
+    for (qsizetype r = 0; r < count; ++r) {
+        const CsvRecord& row = rows[r];
         if (IsBlankRecord(row)) continue;
-        const QString name = Cell(row, at[std::size_t(Col::Pile)]).trimmed();
-        const bool starts = !name.isEmpty() && (out.piles.empty() || name != out.piles.back().name);
-        if (starts) {
-            // The previous pile ends before the list grows: growing it moves the piles.
-            if (builder) builder->finish();
-            PileInput& pile = out.piles.emplace_back();
-            pile.name = name;
-            pile.line = row.line;
-            builder.emplace(pile, at);
-            if (const QString fault = PileNameFault(name); !fault.isEmpty()) {
-                pile.error = fault;
-                pile.errorLine = row.line;
-            } else if (const auto seen = names.constFind(name); seen != names.constEnd()) {
-                pile.error = u"桩名“"_s + name + u"”与第 "_s + QString::number(*seen) + u" 行的桩相同"_s;
-                pile.errorLine = row.line;
-            } else {
-                names.insert(name, row.line);
-            }
-        } else if (out.piles.empty()) {
-            PileInput& pile = out.piles.emplace_back();
-            pile.line = row.line;
-            pile.error = u"pile 列为空：第一行须写出桩号"_s;
-            pile.errorLine = row.line;
-            builder.emplace(pile, at);
-            continue;
-        }
-        PileInput& pile = out.piles.back();
+        if (!named && r == 0) continue;  // the unnamed first row is the pile's fault alone
         bool extra = false;
-        for (qsizetype i = headerSize; i < row.fields.size(); ++i)
+        for (qsizetype i = header.size; i < row.fields.size(); ++i)
             extra = extra || !row.fields[i].trimmed().isEmpty();
         if (extra && pile.error.isEmpty()) {
             pile.error = u"单元格多于表头的列（含逗号的文字须加引号）"_s;
             pile.errorLine = row.line;
         }
-        if (starts)
-            builder->firstRow(row);
+        if (first)
+            builder.firstRow(row);
         else
-            builder->nextRow(row);
+            builder.nextRow(row);
+        first = false;
     }
-    if (builder) builder->finish();
+    builder.finish();
+}
+
+PileListReading ReadPileList(const std::vector<CsvRecord>& records) {
+    PileListReading out;
+    auto first =
+        std::find_if(records.begin(), records.end(), [](const CsvRecord& r) { return !IsBlankRecord(r); });
+    if (first == records.end()) {
+        out.error = u"文件为空：没有表头，也没有桩"_s;
+        return out;
+    }
+    const PileListHeader header = ReadPileListHeader(*first);
+    if (!header.ok()) {
+        out.error = header.error;
+        out.errorLine = header.errorLine;
+        return out;
+    }
+    out.checkColumns = header.checkColumns;
+    out.methodColumns = header.methodColumns;
+    out.placementColumns = header.placementColumns;
+
+    // Each pile's rows: from the row that starts it to the next pile's first row.
+    struct Span {
+        std::size_t begin = 0, end = 0;
+        bool named = true;
+    };
+    std::vector<Span> spans;
+    // The name rule of the books and the project file, and one pile a name.
+    QHash<QString, int> names;
+    for (auto it = first + 1; it != records.end(); ++it) {
+        const CsvRecord& row = *it;
+        if (IsBlankRecord(row)) continue;
+        const std::size_t at = std::size_t(it - records.begin());
+        const QString name = PileNameCell(row, header);
+        const bool starts = !name.isEmpty() && (out.piles.empty() || name != out.piles.back().name);
+        if (starts) {
+            if (!spans.empty()) spans.back().end = at;
+            spans.push_back({at, at, true});
+            PileInput& pile = out.piles.emplace_back();
+            pile.name = name;
+            pile.line = row.line;
+            if (const QString fault = PileNameFault(name); !fault.isEmpty()) {
+                pile.error = fault;
+                pile.errorLine = row.line;
+            } else if (const auto seen = names.constFind(name); seen != names.constEnd()) {
+                pile.error = EarlierPileNameFault(name, *seen);
+                pile.errorLine = row.line;
+            } else {
+                names.insert(name, row.line);
+            }
+        } else if (out.piles.empty()) {
+            spans.push_back({at, at, false});
+            PileInput& pile = out.piles.emplace_back();
+            pile.line = row.line;
+            pile.error = UnnamedFirstPileFault();
+            pile.errorLine = row.line;
+        }
+    }
+    if (!spans.empty()) spans.back().end = records.size();
+    for (std::size_t k = 0; k < spans.size(); ++k)
+        ReadPileRows(out.piles[k], header, records.data() + spans[k].begin,
+                     qsizetype(spans[k].end - spans[k].begin), spans[k].named);
     return out;
 }
 
@@ -602,34 +658,44 @@ PileResult ComputePile(const PileInput& pile, bool keepPile) {
         out.message = pile.error;
         return out;
     }
-    const CapacityOutcome outcome = ComputeCapacity(pile.request);
-    out.message = StatusTextAfter(outcome);
-    if (!outcome.ok()) {
+    // The books need the grid rows of the main screen's transcript; the results alone do not.
+    std::optional<CapacityOutcome> outcome;
+    std::optional<Evaluation> evaluated;
+    if (keepPile) {
+        outcome = ComputeCapacity(pile.request);
+    } else {
+        const DesignReading reading = ReadPileDesign(pile.request);
+        evaluated = Evaluate(reading.design, reading.refusal);
+    }
+    const std::optional<Refusal>& refusal = outcome ? outcome->refusal : evaluated->refusal;
+    const CapacityResult& result = outcome ? outcome->result : evaluated->result;
+    out.message = outcome ? StatusTextAfter(*outcome) : StatusTextOf(pile.request, *evaluated);
+    if (refusal) {
         // A refusal of a layer names the row it was typed on.
-        const Refusal& refusal = *outcome.refusal;
-        const auto layer = std::size_t(refusal.layer - 1);
-        const bool soil = refusal.field == DesignField::Checks;
+        const auto layer = std::size_t(refusal->layer - 1);
+        const bool soil = refusal->field == DesignField::Checks;
         const std::vector<int>& lines = soil ? pile.soilLines : pile.layerLines;
         const bool ofALayer =
-            soil || LayerColumnOf(refusal.field) || refusal.field == DesignField::EndResistance ||
-            refusal.field == DesignField::LayerTotals || refusal.field == DesignField::EndCoefficient;
-        if (ofALayer && refusal.layer > 0 && layer < lines.size()) out.line = lines[layer];
+            soil || LayerColumnOf(refusal->field) || refusal->field == DesignField::EndResistance ||
+            refusal->field == DesignField::LayerTotals || refusal->field == DesignField::EndCoefficient;
+        if (ofALayer && refusal->layer > 0 && layer < lines.size()) out.line = lines[layer];
         return out;
     }
     out.computed = true;
-    out.texts = outcome.texts;
-    out.beyondStandardCount = outcome.result.beyondStandardCount;
-    out.checks = ChecksOf(outcome.result, pile.request.precision);
-    out.conclusion = ConclusionOf(outcome.result);
+    out.texts = outcome ? outcome->texts
+                        : ResultTextsFor(pile.request.precision, result.qu, result.ra, result.endShare);
+    out.beyondStandardCount = result.beyondStandardCount;
+    out.checks = ChecksOf(result, pile.request.precision);
+    out.conclusion = ConclusionOf(result);
     out.hints = ConclusionNotes(out.conclusion);
     if (const QString hint = SocketHintText(out.checks.socket); !hint.isEmpty()) out.hints << hint;
-    if (const std::optional<Jgj94Result>& j = outcome.result.jgj94)
+    if (const std::optional<Jgj94Result>& j = result.jgj94)
         out.jgj94 =
             PileResult::Jgj94Cells{j->applies(), j->ra, j->zetaR,
                                    j->applies() ? ZetaBeyondTexts(j->table) : Jgj94InapplicableText(*j)};
-    out.adopted = outcome.result.adopted;
+    out.adopted = result.adopted;
     if (keepPile) {
-        out.pile = ComputedPileOf(pile.request, outcome);
+        out.pile = ComputedPileOf(pile.request, *outcome);
         out.pile->record.name = pile.name;  // the books print the pile's own name
     }
     return out;

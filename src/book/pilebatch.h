@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -135,6 +136,36 @@ struct PileListReading {
 
 // Reads the records of a CSV file (the first is the header).
 PileListReading ReadPileList(const std::vector<CsvRecord>& records);
+
+// ReadPileList in its parts, for a reader that finds the piles' rows itself (book/pilelistindex.h):
+// the header (the list's first record that is not blank), each pile's name as its rows give it,
+// and each pile read from its rows.
+struct PileListHeader {
+    std::array<int, std::size_t(PileListColumn::Count)> places{};  // each column's field, -1 for none
+    qsizetype size = 0;                                            // the header's fields
+    bool checkColumns = false;
+    bool methodColumns = false;
+    bool placementColumns = false;
+    QString error;  // a duplicate or missing column: nothing is read
+    int errorLine = 0;
+    bool ok() const { return error.isEmpty(); }
+};
+PileListHeader ReadPileListHeader(const CsvRecord& header);
+// A record whose every field is blank, which the list skips.
+bool IsBlankPileListRecord(const CsvRecord& record);
+// The pile cell of a record, trimmed: a cell that differs from the last pile's name starts the
+// next pile; an empty one continues it.
+QString PileNameCell(const CsvRecord& record, const PileListHeader& header);
+// A pile whose name is that of an earlier one, first seen on `line`: "桩名“P1”与第 3 行的桩相同".
+QString EarlierPileNameFault(const QString& name, int line);
+// The list's first row without a pile name: "pile 列为空：第一行须写出桩号".
+QString UnnamedFirstPileFault();
+// Reads one pile from its `count` records (blank ones among them are skipped): `pile` comes with
+// its name and line and, where its name is refused (PileNameFault, EarlierPileNameFault,
+// UnnamedFirstPileFault), that error. A pile that is not `named` (the list's unnamed first pile)
+// does not read its first record.
+void ReadPileRows(PileInput& pile, const PileListHeader& header, const CsvRecord* rows, qsizetype count,
+                  bool named = true);
 
 // What the main screen shows for one pile.
 struct PileResult {

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "work/workers.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -44,7 +47,7 @@ QString ReadFailureReason(const QString& path, int errorNumber) {
     }
 }
 
-FileBytes ReadFileBounded(const QString& path, qint64 limit, ReadableKinds kinds) {
+FileBytes ReadFileBounded(const QString& path, qint64 limit, ReadableKinds kinds, int workers) {
     FileBytes out;
     const auto failed = [&](const QString& reason) {
         out.bytes.clear();
@@ -87,6 +90,15 @@ FileBytes ReadFileBounded(const QString& path, qint64 limit, ReadableKinds kinds
             room = std::min(limit + 1, std::max(room, 2 * size));
             if (size == room) break;  // one byte past the limit is in
             out.bytes.resize(qsizetype(room));
+            // Fresh room is faulted in page by page as the system copies into it, on this thread
+            // alone: a long file's is faulted in on the workers first.
+            constexpr qint64 kPart = qint64(4) << 20;
+            if (size == 0 && workers > 1 && room >= 4 * kPart)
+                RunInBlocks(BlockCount(room, kPart), 1, workers, [&](qint64 k, qint64) {
+                    char* const begin = out.bytes.data() + k * kPart;
+                    PrefaultForWriting(begin, begin + std::min(kPart, room - k * kPart));
+                    return true;
+                });
         }
         const ssize_t n = ::read(fd, out.bytes.data() + size, std::size_t(out.bytes.size() - size));
         if (n < 0) {

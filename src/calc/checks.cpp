@@ -301,16 +301,16 @@ QString Metres(double value) {
 }  // namespace
 
 QString SocketHintText(const SocketDepth& depth) {
-    const QString head = u"嵌岩深度hr = "_s + Metres(depth.hr) + u" m 小于"_s;
+    const auto head = [&] { return u"嵌岩深度hr = "_s + Metres(depth.hr) + u" m 小于"_s; };
     switch (depth.hint) {
         case SocketHint::None:
             return {};
         case SocketHint::NoSocket:
             return u"嵌岩深度为0：桩端未嵌入基岩，按端阻计算"_s;
         case SocketHint::ShortSocket:
-            return head + u"0.2 m（"_s + kSocketHintSource + u'）';
+            return head() + u"0.2 m（"_s + kSocketHintSource + u'）';
         case SocketHint::ShallowSocket:
-            return head + (depth.rectangle ? u"0.2b = "_s : u"0.2d = "_s) +
+            return head() + (depth.rectangle ? u"0.2b = "_s : u"0.2d = "_s) +
                    Metres(kShallowSocket * depth.size / 1000) + u" m（"_s + kSocketHintSource + u'）';
     }
     return {};

@@ -100,6 +100,8 @@ std::optional<GroundTexts> ReadGroundFiles(const Options& options);
 // borehole's, or its error is the refusal (also without a ground). Where each stands.
 std::vector<std::shared_ptr<const PileOnGround>> PlacePiles(std::vector<PileInput>& piles,
                                                             const std::optional<Ground>& ground, int threads);
+// One placed pile (not refused yet) derived so, on any thread.
+std::shared_ptr<const PileOnGround> PlacePile(PileInput& pile, const std::optional<Ground>& ground);
 // The results' columns of placed piles: borehole (the governing one), length, tip_level, hr.
 const QStringList& PlacementResultColumns();
 QStringList PlacementResultCells(const PileOnGround* ground);
@@ -144,7 +146,7 @@ struct InputReading {
     QString error;  // the message, naming the file
     bool ok() const { return error.isEmpty(); }
 };
-InputReading ReadInput(const QString& path);
+InputReading ReadInput(const QString& path, int workers = 1);  // workers: see ReadFileBounded
 // The project information of --info FILE.json over `base` (project/projectfile.h,
 // ProjectInfoFromJson); nothing after printing why the file cannot be read or what it holds
 // wrong, naming the file.
@@ -188,8 +190,10 @@ class OutputFiles {
     OutputFiles& operator=(const OutputFiles&) = delete;
 
     // Writes the file for `path` ("-": standard output) with `write`, given the path to write
-    // to. False after printing the reason, which names `path`.
-    bool stage(const QString& path, const std::function<WriteResult(const QString& target)>& write);
+    // to. False after printing the reason, which names `path`; `beforeFailure` (may be empty)
+    // runs before it is printed.
+    bool stage(const QString& path, const std::function<WriteResult(const QString& target)>& write,
+               const std::function<void()>& beforeFailure = {});
     // Puts every written file in place. False after printing the reason.
     bool commit();
 

@@ -63,12 +63,21 @@ std::optional<GroundTexts> ReadGroundFiles(const Options& o) {
     return texts;
 }
 
+namespace {
+const QString& NoGroundText() {
+    static const QString text = u"布置在钻孔上，但未给出地层与钻孔（--strata 与 --boreholes）"_s;
+    return text;
+}
+}  // namespace
+
+std::shared_ptr<const PileOnGround> PlacePile(PileInput& pile, const std::optional<Ground>& ground) {
+    return PlacePileInput(pile, ground ? &*ground : nullptr, NoGroundText());
+}
+
 std::vector<std::shared_ptr<const PileOnGround>> PlacePiles(std::vector<PileInput>& piles,
                                                             const std::optional<Ground>& ground,
                                                             int threads) {
-    return PlacePileInputs(piles, ground ? &*ground : nullptr,
-                           u"布置在钻孔上，但未给出地层与钻孔（--strata 与 --boreholes）"_s,
-                           Workers(threads));
+    return PlacePileInputs(piles, ground ? &*ground : nullptr, NoGroundText(), Workers(threads));
 }
 
 const QStringList& PlacementResultColumns() {

@@ -24,7 +24,7 @@ bool OpensWithAnObject(const QByteArray& bytes) {
 
 }  // namespace
 
-InputReading ReadInput(const QString& path) {
+InputReading ReadInput(const QString& path, int workers) {
     InputReading out;
     const QFileInfo info(path);
     const bool standardInput = path == u"-"_s;
@@ -36,7 +36,7 @@ InputReading ReadInput(const QString& path) {
     }
     // A pipe, /dev/stdin or <(...) cannot be read twice: the bytes are read once, whole, and
     // the kind of file is told from them; never more than one byte past the limit.
-    FileBytes file = ReadFileBounded(path, kMaxInputBytes, ReadableKinds::Any);
+    FileBytes file = ReadFileBounded(path, kMaxInputBytes, ReadableKinds::Any, workers);
     if (!file.ok()) {
         out.error = Located(
             path, 0,

@@ -47,7 +47,8 @@ QString OutputRefusal(const QString& path) {
     return u"“"_s + Native(existing) + u"”是一个文件，不是文件夹"_s;
 }
 
-bool OutputFiles::stage(const QString& path, const std::function<WriteResult(const QString& target)>& write) {
+bool OutputFiles::stage(const QString& path, const std::function<WriteResult(const QString& target)>& write,
+                        const std::function<void()>& beforeFailure) {
     const bool toStandardOutput = path == u"-"_s;
     // Standard output is staged in the temporary folder, under a name no file has, and copied
     // out when every file is written.
@@ -56,11 +57,13 @@ bool OutputFiles::stage(const QString& path, const std::function<WriteResult(con
                          : path;
     if (!toStandardOutput)
         if (const QString refusal = OutputRefusal(path); !refusal.isEmpty()) {
+            if (beforeFailure) beforeFailure();
             Error(SaveMessage(path, refusal));
             return false;
         }
     const WriteResult written = staged_.capture([&] { return write(target); });
     if (!written.ok()) {
+        if (beforeFailure) beforeFailure();
         QString message = written.error;
         if (toStandardOutput) message.replace(Native(target), u"标准输出"_s);
         Error(message);

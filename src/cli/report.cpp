@@ -151,7 +151,7 @@ int RunReport(const Options& o) {
     const bool fromProject = source->computed.size() == source->piles.size();
     for (std::size_t i = 0; i < source->piles.size(); ++i) {
         if (picked && !wanted.contains(source->piles[i].name)) continue;
-        chosen.push_back(source->piles[i]);
+        chosen.push_back(std::move(source->piles[i]));  // read no more
         known.push_back(fromProject ? &source->computed[i] : nullptr);
         designed.push_back(fromProject && source->document && i < source->document->piles.size() &&
                            source->document->piles[i].designed);
@@ -191,8 +191,17 @@ int RunReport(const Options& o) {
         Error(u"没有算出的桩，计算书未写出"_s);
         return kSomeRefused;
     }
+    // The report's last line, read before the piles are handed to the report; what was read
+    // and computed is let go before the report is written (the report holds the piles once).
+    const QString conclusion = report::OverallConclusion(piles);
+    const ProjectInfo info = std::move(source->info);
+    std::vector<PileResult>().swap(results);
+    std::vector<PileInput>().swap(chosen);
+    std::vector<const ComputedPile*>().swap(known);
+    std::vector<std::shared_ptr<const PileOnGround>>().swap(stands);
+    source.reset();
     const report::DocumentSource document =
-        report::CalculationReportSource(source->info, report::PilesOf(piles), report::ReportProgram());
+        report::CalculationReportSource(info, std::move(piles), report::ReportProgram());
     OutputFiles outputs;
     if (!outputs.stage(
             o.output,
@@ -200,7 +209,7 @@ int RunReport(const Options& o) {
         !outputs.commit())
         return kUsageOrFile;
     // The report's last line, on stderr too.
-    Error(report::OverallConclusion(piles));
+    Error(conclusion);
     return refused > 0 ? kSomeRefused : kAllComputed;
 }
 

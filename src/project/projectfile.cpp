@@ -31,6 +31,10 @@ using namespace fields;
 // file is one whose piles are named by their numbers and whose main screen changes none.
 using Upgrade = QJsonObject (*)(QJsonObject);
 constexpr std::array<Upgrade, kProjectVersion - 1> kUpgrades{[](QJsonObject object) { return object; }};
+// The oldest version whose piles the upgrades above leave as they are: a long file's piles are
+// read apart from the object the upgrades are given (ParseProjectFile). An upgrade that
+// changes the piles raises it to its own version + 1.
+constexpr int kPilesReadAsTheySince = 1;
 
 // ---- the messages ------------------------------------------------------------------------
 
@@ -123,7 +127,16 @@ class JsonText {
     void Text(const QString& text) {
         out_ += u'"';
         const qsizetype n = text.size();
+        const QChar* chars = text.constData();
         for (qsizetype i = 0; i < n; ++i) {
+            // A run of characters written as themselves, appended at once.
+            qsizetype plain = i;
+            while (plain < n && Plain(chars[plain].unicode())) ++plain;
+            if (plain > i) {
+                out_.append(chars + i, plain - i);
+                i = plain;
+                if (i == n) break;
+            }
             const QChar c = text.at(i);
             const char16_t u = c.unicode();
             if (u == u'"' || u == u'\\') {
@@ -212,11 +225,36 @@ class JsonText {
         out_ += QString::fromLatin1(array.mid(1, array.size() - 2));
     }
     QByteArray Bytes() {
-        if (indent_ > 0) out_ += u'\n';
-        return out_.toUtf8();
+        if (indent_ > 0 && !part_) out_ += u'\n';
+        done_ += out_.toUtf8();
+        out_.clear();
+        return std::move(done_);
+    }
+    // A text that writes items where this one is (at its depth), the first of them after
+    // others when `after` is set; its Bytes() hold what it wrote, without the last line break.
+    JsonText At(bool after) const {
+        JsonText part(indent_, true);
+        part.depth_ = depth_;
+        part.first_ = !after;
+        return part;
+    }
+    // Room for this many more bytes of parts.
+    void Reserve(qsizetype bytes) { done_.reserve(done_.size() + out_.size() * 3 + bytes + 4096); }
+    // The items a part wrote (the Bytes() of At()'s texts, in order), as if written here.
+    void Join(const QByteArray& items) {
+        if (items.isEmpty()) return;
+        done_ += out_.toUtf8();
+        out_.clear();
+        done_ += items;
+        first_ = false;
     }
 
   private:
+    JsonText(int indent, bool part) : indent_(indent), part_(part) {}
+    // A character Text writes as itself whatever is around it.
+    static bool Plain(char16_t u) {
+        return u >= 0x20 && u != u'"' && u != u'\\' && !QChar::isSurrogate(u) && u != 0xFEFF;
+    }
     void Break() {
         if (indent_ == 0) return;
         out_ += u'\n';
@@ -224,11 +262,16 @@ class JsonText {
     }
     void Escape(char16_t u) { out_ += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0'); }
 
+    QByteArray done_;  // what was written before out_, in UTF-8
     QString out_;
     int indent_;
+    bool part_ = false;
     int depth_ = 0;
     bool first_ = true;
 };
+
+// The items of an array (the piles) one worker writes, or checks, at a time.
+constexpr qint64 kWrittenBlockItems = 256;
 
 // The field table's visitor that writes.
 class Writer {
@@ -312,10 +355,24 @@ class Writer {
     void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields, qsizetype) {
         json_.Key(key);
         json_.Open(u'[');
-        for (const auto& item : items) {
-            json_.Next();
-            Body(item.otherFields, [&](Writer& w) { fields(w, item); });
-        }
+        // A block of items each on the workers, written where the array is, joined in order.
+        const auto count = qint64(items.size());
+        std::vector<QByteArray> parts =
+            MapBlocks<QByteArray>(count, kWrittenBlockItems, count > kWrittenBlockItems ? WorkerCount() : 1,
+                                  [&](qint64 begin, qint64 end) {
+                                      JsonText part = json_.At(begin > 0);
+                                      Writer writer(part);
+                                      for (qint64 i = begin; i < end; ++i) {
+                                          const auto& item = items[std::size_t(i)];
+                                          part.Next();
+                                          writer.Body(item.otherFields, [&](Writer& w) { fields(w, item); });
+                                      }
+                                      return part.Bytes();
+                                  });
+        qsizetype bytes = 0;
+        for (const QByteArray& part : parts) bytes += part.size();
+        json_.Reserve(bytes);
+        for (const QByteArray& part : parts) json_.Join(part);
         json_.Close(u']');
     }
     // An object: its fields, then those this program does not know.
@@ -394,10 +451,18 @@ QJsonValue Normalized(const QJsonValue& value) {
 // The field table's visitor that reads one object of the file. The first fault is kept and
 // every later read is skipped; with `leftOut` set (a screen's inputs being recovered) a bad
 // text is named there and read as empty instead.
+// The piles of the file read apart (on the workers) before the rest: their entries, or the
+// first fault among them in file order.
+struct ReadPiles {
+    std::vector<BookPileEntry> entries;
+    QString error;
+};
+
 class Reader {
   public:
-    Reader(const QJsonObject& object, QString place, QString& error, QStringList* leftOut)
-        : object_(object), place_(std::move(place)), error_(error), leftOut_(leftOut) {}
+    Reader(const QJsonObject& object, QString place, QString& error, QStringList* leftOut,
+           ReadPiles* piles = nullptr)
+        : object_(object), place_(std::move(place)), error_(error), leftOut_(leftOut), piles_(piles) {}
 
     bool failed() const { return !error_.isEmpty(); }
     void Fail(const QString& message) {
@@ -455,7 +520,8 @@ class Reader {
         if (failed()) return;
         const double number = v.toDouble();
         if (!v.isDouble() || std::trunc(number) != number) return Fail(WrongType(place_, key, u"整数"));
-        const qsizetype piles = object_.value("piles"_L1).toArray().size();
+        const qsizetype piles =
+            piles_ ? qsizetype(piles_->entries.size()) : object_.value("piles"_L1).toArray().size();
         if (number < 0 || number > double(piles))
             return Fail(place_ + u"的字段 "_s + key + u" 的值 "_s + QString::number(number, 'f', 0) +
                         u" 超出范围 0～"_s + QString::number(piles));
@@ -526,7 +592,7 @@ class Reader {
         if (failed()) return;
         if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
         const QJsonObject object = v.toObject();
-        Reader reader(object, place, error_, input ? leftOut_ : nullptr);
+        Reader reader(object, place, error_, input ? leftOut_ : nullptr, piles_);
         fields(reader);
         reader.KeepOthers(others);
     }
@@ -545,6 +611,13 @@ class Reader {
     void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields, qsizetype most) {
         const QJsonArray array = Array(key);
         if (failed()) return;
+        if constexpr (std::is_same_v<Items, std::vector<BookPileEntry>>) {
+            if (piles_) {  // read already, in the order the reading below would have read them
+                if (!piles_->error.isEmpty()) return Fail(piles_->error);
+                items = std::move(piles_->entries);
+                return;
+            }
+        }
         if (most >= 0 && array.size() > most) return Fail(TooMany(place_, key, array.size(), most));
         items.resize(std::size_t(array.size()));
         for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
@@ -676,6 +749,7 @@ class Reader {
     QString place_;
     QString& error_;
     QStringList* leftOut_;
+    ReadPiles* piles_;
     QVarLengthArray<QLatin1StringView, 16> known_;
 };
 
@@ -762,10 +836,22 @@ class Checker {
     void Objects(QLatin1StringView key, const Items& items, Place place, Fields&& fields, qsizetype most) {
         if (most >= 0 && qsizetype(items.size()) > most)
             return Fail(TooMany(place_, key, qsizetype(items.size()), most));
-        for (std::size_t i = 0; i < items.size() && fault_.isEmpty(); ++i) {
-            Checker checker(place(qsizetype(i)), fault_);
-            fields(checker, items[i]);
-        }
+        if (!fault_.isEmpty()) return;
+        // A block of items each on the workers; blocks begin in order and none after a fault,
+        // so the first block with a fault holds the first item with one.
+        const auto count = qint64(items.size());
+        std::vector<QString> faults(std::size_t(BlockCount(count, kWrittenBlockItems)));
+        RunInBlocks(count, kWrittenBlockItems, count > kWrittenBlockItems ? WorkerCount() : 1,
+                    [&](qint64 begin, qint64 end) {
+                        QString& fault = faults[std::size_t(begin / kWrittenBlockItems)];
+                        for (qint64 i = begin; i < end && fault.isEmpty(); ++i) {
+                            Checker checker(place(qsizetype(i)), fault);
+                            fields(checker, items[std::size_t(i)]);
+                        }
+                        return fault.isEmpty();
+                    });
+        for (const QString& fault : faults)
+            if (!fault.isEmpty()) return Fail(fault);
     }
 
     void TextList(QLatin1StringView key, const QStringList& texts) {
@@ -951,7 +1037,8 @@ struct RebuiltBlock {
     QString failure;
 };
 
-RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground, qint64 begin, qint64 end) {
+RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground, qint64 begin, qint64 end,
+                          BookLines lines) {
     RebuiltBlock block;
     block.books.pileCount = int(begin);
     const std::size_t count = document.piles.size();
@@ -980,7 +1067,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground,
         const QString& time = i + 1 == count ? document.footerTime : pile.timeText;
         ComputedPile& computed = block.piles.emplace_back(ComputedPileOf(request, outcome));
         computed.record.name = pile.name;
-        AddPileToBooks(block.books, computed.record, time);
+        if (lines == BookLines::Made) AddPileToBooks(block.books, computed.record, time);
         block.onGround.push_back(placed ? std::make_shared<const PileOnGround>(std::move(placed->ground))
                                         : nullptr);
     }
@@ -989,7 +1076,11 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground,
 
 }  // namespace
 
-RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) {
+namespace {
+
+// `counted`: the control's count was started already, with these piles' steps in it.
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, bool counted,
+                          BookLines lines) {
     RebuiltBooks out;
     const auto count = qint64(document.piles.size());
     Ground ground;
@@ -1001,7 +1092,7 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) 
         }
         ground = std::get<Ground>(std::move(read));
     }
-    if (control) control->start(count);
+    if (control && !counted) control->start(count);
     std::vector<RebuiltBlock> blocks(std::size_t(BlockCount(count, kRebuildBlockPiles)));
     // Blocks begin in file order and none begins after one has stopped, so every pile before
     // a stopped one is rebuilt and the first stopped pile in the file is the one named.
@@ -1009,7 +1100,7 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) 
         count, kRebuildBlockPiles, WorkerCount(),
         [&](qint64 begin, qint64 end) {
             RebuiltBlock& block = blocks[std::size_t(begin / kRebuildBlockPiles)];
-            block = RebuildBlock(document, ground, begin, end);
+            block = RebuildBlock(document, ground, begin, end, lines);
             if (control) control->add(end - begin);
             return block.failedPile < 0;
         },
@@ -1025,19 +1116,21 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) 
         }
     }
     // A block's footer (4 table lines, 1 time line) is the next block's to replace.
-    qsizetype tableLines = 0, textLines = 0;
-    for (const RebuiltBlock& block : blocks)
-        tableLines += block.books.table.size(), textLines += block.books.text.size();
-    out.table.reserve(tableLines);
-    out.text.reserve(textLines);
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
-        CalculationBookLines& books = blocks[k].books;
-        if (k + 1 < blocks.size()) {
-            books.table.resize(books.table.size() - kTableBookFooterLines);
-            books.text.removeLast();
+    if (lines == BookLines::Made) {
+        qsizetype tableLines = 0, textLines = 0;
+        for (const RebuiltBlock& block : blocks)
+            tableLines += block.books.table.size(), textLines += block.books.text.size();
+        out.table.reserve(tableLines);
+        out.text.reserve(textLines);
+        for (std::size_t k = 0; k < blocks.size(); ++k) {
+            CalculationBookLines& books = blocks[k].books;
+            if (k + 1 < blocks.size()) {
+                books.table.resize(books.table.size() - kTableBookFooterLines);
+                books.text.removeLast();
+            }
+            out.table.append(std::move(books.table));
+            out.text.append(std::move(books.text));
         }
-        out.table.append(std::move(books.table));
-        out.text.append(std::move(books.text));
     }
     out.piles.reserve(std::size_t(count));
     for (RebuiltBlock& block : blocks)
@@ -1048,6 +1141,12 @@ RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control) 
     out.pileCount = int(count);
     out.unsaved = count == 0 ? BookSet() : BookSet::fromInt(document.unsavedBooks);
     return out;
+}
+
+}  // namespace
+
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, BookLines lines) {
+    return RebuildBooks(document, control, false, lines);
 }
 
 QByteArray ProjectFileBytes(const ProjectDocument& document) {
@@ -1102,7 +1201,11 @@ QByteArray JsonString(const QString& text) {
     return json.Bytes();
 }
 
-ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults) {
+namespace {
+
+// `piles`: the file's piles read apart already, taken in the place of the empty array the
+// object holds for them.
+ProjectReading ReadProject(const QJsonObject& source, InputTextFaults faults, ReadPiles* piles) {
     ProjectReading reading;
     QJsonObject object = source;
     if (object.value(u"format"_s).toString() != QLatin1StringView(kProjectFormat)) {
@@ -1133,7 +1236,8 @@ ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults
 
     ProjectDocument document;
     QString error;
-    Reader top(object, FilePlace(), error, faults == InputTextFaults::LeaveOut ? &reading.leftOut : nullptr);
+    Reader top(object, FilePlace(), error, faults == InputTextFaults::LeaveOut ? &reading.leftOut : nullptr,
+               piles);
     top.Known("format"_L1);
     top.Known("version"_L1);
     DocumentFields(top, document);
@@ -1149,13 +1253,237 @@ ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults
     return reading;
 }
 
-ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
+}  // namespace
+
+ProjectReading ProjectFromJson(const QJsonObject& source, InputTextFaults faults) {
+    return ReadProject(source, faults, nullptr);
+}
+
+namespace {
+
+// Where a project file's piles are in its text: each pile's bytes and the array's, found by a
+// scan that follows only the plain shape of a file ("books" and its "piles" once each, their
+// keys written without escapes, objects and arrays at most kMostScannedDepth deep). A text of
+// any other shape, or no JSON at all, is not scanned (`found` false): it is read whole, and
+// Qt's reader says what is wrong with it.
+struct PileSpans {
+    bool found = false;
+    qsizetype arrayBegin = 0, arrayEnd = 0;  // the '[' and one past the ']'
+    std::vector<std::pair<qsizetype, qsizetype>> piles;
+};
+
+class PileScan {
+  public:
+    static constexpr int kMostScannedDepth = 64;
+
+    explicit PileScan(QByteArrayView text) : p_(text.data()), n_(text.size()) {}
+
+    PileSpans Run() {
+        PileSpans spans;
+        Blank();
+        if (!Take('{')) return {};
+        bool books = false;
+        if (!Members([&](QByteArrayView key) {
+                if (key != "books") return Value(1);
+                if (books || !At('{')) return false;
+                books = true;
+                ++i_;
+                bool piles = false;
+                return Members([&](QByteArrayView inner) {
+                    if (inner != "piles") return Value(2);
+                    if (piles || !At('[')) return false;
+                    piles = true;
+                    return Piles(spans);
+                });
+            }))
+            return {};
+        Blank();
+        if (i_ != n_ || !spans.found) return {};
+        return spans;
+    }
+
+  private:
+    bool At(char c) const { return i_ < n_ && p_[i_] == c; }
+    bool Take(char c) {
+        if (!At(c)) return false;
+        ++i_;
+        return true;
+    }
+    void Blank() {
+        while (i_ < n_ && (p_[i_] == ' ' || p_[i_] == '\n' || p_[i_] == '\r' || p_[i_] == '\t')) ++i_;
+    }
+    // A string from its quote; `escaped` tells whether it holds a backslash.
+    bool String(bool& escaped) {
+        escaped = false;
+        if (!Take('"')) return false;
+        while (i_ < n_) {
+            const char c = p_[i_++];
+            if (c == '"') return true;
+            if (c == '\\') {
+                escaped = true;
+                ++i_;
+            }
+        }
+        return false;
+    }
+    // The members of an object after its '{', each key handed to `member` with the scan at
+    // the blank before its value; through the '}'.
+    template <typename Member>
+    bool Members(Member&& member) {
+        Blank();
+        if (Take('}')) return true;
+        while (true) {
+            Blank();
+            const qsizetype keyBegin = i_ + 1;
+            bool escaped = false;
+            if (!String(escaped) || escaped) return false;
+            const QByteArrayView key(p_ + keyBegin, i_ - 1 - keyBegin);
+            Blank();
+            if (!Take(':')) return false;
+            Blank();
+            if (!member(key)) return false;
+            Blank();
+            if (Take('}')) return true;
+            if (!Take(',')) return false;
+        }
+    }
+    bool Value(int depth) {
+        if (depth > kMostScannedDepth || i_ >= n_) return false;
+        bool escaped = false;
+        switch (p_[i_]) {
+            case '"':
+                return String(escaped);
+            case '{':
+                ++i_;
+                return Members([&](QByteArrayView) { return Value(depth + 1); });
+            case '[':
+                ++i_;
+                Blank();
+                if (Take(']')) return true;
+                while (true) {
+                    Blank();
+                    if (!Value(depth + 1)) return false;
+                    Blank();
+                    if (Take(']')) return true;
+                    if (!Take(',')) return false;
+                }
+            default:  // a number, true, false or null: Qt's reader checks it
+                while (i_ < n_ && p_[i_] != ',' && p_[i_] != ']' && p_[i_] != '}' && p_[i_] != ' ' &&
+                       p_[i_] != '\n' && p_[i_] != '\r' && p_[i_] != '\t')
+                    ++i_;
+                return true;
+        }
+    }
+    bool Piles(PileSpans& spans) {
+        spans.arrayBegin = i_;
+        ++i_;
+        Blank();
+        if (!Take(']')) {
+            while (true) {
+                Blank();
+                const qsizetype begin = i_;
+                if (!Value(3)) return false;
+                spans.piles.emplace_back(begin, i_);
+                Blank();
+                if (Take(']')) break;
+                if (!Take(',')) return false;
+            }
+        }
+        spans.arrayEnd = i_;
+        spans.found = true;
+        return true;
+    }
+
+    const char* p_;
+    qsizetype n_;
+    qsizetype i_ = 0;
+};
+
+constexpr qint64 kReadBlockPiles = 64;
+
+// The piles of `spans` read on the workers, each as the whole file's reading reads it; null
+// when one of them is no JSON object (the file is then read whole for Qt's message) or the
+// reading was stopped.
+std::optional<ReadPiles> ReadPilesApart(const QByteArray& text, const PileSpans& spans, JobControl* control) {
+    const auto count = qint64(spans.piles.size());
+    ReadPiles out;
+    out.entries.resize(std::size_t(count));
+    std::vector<QString> errors(std::size_t(BlockCount(count, kReadBlockPiles)));
+    std::atomic<bool> malformed{false};
+    // A pile's fault does not stop the others: a later pile that is no JSON is what the
+    // file's reading would name first.
+    RunInBlocks(
+        count, kReadBlockPiles, WorkerCount(),
+        [&](qint64 begin, qint64 end) {
+            QString& error = errors[std::size_t(begin / kReadBlockPiles)];
+            for (qint64 i = begin; i < end; ++i) {
+                const auto [from, to] = spans.piles[std::size_t(i)];
+                QJsonParseError parseError;
+                const QJsonDocument json = QJsonDocument::fromJson(
+                    QByteArray::fromRawData(text.constData() + from, to - from), &parseError);
+                if (parseError.error != QJsonParseError::NoError || !json.isObject()) {
+                    malformed.store(true, std::memory_order_relaxed);
+                    return false;
+                }
+                if (!error.isEmpty()) continue;
+                const QJsonObject object = json.object();
+                BookPileEntry& entry = out.entries[std::size_t(i)];
+                Reader reader(object, PilePlace(qsizetype(i)), error, nullptr);
+                PileFields(reader, entry);
+                reader.KeepOthers(entry.otherFields);
+            }
+            if (control) control->add(end - begin);
+            return true;
+        },
+        control);
+    if (malformed.load() || (control && control->stopRequested())) return std::nullopt;
+    for (QString& error : errors)
+        if (!error.isEmpty()) {
+            out.error = std::move(error);
+            break;
+        }
+    return out;
+}
+
+}  // namespace
+
+ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control, BookLines lines) {
     ProjectReading reading;
     // A byte-order mark, as some editors write one, is no part of the text.
     const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
     if (text.trimmed().isEmpty()) {
         reading.error = u"文件是空的"_s;
         return reading;
+    }
+    // A long list of piles is read on the workers, pile by pile, and the rest of the file
+    // around it; a file of another shape, or one whose piles do not all read as objects, is
+    // read whole as below.
+    if (const PileSpans spans = PileScan(text).Run(); spans.found) {
+        const auto count = qint64(spans.piles.size());
+        if (control) control->start(2 * count);  // read, then computed again
+        std::optional<ReadPiles> piles = ReadPilesApart(text, spans, control);
+        if (control && control->stopRequested()) {
+            reading.error = u"已停止"_s;
+            return reading;
+        }
+        if (piles) {
+            const QByteArray rest = text.left(spans.arrayBegin) + "[]" + text.mid(spans.arrayEnd);
+            QJsonParseError parseError;
+            const QJsonDocument json = QJsonDocument::fromJson(rest, &parseError);
+            if (parseError.error == QJsonParseError::NoError && json.isObject() &&
+                json.object().value("version"_L1).toDouble() >= kPilesReadAsTheySince) {
+                reading = ReadProject(json.object(), InputTextFaults::Refuse, &*piles);
+                if (reading.ok()) {
+                    reading.books = RebuildBooks(*reading.document, control, control != nullptr, lines);
+                    if (!reading.books.ok()) {
+                        reading.error = reading.books.error;
+                        reading.document.reset();
+                    }
+                }
+                return reading;
+            }
+        }
+        if (control) control->start(0);
     }
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
@@ -1169,7 +1497,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
     }
     reading = ProjectFromJson(json.object());
     if (reading.ok()) {
-        reading.books = RebuildBooks(*reading.document, control);
+        reading.books = RebuildBooks(*reading.document, control, lines);
         if (!reading.books.ok()) {
             reading.error = reading.books.error;
             reading.document.reset();
@@ -1178,7 +1506,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control) {
     return reading;
 }
 
-ProjectReading ReadProjectFile(const QString& path, JobControl* control) {
+ProjectReading ReadProjectFile(const QString& path, JobControl* control, BookLines lines) {
     const auto failed = [&](const QString& reason) {
         ProjectReading reading;
         reading.error = u"无法打开文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
@@ -1190,7 +1518,7 @@ ProjectReading ReadProjectFile(const QString& path, JobControl* control) {
     if (file.tooLarge)
         return failed(u"文件大于 "_s + QString::fromUtf16(kMaxProjectFileText) + u"，不是本程序的项目文件"_s);
     if (!file.ok()) return failed(file.error);
-    ProjectReading reading = ParseProjectFile(file.bytes, control);
+    ProjectReading reading = ParseProjectFile(file.bytes, control, lines);
     if (!reading.ok()) return failed(reading.error);
     return reading;
 }

@@ -121,7 +121,11 @@ struct RebuiltBooks {
 };
 // `control` (may be null) counts the piles rebuilt (its total set to theirs); asked to stop,
 // no further block begins and the books are refused ("已停止").
-RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control = nullptr);
+// BookLines::Left: the piles only, the books' lines not made (what makes a pile list makes
+// them when they are shown; a long list does not hold them).
+enum class BookLines { Made, Left };
+RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control = nullptr,
+                          BookLines lines = BookLines::Made);
 
 // The file's text: UTF-8 (every character as itself, only the quote, the backslash, control
 // characters and unpaired surrogates escaped), "format" and "version" first, the fields in
@@ -174,12 +178,14 @@ enum class InputTextFaults { Refuse, LeaveOut };
 ProjectReading ProjectFromJson(const QJsonObject& object, InputTextFaults faults = InputTextFaults::Refuse);
 // Parses and validates bytes and rebuilds the books from them: nothing is half read. The
 // message names what is wrong ("第 3 根桩缺少字段 precision").
-ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control = nullptr);
+ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control = nullptr,
+                                BookLines lines = BookLines::Made);
 
 // Reads the file at `path` whole (refused above kMaxProjectFileBytes before reading) and
 // parses it. The message names the file: "无法打开文件 /path/工程一.ormolan：" + the reason.
 // `control` (may be null) counts the piles rebuilt and can stop the reading.
-ProjectReading ReadProjectFile(const QString& path, JobControl* control = nullptr);
+ProjectReading ReadProjectFile(const QString& path, JobControl* control = nullptr,
+                               BookLines lines = BookLines::Made);
 // Why `bytes`, written for `document`, would not open again as that document: the reader
 // refuses them, or reads another document ("写出的文件打开后与项目不同"); empty when they would.
 QString ReadBackFault(const QByteArray& bytes, const ProjectDocument& document);

@@ -962,15 +962,12 @@ ReportPiles PilesOf(const std::vector<ReportPile>& piles) {
     return {qsizetype(piles.size()), [&piles](qsizetype i) { return piles[size_t(i)]; }};
 }
 
-DocumentSource CalculationReportSource(const ProjectInfo& info, const ReportPiles& piles,
-                                       const QString& program) {
-    auto frame = std::make_shared<ReportFrame>();
-    frame->info = info;
-    frame->program = program;
-    // The parts around the piles read every pile (the standards used, the layers shared, the
-    // conclusion): the piles' results are held, their documents are not.
-    frame->piles.reserve(size_t(piles.count));
-    for (qsizetype i = 0; i < piles.count; ++i) frame->piles.push_back(piles.pile(i));
+namespace {
+
+// The report of the frame's piles.
+DocumentSource SourceOfFrame(const std::shared_ptr<ReportFrame>& frame) {
+    const ProjectInfo& info = frame->info;
+    const QString& program = frame->program;
     AddCover(frame->before, info, frame->piles, program);
     AddContents(frame->before, info);
     AddGeneralParts(frame->before, info, frame->piles);
@@ -999,6 +996,29 @@ DocumentSource CalculationReportSource(const ProjectInfo& info, const ReportPile
         return frame->after.sections[size_t(i - before - count)].continuesPrevious;
     };
     return source;
+}
+
+}  // namespace
+
+DocumentSource CalculationReportSource(const ProjectInfo& info, const ReportPiles& piles,
+                                       const QString& program) {
+    auto frame = std::make_shared<ReportFrame>();
+    frame->info = info;
+    frame->program = program;
+    // The parts around the piles read every pile (the standards used, the layers shared, the
+    // conclusion): the piles' results are held, their documents are not.
+    frame->piles.reserve(size_t(piles.count));
+    for (qsizetype i = 0; i < piles.count; ++i) frame->piles.push_back(piles.pile(i));
+    return SourceOfFrame(frame);
+}
+
+DocumentSource CalculationReportSource(const ProjectInfo& info, std::vector<ReportPile>&& piles,
+                                       const QString& program) {
+    auto frame = std::make_shared<ReportFrame>();
+    frame->info = info;
+    frame->program = program;
+    frame->piles = std::move(piles);
+    return SourceOfFrame(frame);
 }
 
 Document BuildCalculationReport(const ProjectInfo& info, const std::vector<ReportPile>& piles,

@@ -74,6 +74,9 @@ ReportPiles PilesOf(const std::vector<ReportPile>& piles);
 // `program` is the program and its version ("Ormolan 0.1.0").
 DocumentSource CalculationReportSource(const ProjectInfo& info, const ReportPiles& piles,
                                        const QString& program);
+// The same report of `piles`, handed to it (held once, not copied).
+DocumentSource CalculationReportSource(const ProjectInfo& info, std::vector<ReportPile>&& piles,
+                                       const QString& program);
 
 // The same document held whole.
 Document BuildCalculationReport(const ProjectInfo& info, const std::vector<ReportPile>& piles,

@@ -250,4 +250,22 @@ QString StatusTextAfter(const CapacityOutcome& outcome) {
     return {};
 }
 
+QString StatusTextOf(const CapacityRequest& request, const Evaluation& evaluation) {
+    if (evaluation.refusal) return StopMessage(*evaluation.refusal);
+    const CapacityResult& result = evaluation.result;
+    // The notices each layer shows, the last one standing: the hard rock's, then the
+    // coefficient's hint or its emptied status.
+    QString status;
+    if (request.mode != ResistanceMode::Specified)
+        for (const LayerResult& layer : result.layers) {
+            if (layer.rule->qpr.source == AutomaticSource::StrengthTop) status = kHardRockNotice;
+            if (request.coefficientOn) status = result.endCoefficientAdvised ? QString() : kCoefficientHint;
+        }
+    if (result.checks.soilCounted) {
+        const QString soil = SoilStatusText(result.checks.qss);
+        status = status.isEmpty() ? soil : status + u"；"_s + soil;
+    }
+    return status;
+}
+
 }  // namespace ormolan

@@ -104,5 +104,9 @@ CapacityOutcome ComputeCapacity(const CapacityRequest& request);
 // The text the status line shows after the compute action: the stop's message, else the last
 // status it wrote; empty when it wrote none or emptied it last.
 QString StatusTextAfter(const CapacityOutcome& outcome);
+// The same for an evaluation of the design read from `request`, without the transcript: what
+// StatusTextAfter(ScreenTranscriptOf(request, evaluation)) gives (for a pile list computed by
+// the million, whose grid texts nobody reads).
+QString StatusTextOf(const CapacityRequest& request, const Evaluation& evaluation);
 
 }  // namespace ormolan

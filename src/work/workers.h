@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -148,5 +150,102 @@ std::vector<R> MapBlocks(qint64 count, qint64 blockSize, int workers, F f,
         control);
     return results;
 }
+
+// Blocks k = 0, 1, ... `blocks` - 1 made by make(k) on `workers` threads of the pool while the
+// thread that takes them takes them in order, one at a time (next()): a file written in order
+// from parts made on every core, with at most `ahead` parts made and not yet taken, so that what
+// is held does not grow with the work. With one worker, or where no thread can be started, the
+// taking thread makes each block when it takes it. Destroying it before every block is taken
+// stops the making (no further block begins) and waits for the blocks begun. An exception
+// thrown by make is rethrown by next().
+template <class R>
+class BlocksInOrder {
+  public:
+    BlocksInOrder(qint64 blocks, int workers, int ahead, std::function<R(qint64)> make)
+        : blocks_(blocks), ahead_(std::max(1, ahead)), make_(std::move(make)), slots_(std::size_t(ahead_)) {
+        if (workers <= 1 || blocks <= 1) return;
+        try {
+            producer_ = std::thread([this, workers] { produce(workers); });
+        } catch (const std::exception&) {
+            // Made on the taking thread.
+        }
+    }
+    ~BlocksInOrder() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        for (Slot& slot : slots_) slot.room.notify_all();
+        if (producer_.joinable()) producer_.join();
+    }
+    BlocksInOrder(const BlocksInOrder&) = delete;
+    BlocksInOrder& operator=(const BlocksInOrder&) = delete;
+
+    // The blocks not taken yet.
+    qint64 remaining() const { return blocks_ - taken_; }
+    // The next block in order; nothing after the last.
+    std::optional<R> next() {
+        if (taken_ >= blocks_) return std::nullopt;
+        if (!producer_.joinable()) return make_(taken_++);
+        Slot& slot = slots_[std::size_t(taken_ % ahead_)];
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return slot.made.has_value() || failure_; });
+        if (!slot.made) std::rethrow_exception(failure_);
+        std::optional<R> out = std::move(slot.made);
+        slot.made.reset();
+        ++taken_;
+        lock.unlock();
+        slot.room.notify_one();  // the block `ahead` later may be made now
+        return out;
+    }
+
+  private:
+    // Block k goes to slot k % ahead: it is made once block k - ahead has been taken. Each slot
+    // has a condition of its own, so that taking a block wakes the one worker it lets go on.
+    struct Slot {
+        std::optional<R> made;
+        std::condition_variable room;
+    };
+
+    void produce(int workers) {
+        RunInBlocks(blocks_, 1, workers, [this](qint64 k, qint64) {
+            Slot& slot = slots_[std::size_t(k % ahead_)];
+            {
+                std::unique_lock lock(mutex_);
+                slot.room.wait(lock, [&] { return stopped_ || failure_ || k < taken_ + ahead_; });
+                if (stopped_ || failure_) return false;
+            }
+            std::optional<R> made;
+            try {
+                made = make_(k);
+            } catch (...) {
+                const std::lock_guard lock(mutex_);
+                if (!failure_) failure_ = std::current_exception();
+            }
+            const bool madeOne = made.has_value();
+            {
+                const std::lock_guard lock(mutex_);
+                if (madeOne) slot.made = std::move(made);
+            }
+            ready_.notify_one();  // only the taking thread waits here
+            if (!madeOne) {
+                for (Slot& other : slots_) other.room.notify_all();
+                return false;
+            }
+            return true;
+        });
+    }
+
+    const qint64 blocks_;
+    const int ahead_;
+    const std::function<R(qint64)> make_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<Slot> slots_;
+    qint64 taken_ = 0;  // written by the taking thread under mutex_ (while there is a producer)
+    bool stopped_ = false;
+    std::exception_ptr failure_;
+    std::thread producer_;
+};
 
 }  // namespace ormolan

@@ -444,22 +444,27 @@ std::vector<std::shared_ptr<const PileOnGround>> PlacePileInputs(std::vector<Pil
                     for (qint64 i = begin; i < end; ++i) {
                         PileInput& pile = piles[std::size_t(i)];
                         if (!pile.placement || !pile.error.isEmpty()) continue;
-                        if (!ground) {
-                            pile.error = u"桩"_s + pile.name + noGround;
-                            continue;
-                        }
-                        auto placed = ComputePlacedPile(*ground, *pile.placement, pile.request, pile.name);
-                        if (auto* refusal = std::get_if<QString>(&placed)) {
-                            pile.error = std::move(*refusal);
-                            continue;
-                        }
-                        auto& p = std::get<PlacedPile>(placed);
-                        pile.request = std::move(p.request);
-                        out[std::size_t(i)] = std::make_shared<const PileOnGround>(std::move(p.ground));
+                        out[std::size_t(i)] = PlacePileInput(pile, ground, noGround);
                     }
                     return true;
                 });
     return out;
+}
+
+std::shared_ptr<const PileOnGround> PlacePileInput(PileInput& pile, const Ground* ground,
+                                                   const QString& noGround) {
+    if (!ground) {
+        pile.error = u"桩"_s + pile.name + noGround;
+        return nullptr;
+    }
+    auto placed = ComputePlacedPile(*ground, *pile.placement, pile.request, pile.name);
+    if (auto* refusal = std::get_if<QString>(&placed)) {
+        pile.error = std::move(*refusal);
+        return nullptr;
+    }
+    auto& p = std::get<PlacedPile>(placed);
+    pile.request = std::move(p.request);
+    return std::make_shared<const PileOnGround>(std::move(p.ground));
 }
 
 QString DerivedFromText(const QString& borehole) {

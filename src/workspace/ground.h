@@ -239,6 +239,9 @@ std::variant<PlacedPile, QString> ComputePlacedPile(const Ground& ground, const 
 std::vector<std::shared_ptr<const PileOnGround>> PlacePileInputs(std::vector<PileInput>& piles,
                                                                  const Ground* ground,
                                                                  const QString& noGround, int threads);
+// One of them (a placed pile not refused yet), on any thread.
+std::shared_ptr<const PileOnGround> PlacePileInput(PileInput& pile, const Ground* ground,
+                                                   const QString& noGround);
 
 // "岩层由钻孔ZK1推算": the status line of a placed pile opened on the main screen.
 QString DerivedFromText(const QString& borehole);

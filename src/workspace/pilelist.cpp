@@ -11,6 +11,10 @@ namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 namespace {
 
+// The piles whose reports (or entries) one worker makes at a time when the books (or the
+// project's entries) are made.
+constexpr qint64 kReportBlockPiles = 256;
+
 PileList Changed(const PileList& list) {
     PileList out = list;
     out.unsaved = Book::Text | Book::Table;
@@ -56,8 +60,12 @@ PileRef MakePile(quint64 id, const QString& name, BookPileEntry entry, ComputedP
     pile->entry = std::move(entry);
     pile->record.name = name;
     pile->tableRow = TableBookRow(pile->record);
-    pile->report = PileBookEntry(pile->record);
+    pile->reportLines = PileBookEntry(pile->record).size();
     return pile;
+}
+
+QStringList PileReport(const ListedPile& pile) {
+    return PileBookEntry(pile.record);
 }
 
 PileRef RenamedPile(const ListedPile& pile, const QString& name) {
@@ -128,10 +136,25 @@ BookPileEntry PileEntryOf(const PileList& list, qsizetype index) {
 }
 
 std::vector<BookPileEntry> PileEntriesOf(const PileList& list) {
-    std::vector<BookPileEntry> entries;
-    entries.reserve(std::size_t(list.size()));
-    for (qsizetype i = 0; i < list.size(); ++i) entries.push_back(PileEntryOf(list, i));
+    std::vector<BookPileEntry> entries(std::size_t(list.size()));
+    RunInBlocks(list.size(), kReportBlockPiles, list.size() > kReportBlockPiles ? WorkerCount() : 1,
+                [&](qint64 begin, qint64 end) {
+                    for (qint64 i = begin; i < end; ++i)
+                        entries[std::size_t(i)] = PileEntryOf(list, qsizetype(i));
+                    return true;
+                });
     return entries;
+}
+
+void ReleaseEntries(std::vector<BookPileEntry>& entries) {
+    const auto count = qint64(entries.size());
+    RunInBlocks(count, kReportBlockPiles, count > kReportBlockPiles ? WorkerCount() : 1,
+                [&](qint64 begin, qint64 end) {
+                    for (qint64 i = begin; i < end; ++i) entries[std::size_t(i)] = BookPileEntry();
+                    return true;
+                });
+    entries.clear();
+    entries.shrink_to_fit();
 }
 
 PileList ImportedPiles(const PileList& list, const std::vector<std::pair<qsizetype, PileRef>>& replaced,
@@ -146,15 +169,18 @@ PileList ImportedPiles(const PileList& list, const std::vector<std::pair<qsizety
 CalculationBooks BooksOf(const PileList& list) {
     CalculationBooks books;
     if (list.empty()) return books;
-    qsizetype reportLines = 1;
-    for (const PileRef& pile : list.piles) reportLines += pile->report.size();
     books.table.reserve(kTableBookHeadingLines + list.size() + kTableBookFooterLines);
-    books.text.reserve(reportLines);
+    books.text.reserve(TextBookLines(list));
     books.table += TableBookHeading();
-    for (const PileRef& pile : list.piles) {
-        books.table << pile->tableRow;
-        books.text += pile->report;
-    }
+    for (const PileRef& pile : list.piles) books.table << pile->tableRow;
+    // The reports made on the workers, a block of piles each, and joined in order.
+    std::vector<QStringList> reports =
+        MapBlocks<QStringList>(list.size(), kReportBlockPiles, WorkerCount(), [&](qint64 begin, qint64 end) {
+            QStringList lines;
+            for (qint64 i = begin; i < end; ++i) lines += PileReport(list.at(i));
+            return lines;
+        });
+    for (QStringList& lines : reports) books.text.append(std::move(lines));
     books.table += TableBookFooter(list.footerTime);
     books.text << list.footerTime;
     return books;
@@ -167,7 +193,7 @@ qsizetype TableBookLines(const PileList& list) {
 qsizetype TextBookLines(const PileList& list) {
     if (list.empty()) return 0;
     qsizetype lines = 1;
-    for (const PileRef& pile : list.piles) lines += pile->report.size();
+    for (const PileRef& pile : list.piles) lines += pile->reportLines;
     return lines;
 }
 
@@ -240,12 +266,11 @@ BooksEdit BooksEditBetween(const PileList& before, const PileList& after) {
     textAt.reserve(hunks.size());
     qsizetype line = 0, pile = 0, edited = 0;
     for (const PileHunk& hunk : hunks) {
-        for (; pile < hunk.before; ++pile) line += before.at(pile).report.size();
+        for (; pile < hunk.before; ++pile) line += before.at(pile).reportLines;
         textAt.push_back(line);
         for (qsizetype i = hunk.before; i < hunk.before + hunk.removed; ++i)
-            edited += before.at(i).report.size();
-        for (qsizetype i = hunk.after; i < hunk.after + hunk.inserted; ++i)
-            edited += after.at(i).report.size();
+            edited += before.at(i).reportLines;
+        for (qsizetype i = hunk.after; i < hunk.after + hunk.inserted; ++i) edited += after.at(i).reportLines;
     }
     if (edited > kMostEditedLines || hunks.size() > kMostEditedRuns) {
         edit.whole = true;
@@ -257,10 +282,10 @@ BooksEdit BooksEditBetween(const PileList& before, const PileList& after) {
         BookSplice table{kTableBookHeadingLines + hunk.before, hunk.removed, {}};
         BookSplice text{textAt[k], 0, {}};
         for (qsizetype i = hunk.before; i < hunk.before + hunk.removed; ++i)
-            text.removed += before.at(i).report.size();
+            text.removed += before.at(i).reportLines;
         for (qsizetype i = hunk.after; i < hunk.after + hunk.inserted; ++i) {
             table.inserted << after.at(i).tableRow;
-            text.inserted += after.at(i).report;
+            text.inserted += PileReport(after.at(i));
         }
         edit.table.splices.push_back(std::move(table));
         edit.text.splices.push_back(std::move(text));
@@ -341,10 +366,10 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
             if (split && row.mid(3, name.size() + 1) == name + u' ' && last - first > 1 &&
                 books.text[first + 1].endsWith(u": "_s + name)) {
                 pile->tableRow = row;
-                pile->report = books.text.mid(first, last - first);
+                pile->reportLines = last - first;
             } else {
                 pile->tableRow = TableBookRow(pile->record);
-                pile->report = PileBookEntry(pile->record);
+                pile->reportLines = PileBookEntry(pile->record).size();
             }
             list.piles[std::size_t(i)] = std::move(pile);
         }

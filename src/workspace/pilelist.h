@@ -32,12 +32,16 @@ struct ListedPile : ComputedPile {
     quint64 id = 0;  // who the pile is, kept when it is changed in place or renamed
     QString name;
     BookPileEntry entry;
-    QString tableRow;    // its row of the table book
-    QStringList report;  // its report in the text book, without the time line
+    QString tableRow;  // its row of the table book
+    // The lines of its report in the text book (PileReport), counted when the pile was made:
+    // the report itself is made when the books are, so a long list does not hold its books.
+    qsizetype reportLines = 0;
     // A pile placed on the ground (entry.placement set): its boreholes' cases, the governing one.
     std::shared_ptr<const PileOnGround> onGround{};
 };
 using PileRef = std::shared_ptr<const ListedPile>;
+// The pile's report in the text book, without the time line (reportLines of them).
+QStringList PileReport(const ListedPile& pile);
 
 // The ground the piles stand on: its texts as the grids hold them and the ground they read as.
 struct GroundState {
@@ -101,6 +105,9 @@ PileList ImportedPiles(const PileList& list, const std::vector<std::pair<qsizety
 // not the pile's number; and the entries of every pile of the list, in order.
 BookPileEntry PileEntryOf(const PileList& list, qsizetype index);
 std::vector<BookPileEntry> PileEntriesOf(const PileList& list);
+// Empties `entries` a block of them at a time on the workers: a long list's entries, each a
+// few allocations, take a while to free on one thread.
+void ReleaseEntries(std::vector<BookPileEntry>& entries);
 
 // The books that show the list: empty for an empty list; else the table book's heading, one
 // row per pile and its footer, and the text book's reports and the time line.

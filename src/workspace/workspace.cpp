@@ -44,7 +44,7 @@ PileListChange Workspace::take(PileList next, QString what) {
         text.removedTailLines = 1;
         for (std::size_t i = same; i < next.piles.size(); ++i) {
             table.appendedLines << next.piles[i]->tableRow;
-            text.appendedLines += next.piles[i]->report;
+            text.appendedLines += PileReport(*next.piles[i]);
         }
         table.appendedLines += TableBookFooter(next.footerTime);
         text.appendedLines << next.footerTime;
@@ -56,7 +56,7 @@ PileListChange Workspace::take(PileList next, QString what) {
         BookEdit& text = change.edit.text;
         table.removedTailLines = kTableBookFooterLines + 1;
         table.appendedLines = TableBookFooter(next.footerTime);
-        text.removedTailLines = int(list.piles.back()->report.size()) + 1;
+        text.removedTailLines = int(list.piles.back()->reportLines) + 1;
         text.appendedLines = {next.footerTime};
     } else {
         // Anything else touches the lines of the piles it changed.

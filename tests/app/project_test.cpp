@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
@@ -377,6 +379,53 @@ TEST_F(ProjectTest, TheWindowWaitsForAFileBeingReadOrWrittenAndAStoppedOpenChang
     }
     EXPECT_FALSE(Project().modified());
     EXPECT_EQ(window().windowTitle(), "工程一.ormolan — Ormolan (JGJ/T72-2017)");
+}
+
+// Opening a long project counts its piles in the progress dialog (each read, then computed
+// again), and "停止" up to the moment the window takes the project in leaves the window as it
+// was; let go, the project opens with every pile.
+TEST_F(ProjectTest, OpeningALongProjectCountsItsPilesAndCanBeStoppedToTheEnd) {
+    Click("cbt_compute");
+    SaveAs(u"工程一.ormolan"_s);
+    QJsonObject object = QJsonDocument::fromJson(FileBytes(FilePath(u"工程一.ormolan"_s))).object();
+    QJsonObject books = object["books"].toObject();
+    QJsonArray piles = books["piles"].toArray();
+    while (piles.size() < 600) piles.append(piles.at(0));  // numbered piles, ZH1 to ZH600
+    books["piles"] = piles;
+    object["books"] = books;
+    {
+        QFile file(FilePath(u"长项目.ormolan"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Json(object));
+    }
+    ASSERT_TRUE(Project().newProject());
+    LongWork& work = window().longWork();
+    QDialog* progress = work.progressDialog();
+    auto* bar = progress->findChild<QProgressBar*>(u"pb_Work"_s);
+    auto* stop = progress->findChild<QPushButton*>(u"cbt_StopWork"_s);
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "let go");
+        WorkGate gate(work.job(), JobPoint::End);
+        ASSERT_TRUE(Project().openFile(FilePath(u"长项目.ormolan"_s)));
+        ASSERT_TRUE(gate.waitForWork());  // read and computed, not yet taken in
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible() && bar->value() == bar->maximum(); }));
+        EXPECT_EQ(progress->findChild<QLabel*>()->text(), u"正在打开项目…"_s);
+        EXPECT_EQ(bar->maximum(), 1000);  // counted, not a busy bar
+        EXPECT_TRUE(stop->isVisible());
+        if (stopped) {
+            QTest::mouseClick(stop, Qt::LeftButton);
+            EXPECT_FALSE(work.busy());
+            EXPECT_EQ(window().workspace().pileCount(), 0);
+            EXPECT_EQ(window().windowTitle(), kTitle);
+        } else {
+            gate.open();
+            ASSERT_TRUE(Done(true));
+            EXPECT_EQ(window().workspace().pileCount(), 600);
+            EXPECT_EQ(window().workspace().piles().at(599).name, u"ZH600"_s);
+            EXPECT_EQ(window().windowTitle(), "长项目.ormolan — Ormolan (JGJ/T72-2017)");
+        }
+    }
+    EXPECT_EQ(Messages(), QStringList());
 }
 
 // A bad file changes nothing: one message names the file and the fault.

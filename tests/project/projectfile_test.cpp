@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "project_fixture.h"
+#include "work/workers.h"
 
 using namespace ormolan;
 using namespace ormolan::testing;
@@ -179,6 +180,14 @@ TEST(ProjectFile, ManyPilesAreRebuiltInFileOrderWithTheLastFooter) {
     EXPECT_EQ(reading.books.pileCount, 103);
     EXPECT_EQ(reading.books.text.last(), u"计算时间：2026/12/22 10:12:00"_s);
     EXPECT_EQ(TextBookPileStarts(reading.books.text).size(), 103u);
+    // The piles without the books' lines: the same piles, no line made.
+    const RebuiltBooks unlined = RebuildBooks(*reading.document, nullptr, BookLines::Left);
+    ASSERT_TRUE(unlined.ok());
+    EXPECT_TRUE(unlined.table.isEmpty() && unlined.text.isEmpty());
+    ASSERT_EQ(unlined.piles.size(), reading.books.piles.size());
+    for (std::size_t i = 0; i < unlined.piles.size(); ++i)
+        EXPECT_EQ(unlined.piles[i].result.ra, reading.books.piles[i].result.ra);
+    EXPECT_EQ(unlined.pileCount, 103);
 }
 
 TEST(ProjectFile, TheFirstPileThatNoLongerComputesInTheFileIsNamed) {
@@ -203,6 +212,137 @@ TEST(ProjectFile, TheFirstPileThatNoLongerComputesInTheFileIsNamed) {
         EXPECT_FALSE(reading.ok());
         EXPECT_EQ(reading.error.toStdString(), c.message.toStdString());
         EXPECT_TRUE(reading.books.table.isEmpty());
+    }
+}
+
+// The piles of a file are read apart from the rest of it, on the workers; the whole file read
+// as one JSON document is the reference, for files the program writes and for files of every
+// other shape: Qt's formatting (its own key order and blanks), faults in the piles, in the
+// fields read before them and in the JSON itself, "piles" twice or written with an escape.
+TEST(ProjectFile, PilesReadApartReadAsTheWholeFile) {
+    DirectBooks books;
+    ProjectDocument valid = ManyPiles(books, 300);
+    valid.editingPile = 120;
+    valid.piles[200].name = u"北区P2"_s;
+    const QByteArray written = ProjectFileBytes(valid);
+    const QJsonObject top = QJsonDocument::fromJson(written).object();
+    // The file with its piles changed, as Qt writes a JSON document.
+    const auto withPiles = [&](const std::function<void(QJsonArray&)>& change) {
+        QJsonObject object = top, booksObject = object.value(u"books"_s).toObject();
+        QJsonArray piles = booksObject.value(u"piles"_s).toArray();
+        change(piles);
+        booksObject.insert(u"piles"_s, piles);
+        object.insert(u"books"_s, booksObject);
+        return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    };
+    const auto withPile = [&](qsizetype i, const std::function<void(QJsonObject&)>& change) {
+        return withPiles([&](QJsonArray& piles) {
+            QJsonObject pile = piles.at(i).toObject();
+            change(pile);
+            piles.replace(i, pile);
+        });
+    };
+    // The whole file read as one document: its fault, else its document.
+    const auto whole = [](const QByteArray& bytes) {
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError) {
+            ProjectReading reading;
+            reading.error =
+                u"文件不是有效的 JSON（第 "_s + QString::number(error.offset) + u" 个字节附近有错）"_s;
+            return reading;
+        }
+        return ProjectFromJson(json.object());
+    };
+    const auto readsAsWhole = [&](const QByteArray& bytes) {
+        ProjectReading apart = ParseProjectFile(bytes);
+        const ProjectReading reference = whole(bytes);
+        EXPECT_EQ(apart.error.toStdString(), reference.error.toStdString());
+        EXPECT_EQ(apart.ok(), reference.ok());
+        if (apart.ok() && reference.ok()) {
+            EXPECT_TRUE(*apart.document == *reference.document);
+            EXPECT_TRUE(apart.books.text == RebuildBooks(*reference.document).text);
+        }
+        return apart;
+    };
+
+    // Read apart, the document is the one read whole, and the progress counts every pile
+    // twice (read, then computed again).
+    for (const QByteArray& bytes : {written, CompactProjectText(valid),
+                                    withPile(250, [](QJsonObject& p) { p.insert(u"备注"_s, 7); })}) {
+        JobControl control;
+        const ProjectReading reading = ParseProjectFile(bytes, &control);
+        ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+        EXPECT_EQ(reading.document->piles[200].name, u"北区P2"_s);
+        EXPECT_EQ(reading.document->editingPile, 120);
+        EXPECT_EQ(control.done(), 600);
+        EXPECT_EQ(control.total(), 600);
+        readsAsWhole(bytes);
+    }
+
+    QByteArray brokenAfterAFault = withPile(10, [](QJsonObject& p) { p.insert(u"time"_s, 5); });
+    brokenAfterAFault.insert(brokenAfterAFault.lastIndexOf("\"time\""), "\"t\": tru, ");
+    QByteArray editingBeyond = written;
+    editingBeyond.replace("\"editing\": 120", "\"editing\": 301");
+    QByteArray piledTwice = written;
+    piledTwice.replace("\"unsaved\"", R"("piles": [], "unsaved")");
+    QByteArray escaped = written;
+    escaped.replace("\"piles\"", R"("pil\u0065s")");
+    const QByteArray stopped = written.left(written.indexOf("\"time\"", written.size() / 2));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;  // as the user reads it; empty: opens
+    };
+    for (const Case& c : {
+             Case{"a pile's field of the wrong type",
+                  withPile(150, [](QJsonObject& p) { p.insert(u"time"_s, 5); }),
+                  u"第 151 根桩的字段 time 应为文字"_s},
+             Case{"a pile without a field", withPile(299, [](QJsonObject& p) { p.remove(u"size1"_s); }),
+                  u"第 300 根桩缺少字段 size1"_s},
+             Case{"a pile that is no object", withPiles([](QJsonArray& p) { p.replace(5, 7); }),
+                  u"第 6 根桩应为对象"_s},
+             Case{"two piles of one name",
+                  withPile(250, [](QJsonObject& p) { p.insert(u"name"_s, u"北区P2"_s); }),
+                  u"第 251 根桩的名称“北区P2”与第 201 根桩相同"_s},
+             Case{"the pile being changed beyond the piles", editingBeyond,
+                  u"计算书的字段 editing 的值 301 超出范围 0～300"_s},
+             Case{"JSON broken after a pile's fault", brokenAfterAFault, whole(brokenAfterAFault).error},
+             Case{"the file stops in a pile", stopped,
+                  u"文件不完整（在第 "_s + QString::number(stopped.trimmed().size()) + u" 个字节处中断）"_s},
+             Case{"piles twice", piledTwice, {}},
+             Case{"piles written with an escape", escaped, {}},
+         }) {
+        SCOPED_TRACE(c.name);
+        // (`whole` words only a fault inside the text as the file's reading does.)
+        const ProjectReading reading =
+            c.message.startsWith(u"文件不完整"_s) ? ParseProjectFile(c.bytes) : readsAsWhole(c.bytes);
+        EXPECT_EQ(reading.error.toStdString(), c.message.toStdString());
+    }
+    EXPECT_TRUE(whole(brokenAfterAFault).error.startsWith(u"文件不是有效的 JSON（第 "_s));
+}
+
+// A long list of piles is written and checked a block of piles at a time on the workers: the
+// bytes are the piles' own texts one after another, and the first pile the reader would refuse
+// is named whatever block it is in.
+TEST(ProjectFile, ManyPilesAreWrittenOneAfterAnother) {
+    DirectBooks books;
+    ProjectDocument many = ManyPiles(books, 700);
+    QByteArray piles;
+    for (const BookPileEntry& pile : many.piles) piles += (piles.isEmpty() ? "" : ",") + PileText(pile);
+    EXPECT_TRUE(CompactProjectText(many).contains("\"piles\":[" + piles + "]"));
+    const QByteArray written = ProjectFileBytes(many);
+    EXPECT_EQ(written.count("\n            {\n                \"section\""), 700);
+    EXPECT_EQ(written.count("\n            },\n            {\n"), 699);
+    const ProjectReading reading = ParseProjectFile(written);
+    ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
+    EXPECT_TRUE(*reading.document == many);
+
+    for (const std::size_t bad : {std::size_t(699), std::size_t(300), std::size_t(3)}) {
+        many.piles[bad].timeText = u"计算\u0001时间"_s;
+        const QString fault = ProjectFault(many);
+        EXPECT_TRUE(fault.startsWith(u"第 "_s + QString::number(bad + 1) + u" 根桩"_s))
+            << fault.toStdString();
     }
 }
 

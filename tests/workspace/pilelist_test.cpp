@@ -420,6 +420,14 @@ TEST(PileList, AnOpenedProjectsPilesAreTakenFromItsBooksOrFormatted) {
         EXPECT_EQ(BooksOf(list).text, books.text);
         EXPECT_EQ(list.unsaved, BookSet(Book::Table));
     }
+    // A reading that left the books' lines (a long project opened in the window): the rows made
+    // and the reports counted, the books made from them when asked are the books.
+    std::vector<ComputedPile> computed;
+    for (const CapacityRequest& request : VariedRequests()) computed.push_back(PileOf(request));
+    const PileList unlined = PileListOf(entries, {}, built.footerTime(), {}, {}, 1, computed);
+    EXPECT_EQ(TextBookLines(unlined), books.text.size());
+    EXPECT_EQ(BooksOf(unlined).table, books.table);
+    EXPECT_EQ(BooksOf(unlined).text, books.text);
     // Names the books do not print: the rows and reports are made for them.
     const PileList named = PileListOf(entries, {"P1", "", "P3", "P4"}, built.footerTime(), {}, books, 1);
     EXPECT_EQ(TableNames(BooksOf(named).table), QStringList({"P1", "ZH2", "P3", "P4"}));
