@@ -13,9 +13,9 @@ PREFIX     ?= /usr/local
 PACKAGES := cmake ninja-build g++ make pkg-config clang-format qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev fonts-noto-cjk fonts-wqy-zenhei desktop-file-utils appstream \
             qt6-translations-l10n shared-mime-info poppler-utils \
-            zlib1g-dev python3-docx libreoffice-writer-nogui
+            zlib1g-dev python3-docx libreoffice-writer-nogui clang clang-tidy clazy
 
-.PHONY: all deps configure build run test sanitize-test tsan-test format-check fuzz bench screenshots install package clean
+.PHONY: all deps configure build run test sanitize-test tsan-test format-check lint clang-test fuzz bench screenshots install package clean
 
 all: build
 
@@ -79,6 +79,28 @@ format-check: deps
 	@files=$$(find $(FORMAT_DIRS) -name '*.cpp' -o -name '*.h' | sort); \
 	clang-format --dry-run --Werror $$files && echo "clang-format: $$(echo $$files | wc -w) files formatted"
 
+# The static checks: the whole tree (programs, tests, benchmarks, the fuzz replays) built by
+# clang with clazy's Qt checks (level 1 and a QObject subclass without Q_OBJECT) as errors, in
+# build-clang/, then clang-tidy (.clang-tidy: the bugprone, performance and modernize checks)
+# over every source of ours in that build's compile commands; any finding fails. The clang
+# build is also the second compiler `make clang-test` runs the tests with. A Debug build: the
+# quickest to compile, and the sanitizers' build runs the tests at -O0 already.
+LINT_BUILD := build-clang
+lint: deps
+	CXX=clazy cmake --preset dev -B $(LINT_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORMOLAN_WERROR=ON -DORMOLAN_CLAZY=ON
+	cmake --build $(LINT_BUILD) -j $(JOBS)
+	@sources=$$(python3 scripts/lint-sources.py $(LINT_BUILD)/compile_commands.json) && [ -n "$$sources" ] \
+	  || { echo "clang-tidy: no sources in $(LINT_BUILD)/compile_commands.json"; exit 1; }; \
+	echo "== clang-tidy over $$(echo "$$sources" | wc -l) sources"; \
+	echo "$$sources" | xargs -P $(JOBS) -n 1 clang-tidy -p $(LINT_BUILD) --quiet \
+	  --header-filter='^$(CURDIR)/(src|tests|bench|fuzz)/' --warnings-as-errors='*' 2>/dev/null \
+	  || { echo "clang-tidy: the findings above fail the check"; exit 1; }; \
+	echo "clang-tidy: $$(echo "$$sources" | wc -l) sources clean"
+
+# Every test again from the clang build `make lint` made.
+clang-test: lint
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(LINT_BUILD) --output-on-failure -j $(JOBS)
+
 # Each fuzz target under libFuzzer (clang) for FUZZ_SECONDS, starting from its kept corpus in
 # fuzz/corpus/<target>/; the inputs that reach new code are then merged into that corpus
 # (only those, so it stays small). `make test` replays every kept input.
@@ -89,8 +111,6 @@ FUZZ_MAX_LEN_fuzz_compute := 4000
 FUZZ_MAX_LEN_fuzz_optimize := 4000
 FUZZ_MAX_LEN_fuzz_csv := 4000
 FUZZ_MAX_LEN_fuzz_project := 8000
-# The fuzz build alone needs clang (target-specific, so `deps` installs it only for `make fuzz`).
-fuzz: PACKAGES += clang
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORMOLAN_SANITIZE=ON \
 	  -DORMOLAN_FUZZ=ON -DORMOLAN_BUILD_TESTS=OFF -DORMOLAN_BUILD_BENCH=OFF
@@ -128,4 +148,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz build-clang

@@ -27,8 +27,9 @@ inline QByteArray GroundBoreholesCsv(int boreholes = kGroundBoreholes) {
     const auto number = [](double v) { return QByteArray::number(v, 'f', 2); };
     for (int k = 0; k < boreholes; ++k) {
         const QByteArray name = "ZK" + QByteArray::number(k + 1);
-        out += name + ',' + number(12.5 - 0.01 * (k % 50)) + ',' + number(20.0 * (k % 20)) + ',' +
-               number(20.0 * (k / 20)) + ",①," + number(1.5 + 0.01 * (k % 30)) + '\n';
+        const int row = k / 20, column = k % 20;  // a grid of 20 boreholes a row
+        out += name + ',' + number(12.5 - 0.01 * (k % 50)) + ',' + number(20.0 * column) + ',' +
+               number(20.0 * row) + ",①," + number(1.5 + 0.01 * (k % 30)) + '\n';
         out += ",,,,②," + number(8.5 + 0.02 * (k % 20)) + '\n';
         out += ",,,,③," + number(12.0 + 0.01 * (k % 40)) + '\n';
         out += ",,,,④," + number(15.0 + 0.02 * (k % 25)) + '\n';

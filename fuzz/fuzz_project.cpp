@@ -37,7 +37,7 @@ void RoundTrip(const ProjectDocument& document, const RebuiltBooks& books) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (bytes.startsWith("{\"format\":\"ormolan-recovery\"")) {
+    if (bytes.startsWith(R"({"format":"ormolan-recovery")")) {
         const RecoveryReading reading = ParseRecovery(bytes);
         Check(reading.project.ok() != !reading.project.error.isEmpty());
         // Texts left out read as empty, so the state recovered is a valid project.

@@ -23,6 +23,8 @@ namespace {
 
 // Counts the paint events that reach a top-level window.
 class FirstFrame : public QObject {
+    Q_OBJECT
+
   public:
     bool painted = false;
 
@@ -49,6 +51,8 @@ void ShowUntilPainted(benchmark::State& state) {
 }
 
 class EmptyWindow : public QWidget {
+    Q_OBJECT
+
   public:
     EmptyWindow() { resize(380, 800); }
 };
@@ -56,6 +60,8 @@ class EmptyWindow : public QWidget {
 // For scale: an empty window that shows one line of Chinese text, which alone makes Qt load
 // its font database and a CJK font, as any window with text must.
 class OneLabelWindow : public QWidget {
+    Q_OBJECT
+
   public:
     OneLabelWindow() {
         resize(380, 800);
@@ -183,3 +189,5 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+
+#include "bench_app.moc"

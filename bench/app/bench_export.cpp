@@ -65,7 +65,7 @@ double Seconds(OptimizeScreen& screen, const std::function<void()>& step) {
     const auto connection = QObject::connect(&screen, &OptimizeScreen::workFinished, &loop, [&] {
         if (started) loop.quit();
     });
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, qApp, [&] {
         clock.start();
         step();
         started = true;
@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     std::printf("%d workers on %d cores; \"计算\": %.2f s, status \"%s\"\n", WorkerCount(), AvailableCores(),
                 run, qPrintable(screen.statusLine->text()));
 
-    const QString ranges = home.filePath(u"ranges.csv"_s), windowCsv = home.filePath(u"window.csv"_s),
-                  cliCsv = home.filePath(u"cli.csv"_s);
+    const QString ranges = home.filePath(u"ranges.csv"_s), cliCsv = home.filePath(u"cli.csv"_s);
+    QString windowCsv = home.filePath(u"window.csv"_s);
     WriteRanges(ranges, rows);
     screen.askCsvPath = [&](const QString&) { return windowCsv; };
     std::vector<double> exports, commands;

@@ -59,7 +59,7 @@ Figures Measure(MainWindow& window, const std::function<void()>& step) {
     clock.start();
     ticks.start();
     qint64 begin = -1;
-    QTimer::singleShot(5, [&] {
+    QTimer::singleShot(5, &ticks, [&] {
         begin = clock.nsecsElapsed();
         step();
     });
@@ -89,7 +89,9 @@ int main(int argc, char* argv[]) {
     texts.strata = ReadStrataCsv(ParseCsv(bench::GroundStrataCsv()).records).strata;
     texts.boreholes = ReadBoreholesCsv(ParseCsv(bench::GroundBoreholesCsv()).records).boreholes;
     workspace.changeGround(texts, u"地层与钻孔"_s, u"计算时间：2026/12/25 18:00:00"_s);
-    const PileImport import = PileImportOf(bench::GroundPilesCsv(), workspace.piles());
+    const QString pilesCsv = home.filePath(u"piles.csv"_s);  // read as 导入 reads it
+    bench::WriteFile(pilesCsv, bench::GroundPilesCsv());
+    const PileImport import = ReadPileImport(pilesCsv, workspace.piles());
     workspace.appendPiles(import.piles, u"计算时间：2026/12/25 18:00:00"_s);
     QCoreApplication::processEvents();
     std::printf("%lld piles placed on %zu boreholes imported in %.2f s (%d workers)\n",
@@ -114,8 +116,7 @@ int main(int argc, char* argv[]) {
         // The Workspace alone, no window: what the change costs without the screens following it.
         Workspace bare;
         bare.changeGround(texts, u"地层与钻孔"_s, u"计算时间：2026/12/25 18:00:00"_s);
-        bare.appendPiles(PileImportOf(bench::GroundPilesCsv(), bare.piles()).piles,
-                         u"计算时间：2026/12/25 18:00:00"_s);
+        bare.appendPiles(ReadPileImport(pilesCsv, bare.piles()).piles, u"计算时间：2026/12/25 18:00:00"_s);
         GroundTexts changed = bare.groundTexts();
         changed.strata[4].frk = u"22"_s;
         const PileList before = bare.piles();

@@ -53,13 +53,13 @@ Figures Measure(const std::function<void()>& step, const std::function<bool()>& 
     ticks.setInterval(1);
     QEventLoop loop;
     bool started = false;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
+    QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
         const qint64 now = clock.nsecsElapsed();
         largest = std::max(largest, now - last);
         last = now;
         if (started && done()) loop.quit();
     });
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, qApp, [&] {
         step();
         started = true;
     });
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     Line(qPrintable(u"the report of %1 piles (PDF)"_s.arg(reportPiles)),
          Measure(
              [&] {
-                 QTimer::singleShot(0, [&] {
+                 QTimer::singleShot(0, qApp, [&] {
                      auto* dialog = qobject_cast<ReportDialog*>(QApplication::activeModalWidget());
                      if (!dialog) return;
                      dialog->fileEdit->setText(report);

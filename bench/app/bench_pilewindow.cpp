@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
 
     list->askName = [](const QString&) { return u"北区P1"_s; };
     list->confirmDelete = [](const QStringList&) { return true; };
-    QAction* undo = window.findChild<QAction*>(QString::fromLatin1(objectnames::window::kUndoPilesAction));
-    QAction* redo = window.findChild<QAction*>(QString::fromLatin1(objectnames::window::kRedoPilesAction));
+    auto* undo = window.findChild<QAction*>(QString::fromLatin1(objectnames::window::kUndoPilesAction));
+    auto* redo = window.findChild<QAction*>(QString::fromLatin1(objectnames::window::kRedoPilesAction));
     for (int k = 0; k < qEnvironmentVariableIntValue("LOOP"); ++k) {
         list->renameButton->click();
         list->upButton->click();

@@ -65,7 +65,7 @@ Figures Measure(OptimizeScreen& screen, const std::function<void()>& step) {
     });
     QEventLoop loop;
     bool started = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, qApp, [&] {
         step();
         started = true;
         if (!screen.busy()) loop.quit();

@@ -46,13 +46,13 @@ inline StepFigures MeasureStep(const std::function<void()>& step, const std::fun
     ticks.setInterval(1);
     QEventLoop loop;
     bool started = false;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
+    QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.nsecsElapsed();
         largest = std::max(largest, now - last);
         last = now;
         if (started && done()) loop.quit();
     });
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &loop, [&] {
         step();
         started = true;
     });

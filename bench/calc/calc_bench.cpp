@@ -117,7 +117,7 @@ void BM_FormatGeneral(benchmark::State& state) {
     for (auto _ : state) {
         for (double v : kValues) benchmark::DoNotOptimize(FormatGeneral(v));
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations() * kValues.size()));
+    state.SetItemsProcessed(std::int64_t(state.iterations() * std::ssize(kValues)));
 }
 BENCHMARK(BM_FormatGeneral);
 
@@ -130,7 +130,7 @@ void BM_ToCharsShortest(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations() * kValues.size()));
+    state.SetItemsProcessed(std::int64_t(state.iterations() * std::ssize(kValues)));
 }
 BENCHMARK(BM_ToCharsShortest);
 
@@ -138,7 +138,7 @@ void BM_FormatFixed(benchmark::State& state) {
     for (auto _ : state) {
         for (double v : kValues) benchmark::DoNotOptimize(FormatFixed(v, 7, 2));
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations() * kValues.size()));
+    state.SetItemsProcessed(std::int64_t(state.iterations() * std::ssize(kValues)));
 }
 BENCHMARK(BM_FormatFixed);
 
@@ -151,7 +151,7 @@ void BM_ToCharsFixed(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations() * kValues.size()));
+    state.SetItemsProcessed(std::int64_t(state.iterations() * std::ssize(kValues)));
 }
 BENCHMARK(BM_ToCharsFixed);
 
@@ -161,11 +161,12 @@ const std::array<const char*, 8> kTexts = {"9581.857593448869",  "4790.929",  "7
 
 void BM_ParseNumberText(benchmark::State& state) {
     std::vector<QString> texts;
+    texts.reserve(std::size(kTexts));
     for (const char* t : kTexts) texts.push_back(QString::fromLatin1(t));
     for (auto _ : state) {
         for (const QString& t : texts) benchmark::DoNotOptimize(ParseNumberText(t));
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations() * kTexts.size()));
+    state.SetItemsProcessed(std::int64_t(state.iterations() * std::ssize(kTexts)));
 }
 BENCHMARK(BM_ParseNumberText);
 
@@ -178,7 +179,7 @@ void BM_FromChars(benchmark::State& state) {
             benchmark::DoNotOptimize(v);
         }
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations() * kTexts.size()));
+    state.SetItemsProcessed(std::int64_t(state.iterations() * std::ssize(kTexts)));
 }
 BENCHMARK(BM_FromChars);
 

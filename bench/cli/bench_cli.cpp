@@ -39,6 +39,7 @@ double RunMs(const QStringList& args, int* exitCode = nullptr) {
 
 double Best(int runs, const QStringList& args) {
     std::vector<double> times;
+    times.reserve(std::size_t(runs));
     for (int i = 0; i < runs; ++i) times.push_back(RunMs(args));
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

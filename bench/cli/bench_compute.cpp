@@ -72,6 +72,7 @@ Run RunCli(const std::vector<QByteArray>& args, int threads) {
 
 Run Median(const std::vector<QByteArray>& args, int threads, int runs = 3) {
     std::vector<Run> all;
+    all.reserve(std::size_t(runs));
     for (int i = 0; i < runs; ++i) all.push_back(RunCli(args, threads));
     std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
     return all[all.size() / 2];
@@ -143,6 +144,7 @@ double Reference(const QString& input, const std::vector<QString>& outputs) {
 
 double MedianReference(const QString& input, const std::vector<QString>& outputs) {
     std::vector<double> times;
+    times.reserve(3);
     for (int i = 0; i < 3; ++i) times.push_back(Reference(input, outputs));
     std::sort(times.begin(), times.end());
     return times[1];

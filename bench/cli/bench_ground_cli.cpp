@@ -46,6 +46,7 @@ int main(int argc, char* argv[]) {
     const QStringList args{u"compute"_s,     piles,     u"--strata"_s, strata,
                            u"--boreholes"_s, boreholes, u"-o"_s,       out};
     std::vector<double> times;
+    times.reserve(5);
     int exitCode = -1;
     for (int run = 0; run < 5; ++run) times.push_back(RunMs(args, &exitCode));
     std::sort(times.begin(), times.end());

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     const int thousands = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const OptimizationRanges ranges = Ranges(thousands);
     const MainScreenSettings screen = Screen();
-    const double count = double(CountCandidates(ranges));
+    const auto count = double(CountCandidates(ranges));
     const std::vector<double> ds = RangeValues(ranges.diameter), ks = RangeValues(ranges.socketDepth),
                               fs = RangeValues(ranges.rockStrength);
 

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
     const double smallSort = Seconds(start);
     std::printf("%-52s %10.3f\n", "sort 20,000 rows by Ra (exchange order, n log n)", smallSort);
     std::vector<double> keys;
+    keys.reserve(kSmall);
     for (int i = 0; i < kSmall; ++i) keys.push_back(ParseNumberText(small.text(i, 4)));
     std::reverse(keys.begin(), keys.end());
     start = std::chrono::steady_clock::now();
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
 
     const int textRows = full ? kSmall : 5000;
     std::vector<QString> texts;
+    texts.reserve(std::size_t(textRows));
     for (int i = 0; i < textRows; ++i) texts.push_back(small.text(kSmall - 1 - i * (kSmall / textRows), 4));
     start = std::chrono::steady_clock::now();
     TextExchangeSort(texts);
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
     std::vector<double> alternating(1000000), pairs(1000000);
     for (std::size_t i = 0; i < alternating.size(); ++i) {
         alternating[i] = double(1 - i % 2);
-        pairs[i] = double((pairs.size() - i) / 2);
+        pairs[i] = double(std::size_t((pairs.size() - i) / 2));  // equal in pairs
     }
     start = std::chrono::steady_clock::now();
     const std::size_t first = ExchangeSortOrder(alternating).front();

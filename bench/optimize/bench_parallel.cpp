@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
             // rows kept: what the machine gives for the evaluation alone.
             const auto bare = Clock::now();
             std::vector<std::thread> threads;
+            threads.reserve(std::size_t(w));
             const qint64 n = r.candidateCount, share = (n + w - 1) / w;
             for (int t = 0; t < w; ++t)
                 threads.emplace_back([&, t] {

@@ -30,15 +30,15 @@ int RunOne(int count, const QString& dir, const QString& only) {
     // The table over and over, each pile's first layer a centimetre longer than the one before
     // it had: every pile its own numbers and its own 计算简图 (no picture of the Word file shared).
     const std::vector<CapacityRequest> table = report_piles::Requests();
-    const ReportPiles piles{
-        count, [&table](qsizetype i) {
-            CapacityRequest request = table[size_t(i) % table.size()];
-            request.layers[0][1] =
-                QString::number(request.layers[0][1].toDouble() + 0.01 * double(i / qsizetype(table.size())));
-            ReportPile pile = report_piles::Piles({request}).front();
-            pile.name = QStringLiteral("ZH%1").arg(i + 1);
-            return pile;
-        }};
+    const ReportPiles piles{count, [&table](qsizetype i) {
+                                CapacityRequest request = table[size_t(i) % table.size()];
+                                request.layers[0][1] =
+                                    QString::number(request.layers[0][1].toDouble() +
+                                                    0.01 * double(qsizetype(i / qsizetype(table.size()))));
+                                ReportPile pile = report_piles::Piles({request}).front();
+                                pile.name = QStringLiteral("ZH%1").arg(i + 1);
+                                return pile;
+                            }};
     const ProjectInfo info{QStringLiteral("滨江花园二期"),
                            QStringLiteral("GC-2026-017"),
                            QStringLiteral("3号楼"),

@@ -54,6 +54,7 @@ double RunSeconds(const QStringList& args, int threads) {
 
 double Median(const QStringList& args, int threads) {
     std::vector<double> times;
+    times.reserve(3);
     for (int i = 0; i < 3; ++i) times.push_back(RunSeconds(args, threads));
     std::sort(times.begin(), times.end());
     return times[1];

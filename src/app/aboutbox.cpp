@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <utility>
 
 #include "logo.h"
 #include "objectnames.h"
@@ -22,6 +23,8 @@ constexpr Argb kLinkBlue = 0xFF0000FFu;
 
 // A rounded button whose text stands in a column, one character a line.
 class ColumnButton : public QPushButton {
+    Q_OBJECT
+
   public:
     using QPushButton::QPushButton;
 
@@ -34,7 +37,8 @@ class ColumnButton : public QPushButton {
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
         painter.setPen(palette().color(QPalette::ButtonText));
         QStringList column;
-        for (const QChar ch : text()) column << QString(ch);
+        const QString label = text();
+        for (const QChar ch : label) column << QString(ch);
         painter.drawText(rect(), Qt::AlignCenter, column.join(u'\n'));
     }
 };
@@ -59,8 +63,8 @@ const MakerInfo& OrmolanMaker() {
     return maker;
 }
 
-AboutBox::AboutBox(const MakerInfo& maker, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), maker_(maker) {
+AboutBox::AboutBox(MakerInfo maker, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), maker_(std::move(maker)) {
     setObjectName(names::kWindow);
     setWindowTitle("关于");
     setFixedSize(260, 330);
@@ -172,3 +176,5 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace ormolan
+
+#include "aboutbox.moc"

@@ -32,7 +32,7 @@ class AboutBox : public QWidget {
   public:
     using UrlOpener = std::function<void(const QUrl&)>;
 
-    explicit AboutBox(const MakerInfo& maker = OrmolanMaker(), QWidget* parent = nullptr);
+    explicit AboutBox(MakerInfo maker = OrmolanMaker(), QWidget* parent = nullptr);
     ~AboutBox() override;
 
     // How an address is opened; QDesktopServices::openUrl unless replaced.

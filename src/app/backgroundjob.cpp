@@ -43,7 +43,7 @@ struct BackgroundJob::Thread {
     std::thread thread;
     QThread* qthread = nullptr;  // the thread as Qt knows it, set as the loop starts
 
-    void Loop() {
+    void loop() {
         {
             const std::lock_guard lock(mutex);
             qthread = QThread::currentThread();
@@ -71,7 +71,7 @@ BackgroundJob::BackgroundJob(QObject* parent, bool ownThread)
     connect(timer_, &QTimer::timeout, this, &BackgroundJob::showProgress);
     if (!ownThread) return;
     try {
-        thread_->thread = std::thread([t = thread_.get()] { t->Loop(); });
+        thread_->thread = std::thread([t = thread_.get()] { t->loop(); });
         std::unique_lock lock(thread_->mutex);
         thread_->changed.wait(lock, [&] { return thread_->qthread != nullptr; });
     } catch (const std::system_error&) {
@@ -202,10 +202,12 @@ void BackgroundJob::releasePages(void* data, std::size_t bytes) {
     constexpr std::size_t kPiece = std::size_t(8) << 20;
     if (bytes < 2 * kPiece) return;  // freed whole, quickly enough
     const auto page = std::size_t(sysconf(_SC_PAGESIZE));
-    auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    auto from = (address + page - 1) / page * page;
+    const auto to = (address + bytes) / page * page;
     for (; from < to; from += kPiece)
-        madvise(reinterpret_cast<void*>(from), std::min<std::size_t>(kPiece, to - from), MADV_DONTNEED);
+        madvise(static_cast<char*>(data) + (from - address), std::min<std::size_t>(kPiece, to - from),
+                MADV_DONTNEED);
 #else
     (void)data;
     (void)bytes;

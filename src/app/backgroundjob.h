@@ -51,20 +51,22 @@ class BackgroundJob : public QObject {
     // stop(); `stopped` says whether the work was asked to stop. When the work throws,
     // `failed(error)` runs there instead. Neither runs once `receiver` has been destroyed, nor
     // for a job that is no longer the running one. Refused (false) while a job runs.
+    // (clang-tidy 14 does not see `failed` moved in the dependent call below.)
     template <class Work, class Finish>
-    bool start(QObject* receiver, qint64 total, Work work, Finish finish, Failed failed) {
+    bool start(QObject* receiver, qint64 total, Work work, Finish finish,
+               Failed failed) {  // NOLINT(performance-unnecessary-value-param)
         using Result = std::invoke_result_t<Work&, JobControl&>;
         return startRun(
             receiver, total,
-            ErasedWork::Of([work = std::move(work), finish = std::move(finish)](
+            ErasedWork::of([work = std::move(work), finish = std::move(finish)](
                                JobControl& control) mutable -> std::unique_ptr<Delivery> {
                 if constexpr (std::is_void_v<Result>) {
                     work(control);
-                    return Delivery::Of(
+                    return Delivery::of(
                         [finish = std::move(finish)](bool stopped) mutable { finish(stopped); });
                 } else {
                     Result result = work(control);
-                    return Delivery::Of([finish = std::move(finish), result = std::move(result)](
+                    return Delivery::of([finish = std::move(finish), result = std::move(result)](
                                             bool stopped) mutable { finish(std::move(result), stopped); });
                 }
             }),
@@ -131,7 +133,7 @@ class BackgroundJob : public QObject {
         virtual ~Delivery() = default;
         virtual void operator()(bool stopped) = 0;
         template <class F>
-        static std::unique_ptr<Delivery> Of(F f) {
+        static std::unique_ptr<Delivery> of(F f) {
             struct Bound : Delivery {
                 explicit Bound(F g) : f(std::move(g)) {}
                 void operator()(bool stopped) override { f(stopped); }
@@ -145,7 +147,7 @@ class BackgroundJob : public QObject {
         virtual ~ErasedWork() = default;
         virtual std::unique_ptr<Delivery> operator()(JobControl& control) = 0;
         template <class F>
-        static std::unique_ptr<ErasedWork> Of(F f) {
+        static std::unique_ptr<ErasedWork> of(F f) {
             struct Bound : ErasedWork {
                 explicit Bound(F g) : f(std::move(g)) {}
                 std::unique_ptr<Delivery> operator()(JobControl& control) override { return f(control); }

@@ -91,11 +91,6 @@ void CandidateScatter::showCandidates(const CandidateTableModel* list, std::opti
     redraw();
 }
 
-void CandidateScatter::setRaWindow(std::optional<RaWindow> window) {
-    window_ = window;
-    redraw();
-}
-
 void CandidateScatter::redraw() {
     const CandidateRowsView rows = list_ ? list_->rows() : CandidateRowsView();
     drawn_.clear();

@@ -31,7 +31,6 @@ class CandidateScatter : public QWidget {
     // Shows the rows of `list` (in its present order) and, when set, the Ra window as a band.
     // The chart follows later resets, sorts and removals of the list.
     void showCandidates(const CandidateTableModel* list, std::optional<RaWindow> window = std::nullopt);
-    void setRaWindow(std::optional<RaWindow> window);
 
     // The drawn points (after merging) and the list row each stands for, per section series.
     struct DrawnSeries {

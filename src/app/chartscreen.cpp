@@ -46,7 +46,7 @@ namespace {
 
 // The message of a failed export, as the safe save words its own.
 WriteResult ExportError(const QString& path, const QString& reason) {
-    return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
+    return SaveFailure(path, reason);
 }
 
 }  // namespace
@@ -85,8 +85,8 @@ void AskAndExportChart(QWidget* parent, QChartView* view, const QString& fileNam
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({u"PNG 图片 (*.png)"_s, u"SVG 矢量图 (*.svg)"_s, u"CSV 数据 (*.csv)"_s});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    QString path = dialog.selectedFiles().front();
+    QString path = ChosenFile(dialog);
+    if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) {
         // The suffix of the chosen filter: "PNG 图片 (*.png)" gives ".png".
         const QString filter = dialog.selectedNameFilter();
@@ -107,7 +107,7 @@ template <typename Point, typename Value>
 void AddCurve(QChart* chart, const Curve<Point>& curve, const QString& name, const QColor& colour,
               Value value, double Point::*x) {
     bool first = true;
-    for (const auto& [begin, end] : curve.Segments()) {
+    for (const auto& [begin, end] : curve.segments()) {
         auto* series = new QLineSeries;
         series->setName(name);
         QPen pen(colour);

@@ -44,7 +44,6 @@ class ChartScreen : public QWidget {
     const CapacityCurves& curves() const { return curves_; }
 
     void showChart(Chart chart);
-    Chart shownChart() const { return shown_; }
     // The CSV of the chart shown.
     QByteArray shownCsv() const;
 

@@ -206,7 +206,7 @@ void DesignScreen::build() {
     costFormula = Place<QLabel>(s, names::kCostFormula, QString(), 8, 154, 364, 30);
     costFormula->setWordWrap(true);
     SetPixelSize(costFormula, 11);
-    QLabel* minimum = Place<QLabel>(
+    auto* minimum = Place<QLabel>(
         s, names::kMinimumNote,
         u"嵌岩深度下限：0.2d且不小于0.2 m；岩面倾斜时0.4d且不小于0.5 m（"_s + kSocketMinimumSource + u"）"_s,
         8, 184, 364, 30);

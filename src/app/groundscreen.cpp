@@ -32,6 +32,8 @@ constexpr int kRowHeight = 24;
 // Pick lists in the columns that hold an item: a list of `items(column)` (editable where any
 // text may be typed, as a stratum's id in a borehole).
 class PickListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
   public:
     PickListDelegate(std::function<QStringList(int column)> items, bool editable, QObject* parent)
         : QStyledItemDelegate(parent), items_(std::move(items)), editable_(editable) {}
@@ -94,8 +96,7 @@ QString DefaultImportFile(QWidget* parent) {
     dialog.setObjectName(names::kImportDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    return ChosenFile(dialog);
 }
 
 }  // namespace
@@ -465,3 +466,5 @@ void GroundScreen::importFile() {
 }
 
 }  // namespace ormolan
+
+#include "groundscreen.moc"

@@ -315,7 +315,9 @@ QModelIndex LayerGrid::tabCell(bool next) const {
 }
 
 bool LayerGrid::focusNextPrevChild(bool next) {
-    if (!tabCell(next).isValid()) return QWidget::focusNextPrevChild(next);
+    // Past the last cell QWidget's own step, not the view's: the focus leaves the table.
+    if (!tabCell(next).isValid())
+        return QWidget::focusNextPrevChild(next);  // NOLINT(bugprone-parent-virtual-call)
     return QTableView::focusNextPrevChild(next);
 }
 
@@ -332,7 +334,7 @@ void LayerGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     const bool next = hint == QAbstractItemDelegate::EditNextItem;
     if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && !tabCell(next).isValid()) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        QWidget::focusNextPrevChild(next);
+        QWidget::focusNextPrevChild(next);  // NOLINT(bugprone-parent-virtual-call): leaves the table
         return;
     }
     QTableView::closeEditor(editor, hint);

@@ -7,7 +7,7 @@
 namespace ormolan {
 
 QPixmap LogoPicture(int size) {
-    const QPixmap picture(QStringLiteral(":/ormolan/ormolan-128.png"));
+    QPixmap picture(QStringLiteral(":/ormolan/ormolan-128.png"));
     if (picture.isNull()) return picture;
     return picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "backgroundjob.h"
 
@@ -52,7 +53,7 @@ class LongWork : public QObject {
             },
             [this, failed = std::move(failed)](std::exception_ptr error) {
                 release();
-                if (failed) failed(error);
+                if (failed) failed(std::move(error));
             });
         if (started) begin(label, total, stoppable);
         return started;

@@ -25,8 +25,8 @@ namespace {
 namespace names = objectnames::mainscreen;
 
 constexpr Argb kBlueViolet = 0xFF8A2BE2u;
-const QString kExpand = QStringLiteral("展开");
-const QString kCollapse = QStringLiteral("折叠");
+constexpr QStringView kExpand = u"展开";
+constexpr QStringView kCollapse = u"折叠";
 // The lines under the results (in the result group): the standard and the article as
 // designed, or, with the line of JGJ 94-2008 below them, each a little higher and lower.
 constexpr int kMethodLineTop = 168;
@@ -106,7 +106,7 @@ void MainScreen::build() {
     c_.basisList->setToolTip("双击此标签可选择插值依据");
     c_.coefficientSwitch = Place<WrapCheckBox>(g, names::kCoefficientSwitch, 8, 142, 281, 40);
     c_.coefficientSwitch->setText("残渣厚度小于50mm的钻孔、冲孔灌注桩和无残渣挖孔桩");
-    c_.expandButton = Place<QPushButton>(g, names::kExpandButton, kExpand, 320, 166, 40, 32);
+    c_.expandButton = Place<QPushButton>(g, names::kExpandButton, kExpand.toString(), 320, 166, 40, 32);
     c_.coefficientLabel =
         Place<QLabel>(g, names::kCoefficientLabel, "极限端阻力值调整系数", 32, 184, 169, 20);
     c_.coefficientEdit = Place<ComboEdit>(g, names::kCoefficientEdit, 210, 172, 70, 32);
@@ -177,6 +177,8 @@ void MainScreen::render(const MainScreenState& before, bool all) {
     if (changed(before.diameterText, s.diameterText)) c_.diameterEdit->setTextQuietly(s.diameterText);
     if (changed(before.diameterColour, s.diameterColour)) c_.diameterEdit->setFontColour(s.diameterColour);
     if (changed(before.straightLabel, s.straightLabel)) c_.straightLabel->setText(s.straightLabel);
+    if (changed(before.diameterLabel, s.diameterLabel) || changed(before.straightLabel, s.straightLabel))
+        NameControlsByLabels(c_.sectionGroup);  // the fields are named by what their labels show
     if (changed(before.straightEnabled, s.straightEnabled)) {
         c_.straightLabel->setEnabled(s.straightEnabled);
         c_.straightEdit->setEnabled(s.straightEnabled);
@@ -215,7 +217,8 @@ void MainScreen::render(const MainScreenState& before, bool all) {
         c_.coefficientEdit->setTextQuietly(s.coefficientText);
     if (changed(before.coefficientColour, s.coefficientColour))
         c_.coefficientEdit->setFontColour(s.coefficientColour);
-    if (changed(before.expanded, s.expanded)) c_.expandButton->setText(s.expanded ? kCollapse : kExpand);
+    if (changed(before.expanded, s.expanded))
+        c_.expandButton->setText((s.expanded ? kCollapse : kExpand).toString());
     if (changed(before.mode, s.mode) || changed(before.basis, s.basis) ||
         changed(before.expanded, s.expanded))
         c_.layerGrid->setVisibleColumns(VisibleColumns(s));

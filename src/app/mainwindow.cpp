@@ -58,6 +58,8 @@ QMargins FrameMargins(const QWidget* window) {
 // The screens at their design size on the window's background; `painted` runs after the
 // first frame.
 class WindowContent : public QWidget {
+    Q_OBJECT
+
   public:
     using QWidget::QWidget;
     std::function<void()> painted;
@@ -485,3 +487,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace ormolan
+
+#include "mainwindow.moc"

@@ -71,6 +71,8 @@ class MainWindow : public QWidget {
 
     // Shows one of the screens and hides the others.
     void showScreen(Screen screen);
+    // The widget of a screen (built now if it was not yet).
+    QWidget* screenWidget(Screen screen);
     Screen currentScreen() const;
 
   protected:
@@ -85,7 +87,6 @@ class MainWindow : public QWidget {
 
   private:
     void buildHiddenScreens();
-    QWidget* screenWidget(Screen screen);
     void showAboutBox();
     void showCurves();
     void showChecks();

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <exception>
 #include <span>
+#include <utility>
 
 #include "backgroundjob.h"
 #include "book/bookfile.h"
@@ -46,7 +47,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace names = objectnames::optimize;
 namespace {
 
-const QString kExpand = QStringLiteral("展开");
+constexpr QStringView kExpand = u"展开";
 constexpr int kRaWindowRow = 9;
 constexpr int kFirstDetailColumn = 5;
 
@@ -61,6 +62,8 @@ constexpr QAbstractItemView::EditTriggers kRangeEditTriggers =
 // lays out a new row count at some nanoseconds a row (tens of milliseconds for millions).
 // A list that is not shown shows none: its view keeps 8 bytes a row it shows.
 class ShownRows : public QAbstractTableModel {
+    Q_OBJECT
+
   public:
     static constexpr int kRevealStep = 250'000;
 
@@ -70,7 +73,7 @@ class ShownRows : public QAbstractTableModel {
         connect(rows, &QAbstractItemModel::modelReset, this, [this] {
             shown_ = visible_ ? std::min(rows_->rowCount(), kRevealStep) : 0;
             endResetModel();
-            if (revealing()) ScheduleStep();
+            if (revealing()) scheduleStep();
         });
         connect(rows, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
     }
@@ -84,7 +87,7 @@ class ShownRows : public QAbstractTableModel {
         visible_ = visible;
         shown_ = visible ? std::min(rows_->rowCount(), kRevealStep) : 0;
         endResetModel();
-        if (revealing()) ScheduleStep();
+        if (revealing()) scheduleStep();
         return true;
     }
 
@@ -103,7 +106,7 @@ class ShownRows : public QAbstractTableModel {
     }
 
   private:
-    void ScheduleStep() {
+    void scheduleStep() {
         if (stepPending_) return;
         stepPending_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -115,7 +118,7 @@ class ShownRows : public QAbstractTableModel {
             shown_ = next;
             endInsertRows();
             if (revealing())
-                ScheduleStep();
+                scheduleStep();
             else if (onShown_)
                 onShown_();
         });
@@ -191,6 +194,8 @@ QTableView* CandidateList(QWidget* parent, const char* name, QAbstractItemModel*
 
 // The range cells are edited centred, as they are shown.
 class RangeCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -208,8 +213,7 @@ QString AskCsvPath(QWidget* parent, const QString& suggested) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(u"csv"_s);
     dialog.selectFile(QFileInfo(suggested).fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    return ChosenFile(dialog);
 }
 
 // A list's rows and the order they are read in are given back on the job's thread.
@@ -290,7 +294,7 @@ void RangeGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
         (next || hint == QAbstractItemDelegate::EditPreviousItem) && !tabCell(currentIndex(), next).isValid();
     QTableWidget::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
     if (edited.isValid()) emit editingDone(edited.row(), edited.column());
-    if (leave) QWidget::focusNextPrevChild(next);
+    if (leave) QWidget::focusNextPrevChild(next);  // NOLINT(bugprone-parent-virtual-call): leaves the table
 }
 
 QModelIndex RangeGrid::tabCell(const QModelIndex& from, bool next) const {
@@ -307,7 +311,9 @@ QModelIndex RangeGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
 }
 
 bool RangeGrid::focusNextPrevChild(bool next) {
-    if (!tabCell(currentIndex(), next).isValid()) return QWidget::focusNextPrevChild(next);
+    // Past the last cell QWidget's own step, not the view's: the focus leaves the table.
+    if (!tabCell(currentIndex(), next).isValid())
+        return QWidget::focusNextPrevChild(next);  // NOLINT(bugprone-parent-virtual-call)
     return QTableWidget::focusNextPrevChild(next);
 }
 
@@ -360,7 +366,7 @@ OptimizeScreen::OptimizeScreen(Workspace& workspace, MainScreen& mainScreen, QWi
     progressBar->hide();
 
     hintLabel = Place<QLabel>(this, names::kHintLabel, "1、点击表头排序   2、双击获取数据", 18, 696, 260, 25);
-    expandButton = Place<QPushButton>(this, names::kExpandButton, kExpand, 318, 696, 40, 25);
+    expandButton = Place<QPushButton>(this, names::kExpandButton, kExpand.toString(), 318, 696, 40, 25);
     computeButton = Place<QPushButton>(this, names::kComputeButton, "计算", 32, 732, 70, 33);
     filterButton = Place<QPushButton>(this, names::kFilterButton, "筛选", 112, 732, 70, 33);
     filterButton->setEnabled(false);
@@ -542,7 +548,7 @@ void OptimizeScreen::startJob(qint64 total, OptimizeWork kind, Work work, Finish
         [this, finish = std::move(finish)](auto result, bool stopped) mutable {
             endJob([&] { finish(std::move(result), stopped); });
         },
-        [this](std::exception_ptr error) { endJob([&] { std::rethrow_exception(error); }); });
+        [this](std::exception_ptr error) { endJob([&] { std::rethrow_exception(std::move(error)); }); });
 }
 
 void OptimizeScreen::showProgress(qint64 done, qint64 total) {
@@ -778,7 +784,7 @@ void OptimizeScreen::saveVisibleList() {
         const CandidateTableModel& list = *kind == CandidateFileKind::AllCandidates ? *full_ : *filtered_;
         const FolderResult folder = DocumentsFolder();
         if (!folder.ok()) {
-            ShowMessage(this, u"无法保存文件 "_s + CandidateFileName(*kind) + u"："_s + folder.error);
+            ShowMessage(this, SaveFailure(CandidateFileName(*kind), folder.error).error);
             return;
         }
         // Written in the background, the rows formatted on the workers straight into GBK.
@@ -874,3 +880,5 @@ void OptimizeScreen::transferRow(const CandidateTableModel& list, int row) {
 }
 
 }  // namespace ormolan
+
+#include "optimizescreen.moc"

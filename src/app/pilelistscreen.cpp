@@ -59,8 +59,7 @@ QString DefaultImportFile(QWidget* parent) {
     dialog.setObjectName(objectnames::piles::kImportDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    return ChosenFile(dialog);
 }
 
 bool DefaultAskReplace(QWidget* parent, const QStringList& names) {
@@ -87,6 +86,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
 // The view's order: by the sort keys of the model (numbers as numbers, texts with their
 // digits as numbers, "ZH2" before "ZH10"), equal keys in the list's order.
 class PileSortModel : public QSortFilterProxyModel {
+    Q_OBJECT
+
   public:
     explicit PileSortModel(QObject* parent) : QSortFilterProxyModel(parent) {
         setSortRole(PileListModel::SortRole);
@@ -195,7 +196,7 @@ PileListScreen::PileListScreen(Workspace& workspace, LongWork& work, QWidget* pa
     showList();
 }
 
-QVariant PileListScreen::ShownModel::data(const QModelIndex& index, int role) const {
+QVariant PileListShownModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::FontRole && index.isValid() && index.row() == editedRow()) {
         QFont font;
         font.setBold(true);
@@ -356,6 +357,7 @@ void PileListScreen::place() {
         return;
     }
     std::vector<quint64> ids;
+    ids.reserve(selected.size());
     for (const qsizetype row : selected) ids.push_back(model_.list().at(row).id);
     const ListedPile& first = model_.list().at(selected.front());
     PilePlacement initial;
@@ -374,7 +376,7 @@ void PileListScreen::place() {
     };
     dialog->apply = [this, indices](const PilePlacement& placement) {
         const std::vector<qsizetype> rows = indices();
-        const QString fault = workspace_.placePiles(
+        QString fault = workspace_.placePiles(
             rows, placement, BookFooterTime(QDateTime::currentDateTime(), QLocale::system()));
         if (fault.isEmpty()) selectPiles(rows);
         return fault;
@@ -414,10 +416,12 @@ void PileListScreen::import() {
             if (!message.isEmpty())
                 ShowMessage(this, message)->setObjectName(objectnames::piles::kImportMessage);
         },
-        [this, path](std::exception_ptr) {
+        [this, path](const std::exception_ptr&) {
             ShowMessage(this, u"无法导入 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s)
                 ->setObjectName(objectnames::piles::kImportMessage);
         });
 }
 
 }  // namespace ormolan
+
+#include "pilelistscreen.moc"

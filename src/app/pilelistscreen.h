@@ -19,6 +19,15 @@ namespace ormolan {
 
 class LongWork;
 
+// The pile list's model with the pile being changed in bold.
+class PileListShownModel : public PileListModel {
+    Q_OBJECT
+
+  public:
+    using PileListModel::PileListModel;
+    QVariant data(const QModelIndex& index, int role) const override;
+};
+
 class PileListScreen : public QWidget {
     Q_OBJECT
   public:
@@ -91,13 +100,7 @@ class PileListScreen : public QWidget {
 
     Workspace& workspace_;
     LongWork& work_;
-    // The list with the pile being changed in bold.
-    class ShownModel : public PileListModel {
-      public:
-        using PileListModel::PileListModel;
-        QVariant data(const QModelIndex& index, int role) const override;
-    };
-    ShownModel model_;
+    PileListShownModel model_;
     QSortFilterProxyModel* sorted_ = nullptr;  // the view's order
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

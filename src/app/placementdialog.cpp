@@ -55,7 +55,7 @@ PlacementDialog::PlacementDialog(const GroundTexts& ground, const PilePlacement&
     showRule();
 
     connect(bySocket, &QRadioButton::toggled, this, &PlacementDialog::showRule);
-    connect(okButton, &QPushButton::clicked, this, &PlacementDialog::accepted);
+    connect(okButton, &QPushButton::clicked, this, &PlacementDialog::okClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(removeButton, &QPushButton::clicked, this, [this] {
         if (remove) remove();
@@ -86,7 +86,7 @@ PilePlacement PlacementDialog::placement() const {
     return p;
 }
 
-void PlacementDialog::accepted() {
+void PlacementDialog::okClicked() {
     const QString fault = apply ? apply(placement()) : QString();
     statusLine->setText(fault);
     if (fault.isEmpty()) accept();

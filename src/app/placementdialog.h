@@ -47,7 +47,7 @@ class PlacementDialog : public QDialog {
 
   private:
     void showRule();
-    void accepted();
+    void okClicked();  // "确定" (QDialog::accepted is a signal)
 };
 
 }  // namespace ormolan

@@ -35,8 +35,7 @@ QString DefaultSaveFile(const QString& suggested) {
     dialog.setObjectName(names::kSaveDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(u"ormolan"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    return ChosenFile(dialog);
 }
 
 QString DefaultOpenFile(const QString& folder) {
@@ -44,8 +43,7 @@ QString DefaultOpenFile(const QString& folder) {
     dialog.setObjectName(names::kOpenDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front();
+    return ChosenFile(dialog);
 }
 
 QString DocumentsFolderPath() {
@@ -125,7 +123,7 @@ void ProjectController::fillMenu() {
     menu_->addSeparator();
     const QStringList recent = RecentProjects(*ProgramSettings());
     for (int i = 0; i < recent.size(); ++i) {
-        const QString path = recent[i];
+        const QString& path = recent.at(i);
         QString shown = QDir::toNativeSeparators(path);
         shown.replace(u'&', u"&&"_s);  // no mnemonic
         QAction* a = menu_->addAction(QString::number(i + 1) + u"  "_s + shown);
@@ -210,11 +208,12 @@ bool ProjectController::record() {
 }
 
 void ProjectController::makeJournal() {
-    journal_ = std::make_unique<RecoveryWriter>(recoveryFolder_, [this](quint64 record, WriteResult result) {
-        // From the writer's thread: told on the GUI thread.
-        QMetaObject::invokeMethod(
-            this, [this, record, result] { journalWritten(record, result); }, Qt::QueuedConnection);
-    });
+    journal_ =
+        std::make_unique<RecoveryWriter>(recoveryFolder_, [this](quint64 record, const WriteResult& result) {
+            // From the writer's thread: told on the GUI thread.
+            QMetaObject::invokeMethod(
+                this, [this, record, result] { journalWritten(record, result); }, Qt::QueuedConnection);
+        });
     if (recoveryGate) journal_->setGate(recoveryGate);
 }
 
@@ -261,10 +260,10 @@ void ProjectController::prepareJournal() {
         [file = journal_->preparedPath(), document = documentBesidePiles(), piles,
          path = path_](JobControl&) mutable {
             document.piles = PileEntriesOf(*piles);
-            return PreparedJournal{RecoveryJournal::Prepare(file, document, path), std::move(piles)};
+            return PreparedJournal{RecoveryJournal::Prepare(file, document, path), piles};
         },
         [this](PreparedJournal prepared, bool) { prepared_ = std::move(prepared); },
-        [](std::exception_ptr) {});  // the first change writes its snapshot itself
+        [](const std::exception_ptr&) {});  // the first change writes its snapshot itself
 }
 
 bool ProjectController::preparingJournal() const {
@@ -405,7 +404,7 @@ ProjectPiles ProjectPilesOf(const ProjectDocument& document, RebuiltBooks books,
     return piles;
 }
 
-bool ProjectController::openPath(const QString& path, std::function<void(bool opened)> ended) {
+bool ProjectController::openPath(const QString& path, const std::function<void(bool opened)>& ended) {
     // Read, checked and its books and pile list made on the job's thread; only then is
     // anything of the window replaced.
     const quint64 firstId = window_.workspace().nextPileId();
@@ -430,7 +429,7 @@ bool ProjectController::openPath(const QString& path, std::function<void(bool op
             });
             end(opened.reading.ok());
         },
-        [this, path, end](std::exception_ptr) {
+        [this, path, end](const std::exception_ptr&) {
             ShowMessage(&window_,
                         u"无法打开文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
             end(false);
@@ -458,9 +457,8 @@ bool ProjectController::writeTo(const QString& path, const std::function<void()>
             AddRecentProject(*ProgramSettings(), absolute);
             if (then) then();
         },
-        [this, path](std::exception_ptr) {
-            ShowMessage(&window_,
-                        u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
+        [this, path](const std::exception_ptr&) {
+            ShowMessage(&window_, SaveFailure(path, u"内存不足或内部错误"_s).error);
         });
 }
 

@@ -81,7 +81,6 @@ class ProjectController : public QObject {
     // matters; a file left there by a run that ended with unsaved changes is announced on
     // the status line and offered in the menu. Nothing is recorded before this is called.
     void startRecovery(const QString& folder = RecoveryFolder());
-    const std::vector<LeftRecovery>& leftRecoveries() const { return left_; }
     // The journal's file, empty while nothing is kept.
     QString recoveryPath() const;
     // A project of this many piles or more, opened or saved, has the journal's snapshot of it
@@ -115,7 +114,7 @@ class ProjectController : public QObject {
     bool saveAsThen(const std::function<void()>& then);
     // Starts writing the project to `path`; `then` follows a successful save.
     bool writeTo(const QString& path, const std::function<void()>& then);
-    bool openPath(const QString& path, std::function<void(bool opened)> ended);  // without asking
+    bool openPath(const QString& path, const std::function<void(bool opened)>& ended);  // without asking
     bool recoverLeft();
     void apply(const ProjectDocument& document, ProjectPiles piles);
     // The document but its piles (the save makes those from the pile list on the job's thread).

@@ -18,6 +18,7 @@
 #include "longwork.h"
 #include "objectnames.h"
 #include "project/projectsettings.h"
+#include "widgets.h"
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
@@ -93,10 +94,6 @@ std::optional<ProjectInfo> EditProjectInfo(QWidget* parent, QSettings& settings)
     return info;
 }
 
-std::optional<ProjectInfo> EditProjectInfo(QWidget* parent) {
-    return EditProjectInfo(parent, *ProgramSettings());
-}
-
 QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectInfo& info, LongWork& work) {
     const FolderResult documents = DocumentsFolder();
     const QString folder = documents.ok() ? documents.path : QDir::homePath();
@@ -106,8 +103,8 @@ QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectIn
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(u"pdf"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    const QString path = dialog.selectedFiles().constFirst();
+    const QString path = ChosenFile(dialog);
+    if (path.isEmpty()) return {};
     const QPointer<QWidget> shownOn = parent;
     const auto show = [shownOn](const QString& error) {
         auto* box = new QMessageBox(QMessageBox::Warning, u"Ormolan"_s, error, QMessageBox::Ok, shownOn);
@@ -123,9 +120,7 @@ QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectIn
         [show](const WriteResult& written, bool stopped) {
             if (!written.ok() && !stopped) show(written.error);
         },
-        [show, path](std::exception_ptr) {
-            show(u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s);
-        });
+        [show, path](const std::exception_ptr&) { show(SaveFailure(path, u"内存不足或内部错误"_s).error); });
     return started ? path : QString();
 }
 
@@ -138,10 +133,6 @@ void RunPrint(QWidget* parent, const BooksContent& books, const ProjectInfo& inf
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&](QPrinter* target) { PrintBooks(*target, books, info); });
     preview.exec();
-}
-
-void RunPrint(QWidget* parent, const BooksContent& books) {
-    RunPrint(parent, books, RememberedProjectInfo());
 }
 
 }  // namespace ormolan

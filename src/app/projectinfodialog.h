@@ -43,7 +43,6 @@ ProjectInfo RememberedProjectInfo();
 // Shows dlg_ProjectInfo with the remembered values; on OK remembers the values and returns
 // them, on Cancel returns nothing and remembers nothing.
 std::optional<ProjectInfo> EditProjectInfo(QWidget* parent, QSettings& settings);
-std::optional<ProjectInfo> EditProjectInfo(QWidget* parent);
 
 // "PDF": asks for the file name (dlg_ExportPdf, a QFileDialog opened on
 // 嵌岩桩计算书(依据JGJT72-2017)_书本.pdf in the documents folder, asking before it replaces a file) and
@@ -54,6 +53,5 @@ QString RunPdfExport(QWidget* parent, const BooksContent& books, const ProjectIn
 
 // "打印": the print preview (dlg_PrintPreview) of the same document, printing from there.
 void RunPrint(QWidget* parent, const BooksContent& books, const ProjectInfo& info);
-void RunPrint(QWidget* parent, const BooksContent& books);  // the remembered information
 
 }  // namespace ormolan

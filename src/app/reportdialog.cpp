@@ -26,6 +26,7 @@
 #include "report/calcreport.h"
 #include "report/groundreport.h"
 #include "report/pagerenderer.h"
+#include "widgets.h"
 #include "workspace/workspace.h"
 
 namespace ormolan {
@@ -168,11 +169,11 @@ void ReportDialog::browse() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(pdf ? u"pdf"_s : u"docx"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    fileEdit->setText(Suffixed(dialog.selectedFiles().constFirst(), format()));
+    const QString chosen = ChosenFile(dialog);
+    if (chosen.isEmpty()) return;
+    fileEdit->setText(Suffixed(chosen, format()));
     // The file dialog has asked about replacing the file it was given.
-    if (QDir::cleanPath(dialog.selectedFiles().constFirst()) == QDir::cleanPath(path()))
-        replaceAgreed_ = path();
+    if (QDir::cleanPath(chosen) == QDir::cleanPath(path())) replaceAgreed_ = path();
 }
 
 bool ReportDialog::mayReplace() {
@@ -232,7 +233,7 @@ bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work
                 if (!stopped && shownOn)
                     QTimer::singleShot(0, shownOn, [shownOn, source] { RunReportPrint(shownOn, source); });
             },
-            [shownOn](std::exception_ptr) {
+            [shownOn](const std::exception_ptr&) {
                 ShowMessage(shownOn, u"无法打印计算书：内存不足或内部错误"_s)->setObjectName(names::kMessage);
             });
     }
@@ -253,9 +254,7 @@ bool RunReportDialog(QWidget* parent, const Workspace& workspace, LongWork& work
         [show](const WriteResult& written, bool stopped) {
             if (!stopped) show(written);
         },
-        [show, path](std::exception_ptr) {
-            show({u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：内存不足或内部错误"_s});
-        });
+        [show, path](const std::exception_ptr&) { show(SaveFailure(path, u"内存不足或内部错误"_s)); });
 }
 
 void RunReportPrint(QWidget* parent, const report::DocumentSource& source) {

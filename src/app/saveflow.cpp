@@ -27,7 +27,7 @@ void SaveFlow::saveShownBook() {
 bool SaveFlow::writeBook(const QStringList& lines, const QString& fileName) {
     const FolderResult folder = DocumentsFolder();
     if (!folder.ok()) {
-        ShowMessage(window_, u"无法保存文件 "_s + fileName + u"："_s + folder.error);
+        ShowMessage(window_, SaveFailure(fileName, folder.error).error);
         return false;
     }
     const WriteResult written = WriteLinesFile(FilePathIn(folder.path, fileName), lines);

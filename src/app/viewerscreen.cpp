@@ -48,6 +48,8 @@ void SetFontSize(QPlainTextEdit* memo, int pixels) {
 // splice), whatever the length of the book: the blocks it touched are counted again, and one
 // grown past twice kGroupLines is split.
 class BookMemo : public QPlainTextEdit {
+    Q_OBJECT
+
   public:
     static constexpr qsizetype kGroupFrom = 20000;  // lines
     static constexpr qsizetype kGroupLines = 64;
@@ -55,21 +57,21 @@ class BookMemo : public QPlainTextEdit {
     using QPlainTextEdit::QPlainTextEdit;
 
     // A book long enough to be kept in blocks of lines.
-    static bool Grouped(const QStringList& book) { return book.size() >= kGroupFrom && !HasSeparators(book); }
+    static bool grouped(const QStringList& book) { return book.size() >= kGroupFrom && !hasSeparators(book); }
     // The document a memo shows a long `book` in, made on any thread (then handed to
     // `thread`) as showBook makes it: the book's lines in blocks of kGroupLines, each block's
     // line count set from the book.
-    static std::unique_ptr<QTextDocument> DocumentOf(const QStringList& book, const QFont& font,
+    static std::unique_ptr<QTextDocument> documentOf(const QStringList& book, const QFont& font,
                                                      QThread* thread) {
         auto doc = std::make_unique<QTextDocument>();
         doc->setDocumentLayout(new QPlainTextDocumentLayout(doc.get()));
         doc->setUndoRedoEnabled(false);
         doc->setDefaultFont(font);
         QString text;
-        text.reserve(Characters(book));
-        AppendGrouped(text, book);
+        text.reserve(characters(book));
+        appendGrouped(text, book);
         doc->setPlainText(text);
-        SetLineCounts(doc.get(), 0, RegularBlocks(book.size()));
+        setLineCounts(doc.get(), 0, regularBlocks(book.size()));
         doc->moveToThread(thread);
         return doc;
     }
@@ -82,8 +84,8 @@ class BookMemo : public QPlainTextEdit {
         setDocument(doc.release());
         grouped_ = true;
         lines_ = book.size();
-        blockLines_ = RegularBlocks(lines_);
-        SetLineCounts(0);
+        blockLines_ = regularBlocks(lines_);
+        setLineCounts(0);
         discard(old);
     }
     // Shows an empty document at once; the one shown before is handed to `discard`.
@@ -107,27 +109,27 @@ class BookMemo : public QPlainTextEdit {
         return document()->isEmpty() ? 0 : document()->blockCount();
     }
     void showBook(const QStringList& book) {
-        grouped_ = Grouped(book);
+        grouped_ = grouped(book);
         if (!grouped_) {
             blockLines_.clear();
             setPlainText(book.join(u'\n'));
             return;
         }
         QString text;
-        text.reserve(Characters(book));
-        AppendGrouped(text, book);
+        text.reserve(characters(book));
+        appendGrouped(text, book);
         lines_ = book.size();
-        blockLines_ = RegularBlocks(lines_);
+        blockLines_ = regularBlocks(lines_);
         setPlainText(text);
-        SetLineCounts(0);
+        setLineCounts(0);
     }
     // Follows `edit` of the book the memo shows, which has `linesAfter` lines after it: false,
     // the memo as it was or partly edited, where it did not hold the book before the edit (or
     // a line it would take in holds a line separator of its own).
     bool applyEdit(const BookEdit& edit, qsizetype linesAfter) {
-        if (lineCount() + LinesAdded(edit) != linesAfter || HasSeparators(edit.appendedLines)) return false;
+        if (lineCount() + LinesAdded(edit) != linesAfter || hasSeparators(edit.appendedLines)) return false;
         for (const BookSplice& splice : edit.splices)
-            if (HasSeparators(splice.inserted)) return false;
+            if (hasSeparators(splice.inserted)) return false;
         for (const BookSplice& splice : edit.splices)
             if (!replaceLines(splice.at, splice.removed, splice.inserted)) return false;
         return replaceLines(lineCount() - edit.removedTailLines, edit.removedTailLines, edit.appendedLines);
@@ -136,42 +138,42 @@ class BookMemo : public QPlainTextEdit {
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QPlainTextEdit::resizeEvent(event);
-        if (grouped_) SetLineCounts(0);
+        if (grouped_) setLineCounts(0);
     }
     void changeEvent(QEvent* event) override {
         QPlainTextEdit::changeEvent(event);
-        if (grouped_ && event->type() == QEvent::FontChange) SetLineCounts(0);
+        if (grouped_ && event->type() == QEvent::FontChange) setLineCounts(0);
     }
 
   private:
-    static bool HasSeparators(const QStringList& lines) {
+    static bool hasSeparators(const QStringList& lines) {
         for (const QString& line : lines)
             for (QChar c : line)
                 if (c.unicode() == QChar::LineSeparator || c.unicode() == QChar::ParagraphSeparator)
                     return true;
         return false;
     }
-    static qsizetype Characters(const QStringList& book) {
+    static qsizetype characters(const QStringList& book) {
         qsizetype n = 0;
         for (const QString& line : book) n += line.size() + 1;
         return n;
     }
     // The book's lines with what goes between them: a block break before each kGroupLines-th,
     // a line separator before the others.
-    static void AppendGrouped(QString& text, const QStringList& book) {
+    static void appendGrouped(QString& text, const QStringList& book) {
         for (qsizetype i = 0; i < book.size(); ++i) {
             if (i > 0) text += i % kGroupLines == 0 ? QChar(u'\n') : QChar(QChar::LineSeparator);
             text += book[i];
         }
     }
     // The line counts of the blocks of `lines` lines in blocks of kGroupLines.
-    static std::vector<int> RegularBlocks(qsizetype lines) {
+    static std::vector<int> regularBlocks(qsizetype lines) {
         std::vector<int> blocks;
         for (qsizetype first = 0; first < lines; first += kGroupLines)
             blocks.push_back(int(std::min(kGroupLines, lines - first)));
         return blocks;
     }
-    static int LinesOf(const QTextBlock& block) {
+    static int linesOf(const QTextBlock& block) {
         return int(block.text().count(QChar(QChar::LineSeparator))) + 1;
     }
     // The document position where line `line` starts, and where it ends.
@@ -243,13 +245,13 @@ class BookMemo : public QPlainTextEdit {
         std::vector<int> counts;
         for (QTextBlock b = doc->findBlockByNumber(firstBlock); b.isValid() && b.blockNumber() <= endBlock;
              b = b.next())
-            counts.push_back(LinesOf(b));
+            counts.push_back(linesOf(b));
         blockLines_.erase(blockLines_.begin() + firstBlock, blockLines_.begin() + lastBlock + 1);
         blockLines_.insert(blockLines_.begin() + firstBlock, counts.begin(), counts.end());
         int touched = int(counts.size());
         for (int k = int(counts.size()); k-- > 0;)
             if (counts[std::size_t(k)] > 2 * kGroupLines) touched += splitBlock(firstBlock + k) - 1;
-        SetLineCounts(firstBlock, firstBlock + touched);
+        setLineCounts(firstBlock, firstBlock + touched);
         return true;
     }
     // Block `number` in blocks of kGroupLines lines (the line separators at their ends made
@@ -278,7 +280,7 @@ class BookMemo : public QPlainTextEdit {
         blockLines_.insert(blockLines_.begin() + number, parts.begin(), parts.end());
         return int(parts.size());
     }
-    void SetLineCounts(int fromBlock, int endBlock = -1) {
+    void setLineCounts(int fromBlock, int endBlock = -1) {
         QTextDocument* doc = document();
         const int end = endBlock < 0 ? int(blockLines_.size()) : std::min(endBlock, int(blockLines_.size()));
         QTextBlock block = doc->findBlockByNumber(fromBlock);
@@ -287,7 +289,7 @@ class BookMemo : public QPlainTextEdit {
         QAbstractTextDocumentLayout* layout = doc->documentLayout();
         emit layout->documentSizeChanged(layout->documentSize());
     }
-    static void SetLineCounts(QTextDocument* doc, int fromBlock, const std::vector<int>& counts) {
+    static void setLineCounts(QTextDocument* doc, int fromBlock, const std::vector<int>& counts) {
         QTextBlock block = doc->findBlockByNumber(fromBlock);
         for (std::size_t k = 0; k < counts.size() && block.isValid(); ++k, block = block.next())
             block.setLineCount(counts[k]);
@@ -355,6 +357,8 @@ ViewerScreen::ViewerScreen(Workspace& workspace, LongWork& work, QWidget* parent
     pageButton->setToolTip("切换计算书");
     textBookMemo = Memo(this, objectnames::viewer::kTextBookMemo);
     tableBookMemo = Memo(this, objectnames::viewer::kTableBookMemo);
+    textBookMemo->setAccessibleName(u"文本计算书"_s);
+    tableBookMemo->setAccessibleName(u"表格计算书"_s);
     tableBookMemo->hide();
     exitButton = Place<QPushButton>(this, objectnames::viewer::kExitButton, 40, 732, 100, 33);
     exitButton->setText("返回");
@@ -525,11 +529,11 @@ void ViewerScreen::prepareMemos() {
             Documents made;
             made.books = BooksOf(list);
             if (control.stopRequested()) return made;
-            if (BookMemo::Grouped(made.books.table))
-                made.table = BookMemo::DocumentOf(made.books.table, tableFont, gui);
+            if (BookMemo::grouped(made.books.table))
+                made.table = BookMemo::documentOf(made.books.table, tableFont, gui);
             if (control.stopRequested()) return made;
-            if (BookMemo::Grouped(made.books.text))
-                made.text = BookMemo::DocumentOf(made.books.text, textFont, gui);
+            if (BookMemo::grouped(made.books.text))
+                made.text = BookMemo::documentOf(made.books.text, textFont, gui);
             return made;
         },
         [this, shown, table, text, discard](Documents made, bool stopped) {
@@ -550,7 +554,7 @@ void ViewerScreen::prepareMemos() {
             ToFirstLine(textBookMemo);
             prepare_->discard(std::move(made.books));  // lines a few hundred megabytes long
         },
-        [this, shown](std::exception_ptr) {
+        [this, shown](const std::exception_ptr&) {
             if (shown != booksShown_ || prepareAgain_) return;
             const CalculationBooks books = workspace_.books();
             ShowLines(tableBookMemo, books.table);
@@ -625,9 +629,9 @@ void ViewerScreen::onCsvClicked() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(u"csv"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const WriteResult written =
-        WriteTableBookCsv(dialog.selectedFiles().constFirst(), workspace_.books().table);
+    const QString chosen = ChosenFile(dialog);
+    if (chosen.isEmpty()) return;
+    const WriteResult written = WriteTableBookCsv(chosen, workspace_.books().table);
     if (!written.ok()) ShowMessage(this, written.error)->setObjectName(objectnames::viewer::kCsvMessage);
 }
 
@@ -651,3 +655,5 @@ void ViewerScreen::onPrintClicked() {
 }
 
 }  // namespace ormolan
+
+#include "viewerscreen.moc"

@@ -1,8 +1,12 @@
 #include "widgets.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,7 +27,64 @@ void SetPixelSize(QWidget* widget, int pixels) {
     widget->setFont(font);
 }
 
+void NameControlsByLabels(QWidget* screen) {
+    // The names given here are marked, so that a label's new text replaces them, and a name
+    // given in the code is kept.
+    static constexpr char kFromLabel[] = "ormolanNameFromLabel";
+    const QList<QWidget*> children = screen->findChildren<QWidget*>();
+    const auto takesTab = [](const QWidget* widget) { return (widget->focusPolicy() & Qt::TabFocus) != 0; };
+    std::vector<QLabel*> labels;
+    for (QWidget* widget : children)
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull())
+            labels.push_back(label);
+    for (QWidget* widget : children) {
+        if (!takesTab(widget) || widget->isWindow() || qobject_cast<QAbstractButton*>(widget)) continue;
+        if (!widget->accessibleName().isEmpty() && !widget->property(kFromLabel).toBool()) continue;
+        bool part = false;  // of a compound control, named as a whole
+        for (QWidget* up = widget->parentWidget(); up && up != screen && !part; up = up->parentWidget())
+            part = takesTab(up) || up->focusProxy() == widget;
+        if (part) continue;
+        const bool area = qobject_cast<QAbstractScrollArea*>(widget) != nullptr;  // a table, memo, chart
+        const QRect place = widget->geometry();
+        QLabel* before = nullptr;
+        QLabel* above = nullptr;
+        for (QLabel* label : labels) {
+            if (label->parentWidget() != widget->parentWidget() || label->text().trimmed().isEmpty())
+                continue;
+            const QRect at = label->geometry();
+            const int overlap = std::min(at.bottom(), place.bottom()) - std::max(at.top(), place.top());
+            // Before it on its row (a label may run under the control it names), else above it.
+            if (overlap * 2 >= std::min(at.height(), place.height()) && at.center().x() < place.left()) {
+                if (!before || at.right() > before->geometry().right()) before = label;
+            } else if (at.bottom() <= place.top() + 2 && at.left() < place.right() &&
+                       at.right() > place.left()) {
+                if (!above || at.bottom() > above->geometry().bottom()) above = label;
+            }
+        }
+        // A heading right above it, as wide as half of it at least.
+        const bool heading =
+            above && place.top() - above->geometry().bottom() <= 10 && 2 * above->width() >= place.width();
+        QString name;
+        if (before && !area) {
+            name = before->text();
+            // A list box's name on Linux is its value; the label names it as its buddy.
+            if (qobject_cast<QComboBox*>(widget) && !before->buddy()) before->setBuddy(widget);
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget->parentWidget()); group && area) {
+            name = group->title();
+        } else if (heading || (above && widget->toolTip().isEmpty())) {
+            name = above->text();  // its heading, else the screen's title above it
+        }
+        name = name.simplified();
+        if (name.isEmpty()) name = widget->toolTip().simplified();
+        if (name.isEmpty() && before) name = before->text().simplified();
+        if (name.isEmpty()) continue;
+        widget->setAccessibleName(name);
+        widget->setProperty(kFromLabel, true);
+    }
+}
+
 QWidget* SetReadingTabOrder(QWidget* screen) {
+    NameControlsByLabels(screen);
     struct Stop {
         QWidget* widget;
         QRect place;  // in the screen
@@ -202,8 +263,9 @@ QString ElideLabel::shownText() const {
 
 void ElideLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()),
-                          palette(), isEnabled(), shownText(), foregroundRole());
+    const auto flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment()).toInt());
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), shownText(),
+                          foregroundRole());
 }
 
 bool ElideLabel::event(QEvent* event) {
@@ -236,6 +298,12 @@ void WrapCheckBox::paintEvent(QPaintEvent*) {
 
 bool WrapCheckBox::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
+}
+
+QString ChosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
 }
 
 }  // namespace ormolan

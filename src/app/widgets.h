@@ -16,6 +16,7 @@
 #include "screen/colours.h"
 
 class QAbstractButton;
+class QFileDialog;
 class QTableView;
 
 namespace ormolan {
@@ -80,8 +81,14 @@ void RunGuarded(Handler&& handler, Report&& report) {
 // left to right within a row (controls whose tops lie above the bottom of a row's first
 // control share its row). Hidden controls keep their place for when they are shown; the
 // parts of a compound control (the field of an editable list, a table's editor) go with it.
-// Returns the first of them (none when nothing takes the Tab).
+// Returns the first of them (none when nothing takes the Tab). Each control is named by its
+// label too (NameControlsByLabels).
 QWidget* SetReadingTabOrder(QWidget* screen);
+// The accessible name a screen reader says of each control of `screen` that takes the Tab:
+// the text of the label before it on its row; for a table, a list, a memo or a chart, the
+// title of its group, else of the label above it; a button or a check box says its own text.
+// A name given in the code stays. A screen that changes a label's text calls this again.
+void NameControlsByLabels(QWidget* screen);
 // While `screen` is shown, each of `keys` clicks `button` as the mouse does: the focus moves
 // to the button first (which commits a field being edited), and nothing happens while the
 // button is hidden or disabled. The button's hint names the first key: "计算 (Ctrl+Return)".
@@ -92,6 +99,9 @@ void AddButtonKeys(QWidget* screen, QAbstractButton* button, const QList<QKeySeq
 // the first (or the last) one.
 QModelIndex TabCell(const QTableView* view, const QModelIndex& from, bool next,
                     const std::function<bool(int row, int column)>& stops);
+
+// Runs a file dialog: the file it was accepted with, or an empty text (cancelled, none chosen).
+QString ChosenFile(QFileDialog& dialog);
 
 // Text colour of a label, button, check box or line edit, in every colour group.
 void SetTextColour(QWidget* widget, Argb colour);

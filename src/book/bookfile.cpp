@@ -16,13 +16,9 @@
 
 namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
-namespace {
-
-QString SaveError(const QString& path, const QString& reason) {
-    return u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
+WriteResult SaveFailure(const QString& path, const QString& reason) {
+    return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason, reason};
 }
-
-}  // namespace
 
 FolderResult DocumentsFolder() {
     const QString location = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -43,7 +39,7 @@ WriteResult WriteLinesFile(const QString& path, const QStringList& lines) {
 WriteResult WriteLinesFile(const QString& path, qsizetype count,
                            const std::function<QString(qsizetype)>& lineAt) {
     QStringEncoder encoder("GBK");
-    if (!encoder.isValid()) return {SaveError(path, u"系统不支持 GBK 编码"_s)};
+    if (!encoder.isValid()) return SaveFailure(path, u"系统不支持 GBK 编码"_s);
     constexpr qsizetype kBlock = 1 << 20;
     qsizetype i = 0;
     return WriteFileSafely(path, [&](QByteArray& block, QString& error) {
@@ -123,7 +119,7 @@ WriteResult WriteStaged(StagedFiles& staged, const QString& path, const FillBloc
     const QString destination = DestinationOf(path);
     const QString folder = QFileInfo(destination).absolutePath();
     const auto failed = [&](int number, const QString& fallback) {
-        return WriteResult{SaveError(path, WriteFailureReason(number, fallback))};
+        return SaveFailure(path, WriteFailureReason(number, fallback));
     };
     StagedFiles::File file;
     file.path = destination;
@@ -151,7 +147,7 @@ WriteResult WriteStaged(StagedFiles& staged, const QString& path, const FillBloc
         more = fill(block, error);
         if (!error.isEmpty()) {
             drop();
-            return {SaveError(path, error)};
+            return SaveFailure(path, error);
         }
         errno = 0;
         if (!WriteAll(file.fd, block.constData(), block.size())) {
@@ -274,8 +270,8 @@ WriteResult StagedFiles::place() {
         }
         if (!placed) {
             const int number = errno;
-            return {SaveError(file.path,
-                              WriteFailureReason(number, QString::fromLocal8Bit(std::strerror(number))))};
+            return SaveFailure(file.path,
+                               WriteFailureReason(number, QString::fromLocal8Bit(std::strerror(number))));
         }
         ::close(file.fd);
         file.fd = -1;
@@ -288,7 +284,7 @@ WriteResult StagedFiles::place() {
 WriteResult WriteFileSafely(const QString& path, const FillBlock& fill) {
     // Through a link the target is replaced and the link stays; anything but a regular file
     // (a folder, a device, a pipe, a socket) is left alone.
-    if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return {SaveError(path, refusal)};
+    if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return SaveFailure(path, refusal);
     if (StagedFiles* staged = StagedFiles::capturing()) return WriteStaged(*staged, path, fill);
     QSaveFile file(path);
     const QString folder = QFileInfo(path).absolutePath();
@@ -306,7 +302,7 @@ WriteResult WriteFileSafely(const QString& path, const FillBlock& fill) {
         QString reason = file.errorString();
         if (reason.isEmpty() || file.error() == QFileDevice::NoError) reason = fallback;
         file.cancelWriting();
-        return WriteResult{SaveError(path, WriteFailureReason(errorNumber, reason))};
+        return SaveFailure(path, WriteFailureReason(errorNumber, reason));
     };
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) return fail(errno, u"无法创建文件"_s);
@@ -319,7 +315,7 @@ WriteResult WriteFileSafely(const QString& path, const FillBlock& fill) {
         more = fill(block, error);
         if (!error.isEmpty()) {
             file.cancelWriting();
-            return {SaveError(path, error)};
+            return SaveFailure(path, error);
         }
         errno = 0;
         if (!block.isEmpty() && file.write(block) != block.size()) return fail(errno, u"写入不完整"_s);

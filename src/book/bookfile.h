@@ -26,9 +26,14 @@ FolderResult DocumentsFolder();
 QString FilePathIn(const QString& folder, const QString& fileName);
 
 struct WriteResult {
-    QString error;  // empty on success; otherwise names the file and the reason
+    QString error;        // empty on success; otherwise names the file and the reason
+    QString reason = {};  // a failed save's reason alone (SaveFailure)
     bool ok() const { return error.isEmpty(); }
 };
+
+// The one message of a save that failed, "无法保存文件 <file>：<reason>" (the file in the
+// system's separators), with its reason kept apart for a caller that words it its own way.
+WriteResult SaveFailure(const QString& path, const QString& reason);
 
 // Writes every line followed by CR LF (the last one too), in GBK without a byte-order mark,
 // replacing the file atomically: on any failure (a character GBK cannot hold, a write or

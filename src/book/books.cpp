@@ -104,9 +104,15 @@ const QString kRuleB = u"               ----------------------"_s;
 const QString kRuleC = u"      ---------------------------------------"_s;
 // The closing line of a report: 50 "=".
 const QString kEntryClosing = u"=================================================="_s;
-const QString kTableRule = QString(kTableWidth, u'-');
-const QString kTableClosing = QString(kTableWidth, u'=');
-const QString kTableTitle = QString(58, u'=') + u" 嵌岩桩计算书 "_s + QString(88, u'=');
+QString TableRule() {
+    return {kTableWidth, u'-'};
+}
+QString TableClosing() {
+    return {kTableWidth, u'='};
+}
+QString TableTitle() {
+    return QString(58, u'=') + u" 嵌岩桩计算书 "_s + QString(88, u'=');
+}
 const QString kDash = u"-"_s;
 
 // One book line built column by column into a single reserved string.
@@ -227,11 +233,12 @@ QString TableBookRow(const PileRecord& pile) {
 }
 
 QStringList TableBookHeading() {
-    return {kTableTitle, kTableRule, kTableHead1, kTableHead2, kTableRule};
+    const QString rule = TableRule();
+    return {TableTitle(), rule, kTableHead1, kTableHead2, rule};
 }
 
 QStringList TableBookFooter(const QString& timeText) {
-    return {kTableRule, kTableNote, kTableClosing, timeText};
+    return {TableRule(), kTableNote, TableClosing(), timeText};
 }
 
 namespace {

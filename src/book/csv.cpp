@@ -49,9 +49,9 @@ bool IsGbkForm(QByteArrayView bytes) {
 QString FirstUnencodable(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, length);
+        QString character = text.mid(i, length);
         QStringEncoder encoder("GBK");
-        const QByteArray encoded = encoder.encode(character);  // converts only when taken
+        static_cast<void>(QByteArray(encoder.encode(character)));  // it converts only when taken
         if (encoder.hasError()) return character;
         i += length - 1;
     }
@@ -69,7 +69,7 @@ bool ReadsAsUtf8AndGbk(const QByteArray& bytes) {
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return false;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes);  // converts only when taken
+    static_cast<void>(QString(utf8.decode(bytes)));  // it converts only when taken
     return !utf8.hasError();
 }
 
@@ -128,10 +128,8 @@ CsvReading ParseCsv(const QByteArray& bytes, InputEncoding encoding) {
                         ++p;
                         break;
                     }
-                    if (*p == u'\n')
-                        ++line;
-                    else if (*p == u'\r' && !(p + 1 < end && p[1] == u'\n'))
-                        ++line;
+                    // A line ends at LF, or at a CR without an LF after it.
+                    if (*p == u'\n' || (*p == u'\r' && !(p + 1 < end && p[1] == u'\n'))) ++line;
                     field += *p++;
                 }
                 if (p < end && *p != u',' && *p != u'\n' && *p != u'\r')
@@ -191,8 +189,7 @@ WriteResult WriteCsvFile(const QString& path, qsizetype count,
                          const std::function<QStringList(qsizetype)>& rowAt, TextEncoding encoding,
                          const std::function<bool(qsizetype)>& goOn) {
     QStringEncoder gbk("GBK");
-    if (encoding == TextEncoding::Gbk && !gbk.isValid())
-        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
+    if (encoding == TextEncoding::Gbk && !gbk.isValid()) return SaveFailure(path, u"系统不支持 GBK 编码"_s);
     constexpr qsizetype kBlock = 1 << 20;
     qsizetype i = 0;
     bool started = false;
@@ -228,7 +225,7 @@ WriteResult WriteCsvRowsInParallel(const QString& path, qsizetype count, TextEnc
                                    const CsvRowsAppender& appendRows,
                                    const std::function<bool(qsizetype)>& goOn) {
     if (encoding == TextEncoding::Gbk && !QStringEncoder("GBK").isValid())
-        return {u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"：系统不支持 GBK 编码"_s};
+        return SaveFailure(path, u"系统不支持 GBK 编码"_s);
     // Each block's bytes are made on a worker; a batch of blocks (two a worker) is made at
     // once and then handed to the writer block by block (no copy), so at most a batch is held.
     constexpr qsizetype kRowsABlock = 4096;

@@ -672,7 +672,7 @@ PileResult ComputePile(const PileInput& pile, bool keepPile) {
     out.message = outcome ? StatusTextAfter(*outcome) : StatusTextOf(pile.request, *evaluated);
     if (refusal) {
         // A refusal of a layer names the row it was typed on.
-        const std::size_t layer = std::size_t(refusal->layer - 1);
+        const auto layer = std::size_t(refusal->layer - 1);
         const bool soil = refusal->field == DesignField::Checks;
         const std::vector<int>& lines = soil ? pile.soilLines : pile.layerLines;
         const bool ofALayer =
@@ -703,7 +703,7 @@ PileResult ComputePile(const PileInput& pile, bool keepPile) {
 
 std::vector<PileResult> ComputePileBatch(const std::vector<PileInput>& piles,
                                          const PileBatchOptions& options) {
-    const qint64 n = qint64(piles.size());
+    const auto n = qint64(piles.size());
     std::vector<PileResult> results(piles.size());
     if (options.control) options.control->start(n);
     constexpr qint64 kBlock = 512;

@@ -25,14 +25,11 @@ bool IsUtf8(QByteArrayView bytes, int workers, qsizetype stretch) {
     std::vector<qsizetype> cuts{0};
     while (cuts.back() < bytes.size()) {
         qsizetype next = cuts.back() + size;
-        if (next >= bytes.size()) {
-            next = bytes.size();
-        } else if (const void* nl =
-                       std::memchr(bytes.data() + next, '\n', std::size_t(bytes.size() - next))) {
-            next = static_cast<const char*>(nl) - bytes.data() + 1;
-        } else {
-            next = bytes.size();
-        }
+        // Past the next line end, or the end.
+        const void* nl = next < bytes.size()
+                             ? std::memchr(bytes.data() + next, '\n', std::size_t(bytes.size() - next))
+                             : nullptr;
+        next = nl ? static_cast<const char*>(nl) - bytes.data() + 1 : bytes.size();
         cuts.push_back(next);
     }
     std::atomic<bool> valid{true};
@@ -374,7 +371,7 @@ qsizetype PileListIndex::records(qsizetype k, std::vector<char16_t>& text, std::
     const QByteArrayView bytes(base + begin, end - begin);
     text.resize(std::size_t(utf8.requiredSpace(bytes.size())));
     char16_t* first = text.data();
-    char16_t* last = reinterpret_cast<char16_t*>(utf8.appendToBuffer(reinterpret_cast<QChar*>(first), bytes));
+    auto* last = reinterpret_cast<char16_t*>(utf8.appendToBuffer(reinterpret_cast<QChar*>(first), bytes));
     return ParseRecords(first, last, piles_[std::size_t(k)].line, records, views);
 }
 
@@ -491,13 +488,9 @@ std::vector<PileListIndex::Place> ScanInStretches(const char* base, const char* 
     std::vector<const char*> cuts{begin};
     while (cuts.back() < end) {
         const char* next = cuts.back() + stretch;
-        if (next >= end) {
-            next = end;
-        } else if (const void* nl = std::memchr(next, '\n', std::size_t(end - next))) {
-            next = static_cast<const char*>(nl) + 1;
-        } else {
-            next = end;
-        }
+        // Past the next line end, or the end.
+        const void* nl = next < end ? std::memchr(next, '\n', std::size_t(end - next)) : nullptr;
+        next = nl ? static_cast<const char*>(nl) + 1 : end;
         cuts.push_back(next);
     }
     std::vector<StretchScan> scans =
@@ -596,7 +589,7 @@ Indexed IndexText(DecodedText decoded, int workers, qsizetype stretch) {
         !std::memchr(scanner.position(), '"', std::size_t(end - scanner.position()))) {
         // Without quotes every line end ends a record: the rest is scanned on the workers.
         const qsizetype share =
-            std::max<qsizetype>(qsizetype(1) << 16, (end - scanner.position()) / (4 * workers));
+            std::max<qsizetype>(qsizetype(1) << 16, (end - scanner.position()) / (qsizetype(4) * workers));
         piles = ScanInStretches(base, scanner.position(), end, scanner.line(), pileColumn, workers,
                                 stretch > 0 ? stretch : share);
     } else {

@@ -15,7 +15,7 @@ namespace ormolan {
 using namespace Qt::Literals::StringLiterals;
 
 QString SizeLimitText(qint64 limit) {
-    constexpr qint64 kMegabyte = 1024 * 1024;
+    constexpr qint64 kMegabyte = qint64(1024) * 1024;
     return u"文件大于 "_s + (limit % kMegabyte == 0 ? QString::number(limit / kMegabyte) + u" MB"_s
                                                     : QString::number(limit) + u" 字节"_s);
 }

@@ -10,7 +10,7 @@ namespace {
 QString Repeat(QStringView fill, int times) {
     QString out;
     if (times <= 0 || fill.isEmpty()) return out;
-    if (fill.size() == 1) return QString(times, fill.front());
+    if (fill.size() == 1) return {times, fill.front()};
     out.reserve(qsizetype(times) * fill.size());
     for (int i = 0; i < times; ++i) out.append(fill);
     return out;

@@ -144,7 +144,7 @@ QString ChecksFieldName(ChecksField field, int soilLayer) {
 
 namespace {
 
-ChecksRefusal Refuse(ChecksField field, int layer, QString tail) {
+ChecksRefusal Refuse(ChecksField field, int layer, const QString& tail) {
     return ChecksRefusal{ChecksFieldName(field, layer) + tail, field, layer};
 }
 
@@ -189,7 +189,7 @@ std::variant<ChecksInput, ChecksRefusal> ReadChecksInput(const ChecksTexts& text
     in.inclinedRock = texts.inclinedRock;
 
     if (texts.soilOn) {
-        qsizetype filled = qsizetype(texts.soil.size());
+        auto filled = qsizetype(texts.soil.size());
         while (filled > 0 && texts.soil[std::size_t(filled - 1)].empty()) --filled;
         if (filled > kMaxSoilLayers) {
             return ChecksRefusal{u"土层不能多于"_s + QString::number(kMaxSoilLayers) + u'层',

@@ -49,42 +49,42 @@ class Evaluator {
     Evaluator(const PileDesign& design, const std::optional<Refusal>& reading, Evaluation& out)
         : d_(design), reading_(reading), out_(out), r_(out.result) {}
 
-    void Run() {
-        if (Section() && SocketLengths() && Coefficient()) {
+    void run() {
+        if (section() && socketLengths() && coefficient()) {
             const int n = int(d_.layers.size());
             for (int i = 0; i < n; ++i)
-                if (!Resistances(i) || !Totals(i)) return;
-            if (Shares() && Checks()) r_.standing = StandingOf(r_.beyondStandardCount, d_.mode, d_.basis);
+                if (!resistances(i) || !totals(i)) return;
+            if (shares() && checks()) r_.standing = StandingOf(r_.beyondStandardCount, d_.mode, d_.basis);
         }
     }
 
   private:
     // False, with the reading's refusal, when the reading stage refused this field.
-    bool Read(DesignField field, int layer = 0) {
+    bool read(DesignField field, int layer = 0) {
         if (reading_ && reading_->field == field && reading_->layer == layer) {
             out_.refusal = reading_;
             return false;
         }
         return true;
     }
-    bool Refuse(DesignField field, int layer, QString message) {
+    bool refuse(DesignField field, int layer, QString message) {
         out_.refusal = Refusal{field, layer, std::move(message)};
         return false;
     }
 
-    bool Section() {
+    bool section() {
         const bool rectangle = d_.section == SectionType::Rectangular || d_.section == SectionType::Square;
         r_.section = d_.section;
-        if (!Read(DesignField::Size1)) return false;
+        if (!read(DesignField::Size1)) return false;
         double first = d_.size1;
         if (first <= 0)
-            return Refuse(DesignField::Size1, 0,
+            return refuse(DesignField::Size1, 0,
                           rectangle ? u"矩形长边尺寸数据有错"_s : u"桩身直径数据有错"_s);
-        if (!Read(DesignField::Size2)) return false;
+        if (!read(DesignField::Size2)) return false;
         double second = d_.section == SectionType::Round ? 0.0 : d_.size2;
         if (d_.section == SectionType::Elliptical && second <= 0)
-            return Refuse(DesignField::Size2, 0, u"椭圆直段长度数据有错"_s);
-        if (rectangle && second <= 0) return Refuse(DesignField::Size2, 0, u"矩形短边尺寸数据有错"_s);
+            return refuse(DesignField::Size2, 0, u"椭圆直段长度数据有错"_s);
+        if (rectangle && second <= 0) return refuse(DesignField::Size2, 0, u"矩形短边尺寸数据有错"_s);
         if (rectangle) {
             const OrderedSides sides = OrderRectangleSides(first, second);
             r_.sidesExchanged = sides.exchanged;
@@ -98,41 +98,41 @@ class Evaluator {
         r_.area = geometry.area;
         // The size that is too large is the one marked.
         if (!std::isfinite(r_.perimeter) || !std::isfinite(r_.area))
-            return Refuse(
+            return refuse(
                 d_.section != SectionType::Round && second > first ? DesignField::Size2 : DesignField::Size1,
                 0, OutOfRange(u"桩身截面"_s));
         return true;
     }
 
     // Every layer's length is read and checked before any resistance.
-    bool SocketLengths() {
+    bool socketLengths() {
         const int n = int(d_.layers.size());
         r_.layers.resize(std::size_t(n));
         for (int i = 0; i < n; ++i) {
             LayerResult& layer = r_.layers[std::size_t(i)];
             layer.number = i + 1;
-            if (!Read(DesignField::SocketLength, i + 1)) return false;
+            if (!read(DesignField::SocketLength, i + 1)) return false;
             const double lr = d_.layers[std::size_t(i)].socketLength;
             if (lr < 0)
-                return Refuse(DesignField::SocketLength, i + 1, LayerMessage(i + 1, u"层岩石嵌岩深度<0"));
+                return refuse(DesignField::SocketLength, i + 1, LayerMessage(i + 1, u"层岩石嵌岩深度<0"));
             layer.lr = lr;
             r_.hr += lr;
             if (!std::isfinite(r_.hr))
-                return Refuse(DesignField::SocketLength, i + 1, OutOfRange(u"嵌岩深度hr"_s));
+                return refuse(DesignField::SocketLength, i + 1, OutOfRange(u"嵌岩深度hr"_s));
         }
         return true;
     }
 
-    bool Coefficient() {
+    bool coefficient() {
         if (!d_.endCoefficient.on || d_.mode == ResistanceMode::Specified) return true;
-        if (!Read(DesignField::EndCoefficient)) return false;
+        if (!read(DesignField::EndCoefficient)) return false;
         r_.endCoefficientApplied = true;
         r_.endCoefficient = d_.endCoefficient.value;
         r_.endCoefficientAdvised = !(r_.endCoefficient < 1 || r_.endCoefficient > 1.2);
         return true;
     }
 
-    void Choose(ChosenValue& c, double& used, double automatic, double specified, bool given,
+    void choose(ChosenValue& c, double& used, double automatic, double specified, bool given,
                 BeyondStandardReason reason, int layer) {
         c.automatic = automatic;
         c.specified = specified;
@@ -159,23 +159,23 @@ class Evaluator {
         }
     }
 
-    bool Resistances(int i) {
+    bool resistances(int i) {
         const LayerDesign& in = d_.layers[std::size_t(i)];
         LayerResult& layer = r_.layers[std::size_t(i)];
         const int number = i + 1;
         const bool interpolating = d_.mode != ResistanceMode::Specified;
         double specifiedQpr = 0, specifiedQsir = 0;
         if (d_.mode != ResistanceMode::Interpolated) {
-            if (!Read(DesignField::SpecifiedQpr, number) || !Read(DesignField::SpecifiedQsir, number))
+            if (!read(DesignField::SpecifiedQpr, number) || !read(DesignField::SpecifiedQsir, number))
                 return false;
             specifiedQpr = in.specifiedQpr.value_or(0.0);
             specifiedQsir = in.specifiedQsir.value_or(0.0);
         }
         if (!interpolating) {
             if (specifiedQpr < 0)
-                return Refuse(DesignField::SpecifiedQpr, number, LayerMessage(number, u"层岩石端阻qpk<0"));
+                return refuse(DesignField::SpecifiedQpr, number, LayerMessage(number, u"层岩石端阻qpk<0"));
             if (specifiedQsir < 0)
-                return Refuse(DesignField::SpecifiedQsir, number, LayerMessage(number, u"层岩石侧阻qsrk<0"));
+                return refuse(DesignField::SpecifiedQsir, number, LayerMessage(number, u"层岩石侧阻qsrk<0"));
             layer.usedQpr = specifiedQpr;
             layer.usedQsir = specifiedQsir;
             layer.qprChoice = {ValueChoice::Specified, 0, specifiedQpr, in.specifiedQpr.has_value()};
@@ -186,7 +186,7 @@ class Evaluator {
         }
         switch (d_.basis) {
             case InterpolationBasis::RockStrength: {
-                if (!Read(DesignField::Frk, number)) return false;
+                if (!read(DesignField::Frk, number)) return false;
                 // Written straight into the layer, as the candidates evaluate it by the million.
                 if (std::optional<Refusal> refused =
                         ResistancesByStrength(in.frk, number, layer.rule.emplace())) {
@@ -199,7 +199,7 @@ class Evaluator {
             case InterpolationBasis::WeatheringAndDegree:
             case InterpolationBasis::WeatheringAndIndex: {
                 if (d_.basis == InterpolationBasis::WeatheringAndIndex &&
-                    !Read(DesignField::IntegrityIndex, number))
+                    !read(DesignField::IntegrityIndex, number))
                     return false;
                 RuleOutcome rule = d_.basis == InterpolationBasis::WeatheringAndDegree
                                        ? ResistancesByDegree(in.weathering, in.integrity, number)
@@ -208,7 +208,7 @@ class Evaluator {
                     out_.refusal = std::move(rule.refusal);
                     return false;
                 }
-                layer.rule = std::move(rule.rule);
+                layer.rule = rule.rule;
                 break;
             }
         }
@@ -225,23 +225,23 @@ class Evaluator {
         const double qsir = rule.qsir.value;
         if (d_.endCoefficient.on) {
             if (r_.endCoefficient < 0)
-                return Refuse(DesignField::EndCoefficient, number, u"极限端阻力调整系数有错"_s);
+                return refuse(DesignField::EndCoefficient, number, u"极限端阻力调整系数有错"_s);
             layer.endCoefficient = r_.endCoefficient;
             qpr = qpr * r_.endCoefficient;
         }
         if (!std::isfinite(qpr))
-            return Refuse(DesignField::EndResistance, number,
+            return refuse(DesignField::EndResistance, number,
                           OutOfRange(LayerMessage(number, u"层极限端阻力qpr")));
         layer.interpolatedQpr = qpr;
         layer.interpolatedQsir = qsir;
-        Choose(layer.qprChoice, layer.usedQpr, qpr, specifiedQpr, in.specifiedQpr.has_value(),
+        choose(layer.qprChoice, layer.usedQpr, qpr, specifiedQpr, in.specifiedQpr.has_value(),
                BeyondStandardReason::SpecifiedQprTaken, number);
-        Choose(layer.qsirChoice, layer.usedQsir, qsir, specifiedQsir, in.specifiedQsir.has_value(),
+        choose(layer.qsirChoice, layer.usedQsir, qsir, specifiedQsir, in.specifiedQsir.has_value(),
                BeyondStandardReason::SpecifiedQsirTaken, number);
         return true;
     }
 
-    bool Totals(int i) {
+    bool totals(int i) {
         LayerResult& layer = r_.layers[std::size_t(i)];
         layer.qsir = layer.usedQsir * layer.lr * r_.perimeter / 1000;
         qsr_ += layer.qsir;
@@ -252,20 +252,20 @@ class Evaluator {
             r_.qpr = layer.usedQpr * r_.area / 1000000;
             r_.qu = r_.qpr + qsr_;
         }
-        const auto refuse = [&](const QString& stage) {
-            return Refuse(DesignField::LayerTotals, i + 1, OutOfRange(stage));
+        const auto outOfRange = [&](const QString& stage) {
+            return refuse(DesignField::LayerTotals, i + 1, OutOfRange(stage));
         };
-        if (!std::isfinite(layer.qsir)) return refuse(LayerMessage(i + 1, u"层嵌岩段侧阻力Qsir"));
-        if (!std::isfinite(qsr_)) return refuse(u"嵌岩段总侧阻力Qsr"_s);
-        if (!std::isfinite(r_.qpr)) return refuse(u"嵌岩段总端阻力Qpr"_s);
-        if (!std::isfinite(r_.qu)) return refuse(u"单桩极限承载力Qu"_s);
+        if (!std::isfinite(layer.qsir)) return outOfRange(LayerMessage(i + 1, u"层嵌岩段侧阻力Qsir"));
+        if (!std::isfinite(qsr_)) return outOfRange(u"嵌岩段总侧阻力Qsr"_s);
+        if (!std::isfinite(r_.qpr)) return outOfRange(u"嵌岩段总端阻力Qpr"_s);
+        if (!std::isfinite(r_.qu)) return outOfRange(u"单桩极限承载力Qu"_s);
         if (last) r_.qsr = qsr_;
         return true;
     }
 
-    bool Shares() {
+    bool shares() {
         // The shares divide by Qu.
-        if (r_.qu == 0) return Refuse(DesignField::Capacity, 0, u"单桩极限承载力为0，请检查输入数据"_s);
+        if (r_.qu == 0) return refuse(DesignField::Capacity, 0, u"单桩极限承载力为0，请检查输入数据"_s);
         bool finite = true;
         for (LayerResult& layer : r_.layers) {
             layer.sideShare = 100 * layer.qsir / r_.qu;
@@ -273,13 +273,13 @@ class Evaluator {
         }
         r_.ra = r_.qu / kSafetyFactor;
         r_.endShare = 100 * r_.qpr / r_.qu;
-        if (!finite) return Refuse(DesignField::Capacity, 0, OutOfRange(u"侧阻占比"_s));
-        if (!std::isfinite(r_.endShare)) return Refuse(DesignField::Capacity, 0, OutOfRange(u"端阻占比"_s));
+        if (!finite) return refuse(DesignField::Capacity, 0, OutOfRange(u"侧阻占比"_s));
+        if (!std::isfinite(r_.endShare)) return refuse(DesignField::Capacity, 0, OutOfRange(u"端阻占比"_s));
         return true;
     }
 
     // The soil layers, the load and the pile body, on the socket's totals.
-    bool Checks() {
+    bool checks() {
         if (reading_ && reading_->field == DesignField::Checks) {
             out_.refusal = reading_;
             return false;
@@ -291,25 +291,25 @@ class Evaluator {
             if (r_.area > kLargestPlainArea) {
                 const std::optional<QString> stage =
                     NonFiniteStage(EvaluateChecks(ChecksInput{}, socket, d_.precision));
-                if (stage) return Refuse(DesignField::ChecksValues, 0, OutOfRange(*stage));
+                if (stage) return refuse(DesignField::ChecksValues, 0, OutOfRange(*stage));
             }
         } else {
             r_.checks = EvaluateChecks(d_.checks, socket, d_.precision);
             if (const std::optional<QString> stage = NonFiniteStage(r_.checks))
-                return Refuse(DesignField::ChecksValues, 0, OutOfRange(*stage));
+                return refuse(DesignField::ChecksValues, 0, OutOfRange(*stage));
             if (r_.checks.soilCounted) {
                 r_.qu = r_.checks.qu;
                 r_.ra = r_.checks.ra;
                 r_.endShare = r_.checks.endShare;
             }
         }
-        Methods(socket);
+        methods(socket);
         return true;
     }
 
     // JGJ 94-2008 beside JGJ/T 72-2017 when the design adopts or compares it, and the Ra the
     // pile adopts; the loads are then compared with that Ra.
-    void Methods(const SocketTotals& socket) {
+    void methods(const SocketTotals& socket) {
         r_.adopted.ra = r_.ra;
         r_.adopted.beyond = r_.beyondStandardCount > 0;
         if (!d_.method.usesJgj94()) return;
@@ -345,7 +345,7 @@ Standing StandingOf(int beyondStandardCount, ResistanceMode mode, InterpolationB
 
 Evaluation Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRefusal) {
     Evaluation out;
-    Evaluator(design, readingRefusal, out).Run();
+    Evaluator(design, readingRefusal, out).run();
     return out;
 }
 
@@ -362,7 +362,7 @@ void Evaluate(const PileDesign& design, const std::optional<Refusal>& readingRef
     into.result.layers = std::move(layers);
     into.result.beyondStandard = std::move(beyond);
     into.refusal.reset();
-    Evaluator(design, readingRefusal, into).Run();
+    Evaluator(design, readingRefusal, into).run();
 }
 
 Evaluation Evaluate(const PileDesign& design) {

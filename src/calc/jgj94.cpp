@@ -73,7 +73,7 @@ const std::array<double, kZetaColumnCount>& ZetaColumns() {
 std::vector<double> ZetaRowCells(ZetaRow row) {
     std::size_t count = 0;
     const double* cells = CellsOf(row, count);
-    return std::vector<double>(cells, cells + count);
+    return {cells, cells + count};
 }
 
 QString ZetaRowName(ZetaRow row) {

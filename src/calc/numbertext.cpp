@@ -176,7 +176,7 @@ void AppendScientific(TextBuffer& s, const Digits& g) {
 // QString of ASCII text.
 QString Latin1(const char* s, std::size_t n) {
     QString text(qsizetype(n), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    auto* out = reinterpret_cast<char16_t*>(text.data());
     for (std::size_t i = 0; i < n; ++i) out[i] = char16_t(static_cast<unsigned char>(s[i]));
     return text;
 }
@@ -559,7 +559,7 @@ QString FixedNonFinite(double value, char suffix) {
 std::size_t NonFiniteChars(char* out, double value, char suffix) {
     const char* text = std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
     std::size_t len = std::strlen(text);
-    std::memcpy(out, text, len);
+    std::copy_n(text, len, out);
     if (suffix) out[len++] = suffix;
     return len;
 }
@@ -664,7 +664,8 @@ double GeneralValue(double value) {
     const double product = magnitude * scale;
     // Half added (exactly: a unit of the product's last place is at most 1/8) and cut to a
     // whole number: halves go up, and no branch depends on the digits.
-    std::int64_t rounded = std::int64_t(product + 0.5);
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the product is not negative; halves as said
+    auto rounded = std::int64_t(product + 0.5);
     if (double(rounded) - product == 0.5) [[unlikely]]
         rounded -= std::int64_t(std::fma(magnitude, scale, -product) < 0);
     return std::copysign(double(rounded) / scale, value);

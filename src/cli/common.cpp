@@ -59,6 +59,8 @@ namespace {
 // The command-line parser's own texts in Chinese, whether or not Qt's translations are
 // installed.
 class ParserTexts : public QTranslator {
+    Q_OBJECT
+
   public:
     explicit ParserTexts(QObject* parent) : QTranslator(parent) {}
     QString translate(const char* context, const char* sourceText, const char* disambiguation,
@@ -98,3 +100,5 @@ void InstallChineseTexts() {
 }
 
 }  // namespace ormolan::cli
+
+#include "common.moc"

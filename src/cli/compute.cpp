@@ -266,7 +266,7 @@ bool AppendEncoded(QByteArray& out, const QStringList& lines, TextEncoding encod
     out.resize(at);
     for (line = 0; line < lines.size(); ++line) {
         QStringEncoder one("GBK");
-        const QByteArray encoded = one.encode(lines[line]);
+        static_cast<void>(QByteArray(one.encode(lines[line])));  // it converts only when taken
         if (one.hasError()) break;
     }
     return false;

@@ -76,7 +76,7 @@ int RunDesign(const Options& o) {
         Error(u"ormolan-cli："_s + PlaceOf(fault->field, o) + u"："_s + fault->message);
         return kUsageOrFile;
     }
-    const LoadDesignSettings& settings = std::get<LoadDesignSettings>(read);
+    const auto& settings = std::get<LoadDesignSettings>(read);
     const int workers = Workers(o.threads);
     const QString time = FooterTime();
 

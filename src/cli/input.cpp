@@ -52,7 +52,7 @@ ProjectReading ReadProject(const QString& path, const InputReading& input) {
     if (input.byPath) return ReadProjectFile(path);
     ProjectReading reading;
     if (input.bytes.size() > kMaxProjectFileBytes)
-        reading.error = u"文件大于 "_s + QString::number(kMaxProjectFileBytes / (1024 * 1024)) +
+        reading.error = u"文件大于 "_s + QString::number(kMaxProjectFileBytes / (qint64(1024) * 1024)) +
                         u" MB，不是本程序的项目文件"_s;
     else
         reading = ParseProjectFile(input.bytes);

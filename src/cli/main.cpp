@@ -293,7 +293,7 @@ int main(int argc, char* argv[]) {
         if (const Command* command = args.isEmpty() ? nullptr : FindCommand(args[0])) {
             QList<QCommandLineOption> own;
             for (const QCommandLineOption& o : ownOptions)
-                if (command->ownOptions.contains(o.names().front())) own << o;
+                if (command->ownOptions.contains(o.names().constFirst())) own << o;
             QList<QCommandLineOption> common;
             for (const QCommandLineOption& o : commonOptions)  // --encoding is the CSV's, not the report's
                 if (command->name != u"report"_s || o.names() != encoding.names()) common << o;

@@ -20,7 +20,7 @@ QString Native(const QString& path) {
 }
 
 QString SaveMessage(const QString& path, const QString& reason) {
-    return u"无法保存文件 "_s + Native(path) + u"："_s + reason;
+    return SaveFailure(path, reason).error;
 }
 
 // Where the bytes of `path` go: the target of a link, the path itself otherwise.
@@ -110,6 +110,7 @@ QString Identity(const QString& path) {
 
 QString SameFileRefusal(const std::vector<NamedOutput>& outputs, const QString& input) {
     std::vector<QString> ids;
+    ids.reserve(outputs.size());
     for (const NamedOutput& o : outputs) ids.push_back(o.path == u"-"_s ? u"-"_s : Identity(o.path));
     for (std::size_t i = 0; i < outputs.size(); ++i)
         for (std::size_t j = i + 1; j < outputs.size(); ++j)

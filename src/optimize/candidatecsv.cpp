@@ -149,7 +149,7 @@ bool CandidateCsvBytes::append(QByteArray& out, qsizetype begin, qsizetype end, 
 
 WriteResult WriteCandidateCsv(const QString& path, CandidateRowsView rows, const CandidateListFormat& format,
                               TextEncoding encoding, JobControl* control, int workers) {
-    const qsizetype count = qsizetype(rows.size());
+    const auto count = qsizetype(rows.size());
     if (control) control->start(count);
     qsizetype counted = 0;  // list rows written, the header row aside
     const auto count_ = [&](qsizetype written) {
@@ -158,7 +158,7 @@ WriteResult WriteCandidateCsv(const QString& path, CandidateRowsView rows, const
         counted = listed;
     };
     const CandidateCsvBytes bytes(rows, format, encoding);
-    const WriteResult written = WriteCsvRowsInParallel(
+    WriteResult written = WriteCsvRowsInParallel(
         path, count + 1, encoding, workers,
         [&bytes](QByteArray& out, qsizetype begin, qsizetype end, QString& error) {
             return bytes.append(out, begin, end, error);

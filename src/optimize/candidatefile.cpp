@@ -25,7 +25,7 @@ const QString kNote = u" 注: 采用《高层建筑岩土工程勘察标准》(J
 constexpr int kLineWidth = 140;
 
 QString Repeat(QChar c, int n) {
-    return QString(n, c);
+    return {n, c};
 }
 
 // The columns of a candidate line, after its leading blank: the number and the section
@@ -271,7 +271,7 @@ void AppendCandidateFileRows(QByteArray& out, CandidateRowsView rows, const Cand
 CandidateSaveResult SaveCandidateFile(const QString& path, CandidateRowsView rows,
                                       const CandidateListFormat& format, CandidateFileKind kind,
                                       const QString& footerTime, JobControl* control, int workers) {
-    const qsizetype n = qsizetype(rows.size());
+    const auto n = qsizetype(rows.size());
     if (control) control->start(n);
     // The workers format blocks of rows, in order, into a ring of buffers; the writer takes
     // them in order. A buffer is formatted again only once the writer has released it, so
@@ -358,7 +358,7 @@ CandidateSaveResult SaveCandidateFile(const QString& path, CandidateRowsView row
             return true;
         }
         // The block written last is released (the writer has let go of it).
-        const std::size_t slot = std::size_t(nextBlock % ring);
+        const auto slot = std::size_t(nextBlock % ring);
         {
             std::unique_lock lock(mutex);
             released = nextBlock;

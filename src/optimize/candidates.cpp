@@ -86,7 +86,7 @@ int CandidateCellAscii(const CandidateRow& row, int column, const CandidateListF
 QString CandidateCellText(const CandidateRow& row, int column, const CandidateListFormat& format) {
     switch (column) {
         case 0: {
-            const QString number = QString::number(row.number);
+            QString number = QString::number(row.number);
             if (format.numberWidth <= 0) return number;
             return u"ZH-"_s + PadLeft(number, u"0", format.numberWidth);
         }

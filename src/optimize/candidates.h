@@ -66,8 +66,8 @@ class CandidateRowsView {
     }
     // Places [first, first + count) of the list.
     CandidateRowsView subview(std::size_t first, std::size_t count) const {
-        if (order_.empty()) return CandidateRowsView(rows_.subspan(first, count));
-        return CandidateRowsView(rows_, order_.subspan(first, count));
+        if (order_.empty()) return {rows_.subspan(first, count)};
+        return {rows_, order_.subspan(first, count)};
     }
     std::span<const CandidateRow> storedRows() const { return rows_; }
     std::span<const quint32> order() const { return order_; }
@@ -149,7 +149,7 @@ class CandidateTableModel : public QAbstractTableModel {
 
     // The rows in the list's present order: the stored rows, read through the order a sort of
     // a long list gave them, or through the places of the rows a filter kept.
-    CandidateRowsView rows() const { return CandidateRowsView(*rows_, order_); }
+    CandidateRowsView rows() const { return {*rows_, order_}; }
     const CandidateRow& row(int i) const { return rows()[std::size_t(i)]; }
     const CandidateListFormat& format() const { return format_; }
     QString text(int row, int column) const;

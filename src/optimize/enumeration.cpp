@@ -265,7 +265,8 @@ bool CandidateGenerator::seek(qint64 index) {
     for (std::size_t c = 0; c < t.codes.size(); ++c) {
         codeIndex_ = c;
         startSection();
-        const qint64 inSection = qint64(limits_[0] * limits_[1] * limits_[2] * limits_[3]);
+        const auto inSection =
+            qint64(limits_[0]) * qint64(limits_[1]) * qint64(limits_[2]) * qint64(limits_[3]);
         if (index >= inSection) {
             index -= inSection;
             continue;
@@ -363,7 +364,7 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
     // the last to join. A block that ends is put aside as ready; whichever worker finds the
     // join free joins every ready block in order, the others go on with their next block
     // rather than wait, and what is left joins after the run.
-    const std::size_t blocks = std::size_t(BlockCount(count, blockSize));
+    const auto blocks = std::size_t(BlockCount(count, blockSize));
     std::vector<CandidateRow> rows;  // guarded by joinMutex
     rows.reserve(std::size_t(count));
     CandidateRow* const room = rows.data();  // the reserved room, where block k's rows will be
@@ -436,7 +437,7 @@ EnumerationResult EnumerateCandidatesInParallel(const OptimizationRanges& ranges
             // The block's room in the result is faulted in here, on every worker, so that
             // the copy in the join (one thread at a time) takes no page faults.
             PrefaultForWriting(room + begin, room + begin + qint64(block.size()));
-            const std::size_t k = std::size_t(begin / blockSize);
+            const auto k = std::size_t(begin / blockSize);
             waiting[k] = std::move(block);
             ready[k].store(true);
             // A block made ready while the join was busy is seen by the joiner after it lets

@@ -130,7 +130,7 @@ namespace {
 // Keys as unsigned codes in the same order: a double's bits, the sign bit set for positive
 // numbers and every bit flipped for negative ones (zero of either sign the same).
 quint64 KeyCode(double key) {
-    const quint64 bits = std::bit_cast<quint64>(key == 0 ? 0.0 : key);
+    const auto bits = std::bit_cast<quint64>(key == 0 ? 0.0 : key);
     return bits & (quint64(1) << 63) ? ~bits : bits | (quint64(1) << 63);
 }
 
@@ -193,7 +193,7 @@ std::vector<quint32> ExchangeOrderBy(std::size_t n, const CodeOf& codeOf, int wo
     if (buckets > 1) {
         std::vector<KeyedRow> sample;
         for (std::size_t i = 0; i < 16 * buckets; ++i) {
-            const quint32 row = quint32(i * n / (16 * buckets));
+            const auto row = quint32(i * n / (16 * buckets));
             sample.push_back({codeOf(row), row});
         }
         std::sort(sample.begin(), sample.end(), KeyedLess);
@@ -206,7 +206,7 @@ std::vector<quint32> ExchangeOrderBy(std::size_t n, const CodeOf& codeOf, int wo
             splitters.begin());
     };
     const qint64 pieceRows = 65536;
-    const std::size_t pieces = std::size_t(BlockCount(qint64(n), pieceRows));
+    const auto pieces = std::size_t(BlockCount(qint64(n), pieceRows));
     std::vector<std::size_t> places(pieces * buckets, 0);  // piece-major: counts, then first places
     RunInBlocks(
         qint64(n), pieceRows, workers,
@@ -461,7 +461,7 @@ std::optional<std::vector<quint32>> PlacesInRaWindow(CandidateRowsView rows,
                                                      const CandidateListFormat& format,
                                                      const RaWindow& window, JobControl* control,
                                                      int workers) {
-    const qint64 n = qint64(rows.size());
+    const auto n = qint64(rows.size());
     if (control) control->start(n);
     // A bit a row (a block's bits are words of its own), then the places of the rows kept.
     static_assert(kListBlock % 64 == 0);

@@ -142,13 +142,12 @@ class JsonText {
             if (u == u'"' || u == u'\\') {
                 out_ += u'\\';
                 out_ += c;
-            } else if (u < 0x20) {
-                Escape(u);
             } else if (QChar::isHighSurrogate(u) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
                 out_ += c;
                 out_ += text.at(++i);
-            } else if (QChar::isSurrogate(u) || u == 0xFEFF) {
-                // A byte-order mark at a text's start would be dropped by the reader: escaped.
+            } else if (u < 0x20 || QChar::isSurrogate(u) || u == 0xFEFF) {
+                // Control characters, a lone surrogate, and a byte-order mark, which at a text's
+                // start would be dropped by the reader: escaped.
                 Escape(u);
             } else {
                 out_ += c;
@@ -259,7 +258,7 @@ class JsonText {
     void Break() {
         if (indent_ == 0) return;
         out_ += u'\n';
-        out_ += QString(depth_ * indent_, u' ');
+        out_ += QString(qsizetype(depth_) * indent_, u' ');
     }
     void Escape(char16_t u) { out_ += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0'); }
 
@@ -357,7 +356,7 @@ class Writer {
         json_.Key(key);
         json_.Open(u'[');
         // A block of items each on the workers, written where the array is, joined in order.
-        const qint64 count = qint64(items.size());
+        const auto count = qint64(items.size());
         std::vector<QByteArray> parts =
             MapBlocks<QByteArray>(count, kWrittenBlockItems, count > kWrittenBlockItems ? WorkerCount() : 1,
                                   [&](qint64 begin, qint64 end) {
@@ -435,7 +434,8 @@ QByteArray CompactObject(const QJsonObject& others, Fields&& fields) {
 QJsonValue Normalized(const QJsonValue& value) {
     if (value.isArray()) {
         QJsonArray out;
-        for (const QJsonValue& item : value.toArray()) out.append(Normalized(item));
+        const QJsonArray items = value.toArray();
+        for (const auto& item : items) out.append(Normalized(item));
         return out;
     }
     if (!value.isObject()) return value;
@@ -839,7 +839,7 @@ class Checker {
         if (!fault_.isEmpty()) return;
         // A block of items each on the workers; blocks begin in order and none after a fault,
         // so the first block with a fault holds the first item with one.
-        const qint64 count = qint64(items.size());
+        const auto count = qint64(items.size());
         std::vector<QString> faults(std::size_t(BlockCount(count, kWrittenBlockItems)));
         RunInBlocks(count, kWrittenBlockItems, count > kWrittenBlockItems ? WorkerCount() : 1,
                     [&](qint64 begin, qint64 end) {
@@ -1018,20 +1018,6 @@ bool ProjectDocument::operator==(const ProjectDocument& other) const {
            otherFields == other.otherFields && otherBooks == other.otherBooks && otherInfo == other.otherInfo;
 }
 
-void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
-                   BookSet unsaved) {
-    document.piles.push_back({request, timeText});
-    document.footerTime = timeText;
-    document.unsavedBooks = unsaved.toInt();
-}
-
-void NoteLastPileRemoved(ProjectDocument& document, BookSet unsaved) {
-    // The footers keep their time while a pile is left; an emptied book has none.
-    if (!document.piles.empty()) document.piles.pop_back();
-    if (document.piles.empty()) document.footerTime.clear();
-    document.unsavedBooks = unsaved.toInt();
-}
-
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome) {
     return MakePileRecord(request, outcome.result, outcome.rows);
 }
@@ -1056,7 +1042,7 @@ RebuiltBlock RebuildBlock(const ProjectDocument& document, const Ground& ground,
     RebuiltBlock block;
     block.books.pileCount = int(begin);
     const std::size_t count = document.piles.size();
-    for (std::size_t i = std::size_t(begin); i < std::size_t(end); ++i) {
+    for (auto i = std::size_t(begin); i < std::size_t(end); ++i) {
         const BookPileEntry& pile = document.piles[i];
         // A placed pile is derived anew from the ground, which the file holds as the truth.
         std::optional<PlacedPile> placed;
@@ -1096,7 +1082,7 @@ namespace {
 RebuiltBooks RebuildBooks(const ProjectDocument& document, JobControl* control, bool counted,
                           BookLines lines) {
     RebuiltBooks out;
-    const qint64 count = qint64(document.piles.size());
+    const auto count = qint64(document.piles.size());
     Ground ground;
     if (!document.ground.empty()) {
         auto read = ReadGround(document.ground);
@@ -1419,7 +1405,7 @@ constexpr qint64 kReadBlockPiles = 64;
 // when one of them is no JSON object (the file is then read whole for Qt's message) or the
 // reading was stopped.
 std::optional<ReadPiles> ReadPilesApart(const QByteArray& text, const PileSpans& spans, JobControl* control) {
-    const qint64 count = qint64(spans.piles.size());
+    const auto count = qint64(spans.piles.size());
     ReadPiles out;
     out.entries.resize(std::size_t(count));
     std::vector<QString> errors(std::size_t(BlockCount(count, kReadBlockPiles)));
@@ -1473,7 +1459,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control, Bo
     // around it; a file of another shape, or one whose piles do not all read as objects, is
     // read whole as below.
     if (const PileSpans spans = PileScan(text).Run(); spans.found) {
-        const qint64 count = qint64(spans.piles.size());
+        const auto count = qint64(spans.piles.size());
         if (control) control->start(2 * count);  // read, then computed again
         std::optional<ReadPiles> piles = ReadPilesApart(text, spans, control);
         if (control && control->stopRequested()) {
@@ -1550,13 +1536,10 @@ QString ReadBackFault(const QByteArray& bytes, const ProjectDocument& document) 
 
 WriteResult WriteProjectFile(const QString& path, const ProjectDocument& document) {
     // Only what can be opened again is written: a text the reader would refuse stops the save.
-    const auto refused = [&](const QString& reason) {
-        return WriteResult{u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
-    };
-    // The safe save would rename over whatever the path names: a folder, a device or a FIFO
-    // is refused here (a link is followed to its target).
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) return refused(u"这不是一个文件"_s);
+    const auto refused = [&](const QString& reason) { return SaveFailure(path, reason); };
+    // What the path names is judged first, as the safe save judges it: a folder, a device or
+    // a FIFO is refused before the document is written out.
+    if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return refused(refusal);
     if (const QString fault = DocumentFault(document); !fault.isEmpty()) return refused(fault);
     const QByteArray bytes = ProjectFileBytes(document);
     if (bytes.size() > kMaxProjectFileBytes)

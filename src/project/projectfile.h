@@ -102,13 +102,6 @@ bool SameRequest(const CapacityRequest& a, const CapacityRequest& b);
 // screen changes a pile, else 1.
 int ProjectVersionOf(const ProjectDocument& document);
 
-// Keep the document's books in step with the window's: after AddPileToBooks added the pile
-// computed from `request` with `timeText`, and after RemoveLastPile. `unsaved` is the books'
-// after the change.
-void NotePileAdded(ProjectDocument& document, const CapacityRequest& request, const QString& timeText,
-                   BookSet unsaved);
-void NoteLastPileRemoved(ProjectDocument& document, BookSet unsaved);
-
 // The book record of a successful compute of `request`, with the grid rows the outcome
 // leaves (as the main screen's grid holds them).
 PileRecord BookPileRecord(const CapacityRequest& request, const CapacityOutcome& outcome);

@@ -55,7 +55,7 @@ QString ProjectDateText(const QDate& date) {
 }
 
 QString ProjectDateText(const QString& typed, const QLocale& locale) {
-    const QString text = typed.trimmed();
+    QString text = typed.trimmed();
     static const QRegularExpression numeric(
         u"^([0-9]{4})\\s*[-/.年]\\s*([0-9]{1,2})\\s*[-/.月]\\s*([0-9]{1,2})\\s*日?$"_s);
     if (const QRegularExpressionMatch m = numeric.match(text); m.hasMatch()) {

@@ -68,7 +68,7 @@ bool SplicePiles(QJsonArray& piles, const QJsonObject& record) {
     const double a = at.toDouble(), r = removed.toDouble();
     if (a != std::trunc(a) || r != std::trunc(r) || a < 0 || r < 0 || a + r > double(piles.size()))
         return false;
-    const qsizetype from = qsizetype(a), count = qsizetype(r);
+    const auto from = qsizetype(a), count = qsizetype(r);
     const QJsonArray inserted = added.toArray();
     if (inserted.size() != count)
         for (qsizetype i = from + count; i < piles.size(); ++i)
@@ -98,9 +98,7 @@ RecoveryJournal::RecoveryJournal(const QString& folder) {
 }
 
 QString RecoveryJournal::FailureReason(const WriteResult& result) const {
-    // The safe save's message names the file, then the reason.
-    const QString prefix = u"无法保存文件 "_s + QDir::toNativeSeparators(path_) + u"："_s;
-    return result.error.startsWith(prefix) ? result.error.mid(prefix.size()) : result.error;
+    return result.reason.isEmpty() ? result.error : result.reason;
 }
 
 RecoveryJournal::~RecoveryJournal() = default;

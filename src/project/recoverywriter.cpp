@@ -83,7 +83,7 @@ WriteResult RecoveryWriter::write(const RecoveryChange& change, const std::vecto
         }
         records = std::move(*piles);
     }
-    const WriteResult written = journal_.RecordChange(
+    WriteResult written = journal_.RecordChange(
         records, change.document, [&] { return PileEntriesOf(*change.piles); }, change.projectPath, stop,
         stopped);
     if (*stopped) return {};

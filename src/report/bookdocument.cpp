@@ -47,12 +47,12 @@ Section TitlePage(const BooksContent& books, const ProjectInfo& info) {
     const double scale = std::min(1.0, 10.0 / double(count + 2));
     const double row = 1.9 * scale;  // lines of the title page's text from one field to the next
     const auto line = [&](const QString& text, Style style) {
-        b.push_back(Paragraph{{{text}}, Alignment::Centre, style});
+        b.emplace_back(Paragraph{{{text}}, Alignment::Centre, style});
     };
     const auto fields = [&](std::vector<SignLine> lines) {
         SignBlock block{std::move(lines), SignStyle::BooksTitle};
         block.rowScale = scale;
-        b.push_back(std::move(block));
+        b.emplace_back(std::move(block));
     };
     const auto group = [&](ProjectInfoGroup g) {
         std::vector<SignLine> lines;
@@ -60,18 +60,18 @@ Section TitlePage(const BooksContent& books, const ProjectInfo& info) {
             if (f.group == g && shown(f)) lines.push_back({QString::fromUtf16(f.printed), info.*f.member});
         fields(std::move(lines));
     };
-    b.push_back(Baseline{0.16, Style::BooksTitleInfo, true});
+    b.emplace_back(Baseline{0.16, Style::BooksTitleInfo, true});
     line(kDocumentTitle.toString(), Style::BooksTitle);
-    b.push_back(Baseline{row * 1.3, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{row * 1.3, Style::BooksTitleInfo});
     line(u"依据《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)"_s, Style::BooksTitleInfo);
-    b.push_back(Baseline{1.2, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{1.2, Style::BooksTitleInfo});
     line(u"第 8.3.12 条、第 8.3.9 条"_s, Style::BooksTitleInfo);
-    b.push_back(Baseline{row * 2.2, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{row * 2.2, Style::BooksTitleInfo});
     group(ProjectInfoGroup::Project);
-    b.push_back(Baseline{row * 1.4, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{row * 1.4, Style::BooksTitleInfo});
     fields({{u"基桩数量"_s, QString::number(books.pileCount) + u" 根"_s, false},
             {u"计算程序"_s, ProgramAndVersion(), false}});
-    b.push_back(Baseline{row * 1.4, Style::BooksTitleInfo});
+    b.emplace_back(Baseline{row * 1.4, Style::BooksTitleInfo});
     group(ProjectInfoGroup::Sign);
     return page;
 }
@@ -90,7 +90,7 @@ Document BooksDocument(const BooksContent& books, const ProjectInfo& info) {
         lines.count = books.textBook.size();
         lines.pageStarts = TextBookPileStarts(books.textBook);
         lines.style = Style::BooksText;
-        text.blocks.push_back(std::move(lines));
+        text.blocks.emplace_back(std::move(lines));
         document.sections.push_back(std::move(text));
     }
     if (!books.tableBook.isEmpty()) {
@@ -102,7 +102,7 @@ Document BooksDocument(const BooksContent& books, const ProjectInfo& info) {
         lines.count = books.tableBook.size() - heading;
         lines.headingLines = heading;
         lines.style = Style::BooksTable;
-        table.blocks.push_back(std::move(lines));
+        table.blocks.emplace_back(std::move(lines));
         document.sections.push_back(std::move(table));
     }
     return document;
@@ -110,15 +110,11 @@ Document BooksDocument(const BooksContent& books, const ProjectInfo& info) {
 
 namespace {
 
-QString SaveError(const QString& path, const QString& reason) {
-    return u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason;
-}
-
-// Why `path` cannot take a new file, judged before anything is written; empty when it can.
+// Why `path` cannot take a new file, judged before anything is drawn; empty when it can: what
+// the path names (the safe save's own check), then the folders on the way.
 QString TargetProblem(const QString& path) {
+    if (QString refusal = TargetRefusal(path); !refusal.isEmpty()) return refusal;
     const QFileInfo target(path);
-    if (target.exists() && target.isDir()) return u"同名的文件夹已存在"_s;
-    if (target.exists() && !target.isFile()) return u"同名的对象不是普通文件"_s;
     // The nearest folder on the way that exists: every part below it is missing.
     QString folder = target.absolutePath();
     QString missing;
@@ -144,7 +140,7 @@ RenderResult RenderBooks(QPagedPaintDevice& device, const BooksContent& books, c
 
 WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const ProjectInfo& info,
                           JobControl* control) {
-    if (const QString problem = TargetProblem(path); !problem.isEmpty()) return {SaveError(path, problem)};
+    if (const QString problem = TargetProblem(path); !problem.isEmpty()) return SaveFailure(path, problem);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -154,7 +150,7 @@ WriteResult WriteBooksPdf(const QString& path, const BooksContent& books, const 
         writer.setTitle(kDocumentTitle.toString());
         const RenderResult rendered =
             RenderBooks(writer, books, info, LandscapePages::OwnOrientation, control);
-        if (!rendered.ok()) return {SaveError(path, rendered.error)};
+        if (!rendered.ok()) return SaveFailure(path, rendered.error);
     }
     buffer.close();
     return WriteFileSafely(path, buffer.data());

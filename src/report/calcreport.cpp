@@ -21,8 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 constexpr QStringView kStandard = u"《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)";
-constexpr QStringView kPileStandard = u"《建筑桩基技术规范》(JGJ 94-2008)";
-constexpr QStringView kConcreteStandard = u"GB 50010-2010（2015年版）";
 
 Cell C(const QString& text, Alignment align = Alignment::Centre) {
     return {{{text, RunStyle::Normal}}, align};
@@ -307,39 +305,40 @@ Section CoverHead(const ProjectInfo& info, const std::vector<ReportPile>& piles,
     cover.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     cover.headerRight = QString::fromUtf16(kReportTitle);
     auto& b = cover.blocks;
-    b.push_back(Paragraph{{{QString::fromUtf16(kReportTitle)}}, Alignment::Centre, Style::CoverTitle});
-    b.push_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, Style::CoverSubtitle});
+    b.emplace_back(Paragraph{{{QString::fromUtf16(kReportTitle)}}, Alignment::Centre, Style::CoverTitle});
+    b.emplace_back(Paragraph{{{u"嵌岩桩单桩竖向承载力计算"_s}}, Alignment::Centre, Style::CoverSubtitle});
     // The project's lines, then the lines to sign, as the project information's table has them.
     for (const ProjectInfoGroup group : {ProjectInfoGroup::Project, ProjectInfoGroup::Sign}) {
         SignBlock block;
         for (const ProjectInfoField& f : ProjectInfoFields())
             if (f.group == group) block.lines.push_back({QString::fromUtf16(f.printed), info.*f.member});
-        b.push_back(block);
+        b.emplace_back(block);
     }
-    b.push_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, Style::CoverNote});
-    b.push_back(Paragraph{
+    b.emplace_back(Paragraph{{{u"计算程序："_s + program}}, Alignment::Left, Style::CoverNote});
+    b.emplace_back(Paragraph{
         {{u"采用标准："_s + StandardNames(piles).join(u"；"_s)}}, Alignment::Left, Style::CoverNote});
-    b.push_back(Paragraph{
+    b.emplace_back(Paragraph{
         {{u"采用公式：第 8.3.12 条（单桩竖向极限承载力 Qu），第 8.3.9 条（Ra = Qu / K，K = 2.00）"_s}},
         Alignment::Left,
         Style::CoverNote});
     // JGJ 94-2008's formulas join when a pile adopts or compares it.
     if (std::any_of(piles.begin(), piles.end(),
                     [](const ReportPile& p) { return p.result.jgj94.has_value(); }))
-        b.push_back(Paragraph{{{u"　　　　　JGJ 94-2008 第 5.3.9 条（Quk = Qsk + Qrk，Qrk = ζr·frk·Ap），"
-                                u"第 5.2.2 条（Ra = Quk / K，K = 2.00）"_s}},
-                              Alignment::Left,
-                              Style::CoverNote});
-    b.push_back(Space{0.5});
-    b.push_back(Paragraph{{{u"基桩一览（共 "_s + QString::number(piles.size()) + u" 根）"_s, RunStyle::Bold}},
-                          Alignment::Left,
-                          Style::CoverNote});
+        b.emplace_back(Paragraph{{{u"　　　　　JGJ 94-2008 第 5.3.9 条（Quk = Qsk + Qrk，Qrk = ζr·frk·Ap），"
+                                   u"第 5.2.2 条（Ra = Quk / K，K = 2.00）"_s}},
+                                 Alignment::Left,
+                                 Style::CoverNote});
+    b.emplace_back(Space{0.5});
+    b.emplace_back(
+        Paragraph{{{u"基桩一览（共 "_s + QString::number(piles.size()) + u" 根）"_s, RunStyle::Bold}},
+                  Alignment::Left,
+                  Style::CoverNote});
     Table table;
     // The conclusion's column holds a failed check's conclusion on one line.
     table.widths = {0.10, 0.08, 0.14, 0.08, 0.11, 0.11, 0.38};
     table.rows.push_back({C(u"基桩"_s), C(u"截面"_s), C(u"尺寸 (mm)"_s), S(u"h_r (m)"_s), S(u"Q_u (kN)"_s),
                           S(u"R_a (kN)"_s), C(u"结论"_s)});
-    b.push_back(table);
+    b.emplace_back(table);
     return cover;
 }
 
@@ -378,7 +377,7 @@ Section CoverSection(const Section& head, qsizetype part, qsizetype piles,
         section.continuesPrevious = true;
         Table rest = std::get<Table>(head.blocks.back());
         rest.continues = true;
-        section.blocks.push_back(std::move(rest));
+        section.blocks.emplace_back(std::move(rest));
         table = &std::get<Table>(section.blocks.back());
     }
     const qsizetype end = std::min(piles, (part + 1) * kCoverRowsAPart);
@@ -388,7 +387,7 @@ Section CoverSection(const Section& head, qsizetype part, qsizetype piles,
 
 void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
     const CapacityResult& r = pile.result;
-    b.push_back(Heading{2, u"1 基本参数"_s});
+    b.emplace_back(Heading{2, u"1 基本参数"_s});
     Table table;
     table.widths = {0.34, 0.16, 0.34, 0.16};
     table.rows.push_back({C(u"参数"_s), C(u"符号"_s), C(u"数值"_s), C(u"单位"_s)});
@@ -416,12 +415,12 @@ void AddBasicParameters(std::vector<Block>& b, const ReportPile& pile) {
                               : u"-（人工指定）"_s,
         u"-");
     row(u"计算精度"_s, u"-", PrecisionText(pile), u"-");
-    b.push_back(Beside{std::move(table), PileDrawing(pile), PileDrawingCaption(pile)});
+    b.emplace_back(Beside{std::move(table), PileDrawing(pile), PileDrawingCaption(pile)});
 }
 
 void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
     const CapacityResult& r = pile.result;
-    b.push_back(Heading{2, u"2 岩层参数"_s});
+    b.emplace_back(Heading{2, u"2 岩层参数"_s});
     Table table;
     table.widths = {0.06, 0.08, 0.09, 0.10, 0.09, 0.11, 0.10, 0.37};
     table.rows.push_back({C(u"岩层"_s), S(u"l_r (m)"_s), C(u"风化程度"_s), S(IntegrityHeading(pile)),
@@ -447,9 +446,9 @@ void AddLayers(std::vector<Block>& b, const ReportPile& pile) {
             table.rows[i + 1].insert(table.rows[i + 1].begin() + 1, C(name.isEmpty() ? u"-"_s : name));
         }
     }
-    b.push_back(table);
-    b.push_back(P(u"注：q_{pr}、q_{sir} 为计算采用值；桩端阻力取最下一层（第 "_s +
-                  QString::number(r.layers.size()) + u" 层）的 q_{pr}。"_s));
+    b.emplace_back(table);
+    b.emplace_back(P(u"注：q_{pr}、q_{sir} 为计算采用值；桩端阻力取最下一层（第 "_s +
+                     QString::number(r.layers.size()) + u" 层）的 q_{pr}。"_s));
 }
 
 // The soil layers above the socket counted in Qu: each layer's Qssi, then Qss. The qsik are
@@ -460,7 +459,7 @@ void AddSoil(std::vector<Block>& b, const ReportPile& pile) {
     const QString mu = MuText(pile);
     const QString source = u"　（"_s + kSoilSource + u"，μ_s = μ_r）"_s;
     if (c.soil.empty()) {
-        b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sik}·l_i = 0.00 kN（未填写土层）"_s + source));
+        b.emplace_back(P(u"Q_{ss} = μ_s·Σ q_{sik}·l_i = 0.00 kN（未填写土层）"_s + source));
         return;
     }
     Table table;
@@ -478,35 +477,36 @@ void AddSoil(std::vector<Block>& b, const ReportPile& pile) {
         if (i > 0) terms += u" + "_s;
         terms += Given(l.qsis) + u" × "_s + Given(l.thickness);
     }
-    b.push_back(table);
-    b.push_back(P(u"注：q_{sik} 为勘察报告提供的各土层极限侧阻力标准值。"_s));
+    b.emplace_back(table);
+    b.emplace_back(P(u"注：q_{sik} 为勘察报告提供的各土层极限侧阻力标准值。"_s));
     const bool several = c.soil.size() > 1;
-    b.push_back(P(u"Q_{ss} = μ_s·Σ q_{sik}·l_i = "_s + mu + u" × "_s + (several ? u"("_s : QString()) +
-                  terms + (several ? u")"_s : QString()) + u" = "_s + Fixed2(c.qss) + u" kN"_s + source));
+    b.emplace_back(P(u"Q_{ss} = μ_s·Σ q_{sik}·l_i = "_s + mu + u" × "_s + (several ? u"("_s : QString()) +
+                     terms + (several ? u")"_s : QString()) + u" = "_s + Fixed2(c.qss) + u" kN"_s + source));
 }
 
 void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
     const CapacityResult& r = pile.result;
     const FormulaDigits digits = DigitsOf(pile);
-    b.push_back(Heading{2, u"3 计算过程"_s});
+    b.emplace_back(Heading{2, u"3 计算过程"_s});
     const QString ap = ApText(pile), mu = MuText(pile);
     // The section.
     switch (r.section) {
         case SectionType::Round:
-            b.push_back(P(u"A_p = π·d^2 / 4 = π × "_s + Metres(r.size1) + u"^2 / 4 = "_s + ap + u" m^2"_s));
-            b.push_back(P(u"μ_r = π·d = π × "_s + Metres(r.size1) + u" = "_s + mu + u" m"_s));
+            b.emplace_back(
+                P(u"A_p = π·d^2 / 4 = π × "_s + Metres(r.size1) + u"^2 / 4 = "_s + ap + u" m^2"_s));
+            b.emplace_back(P(u"μ_r = π·d = π × "_s + Metres(r.size1) + u" = "_s + mu + u" m"_s));
             break;
         case SectionType::Elliptical:
-            b.push_back(P(u"A_p = π·d^2 / 4 + d·c = π × "_s + Metres(r.size1) + u"^2 / 4 + "_s +
-                          Metres(r.size1) + u" × "_s + Metres(r.size2) + u" = "_s + ap + u" m^2"_s));
-            b.push_back(P(u"μ_r = π·d + 2c = π × "_s + Metres(r.size1) + u" + 2 × "_s + Metres(r.size2) +
-                          u" = "_s + mu + u" m"_s));
+            b.emplace_back(P(u"A_p = π·d^2 / 4 + d·c = π × "_s + Metres(r.size1) + u"^2 / 4 + "_s +
+                             Metres(r.size1) + u" × "_s + Metres(r.size2) + u" = "_s + ap + u" m^2"_s));
+            b.emplace_back(P(u"μ_r = π·d + 2c = π × "_s + Metres(r.size1) + u" + 2 × "_s + Metres(r.size2) +
+                             u" = "_s + mu + u" m"_s));
             break;
         default:
-            b.push_back(P(u"A_p = a·b = "_s + Metres(r.size1) + u" × "_s + Metres(r.size2) + u" = "_s + ap +
-                          u" m^2"_s));
-            b.push_back(P(u"μ_r = 2(a + b) = 2 × ("_s + Metres(r.size1) + u" + "_s + Metres(r.size2) +
-                          u") = "_s + mu + u" m"_s));
+            b.emplace_back(P(u"A_p = a·b = "_s + Metres(r.size1) + u" × "_s + Metres(r.size2) + u" = "_s +
+                             ap + u" m^2"_s));
+            b.emplace_back(P(u"μ_r = 2(a + b) = 2 × ("_s + Metres(r.size1) + u" + "_s + Metres(r.size2) +
+                             u") = "_s + mu + u" m"_s));
             break;
     }
     // Each layer's side resistance, then the sums.
@@ -522,39 +522,39 @@ void AddCalculation(std::vector<Block>& b, const ReportPile& pile) {
         layers.rows.push_back({C(QString::number(i + 1)), C(Fixed2(l.usedQsir)), C(Given(l.lr)),
                                C(Fixed2(l.qsir)), C(ShareText(l.sideShare, pile))});
     }
-    b.push_back(layers);
+    b.emplace_back(layers);
     QString terms;
     for (size_t i = 0; i < r.layers.size(); ++i) {
         if (i > 0) terms += u" + "_s;
         terms += Factor(r.layers[i].usedQsir, digits.qsir[i]) + u" × "_s + Given(r.layers[i].lr);
     }
     const bool several = r.layers.size() > 1;
-    b.push_back(P(u"Q_{sr} = μ_r·Σ q_{sir}·h_{ri} = "_s + mu + u" × "_s + (several ? u"("_s : QString()) +
-                  terms + (several ? u")"_s : QString()) + u" = "_s + Fixed2(r.qsr) + u" kN"_s));
+    b.emplace_back(P(u"Q_{sr} = μ_r·Σ q_{sir}·h_{ri} = "_s + mu + u" × "_s + (several ? u"("_s : QString()) +
+                     terms + (several ? u")"_s : QString()) + u" = "_s + Fixed2(r.qsr) + u" kN"_s));
     if (r.endCoefficientApplied)
-        b.push_back(P(u"桩端沉渣厚度小于50mm的钻孔、冲孔灌注桩或无沉渣挖孔桩，端阻乘以调整系数 k = "_s +
-                      Given(r.endCoefficient)));
+        b.emplace_back(P(u"桩端沉渣厚度小于50mm的钻孔、冲孔灌注桩或无沉渣挖孔桩，端阻乘以调整系数 k = "_s +
+                         Given(r.endCoefficient)));
     const double tipQpr = r.layers.empty() ? 0 : r.layers.back().usedQpr;
-    b.push_back(P(u"Q_{pr} = q_{pr}·A_p = "_s + Factor(tipQpr, digits.qpr) + u" × "_s + ap + u" = "_s +
-                  Fixed2(r.qpr) + u" kN"_s));
+    b.emplace_back(P(u"Q_{pr} = q_{pr}·A_p = "_s + Factor(tipQpr, digits.qpr) + u" × "_s + ap + u" = "_s +
+                     Fixed2(r.qpr) + u" kN"_s));
     if (soil) {
         AddSoil(b, pile);
-        b.push_back(P(u"Q_u = Q_{ss} + Q_{sr} + Q_{pr} = "_s + Fixed2(r.checks.qss) + u" + "_s +
-                      Fixed2(r.qsr) + u" + "_s + Fixed2(r.qpr) + u" = "_s + Fixed2(r.qu) + u" kN　（第 "_s +
-                      ArticleText(r.quArticle) + u" 条；计入土层侧阻力 Q_{ss}）"_s));
+        b.emplace_back(P(u"Q_u = Q_{ss} + Q_{sr} + Q_{pr} = "_s + Fixed2(r.checks.qss) + u" + "_s +
+                         Fixed2(r.qsr) + u" + "_s + Fixed2(r.qpr) + u" = "_s + Fixed2(r.qu) +
+                         u" kN　（第 "_s + ArticleText(r.quArticle) + u" 条；计入土层侧阻力 Q_{ss}）"_s));
     } else {
-        b.push_back(P(u"Q_u = Q_{sr} + Q_{pr} = "_s + Fixed2(r.qsr) + u" + "_s + Fixed2(r.qpr) + u" = "_s +
-                      Fixed2(r.qu) + u" kN　（第 "_s + ArticleText(r.quArticle) +
-                      u" 条；不计土层侧阻力 Q_{ss}）"_s));
+        b.emplace_back(P(u"Q_u = Q_{sr} + Q_{pr} = "_s + Fixed2(r.qsr) + u" + "_s + Fixed2(r.qpr) + u" = "_s +
+                         Fixed2(r.qu) + u" kN　（第 "_s + ArticleText(r.quArticle) +
+                         u" 条；不计土层侧阻力 Q_{ss}）"_s));
     }
-    b.push_back(P(u"R_a = Q_u / K = "_s + Fixed2(r.qu) + u" / "_s + Fixed2(r.safetyFactor) + u" = "_s +
-                  Fixed2(r.ra) + u" kN　（第 "_s + ArticleText(r.raArticle) + u" 条，K = "_s +
-                  Fixed2(r.safetyFactor) + u"）"_s));
-    b.push_back(P(u"端阻比 = Q_{pr} / Q_u = "_s + Fixed2(r.qpr) + u" / "_s + Fixed2(r.qu) + u" = "_s +
-                  Fixed2(r.endShare) + u"%，侧阻比 = "_s + Fixed2(100 - r.endShare) + u"%"_s));
-    b.push_back(P(u"按计算精度（"_s + PrecisionText(pile) + u"）取值：Q_u = "_s + ForceText(r.qu, pile) +
-                  u" kN，R_a = "_s + ForceText(r.ra, pile) + u" kN，端阻比 "_s +
-                  ShareText(r.endShare, pile)));
+    b.emplace_back(P(u"R_a = Q_u / K = "_s + Fixed2(r.qu) + u" / "_s + Fixed2(r.safetyFactor) + u" = "_s +
+                     Fixed2(r.ra) + u" kN　（第 "_s + ArticleText(r.raArticle) + u" 条，K = "_s +
+                     Fixed2(r.safetyFactor) + u"）"_s));
+    b.emplace_back(P(u"端阻比 = Q_{pr} / Q_u = "_s + Fixed2(r.qpr) + u" / "_s + Fixed2(r.qu) + u" = "_s +
+                     Fixed2(r.endShare) + u"%，侧阻比 = "_s + Fixed2(100 - r.endShare) + u"%"_s));
+    b.emplace_back(P(u"按计算精度（"_s + PrecisionText(pile) + u"）取值：Q_u = "_s + ForceText(r.qu, pile) +
+                     u" kN，R_a = "_s + ForceText(r.ra, pile) + u" kN，端阻比 "_s +
+                     ShareText(r.endShare, pile)));
 }
 
 // The name of a check in the report's script ("N_k ≤ R_a").
@@ -596,41 +596,42 @@ QString ChecksVerdictScript(const PileConclusion& c) {
 // The pile's conclusion: the checks made and the standing, with every reason the pile is
 // beyond the standard and the hint on the socket's depth.
 void AddVerdict(std::vector<Block>& b, const ReportPile& pile, int section) {
-    b.push_back(Heading{2, QString::number(section) + u" 判定"_s, true, true});
+    b.emplace_back(Heading{2, QString::number(section) + u" 判定"_s, true, true});
     const PileConclusion conclusion = ConclusionOf(pile.result);
     // The pile's one conclusion, in the words of the cover, the summary and 结论.
     Paragraph verdict{{{u"判定："_s}, {ConclusionText(conclusion), RunStyle::Bold}}};
     verdict.style = Style::Line;
-    b.push_back(verdict);
+    b.emplace_back(verdict);
     const ChecksResult& c = pile.result.checks;
     switch (conclusion.checks) {
         case ChecksVerdict::NotChecked:
-            b.push_back(P(u"验算：未验算（未给出荷载 N_k 与轴心压力设计值 N）"_s));
+            b.emplace_back(P(u"验算：未验算（未给出荷载 N_k 与轴心压力设计值 N）"_s));
             break;
         case ChecksVerdict::Satisfied:
-            b.push_back(P(u"验算：满足（所作各项验算均满足）"_s));
+            b.emplace_back(P(u"验算：满足（所作各项验算均满足）"_s));
             break;
         case ChecksVerdict::NotSatisfied:
-            b.push_back(P(u"验算："_s + ChecksVerdictScript(conclusion)));
+            b.emplace_back(P(u"验算："_s + ChecksVerdictScript(conclusion)));
             break;
     }
-    if (c.bodyNotApplicable) b.push_back(P(BodyNotApplicableText()));
+    if (c.bodyNotApplicable) b.emplace_back(P(BodyNotApplicableText()));
     const QStringList reasons = BeyondStandardTexts(pile);
     if (pile.result.jgj94 && pile.result.adopted.method == CapacityMethod::Jgj94) {
         // The pile adopts JGJ 94-2008's Ra: judged by its table.
         const Jgj94Result& j = *pile.result.jgj94;
-        b.push_back(P(u"标准："_s + StandingText(conclusion) + u"。"_s + AdoptionText(pile.result.adopted) +
-                      (j.beyond() ? u"，超出表5.3.9表列范围："_s + ZetaBeyondTexts(j.table) + u"。"_s
-                                  : u"，ζr由表5.3.9取得。"_s)));
+        b.emplace_back(P(u"标准："_s + StandingText(conclusion) + u"。"_s +
+                         AdoptionText(pile.result.adopted) +
+                         (j.beyond() ? u"，超出表5.3.9表列范围："_s + ZetaBeyondTexts(j.table) + u"。"_s
+                                     : u"，ζr由表5.3.9取得。"_s)));
     } else if (pile.result.beyondStandardCount == 0) {
-        b.push_back(P(u"标准：合规。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s));
+        b.emplace_back(P(u"标准：合规。各层阻力均按岩石单轴抗压强度由标准规则取得。"_s));
     } else {
-        b.push_back(P(u"标准：超规。超出标准规则的原因："_s));
+        b.emplace_back(P(u"标准：超规。超出标准规则的原因："_s));
         for (qsizetype i = 0; i < reasons.size(); ++i)
-            b.push_back(P(QString::number(i + 1) + u". "_s + reasons[i], 2));
+            b.emplace_back(P(QString::number(i + 1) + u". "_s + reasons[i], 2));
     }
     const QString hint = SocketHintText(ChecksOf(pile.result, pile.design.precision).socket);
-    if (!hint.isEmpty()) b.push_back(P(u"提示："_s + hint));
+    if (!hint.isEmpty()) b.emplace_back(P(u"提示："_s + hint));
 }
 
 // A bold line that names one check and the article it rests on.
@@ -675,91 +676,94 @@ void AddBodyCheck(std::vector<Block>& b, const ReportPile& pile, int number) {
     const ChecksResult& c = pile.result.checks;
     const BodyCapacity& body = c.body;
     const ChecksInput& in = pile.design.checks;
-    b.push_back(CheckTitle(number, u"桩身受压承载力验算"_s, kBodySource));
-    b.push_back(P(u"计算轴心受压混凝土桩正截面受压承载力时，一般取稳定系数φ=1.0（"_s + kStabilitySource +
-                  u"）；高承台基桩、桩身穿越可液化土或不排水抗剪强度小于10kPa的软弱土层的基桩须考虑压屈影响，"
-                  u"本程序不计算稳定系数φ，此类桩的桩身承载力验算不适用。"_s));
+    b.emplace_back(CheckTitle(number, u"桩身受压承载力验算"_s, kBodySource));
+    b.emplace_back(
+        P(u"计算轴心受压混凝土桩正截面受压承载力时，一般取稳定系数φ=1.0（"_s + kStabilitySource +
+          u"）；高承台基桩、桩身穿越可液化土或不排水抗剪强度小于10kPa的软弱土层的基桩须考虑压屈影响，"
+          u"本程序不计算稳定系数φ，此类桩的桩身承载力验算不适用。"_s));
     if (c.bodyNotApplicable) {
-        b.push_back(P(BodyNotApplicableText() + u"：不作桩身受压承载力验算"_s));
+        b.emplace_back(P(BodyNotApplicableText() + u"：不作桩身受压承载力验算"_s));
         return;
     }
     for (const CheckFault fault : c.faults)
         if (fault == CheckFault::ConcreteBelowC25 || fault == CheckFault::SpiralWithoutAs)
-            b.push_back(P(u"不作桩身受压承载力验算："_s + CheckFaultText(fault)));
+            b.emplace_back(P(u"不作桩身受压承载力验算："_s + CheckFaultText(fault)));
     if (!body.made) return;
     const QString formula = body.spiralTerm ? u"ψ_c·f_c·A_{ps} + 0.9·f_y'·A_s'"_s : u"ψ_c·f_c·A_{ps}"_s;
-    b.push_back(P(
+    b.emplace_back(P(
         body.spiralTerm
             ? u"桩顶以下5d范围桩身螺旋式箍筋间距不大于100mm，且符合第4.1.1条规定，按式(5.8.2-1)计入纵向主筋：N ≤ "_s +
                   formula
             : u"按式(5.8.2-2)计算，不计入纵向主筋：N ≤ "_s + formula));
     // The kind of pile in words beside its factor (the list's item without its value).
     const QString kind = QString::fromUtf16(PsiCTable()[size_t(in.pileKind)].item).section(u' ', 1);
-    b.push_back(P(u"ψ_c = "_s + G(body.psiC) + u"（"_s + kPsiCSource + u"；所选桩型："_s + kind + u"）"_s));
-    b.push_back(P(u"f_c = "_s + G(body.fc) + u" N/mm^2（"_s +
-                  QString::fromUtf16(ConcreteTable()[size_t(in.concrete)].name) + u"，"_s + kConcreteSource +
-                  u"）"_s));
+    b.emplace_back(
+        P(u"ψ_c = "_s + G(body.psiC) + u"（"_s + kPsiCSource + u"；所选桩型："_s + kind + u"）"_s));
+    b.emplace_back(P(u"f_c = "_s + G(body.fc) + u" N/mm^2（"_s +
+                     QString::fromUtf16(ConcreteTable()[size_t(in.concrete)].name) + u"，"_s +
+                     kConcreteSource + u"）"_s));
     if (body.spiralTerm) {
         const QString steel = QString::fromUtf16(SteelTable()[size_t(in.steel)].name);
         // HRB500 in axial compression in the standard's own words, its grade after them.
-        b.push_back(P(u"f_y' = "_s + G(body.fy) + u" N/mm^2（"_s +
-                      (body.axialCap ? kAxialSteelSource + u"），钢筋 "_s + steel
-                                     : steel + u"，"_s + kSteelSource + u"）"_s) +
-                      u"，A_s' = "_s + G(body.as) + u" mm^2"_s));
+        b.emplace_back(P(u"f_y' = "_s + G(body.fy) + u" N/mm^2（"_s +
+                         (body.axialCap ? kAxialSteelSource + u"），钢筋 "_s + steel
+                                        : steel + u"，"_s + kSteelSource + u"）"_s) +
+                         u"，A_s' = "_s + G(body.as) + u" mm^2"_s));
     }
     const QString aps = Fixed2(body.aps);
-    b.push_back(P(u"A_{ps} = A_p = "_s + aps + u" mm^2"_s));
+    b.emplace_back(P(u"A_{ps} = A_p = "_s + aps + u" mm^2"_s));
     const QString concrete = G(body.psiC) + u" × "_s + G(body.fc) + u" × "_s + aps;
-    b.push_back(P(u"桩身受压承载力 = "_s + formula + u" = "_s +
-                  (body.spiralTerm ? u"("_s + concrete + u" + 0.9 × "_s + G(body.fy) + u" × "_s + G(body.as) +
-                                         u") × 10^{-3}"_s
-                                   : concrete + u" × 10^{-3}"_s) +
-                  u" = "_s + Fixed2(body.capacity) + u" kN"_s));
+    b.emplace_back(P(u"桩身受压承载力 = "_s + formula + u" = "_s +
+                     (body.spiralTerm ? u"("_s + concrete + u" + 0.9 × "_s + G(body.fy) + u" × "_s +
+                                            G(body.as) + u") × 10^{-3}"_s
+                                      : concrete + u" × 10^{-3}"_s) +
+                     u" = "_s + Fixed2(body.capacity) + u" kN"_s));
     if (c.n)
-        b.push_back(P(u"N ≤ 桩身受压承载力："_s +
-                      RatioLine(u"N / 桩身受压承载力",
-                                Given(c.n->load) + u" / "_s + ForceText(body.adopted, pile), *c.n)));
+        b.emplace_back(P(u"N ≤ 桩身受压承载力："_s +
+                         RatioLine(u"N / 桩身受压承载力",
+                                   Given(c.n->load) + u" / "_s + ForceText(body.adopted, pile), *c.n)));
 }
 
 // The load against Ra, the pile body against the design force, which governs, and the
 // conclusion of the checks.
 void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
     const ChecksResult& c = pile.result.checks;
-    b.push_back(Heading{2, QString::number(section) + u" 验算"_s});
+    b.emplace_back(Heading{2, QString::number(section) + u" 验算"_s});
     int number = 0;
     const QString ra = ForceText(c.adoptedRa, pile);
-    b.push_back(P(u"R_a "_s +
-                  (pile.result.jgj94 ? u"取本桩的采用值（"_s + AdoptionText(pile.result.adopted) + u"），"_s
-                                     : QString()) +
-                  u"按所选精度取值（"_s + PrecisionText(pile) + u"）：R_a = "_s + ra + u" kN"_s +
-                  (HasBodySection(c) ? u"；桩身受压承载力亦按所选精度取值"_s : QString())));
+    b.emplace_back(
+        P(u"R_a "_s +
+          (pile.result.jgj94 ? u"取本桩的采用值（"_s + AdoptionText(pile.result.adopted) + u"），"_s
+                             : QString()) +
+          u"按所选精度取值（"_s + PrecisionText(pile) + u"）：R_a = "_s + ra + u" kN"_s +
+          (HasBodySection(c) ? u"；桩身受压承载力亦按所选精度取值"_s : QString())));
     if (c.nk || c.nkMax || HasLoadFault(c)) {
-        b.push_back(CheckTitle(++number, u"单桩竖向承载力验算"_s, kLoadSource));
+        b.emplace_back(CheckTitle(++number, u"单桩竖向承载力验算"_s, kLoadSource));
         if (c.nk)
-            b.push_back(P(u"轴心竖向力作用下 N_k ≤ R_a："_s +
-                          RatioLine(u"N_k / R_a", Given(c.nk->load) + u" / "_s + ra, *c.nk)));
+            b.emplace_back(P(u"轴心竖向力作用下 N_k ≤ R_a："_s +
+                             RatioLine(u"N_k / R_a", Given(c.nk->load) + u" / "_s + ra, *c.nk)));
         if (c.nkMax) {
-            b.push_back(P(u"偏心竖向力作用下 N_{k,max} ≤ 1.2R_a："_s +
-                          RatioLine(u"N_{k,max} / (1.2·R_a)",
-                                    Given(c.nkMax->load) + u" / (1.2 × "_s + ra + u")"_s, *c.nkMax)));
+            b.emplace_back(P(u"偏心竖向力作用下 N_{k,max} ≤ 1.2R_a："_s +
+                             RatioLine(u"N_{k,max} / (1.2·R_a)",
+                                       Given(c.nkMax->load) + u" / (1.2 × "_s + ra + u")"_s, *c.nkMax)));
         } else if (HasLoadFault(c)) {
             for (const CheckFault fault : c.faults)
                 if (fault == CheckFault::NkMaxWithoutNk || fault == CheckFault::NkMaxBelowNk)
-                    b.push_back(P(u"不作偏心竖向力作用下的验算："_s + CheckFaultText(fault) + u"（"_s +
-                                  kLoadSource + u"）"_s));
+                    b.emplace_back(P(u"不作偏心竖向力作用下的验算："_s + CheckFaultText(fault) + u"（"_s +
+                                     kLoadSource + u"）"_s));
         } else {
-            b.push_back(P(u"未给出 N_{k,max}，不作偏心竖向力作用下的验算"_s));
+            b.emplace_back(P(u"未给出 N_{k,max}，不作偏心竖向力作用下的验算"_s));
         }
     }
     if (HasBodySection(c)) AddBodyCheck(b, pile, ++number);
     if (c.governing != Governing::Unknown) {
-        b.push_back(CheckTitle(++number, u"控制因素"_s, u"比值较大者控制"_s));
+        b.emplace_back(CheckTitle(++number, u"控制因素"_s, u"比值较大者控制"_s));
         const QString ground = c.nk && c.nkMax ? u"max(N_k / R_a, N_{k,max} / (1.2·R_a))"_s
                                : c.nk          ? u"N_k / R_a"_s
                                                : u"N_{k,max} / (1.2·R_a)"_s;
         const double groundRatio = std::max(c.nk ? c.nk->ratio : 0.0, c.nkMax ? c.nkMax->ratio : 0.0);
-        b.push_back(P(ground + u" = "_s + RatioText(groundRatio) + u"，N / 桩身受压承载力 = "_s +
-                      RatioText(c.n->ratio) + u"："_s + GoverningText(c.governing)));
+        b.emplace_back(P(ground + u" = "_s + RatioText(groundRatio) + u"，N / 桩身受压承载力 = "_s +
+                         RatioText(c.n->ratio) + u"："_s + GoverningText(c.governing)));
     }
     const PileConclusion conclusion = ConclusionOf(pile.result);
     Paragraph verdict{{{u"验算结论："_s}}};
@@ -776,7 +780,7 @@ void AddChecks(std::vector<Block>& b, const ReportPile& pile, int section) {
         verdict.runs.insert(verdict.runs.end(), runs.begin(), runs.end());
     }
     verdict.style = Style::Line;
-    b.push_back(verdict);
+    b.emplace_back(verdict);
 }
 
 Section PileSection(const ProjectInfo& info, const ReportPile& pile) {
@@ -784,7 +788,7 @@ Section PileSection(const ProjectInfo& info, const ReportPile& pile) {
     section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     section.headerRight = QString::fromUtf16(kReportTitle) + u"　基桩 "_s + pile.name;
     auto& b = section.blocks;
-    b.push_back(Heading{1, u"基桩 "_s + pile.name});
+    b.emplace_back(Heading{1, u"基桩 "_s + pile.name});
     AddGroundConditions(b, pile);
     AddBasicParameters(b, pile);
     AddLayers(b, pile);
@@ -934,7 +938,7 @@ Section SummarySection(const ProjectInfo& info, const SummaryPlan& plan, qsizety
     section.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     section.headerRight = QString::fromUtf16(kReportTitle) + u"　汇总"_s;
     section.continuesPrevious = part > 0;
-    if (part == 0) section.blocks.push_back(Heading{1, u"基桩计算结果汇总"_s});
+    if (part == 0) section.blocks.emplace_back(Heading{1, u"基桩计算结果汇总"_s});
     Table table;
     table.style = Style::SummaryTable;
     table.widths = plan.widths;
@@ -950,16 +954,16 @@ Section SummarySection(const ProjectInfo& info, const SummaryPlan& plan, qsizety
         for (const SummaryColumn* column : plan.shown) row.push_back(column->cell(p));
         table.rows.push_back(std::move(row));
     }
-    section.blocks.push_back(std::move(table));
+    section.blocks.emplace_back(std::move(table));
     if (part + 1 < SummaryParts(plan)) return section;
-    section.blocks.push_back(
+    section.blocks.emplace_back(
         P(u"注：采用"_s + kStandard.toString() +
           u"第 8.3.12 条、第 8.3.9 条计算；Q_{ss}、Q_{sr}、Q_{pr} 取两位小数（同各桩的计算过程），"
           u"Q_u、R_a 与阻力比按各桩的计算精度取值"_s +
           (plan.checked ? u"；验算按 R_a 与桩身受压承载力的所选精度取值"_s : QString()) + u"。"_s));
     if (plan.jgj94)
-        section.blocks.push_back(P(u"R_a 与结论为各桩的采用值：采用或比较JGJ 94-2008第5.3.9条的桩见其“"_s +
-                                   QString::fromUtf16(kJgj94SectionTitle) + u"”一节。"_s));
+        section.blocks.emplace_back(P(u"R_a 与结论为各桩的采用值：采用或比较JGJ 94-2008第5.3.9条的桩见其“"_s +
+                                      QString::fromUtf16(kJgj94SectionTitle) + u"”一节。"_s));
     return section;
 }
 
@@ -1044,7 +1048,7 @@ ReportPiles PilesOf(const std::vector<ReportPile>& piles) {
 namespace {
 
 // The report of the frame's piles.
-DocumentSource SourceOfFrame(std::shared_ptr<ReportFrame> frame) {
+DocumentSource SourceOfFrame(const std::shared_ptr<ReportFrame>& frame) {
     const ProjectInfo& info = frame->info;
     const QString& program = frame->program;
     frame->coverHead = CoverHead(info, frame->piles, program);
@@ -1060,7 +1064,7 @@ DocumentSource SourceOfFrame(std::shared_ptr<ReportFrame> frame) {
     source.footerProgram = program;
     source.headerLeft = info.projectName.isEmpty() ? QString() : u"项目名称："_s + info.projectName;
     source.headerRight = QString::fromUtf16(kReportTitle);
-    const qsizetype count = qsizetype(frame->piles.size());
+    const auto count = qsizetype(frame->piles.size());
     const qsizetype cover = CoverParts(count);
     const qsizetype before = cover + qsizetype(frame->before.sections.size());
     const qsizetype summary = SummaryParts(frame->summary);
@@ -1072,15 +1076,14 @@ DocumentSource SourceOfFrame(std::shared_ptr<ReportFrame> frame) {
         };
         if (i < cover) return std::make_shared<const Section>(CoverSection(frame->coverHead, i, count, pile));
         // The held parts share their sections without a copy.
-        if (i < before)
-            return std::shared_ptr<const Section>(frame, &frame->before.sections[size_t(i - cover)]);
+        if (i < before) return {frame, &frame->before.sections[size_t(i - cover)]};
         if (i < before + count)
             return std::make_shared<const Section>(
                 PileSection(frame->info, frame->piles[size_t(i - before)]));
         if (i < after)
             return std::make_shared<const Section>(
                 SummarySection(frame->info, frame->summary, i - before - count, pile));
-        return std::shared_ptr<const Section>(frame, &frame->after.sections[size_t(i - after)]);
+        return {frame, &frame->after.sections[size_t(i - after)]};
     };
     source.continuesPrevious = [frame, cover, before, count, after](qsizetype i) {
         if (i < cover) return i > 0;
@@ -1094,7 +1097,8 @@ DocumentSource SourceOfFrame(std::shared_ptr<ReportFrame> frame) {
 
 }  // namespace
 
-DocumentSource CalculationReportSource(const ProjectInfo& info, ReportPiles piles, const QString& program) {
+DocumentSource CalculationReportSource(const ProjectInfo& info, const ReportPiles& piles,
+                                       const QString& program) {
     auto frame = std::make_shared<ReportFrame>();
     frame->info = info;
     frame->program = program;
@@ -1102,7 +1106,7 @@ DocumentSource CalculationReportSource(const ProjectInfo& info, ReportPiles pile
     // conclusion): the piles' results are held, their documents are not.
     frame->piles.reserve(size_t(piles.count));
     for (qsizetype i = 0; i < piles.count; ++i) frame->piles.push_back(piles.pile(i));
-    return SourceOfFrame(std::move(frame));
+    return SourceOfFrame(frame);
 }
 
 DocumentSource CalculationReportSource(const ProjectInfo& info, std::vector<ReportPile>&& piles,
@@ -1111,7 +1115,7 @@ DocumentSource CalculationReportSource(const ProjectInfo& info, std::vector<Repo
     frame->info = info;
     frame->program = program;
     frame->piles = std::move(piles);
-    return SourceOfFrame(std::move(frame));
+    return SourceOfFrame(frame);
 }
 
 Document BuildCalculationReport(const ProjectInfo& info, const std::vector<ReportPile>& piles,

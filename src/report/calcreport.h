@@ -72,7 +72,8 @@ ReportPiles PilesOf(const std::vector<ReportPile>& piles);
 // around the piles (the cover, the contents, the general parts; the summary and the conclusion)
 // are made once from every pile's result, each pile's own section when a writer reaches it;
 // `program` is the program and its version ("Ormolan 0.1.0").
-DocumentSource CalculationReportSource(const ProjectInfo& info, ReportPiles piles, const QString& program);
+DocumentSource CalculationReportSource(const ProjectInfo& info, const ReportPiles& piles,
+                                       const QString& program);
 // The same report of `piles`, handed to it (held once, not copied).
 DocumentSource CalculationReportSource(const ProjectInfo& info, std::vector<ReportPile>&& piles,
                                        const QString& program);

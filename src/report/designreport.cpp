@@ -62,19 +62,19 @@ QString Ratio(const std::optional<RatioCheck>& check) {
 void AddSettings(std::vector<Block>& b, const LoadDesignTexts& texts) {
     const auto read = ReadLoadDesignSettings(texts);
     if (const auto* fault = std::get_if<LoadDesignFault>(&read)) {
-        b.push_back(P(u"2. 按荷载设计设置有误（"_s + fault->message + u"），相对造价未列出。"_s));
+        b.emplace_back(P(u"2. 按荷载设计设置有误（"_s + fault->message + u"），相对造价未列出。"_s));
         return;
     }
-    const LoadDesignSettings& s = std::get<LoadDesignSettings>(read);
-    b.push_back(P(s.keepSize
-                      ? u"2. 截面尺寸：保持各桩的尺寸。"_s
-                      : u"2. 试算截面尺寸（mm）："_s + DiametersText(s.diameters, s.rectangles) + u"。"_s));
-    b.push_back(P(u"3. 嵌岩深度：步长 "_s + FormatGeneral(s.step) +
-                  u" m；下限为 0.2d 且不小于 0.2 m，岩面倾斜时 0.4d 且不小于 0.5 m（"_s +
-                  kSocketMinimumSource + u"，d 为桩径，矩形桩为短边）；上限为 "_s +
-                  SocketMaximumText(s.maximum) + (s.maximum.timesD ? QString() : u" m"_s) +
-                  u"，且不超出持力层层底与钻孔孔底。"_s));
-    b.push_back(
+    const auto& s = std::get<LoadDesignSettings>(read);
+    b.emplace_back(
+        P(s.keepSize ? u"2. 截面尺寸：保持各桩的尺寸。"_s
+                     : u"2. 试算截面尺寸（mm）："_s + DiametersText(s.diameters, s.rectangles) + u"。"_s));
+    b.emplace_back(P(u"3. 嵌岩深度：步长 "_s + FormatGeneral(s.step) +
+                     u" m；下限为 0.2d 且不小于 0.2 m，岩面倾斜时 0.4d 且不小于 0.5 m（"_s +
+                     kSocketMinimumSource + u"，d 为桩径，矩形桩为短边）；上限为 "_s +
+                     SocketMaximumText(s.maximum) + (s.maximum.timesD ? QString() : u" m"_s) +
+                     u"，且不超出持力层层底与钻孔孔底。"_s));
+    b.emplace_back(
         P(u"4. 相对造价 = w_c·A_p·L + w_r·A_p·h_r，w_c = "_s + FormatGeneral(s.costConcrete) +
           u"（每 m^3 桩身混凝土），w_r = "_s + FormatGeneral(s.costRock) +
           u"（每 m^3 嵌岩钻进）；A_p 以 m^2 计，L、h_r 以 m 计，L 未知时取 h_r。相对造价仅用于比较方案。"_s));
@@ -99,8 +99,8 @@ void AddDesignResults(Document& document, const ProjectInfo& info, const std::ve
     section.headerRight =
         QString::fromUtf16(kReportTitle) + u"　"_s + QString::fromUtf16(kDesignResultsTitle);
     auto& b = section.blocks;
-    b.push_back(Heading{1, QString::fromUtf16(kDesignResultsTitle)});
-    b.push_back(
+    b.emplace_back(Heading{1, QString::fromUtf16(kDesignResultsTitle)});
+    b.emplace_back(
         P(u"1. 下列 "_s + QString::number(designed.size()) +
           u" 根基桩的截面尺寸与嵌岩深度按荷载设计：每一试算截面尺寸自嵌岩深度下限起按步长逐一试算至上限，"
           u"取各项验算（N_k ≤ R_a、N_{k,max} ≤ 1.2R_a、N ≤ 桩身承载力，R_a 为采用值）均满足的最短嵌岩深度；"
@@ -124,8 +124,8 @@ void AddDesignResults(Document& document, const ProjectInfo& info, const std::ve
                               C(Ratio(r.checks.nk)), C(Ratio(r.checks.nkMax)), C(Ratio(r.checks.n)),
                               C(cost.isEmpty() ? u"-"_s : cost, Alignment::Right)});
     }
-    b.push_back(std::move(table));
-    b.push_back(
+    b.emplace_back(std::move(table));
+    b.emplace_back(
         P(u"注：h_r、R_a 与比值为桩布置在钻孔上时其控制钻孔（R_a 最小者）的值，L 为各钻孔中最长者；"
           u"R_a 按各桩的计算精度取值。"_s));
     document.sections.push_back(std::move(section));

@@ -356,7 +356,7 @@ class SectionPart {
             }
             p_.End();
         };
-        const qsizetype n = qsizetype(contents_.titles.size());
+        const auto n = qsizetype(contents_.titles.size());
         if (n == 0) entry(-1, true, true);
         for (qsizetype k = 0; k < n; ++k) entry(k, k == 0, k + 1 == n);
         p_.End();

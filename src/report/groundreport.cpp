@@ -48,15 +48,15 @@ void AddCase(std::vector<Block>& b, const ReportPile& pile, const BoreholeCase& 
     const int hole = ground.boreholeIndex(d.borehole);
     if (hole < 0) return;
     const Borehole& borehole = ground.boreholes[std::size_t(hole)];
-    b.push_back(Paragraph{
+    b.emplace_back(Paragraph{
         {{u"钻孔 "_s + d.borehole + (several && governs ? u"（控制）"_s : QString()), RunStyle::Bold}},
         Alignment::Left,
         Style::Line});
-    b.push_back(P(u"孔口标高 "_s + Level(borehole.groundLevel) + u" m，孔深 "_s + Metres(borehole.depth()) +
-                  u" m，孔底标高 "_s + Level(borehole.bottomLevel()) + u" m；桩顶标高 "_s +
-                  Level(d.topLevel) + u" m，桩端标高 "_s + Level(d.tipLevel) + u" m，桩长 L = "_s +
-                  Metres(d.length) + u" m，h_r = "_s + Metres(d.hr) + u" m，桩端以下钻孔深入 "_s +
-                  Metres(d.depthBelowTip) + u" m"_s));
+    b.emplace_back(P(u"孔口标高 "_s + Level(borehole.groundLevel) + u" m，孔深 "_s +
+                     Metres(borehole.depth()) + u" m，孔底标高 "_s + Level(borehole.bottomLevel()) +
+                     u" m；桩顶标高 "_s + Level(d.topLevel) + u" m，桩端标高 "_s + Level(d.tipLevel) +
+                     u" m，桩长 L = "_s + Metres(d.length) + u" m，h_r = "_s + Metres(d.hr) +
+                     u" m，桩端以下钻孔深入 "_s + Metres(d.depthBelowTip) + u" m"_s));
     Table table;
     table.widths = {0.07, 0.15, 0.11, 0.11, 0.17, 0.39};
     table.rows.push_back({C(u"地层"_s), C(u"名称"_s), C(u"层顶标高 (m)"_s), C(u"层底标高 (m)"_s),
@@ -70,10 +70,11 @@ void AddCase(std::vector<Block>& b, const ReportPile& pile, const BoreholeCase& 
                               C(Metres(crossed.length) + (end ? u"（桩端）"_s : QString())),
                               S(StratumValuesText(*stratum), Alignment::Left)});
     }
-    b.push_back(table);
+    b.emplace_back(table);
     if (several)
-        b.push_back(P(u"本孔推算：R_a = "_s + ReportValueText(c.ra, int(pile.design.precision)) + u" kN"_s));
-    if (!d.hint.isEmpty()) b.push_back(P(u"提示："_s + d.hint));
+        b.emplace_back(
+            P(u"本孔推算：R_a = "_s + ReportValueText(c.ra, int(pile.design.precision)) + u" kN"_s));
+    if (!d.hint.isEmpty()) b.emplace_back(P(u"提示："_s + d.hint));
 }
 
 }  // namespace
@@ -97,27 +98,27 @@ QString StratumValuesText(const Stratum& s) {
 void AddGroundConditions(std::vector<Block>& b, const ReportPile& pile) {
     if (!pile.onGround || !pile.ground || pile.onGround->cases.empty()) return;
     const PileOnGround& on = *pile.onGround;
-    b.push_back(Heading{2, u"地质条件"_s});
+    b.emplace_back(Heading{2, u"地质条件"_s});
     const bool several = on.cases.size() > 1;
     if (several) {
         QStringList names;
         for (const BoreholeCase& c : on.cases) names << c.derivation.borehole;
-        b.push_back(P(u"本桩位于钻孔 "_s + names.join(u"、"_s) +
-                      u" 之间，在各孔处分别推算，取 R_a 最小者（钻孔 "_s +
-                      on.governingCase().derivation.borehole +
-                      u"）为本桩结果；设计桩长取各孔中最长者 L = "_s + Metres(on.designLength) + u" m。"_s));
+        b.emplace_back(
+            P(u"本桩位于钻孔 "_s + names.join(u"、"_s) + u" 之间，在各孔处分别推算，取 R_a 最小者（钻孔 "_s +
+              on.governingCase().derivation.borehole + u"）为本桩结果；设计桩长取各孔中最长者 L = "_s +
+              Metres(on.designLength) + u" m。"_s));
     }
     AddCase(b, pile, on.governingCase(), true, several);
     for (const BoreholeCase& c : on.cases)
         if (&c != &on.governingCase()) AddCase(b, pile, c, false, several);
-    b.push_back(P(u"注：岩层与土层由钻孔的层底深度推算；土层以 q_{sik} 计入侧阻（"_s + kSoilSource +
-                  u"），以下计算用控制钻孔的岩层与土层。"_s));
+    b.emplace_back(P(u"注：岩层与土层由钻孔的层底深度推算；土层以 q_{sik} 计入侧阻（"_s + kSoilSource +
+                     u"），以下计算用控制钻孔的岩层与土层。"_s));
 }
 
 void AddGroundParameters(std::vector<Block>& b, const std::vector<ReportPile>& piles) {
     const Ground* ground = GroundOf(piles);
     if (!ground) return;
-    b.push_back(Paragraph{{{u"地层参数（岩土工程勘察报告建议值）"_s}}, Alignment::Left, Style::Line});
+    b.emplace_back(Paragraph{{{u"地层参数（岩土工程勘察报告建议值）"_s}}, Alignment::Left, Style::Line});
     Table strata;
     strata.widths = {0.07, 0.15, 0.06, 0.10, 0.10, 0.10, 0.08, 0.11, 0.11, 0.12};
     strata.rows.push_back({C(u"地层"_s), C(u"名称"_s), C(u"类别"_s), S(u"q_{sik} (kPa)"_s), C(u"风化程度"_s),
@@ -129,11 +130,11 @@ void AddGroundParameters(std::vector<Block>& b, const std::vector<ReportPile>& p
                                cell(s.qsik ? FormatGeneral(*s.qsik) : QString()), cell(s.rockCells[0]),
                                cell(s.rockCells[1]), cell(s.rockCells[2]), cell(s.rockCells[3]),
                                cell(s.rockCells[4]), cell(s.rockCells[5])});
-    b.push_back(strata);
-    b.push_back(P(
+    b.emplace_back(strata);
+    b.emplace_back(P(
         u"注：q_{sik} 为土层极限侧阻力标准值，空者不计侧阻；布置在钻孔上的桩，其土层与岩层由钻孔的层底深度推算（见各桩的“地质条件”）。"_s));
 
-    b.push_back(Paragraph{{{u"钻孔"_s}}, Alignment::Left, Style::Line});
+    b.emplace_back(Paragraph{{{u"钻孔"_s}}, Alignment::Left, Style::Line});
     QHash<QString, QStringList> placed;
     for (const ReportPile& pile : piles)
         if (pile.onGround)
@@ -150,7 +151,7 @@ void AddGroundParameters(std::vector<Block>& b, const std::vector<ReportPile>& p
                               C(Level(hole.bottomLevel())), C(place),
                               C(names.isEmpty() ? u"-"_s : names.join(u"、"_s), Alignment::Left)});
     }
-    b.push_back(holes);
+    b.emplace_back(holes);
 }
 
 void PlaceOnGround(ReportPile& pile, std::shared_ptr<const PileOnGround> onGround,

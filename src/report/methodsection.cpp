@@ -70,14 +70,14 @@ QString RowText(const ZetaRowReading& row) {
 
 // The soil layers above the rock and Qsk.
 void AddQsk(std::vector<Block>& b, const ReportPile& pile, const Jgj94Result& j) {
-    b.push_back(Bold(u"（1）桩周土总极限侧阻力 Qsk"_s));
+    b.emplace_back(Bold(u"（1）桩周土总极限侧阻力 Qsk"_s));
     if (!j.soilCounted) {
-        b.push_back(P(u"Q_{sk} = 0.00 kN（未计入土层侧阻力）"_s));
+        b.emplace_back(P(u"Q_{sk} = 0.00 kN（未计入土层侧阻力）"_s));
         return;
     }
     const std::vector<SoilLayerResult>& soil = pile.result.checks.soil;  // the same rows, u = μs
     if (soil.empty()) {
-        b.push_back(P(u"Q_{sk} = 0.00 kN（未填写土层）"_s));
+        b.emplace_back(P(u"Q_{sk} = 0.00 kN（未填写土层）"_s));
         return;
     }
     Table table;
@@ -94,45 +94,46 @@ void AddQsk(std::vector<Block>& b, const ReportPile& pile, const Jgj94Result& j)
         if (i > 0) terms += u" + "_s;
         terms += Fixed2(l.qsis) + u" × "_s + Fixed2(l.thickness);
     }
-    b.push_back(table);
+    b.emplace_back(table);
     const bool several = soil.size() > 1;
     double sum = 0;
     for (const SoilLayerResult& l : soil) sum += l.qsis * l.thickness;
-    b.push_back(P(u"Q_{sk} = u·Σ q_{sik}·l_i = "_s + Factor(j.perimeter / 1000, sum, 4) + u" × "_s +
-                  (several ? u"("_s : QString()) + terms + (several ? u")"_s : QString()) + u" = "_s +
-                  Fixed2(j.qsk) + u" kN　（式 5.3.9-2，u 取桩身周长，q_{sik} 为土层的极限侧阻力标准值）"_s));
+    b.emplace_back(P(u"Q_{sk} = u·Σ q_{sik}·l_i = "_s + Factor(j.perimeter / 1000, sum, 4) + u" × "_s +
+                     (several ? u"("_s : QString()) + terms + (several ? u")"_s : QString()) + u" = "_s +
+                     Fixed2(j.qsk) +
+                     u" kN　（式 5.3.9-2，u 取桩身周长，q_{sik} 为土层的极限侧阻力标准值）"_s));
 }
 
 // hr/d, frk, ζr with its source and factor, Qrk.
 void AddQrk(std::vector<Block>& b, const Jgj94Result& j) {
-    b.push_back(Bold(u"（2）嵌岩段总极限阻力 Qrk"_s));
+    b.emplace_back(Bold(u"（2）嵌岩段总极限阻力 Qrk"_s));
     const QString d = G(j.d / 1000);
-    b.push_back(P(u"h_r = "_s + Fixed2(j.hr) + u" m（嵌岩段各层之和），d = "_s + d + u" m，h_r/d = "_s +
-                  Fixed2(j.hr) + u" / "_s + d + u" = "_s + Fixed4(j.hrOverD)));
-    b.push_back(
+    b.emplace_back(P(u"h_r = "_s + Fixed2(j.hr) + u" m（嵌岩段各层之和），d = "_s + d + u" m，h_r/d = "_s +
+                     Fixed2(j.hr) + u" / "_s + d + u" = "_s + Fixed4(j.hrOverD)));
+    b.emplace_back(
         Plain(FrkChoiceText(j) +
               (j.rockLayers > 1 ? u"（第 "_s + QString::number(j.frkLayer) + u" 层）"_s : QString())));
-    for (const QString& line : ZetaSourceTexts(j)) b.push_back(P(line, 2));
+    for (const QString& line : ZetaSourceTexts(j)) b.emplace_back(P(line, 2));
     if (j.factor == 1.0) {
-        b.push_back(P(u"成桩工艺："_s + ProcessItems().value(int(j.process)) + u"，ζ_r = "_s +
-                      Fixed4(j.table.value) + u"（表列值）"_s));
+        b.emplace_back(P(u"成桩工艺："_s + ProcessItems().value(int(j.process)) + u"，ζ_r = "_s +
+                         Fixed4(j.table.value) + u"（表列值）"_s));
     } else {
-        b.push_back(P(u"成桩工艺："_s + ProcessItems().value(int(j.process)) + u"，ζ_r = "_s +
-                      FormatFixed(j.factor, 15, 1) + u" × "_s + Fixed4(j.table.value) + u" = "_s +
-                      Fixed4(j.zetaR)));
-        b.push_back(Plain(u"表5.3.9注："_s + kProcessNote, 2));
+        b.emplace_back(P(u"成桩工艺："_s + ProcessItems().value(int(j.process)) + u"，ζ_r = "_s +
+                         FormatFixed(j.factor, 15, 1) + u" × "_s + Fixed4(j.table.value) + u" = "_s +
+                         Fixed4(j.zetaR)));
+        b.emplace_back(Plain(u"表5.3.9注："_s + kProcessNote, 2));
     }
     const double frk = j.frk * 1000, ap = j.area / 1e6;
-    b.push_back(P(u"Q_{rk} = ζ_r·f_{rk}·A_p = "_s + Factor(j.zetaR, frk * ap, 4) + u" × "_s + G(frk) +
-                  u" × "_s + Factor(ap, j.zetaR * frk, 4) + u" = "_s + Fixed2(j.qrk) +
-                  u" kN　（式 5.3.9-3，f_{rk} 以 kPa 计）"_s));
+    b.emplace_back(P(u"Q_{rk} = ζ_r·f_{rk}·A_p = "_s + Factor(j.zetaR, frk * ap, 4) + u" × "_s + G(frk) +
+                     u" × "_s + Factor(ap, j.zetaR * frk, 4) + u" = "_s + Fixed2(j.qrk) +
+                     u" kN　（式 5.3.9-3，f_{rk} 以 kPa 计）"_s));
 }
 
 // Both methods side by side, the adopted one marked.
 void AddComparison(std::vector<Block>& b, const ReportPile& pile) {
     const CapacityResult& r = pile.result;
     const Jgj94Result& j = *r.jgj94;
-    b.push_back(Bold(u"（4）两种方法的比较"_s));
+    b.emplace_back(Bold(u"（4）两种方法的比较"_s));
     Table table;
     table.widths = {0.18, 0.26, 0.16, 0.16, 0.12, 0.12};
     table.rows.push_back(
@@ -146,9 +147,9 @@ void AddComparison(std::vector<Block>& b, const ReportPile& pile) {
                           C(j.applies() ? Fixed2(j.ra) : u"-"_s, Alignment::Right),
                           C(j.applies() ? Standing(j.beyond()) : u"不适用"_s),
                           C(jgj94 ? u"采用"_s : QString())});
-    b.push_back(table);
-    b.push_back(P(u"采用："_s + AdoptionText(r.adopted) + u"，R_a = "_s + Fixed2(r.adopted.ra) +
-                  u" kN（按计算精度 "_s + ForceText(r.adopted.ra, pile) + u" kN）"_s));
+    b.emplace_back(table);
+    b.emplace_back(P(u"采用："_s + AdoptionText(r.adopted) + u"，R_a = "_s + Fixed2(r.adopted.ra) +
+                     u" kN（按计算精度 "_s + ForceText(r.adopted.ra, pile) + u" kN）"_s));
 }
 
 }  // namespace
@@ -184,28 +185,28 @@ void AddJgj94Section(std::vector<Block>& b, const ReportPile& pile, int number) 
     const CapacityResult& r = pile.result;
     if (!r.jgj94) return;
     const Jgj94Result& j = *r.jgj94;
-    b.push_back(Heading{2, QString::number(number) + u' ' + QString::fromUtf16(kJgj94SectionTitle)});
-    b.push_back(Plain(kJgj94Principle + u"（"_s + kJgj94Source + u"）："_s));
-    b.push_back(
+    b.emplace_back(Heading{2, QString::number(number) + u' ' + QString::fromUtf16(kJgj94SectionTitle)});
+    b.emplace_back(Plain(kJgj94Principle + u"（"_s + kJgj94Source + u"）："_s));
+    b.emplace_back(
         P(u"Q_{uk} = Q_{sk} + Q_{rk}　(5.3.9-1)，Q_{sk} = u·Σ q_{sik}·l_i　(5.3.9-2)，"
           u"Q_{rk} = ζ_r·f_{rk}·A_p　(5.3.9-3)"_s));
     if (!j.applies()) {
-        b.push_back(Plain(u"不适用："_s + Jgj94InapplicableText(j) + u"。"_s));
+        b.emplace_back(Plain(u"不适用："_s + Jgj94InapplicableText(j) + u"。"_s));
         AddComparison(b, pile);
         return;
     }
     AddQsk(b, pile, j);
     AddQrk(b, j);
-    b.push_back(Bold(u"（3）单桩竖向极限承载力标准值与特征值"_s));
-    b.push_back(P(u"Q_{uk} = Q_{sk} + Q_{rk} = "_s + Fixed2(j.qsk) + u" + "_s + Fixed2(j.qrk) + u" = "_s +
-                  Fixed2(j.quk) + u" kN　（式 5.3.9-1）"_s));
-    b.push_back(P(u"R_a = Q_{uk} / K = "_s + Fixed2(j.quk) + u" / "_s + Fixed2(j.safetyFactor) + u" = "_s +
-                  Fixed2(j.ra) + u" kN　（"_s + kJgj94SafetySource + u"，K = 2）"_s));
+    b.emplace_back(Bold(u"（3）单桩竖向极限承载力标准值与特征值"_s));
+    b.emplace_back(P(u"Q_{uk} = Q_{sk} + Q_{rk} = "_s + Fixed2(j.qsk) + u" + "_s + Fixed2(j.qrk) + u" = "_s +
+                     Fixed2(j.quk) + u" kN　（式 5.3.9-1）"_s));
+    b.emplace_back(P(u"R_a = Q_{uk} / K = "_s + Fixed2(j.quk) + u" / "_s + Fixed2(j.safetyFactor) + u" = "_s +
+                     Fixed2(j.ra) + u" kN　（"_s + kJgj94SafetySource + u"，K = 2）"_s));
     if (j.beyond()) {
         Paragraph beyond{
             {{u"超出表列范围："_s, RunStyle::Bold}, {ZetaBeyondTexts(j.table) + u"，按本方法为超规。"_s}}};
         beyond.style = Style::Line;
-        b.push_back(beyond);
+        b.emplace_back(beyond);
     }
     AddComparison(b, pile);
 }

@@ -1003,9 +1003,9 @@ DocumentPages CountPages(const DocumentSource& source, const std::vector<qsizety
 namespace {
 
 QPageLayout PageLayoutFor(Orientation orientation) {
-    return QPageLayout(QPageSize(QPageSize::A4),
-                       orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return {QPageSize(QPageSize::A4),
+            orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "report/memory.h"
 #include "report/pagerenderer.h"
@@ -67,7 +68,7 @@ class PdfJoiner {
         if (startxref < 0) return Fail(error);
         qsizetype i = startxref + 9;
         while (i < part.size() && !IsDigit(part[i])) ++i;
-        const qsizetype xref = qsizetype(NumberAt(part, i));
+        const auto xref = qsizetype(NumberAt(part, i));
         if (xref <= 0 || xref >= part.size() || !part.sliced(xref).startsWith("xref")) return Fail(error);
         i = xref + 4;
         while (i < part.size() && !IsDigit(part[i])) ++i;
@@ -267,8 +268,8 @@ class PdfJoiner {
 
 class PdfStream {
   public:
-    PdfStream(const DocumentSource& source, const QDateTime& created, JobControl* control)
-        : source_(source), created_(created), control_(control), flows_(FlowStarts(source)) {}
+    PdfStream(const DocumentSource& source, QDateTime created, JobControl* control)
+        : source_(source), created_(std::move(created)), control_(control), flows_(FlowStarts(source)) {}
 
     int pages() const { return total_; }
 
@@ -300,7 +301,6 @@ class PdfStream {
 
   private:
     enum class Stage { Count, Paint, Done };
-    static constexpr qsizetype kFlowsABlock = 4;
     static constexpr int kChunkPages = 48;  // consecutive pages painted by one writer
 
     qsizetype FlowEnd(size_t f) const { return f + 1 < flows_.size() ? flows_[f + 1] : source_.sectionCount; }
@@ -320,7 +320,7 @@ class PdfStream {
             const int next = f + 1 < flows_.size() ? counted_.first[f + 1] : total_ + 1;
             pages += next - counted_.first[f];
             if (pages >= kChunkPages || f + 1 == flows_.size()) {
-                chunks_.push_back({chunkStart, f + 1});
+                chunks_.emplace_back(chunkStart, f + 1);
                 chunkStart = f + 1;
                 pages = 0;
             }

@@ -29,9 +29,7 @@ WriteResult WriteReport(const QString& path, const Document& document, ReportFor
 
 WriteResult WriteReport(const QString& path, const DocumentSource& source, ReportFormat format,
                         JobControl* control) {
-    const auto failed = [&](const QString& reason) {
-        return WriteResult{u"无法保存文件 "_s + QDir::toNativeSeparators(path) + u"："_s + reason};
-    };
+    const auto failed = [&](const QString& reason) { return SaveFailure(path, reason); };
     if (const QString refusal = TargetRefusal(path); !refusal.isEmpty()) return failed(refusal);
     if (format == ReportFormat::Pdf) {
         if (const QString missing = MissingFontProblem(); !missing.isEmpty()) return failed(missing);

@@ -138,11 +138,11 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
         for (size_t i = 0; i < pile.result.layers.size() && i < pile.design.layers.size(); ++i)
             rock.Add(RockCells(pile, i), &pile);
     }
-    b.push_back(
+    b.emplace_back(
         P(u"各桩计算采用的土层与岩层参数如下：参数相同的土层或岩层列为一行，注明采用它的基桩；"
           u"各层厚度与嵌岩长度见各桩的计算。"_s));
     if (!soil.rows().empty()) {
-        b.push_back(
+        b.emplace_back(
             Paragraph{{{u"土层（计入土层侧阻力 "_s}, {u"Q"_s}, {u"ss"_s, RunStyle::Subscript}, {u"）"_s}},
                       Alignment::Left,
                       Style::Line});
@@ -153,9 +153,9 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
         for (const LayerRow& row : soil.rows())
             table.rows.push_back({C(QString::number(++n)), C(row.cells[0]), C(row.cells[1], Alignment::Right),
                                   C(PileNames(row.piles, piles), Alignment::Left)});
-        b.push_back(table);
+        b.emplace_back(table);
     }
-    b.push_back(Paragraph{{{u"嵌岩段岩层"_s}}, Alignment::Left, Style::Line});
+    b.emplace_back(Paragraph{{{u"嵌岩段岩层"_s}}, Alignment::Left, Style::Line});
     Table table;
     table.widths = {0.06, 0.08, 0.12, 0.09, 0.22, 0.10, 0.10, 0.23};
     table.rows.push_back({C(u"序号"_s), C(u"风化程度"_s), C(u"完整程度"_s), S(u"f_{rk} (MPa)"_s),
@@ -166,8 +166,8 @@ void AddLayersOfTheProject(std::vector<Block>& b, const std::vector<ReportPile>&
                               C(row.cells[3], Alignment::Left), C(row.cells[4], Alignment::Right),
                               C(row.cells[5], Alignment::Right),
                               C(PileNames(row.piles, piles), Alignment::Left)});
-    b.push_back(table);
-    b.push_back(P(u"注：q_{pr}、q_{sir} 为计算采用值；各桩的桩端阻力取其最下一层岩层的 q_{pr}。"_s));
+    b.emplace_back(table);
+    b.emplace_back(P(u"注：q_{pr}、q_{sir} 为计算采用值；各桩的桩端阻力取其最下一层岩层的 q_{pr}。"_s));
 }
 
 // ---- the sketch ----------------------------------------------------------------------------
@@ -303,12 +303,12 @@ void Hatch(Drawing& d, const QRectF& rect, double step) {
     for (double k = x0 + y0 + step / 2; k < x1 + y1; k += step) {
         const double from = std::max(x0, k - y1), to = std::min(x1, k - y0);
         if (to - from > 0.05)
-            d.items.push_back(DrawingLine{QPointF(from, k - from), QPointF(to, k - to), 0.12});
+            d.items.emplace_back(DrawingLine{QPointF(from, k - from), QPointF(to, k - to), 0.12});
     }
 }
 
 void Text(Drawing& d, double x, double y, const QString& text, Alignment align) {
-    d.items.push_back(DrawingText{QPointF(x, y), text, kTextPoints, align});
+    d.items.emplace_back(DrawingText{QPointF(x, y), text, kTextPoints, align});
 }
 
 }  // namespace
@@ -349,10 +349,10 @@ void AddGeneralParts(Document& document, const ProjectInfo& info, const std::vec
     Section section = PartSection(info, u"总说明"_s);
     auto& b = section.blocks;
 
-    b.push_back(Heading{1, u"1 工程概况"_s});
+    b.emplace_back(Heading{1, u"1 工程概况"_s});
     const QStringList overview = info.overview.split(u'\n', Qt::SkipEmptyParts);
-    if (overview.isEmpty()) b.push_back(Typed(u"（项目信息中未填写工程概况）"_s));
-    for (const QString& line : overview) b.push_back(Typed(u"　　"_s + line.trimmed()));
+    if (overview.isEmpty()) b.emplace_back(Typed(u"（项目信息中未填写工程概况）"_s));
+    for (const QString& line : overview) b.emplace_back(Typed(u"　　"_s + line.trimmed()));
     std::map<QString, int> kinds;
     QStringList order;
     for (const ReportPile& pile : piles) {
@@ -361,14 +361,14 @@ void AddGeneralParts(Document& document, const ProjectInfo& info, const std::vec
     }
     QStringList counts;
     for (const QString& kind : order) counts << kind + u" "_s + QString::number(kinds[kind]) + u" 根"_s;
-    b.push_back(Typed(u"　　本计算书计算嵌岩灌注桩 "_s + QString::number(piles.size()) + u" 根"_s +
-                      (counts.isEmpty() ? QString() : u"（"_s + counts.join(u"，"_s) + u"）"_s) +
-                      u"的单桩竖向承载力。"_s));
+    b.emplace_back(Typed(u"　　本计算书计算嵌岩灌注桩 "_s + QString::number(piles.size()) + u" 根"_s +
+                         (counts.isEmpty() ? QString() : u"（"_s + counts.join(u"，"_s) + u"）"_s) +
+                         u"的单桩竖向承载力。"_s));
 
-    b.push_back(Heading{1, u"2 设计依据"_s});
+    b.emplace_back(Heading{1, u"2 设计依据"_s});
     const QStringList standards = StandardsUsed(piles);
     int n = 0;
-    for (const QString& standard : standards) b.push_back(P(QString::number(++n) + u". "_s + standard));
+    for (const QString& standard : standards) b.emplace_back(P(QString::number(++n) + u". "_s + standard));
     QString survey;
     if (info.surveyReport.isEmpty() && info.surveyReportNumber.isEmpty()) {
         survey = u"岩土工程勘察报告：（项目信息中未填写勘察报告）"_s;
@@ -380,9 +380,9 @@ void AddGeneralParts(Document& document, const ProjectInfo& info, const std::vec
                  (info.surveyReportNumber.isEmpty() ? QString()
                                                     : u"（编号："_s + info.surveyReportNumber + u"）"_s);
     }
-    b.push_back(Typed(QString::number(++n) + u". "_s + survey));
+    b.emplace_back(Typed(QString::number(++n) + u". "_s + survey));
 
-    b.push_back(Heading{1, u"3 计算参数"_s});
+    b.emplace_back(Heading{1, u"3 计算参数"_s});
     AddLayersOfTheProject(b, piles);
     AddGroundParameters(b, piles);
     document.sections.push_back(std::move(section));
@@ -391,7 +391,7 @@ void AddGeneralParts(Document& document, const ProjectInfo& info, const std::vec
 void AddConclusion(Document& document, const ProjectInfo& info, const std::vector<ReportPile>& piles) {
     Section section = PartSection(info, u"结论"_s);
     auto& b = section.blocks;
-    b.push_back(Heading{1, u"结论"_s});
+    b.emplace_back(Heading{1, u"结论"_s});
     std::vector<const ReportPile*> beyond, checked, failed;
     // Each pile judged by the method whose Ra it adopts (JGJ/T 72-2017 unless it uses JGJ 94-2008).
     const bool jgj94 = UsesOf(piles).jgj94;
@@ -406,24 +406,26 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
         return which.empty() ? QString() : u"（"_s + PileNames(which, piles) + u"）"_s;
     };
     const int count = int(piles.size());
-    b.push_back(P(u"1. 本计算书共计算基桩 "_s + QString::number(count) +
-                  (jgj94 ? u" 根，按各桩采用的方法（JGJ/T 72-2017 第 8.3.12 条、第 8.3.9 条，或 JGJ 94-2008 "
-                           u"第 5.3.9 条、第 5.2.2 条）取值：合规 "_s
-                         : u" 根，按 JGJ/T 72-2017 第 8.3.12 条、第 8.3.9 条取值：合规 "_s) +
-                  QString::number(count - int(beyond.size())) + u" 根，超规 "_s +
-                  QString::number(beyond.size()) + u" 根"_s + named(beyond) + u"。"_s));
+    b.emplace_back(
+        P(u"1. 本计算书共计算基桩 "_s + QString::number(count) +
+          (jgj94 ? u" 根，按各桩采用的方法（JGJ/T 72-2017 第 8.3.12 条、第 8.3.9 条，或 JGJ 94-2008 "
+                   u"第 5.3.9 条、第 5.2.2 条）取值：合规 "_s
+                 : u" 根，按 JGJ/T 72-2017 第 8.3.12 条、第 8.3.9 条取值：合规 "_s) +
+          QString::number(count - int(beyond.size())) + u" 根，超规 "_s + QString::number(beyond.size()) +
+          u" 根"_s + named(beyond) + u"。"_s));
     if (checked.empty()) {
-        b.push_back(P(u"2. 各桩均未作验算（单桩竖向承载力、桩身受压承载力）。"_s));
+        b.emplace_back(P(u"2. 各桩均未作验算（单桩竖向承载力、桩身受压承载力）。"_s));
     } else {
-        b.push_back(P(u"2. 作验算的基桩 "_s + QString::number(checked.size()) + u" 根：满足 "_s +
-                      QString::number(checked.size() - failed.size()) + u" 根，不满足 "_s +
-                      QString::number(failed.size()) + u" 根"_s + named(failed) + u"；未作验算 "_s +
-                      QString::number(count - int(checked.size())) + u" 根。"_s));
+        b.emplace_back(P(u"2. 作验算的基桩 "_s + QString::number(checked.size()) + u" 根：满足 "_s +
+                         QString::number(checked.size() - failed.size()) + u" 根，不满足 "_s +
+                         QString::number(failed.size()) + u" 根"_s + named(failed) + u"；未作验算 "_s +
+                         QString::number(count - int(checked.size())) + u" 根。"_s));
     }
     if (beyond.empty() && failed.empty()) {
-        b.push_back(P(u"全部基桩合规"_s + (checked.empty() ? QString() : u"，所作验算均满足"_s) + u"。"_s));
+        b.emplace_back(
+            P(u"全部基桩合规"_s + (checked.empty() ? QString() : u"，所作验算均满足"_s) + u"。"_s));
     } else {
-        b.push_back(P(u"超规或验算不满足的基桩："_s));
+        b.emplace_back(P(u"超规或验算不满足的基桩："_s));
         Table table;
         table.widths = {0.10, 0.11, 0.27, 0.52};
         table.rows.push_back({C(u"基桩"_s), S(u"R_a (kN)"_s), C(u"判定"_s), C(u"原因"_s)});
@@ -450,10 +452,10 @@ void AddConclusion(Document& document, const ProjectInfo& info, const std::vecto
                  C(ReportValueText(AdoptedRa(pile.result), int(pile.design.precision)), Alignment::Right),
                  C(ConclusionText(ConclusionOf(pile.result))), S(reasons.join(u"；"_s), Alignment::Left)});
         }
-        b.push_back(table);
+        b.emplace_back(table);
     }
     // The report's last line: the conclusion of every pile, as the command line says it too.
-    b.push_back(P(OverallConclusion(piles)));
+    b.emplace_back(P(OverallConclusion(piles)));
     document.sections.push_back(std::move(section));
 }
 
@@ -492,22 +494,22 @@ Drawing PileDrawing(const ReportPile& pile) {
     std::vector<double> wanted;
     std::vector<QString> labels, seconds;
     if (!s.soil) {
-        d.items.push_back(DrawingRect{QRectF(kStrataLeft, kTop, kStrataRight - kStrataLeft, kCover),
-                                      qRgb(247, 247, 247), 0});
+        d.items.emplace_back(DrawingRect{QRectF(kStrataLeft, kTop, kStrataRight - kStrataLeft, kCover),
+                                         qRgb(247, 247, 247), 0});
         wanted.push_back(kTop + kCover / 2);
         labels.push_back(u"上覆土层（不计侧阻力）"_s);
-        seconds.push_back(QString());
+        seconds.emplace_back();
     }
     for (size_t i = 0; i < s.bands.size(); ++i) {
         const Band& band = s.bands[i];
         const bool last = i + 1 == s.bands.size();
         const QRectF rect(kStrataLeft, boundaries[i], kStrataRight - kStrataLeft,
                           boundaries[i + 1] - boundaries[i] + (last ? kBelowTip : 0));
-        d.items.push_back(DrawingRect{rect,
-                                      band.rock      ? qRgb(216, 216, 216)
-                                      : band.counted ? qRgb(238, 238, 238)
-                                                     : qRgb(247, 247, 247),
-                                      0});
+        d.items.emplace_back(DrawingRect{rect,
+                                         band.rock      ? qRgb(216, 216, 216)
+                                         : band.counted ? qRgb(238, 238, 238)
+                                                        : qRgb(247, 247, 247),
+                                         0});
         if (band.rock) Hatch(d, rect, 2.5);
         wanted.push_back((boundaries[i] + boundaries[i + 1]) / 2);
         labels.push_back(band.label);
@@ -516,32 +518,33 @@ Drawing PileDrawing(const ReportPile& pile) {
     for (size_t i = 0; i < boundaries.size(); ++i) {
         // The rock's surface drawn heavier.
         const bool rockTop = i < s.bands.size() && s.bands[i].rock && (i == 0 || !s.bands[i - 1].rock);
-        d.items.push_back(DrawingLine{QPointF(kStrataLeft, boundaries[i]),
-                                      QPointF(kStrataRight, boundaries[i]), rockTop ? 0.4 : 0.2,
-                                      i + 1 == boundaries.size()});
+        d.items.emplace_back(DrawingLine{QPointF(kStrataLeft, boundaries[i]),
+                                         QPointF(kStrataRight, boundaries[i]), rockTop ? 0.4 : 0.2,
+                                         i + 1 == boundaries.size()});
     }
 
     // The pile, white over the ground; its top broken off where the soil above is not drawn.
     const double pileTop = s.soil ? s.top : kTop + 2;
-    d.items.push_back(
+    d.items.emplace_back(
         DrawingRect{QRectF(pileLeft, pileTop, s.pileWidth, tip - pileTop), qRgb(255, 255, 255), 0});
-    d.items.push_back(DrawingLine{QPointF(pileLeft, pileTop), QPointF(pileLeft, tip), 0.35});
-    d.items.push_back(DrawingLine{QPointF(pileRight, pileTop), QPointF(pileRight, tip), 0.35});
-    d.items.push_back(DrawingLine{QPointF(pileLeft, tip), QPointF(pileRight, tip), 0.35});
+    d.items.emplace_back(DrawingLine{QPointF(pileLeft, pileTop), QPointF(pileLeft, tip), 0.35});
+    d.items.emplace_back(DrawingLine{QPointF(pileRight, pileTop), QPointF(pileRight, tip), 0.35});
+    d.items.emplace_back(DrawingLine{QPointF(pileLeft, tip), QPointF(pileRight, tip), 0.35});
     if (s.soil) {
-        d.items.push_back(DrawingLine{QPointF(pileLeft, pileTop), QPointF(pileRight, pileTop), 0.35});
+        d.items.emplace_back(DrawingLine{QPointF(pileLeft, pileTop), QPointF(pileRight, pileTop), 0.35});
     } else {
         const double third = s.pileWidth / 3;
-        d.items.push_back(
+        d.items.emplace_back(
             DrawingLine{QPointF(pileLeft, pileTop), QPointF(pileLeft + third, pileTop - 1), 0.3});
-        d.items.push_back(DrawingLine{QPointF(pileLeft + third, pileTop - 1),
-                                      QPointF(pileRight - third, pileTop + 1), 0.3});
-        d.items.push_back(
+        d.items.emplace_back(DrawingLine{QPointF(pileLeft + third, pileTop - 1),
+                                         QPointF(pileRight - third, pileTop + 1), 0.3});
+        d.items.emplace_back(
             DrawingLine{QPointF(pileRight - third, pileTop + 1), QPointF(pileRight, pileTop), 0.3});
     }
 
     // The layers' names and thicknesses on the right, a leader to a label moved off its layer.
     std::vector<int> lines;
+    lines.reserve(seconds.size());
     for (const QString& second : seconds) lines.push_back(second.isEmpty() ? 1 : 2);
     const std::vector<double> placed = Spread(wanted, kTop + 1, kSketchHeight - kBottomText - 1, lines);
     for (size_t i = 0; i < labels.size(); ++i) {
@@ -552,7 +555,7 @@ Drawing PileDrawing(const ReportPile& pile) {
             Text(d, kLabelLeft + 1, placed[i] + kLabelGap / 2, seconds[i], Alignment::Left);
         }
         if (std::abs(placed[i] - wanted[i]) > 0.3)
-            d.items.push_back(
+            d.items.emplace_back(
                 DrawingLine{QPointF(kStrataRight, wanted[i]), QPointF(kLabelLeft - 0.5, placed[i]), 0.12});
     }
 
@@ -561,9 +564,9 @@ Drawing PileDrawing(const ReportPile& pile) {
     while (rockFrom < s.bands.size() && !s.bands[rockFrom].rock) ++rockFrom;
     const double rockTop = boundaries[rockFrom];
     const double dimension = kStrataLeft - 2;
-    d.items.push_back(DrawingLine{QPointF(dimension, rockTop), QPointF(dimension, tip), 0.2});
+    d.items.emplace_back(DrawingLine{QPointF(dimension, rockTop), QPointF(dimension, tip), 0.2});
     for (const double y : {rockTop, tip})
-        d.items.push_back(DrawingLine{QPointF(dimension - 1, y), QPointF(dimension + 1, y), 0.2});
+        d.items.emplace_back(DrawingLine{QPointF(dimension - 1, y), QPointF(dimension + 1, y), 0.2});
     std::vector<double> leftWanted;
     std::vector<QString> leftTexts;
     const bool levels = pile.levels.size() == boundaries.size();
@@ -585,6 +588,7 @@ Drawing PileDrawing(const ReportPile& pile) {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return leftWanted[a] < leftWanted[b]; });
     std::vector<double> sorted;
+    sorted.reserve(order.size());
     for (const size_t i : order) sorted.push_back(leftWanted[i]);
     const std::vector<double> leftPlaced = Spread(sorted, kTop - 1.5, kSketchHeight - kBottomText - 1);
     for (size_t k = 0; k < order.size(); ++k)

@@ -140,12 +140,14 @@ CapacityCurves ComputeCapacityCurves(const CapacityRequest& request) {
 QByteArray ShortestNumberText(double value) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return QByteArray(buffer, end - buffer);
+    return {buffer, end - buffer};
 }
 
 namespace {
 
-const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+QByteArray ByteOrderMark() {
+    return QByteArrayLiteral("\xEF\xBB\xBF");
+}
 
 void AppendNumbers(QByteArray& csv, double x, bool valid, std::initializer_list<double> values) {
     csv += ShortestNumberText(x);
@@ -166,7 +168,7 @@ bool SocketCurveHasJgj94(const SocketCurve& curve) {
 QByteArray SocketCurveCsv(const SocketCurve& curve) {
     const bool jgj94 = SocketCurveHasJgj94(curve);
     QByteArray csv =
-        kByteOrderMark + "hr(m),Qsr(kN),Qpr(kN),Qu(kN),Ra(kN)" + (jgj94 ? ",Ra_JGJ94(kN)" : "") + "\r\n";
+        ByteOrderMark() + "hr(m),Qsr(kN),Qpr(kN),Qu(kN),Ra(kN)" + (jgj94 ? ",Ra_JGJ94(kN)" : "") + "\r\n";
     for (const SocketCurvePoint& p : curve.points) {
         AppendNumbers(csv, p.hr, p.valid, {p.qsr, p.qpr, p.qu, p.ra});
         if (!jgj94) continue;
@@ -179,7 +181,7 @@ QByteArray SocketCurveCsv(const SocketCurve& curve) {
 }
 
 QByteArray SizeCurveCsv(const SizeCurve& curve) {
-    QByteArray csv = kByteOrderMark + "size(mm),Ra(kN)\r\n";
+    QByteArray csv = ByteOrderMark() + "size(mm),Ra(kN)\r\n";
     for (const SizeCurvePoint& p : curve.points) AppendNumbers(csv, p.size, p.valid, {p.ra});
     return csv;
 }

@@ -42,7 +42,7 @@ struct Curve {
     std::vector<Point> points;  // ascending in x
     int current = -1;           // index of the current design in points
     // Runs of consecutive valid points, as [first, last) index pairs: the pieces a chart draws.
-    std::vector<std::pair<int, int>> Segments() const {
+    std::vector<std::pair<int, int>> segments() const {
         std::vector<std::pair<int, int>> runs;
         for (int i = 0; i < int(points.size());) {
             if (!points[std::size_t(i)].valid) {

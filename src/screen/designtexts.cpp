@@ -13,7 +13,7 @@ class Reader {
     explicit Reader(DesignReading& out) : out_(out) {}
 
     // False, with the refusal kept, when the text is refused.
-    bool Number(QStringView text, InputField field, int layer, double& value, bool* given = nullptr) {
+    bool number(QStringView text, InputField field, int layer, double& value, bool* given = nullptr) {
         InputNumber number = ReadInputNumber(text, field, layer);
         if (number.refusal) {
             out_.refusal = std::move(number.refusal);
@@ -23,7 +23,7 @@ class Reader {
         if (given) *given = number.given;
         return true;
     }
-    bool Characters(QStringView text, InputField field) {
+    bool characters(QStringView text, InputField field) {
         out_.refusal = CheckInputCharacters(text, field);
         return !out_.refusal;
     }
@@ -51,23 +51,23 @@ bool Read(const CapacityRequest& request, DesignReading& out) {
 
     const bool rectangle =
         request.section == SectionType::Rectangular || request.section == SectionType::Square;
-    if (!reader.Number(request.sizeText1, rectangle ? InputField::LongSide : InputField::Diameter, 0,
+    if (!reader.number(request.sizeText1, rectangle ? InputField::LongSide : InputField::Diameter, 0,
                        d.size1))
         return false;
     const InputField second = rectangle ? InputField::ShortSide : InputField::StraightLength;
     if (request.section == SectionType::Round) {
         // Not read, but printed in the books.
-        if (!reader.Characters(request.sizeText2, second)) return false;
-    } else if (!reader.Number(request.sizeText2, second, 0, d.size2)) {
+        if (!reader.characters(request.sizeText2, second)) return false;
+    } else if (!reader.number(request.sizeText2, second, 0, d.size2)) {
         return false;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        if (!reader.Number(request.layers[i][ColumnSlot(LayerColumn::SocketLength)], InputField::SocketLength,
+        if (!reader.number(request.layers[i][ColumnSlot(LayerColumn::SocketLength)], InputField::SocketLength,
                            int(i) + 1, d.layers[i].socketLength))
             return false;
     }
     if (request.coefficientOn && request.mode != ResistanceMode::Specified &&
-        !reader.Number(request.coefficientText, InputField::Coefficient, 0, d.endCoefficient.value))
+        !reader.number(request.coefficientText, InputField::Coefficient, 0, d.endCoefficient.value))
         return false;
     for (std::size_t i = 0; i < n; ++i) {
         const LayerTexts& cells = request.layers[i];
@@ -76,21 +76,21 @@ bool Read(const CapacityRequest& request, DesignReading& out) {
         if (request.mode != ResistanceMode::Interpolated) {
             double qpr = 0, qsir = 0;
             bool qprGiven = false, qsirGiven = false;
-            if (!reader.Number(cells[ColumnSlot(LayerColumn::SpecifiedQpr)], InputField::SpecifiedQpr, number,
+            if (!reader.number(cells[ColumnSlot(LayerColumn::SpecifiedQpr)], InputField::SpecifiedQpr, number,
                                qpr, &qprGiven))
                 return false;
             if (qprGiven) layer.specifiedQpr = qpr;
-            if (!reader.Number(cells[ColumnSlot(LayerColumn::SpecifiedQsir)], InputField::SpecifiedQsir,
+            if (!reader.number(cells[ColumnSlot(LayerColumn::SpecifiedQsir)], InputField::SpecifiedQsir,
                                number, qsir, &qsirGiven))
                 return false;
             if (qsirGiven) layer.specifiedQsir = qsir;
         }
         if (request.mode == ResistanceMode::Specified) continue;
         if (request.basis == InterpolationBasis::RockStrength &&
-            !reader.Number(cells[ColumnSlot(LayerColumn::Frk)], InputField::RockStrength, number, layer.frk))
+            !reader.number(cells[ColumnSlot(LayerColumn::Frk)], InputField::RockStrength, number, layer.frk))
             return false;
         if (request.basis == InterpolationBasis::WeatheringAndIndex &&
-            !reader.Number(cells[ColumnSlot(LayerColumn::IntegrityIndex)], InputField::IntegrityIndex, number,
+            !reader.number(cells[ColumnSlot(LayerColumn::IntegrityIndex)], InputField::IntegrityIndex, number,
                            layer.integrityIndex))
             return false;
     }

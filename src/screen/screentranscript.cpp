@@ -146,7 +146,7 @@ CapacityOutcome ScreenTranscriptOf(const CapacityRequest& request, const Evaluat
         return refusal && refusal->field == field && refusal->layer == layer;
     };
     const int n = int(request.layers.size());
-    out.writes.reserve(std::size_t(8 + 18 * n));
+    out.writes.reserve(8 + 18 * std::size_t(n));
 
     // The section: each check that passes empties the status and shows its input in black.
     if (stoppedAt(DesignField::Size1, 0)) return out;

@@ -34,7 +34,7 @@ namespace {
 class WorkerPool {
   public:
     static WorkerPool& instance() {
-        static WorkerPool* const pool = new WorkerPool;
+        static auto* const pool = new WorkerPool;
         return *pool;
     }
 
@@ -185,9 +185,10 @@ void ReleaseFreeMemory() {
 void AdviseHugePages(void* from, void* to) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(from) + kHuge - 1) & ~(kHuge - 1);
+    const auto address = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t begin = (address + kHuge - 1) & ~(kHuge - 1);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(kHuge - 1);
-    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (begin < end) madvise(static_cast<char*>(from) + (begin - address), end - begin, MADV_HUGEPAGE);
 #else
     (void)from;
     (void)to;
@@ -196,10 +197,11 @@ void AdviseHugePages(void* from, void* to) {
 
 void PrefaultForWriting(void* from, void* to) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto address = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t begin = (address + page - 1) & ~(page - 1);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
-    if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    if (begin < end) madvise(static_cast<char*>(from) + (begin - address), end - begin, MADV_POPULATE_WRITE);
 #else
     (void)from;
     (void)to;

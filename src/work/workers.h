@@ -222,12 +222,13 @@ class BlocksInOrder {
                 const std::lock_guard lock(mutex_);
                 if (!failure_) failure_ = std::current_exception();
             }
+            const bool madeOne = made.has_value();
             {
                 const std::lock_guard lock(mutex_);
-                if (made) slot.made = std::move(made);
+                if (madeOne) slot.made = std::move(made);
             }
             ready_.notify_one();  // only the taking thread waits here
-            if (!made) {
+            if (!madeOne) {
                 for (Slot& other : slots_) other.room.notify_all();
                 return false;
             }

@@ -462,7 +462,7 @@ std::shared_ptr<const PileOnGround> PlacePileInput(PileInput& pile, const Ground
         pile.error = std::move(*refusal);
         return nullptr;
     }
-    PlacedPile& p = std::get<PlacedPile>(placed);
+    auto& p = std::get<PlacedPile>(placed);
     pile.request = std::move(p.request);
     return std::make_shared<const PileOnGround>(std::move(p.ground));
 }

@@ -328,7 +328,7 @@ GroundEdit ImportGround(const GroundTexts& texts, const std::vector<CsvRecord>& 
     if (auto* fault = std::get_if<GroundFault>(&read)) {
         GroundFault lined = *fault;
         if (fault->borehole >= 0) {
-            const std::size_t hole = std::size_t(fault->borehole);
+            const auto hole = std::size_t(fault->borehole);
             lined.line = fault->layer >= 0 && std::size_t(fault->layer) < layerLines[hole].size()
                              ? layerLines[hole][std::size_t(fault->layer)]
                              : holeLines[hole];

@@ -72,10 +72,6 @@ PileImport ReadPileImport(const QString& path, const PileList& list, JobControl*
     return ImportOf(ReadCsvFile(path), list, control);
 }
 
-PileImport PileImportOf(const QByteArray& bytes, const PileList& list) {
-    return ImportOf(ParseCsv(bytes), list, nullptr);
-}
-
 QStringList SameNames(const PileImport& import) {
     QStringList names;
     for (const Workspace::NamedPile& pile : import.sameNamed) names << pile.name;

@@ -26,8 +26,6 @@ struct PileImport {
 // (`sameNamed`): it replaces that pile, or is skipped, as the user says. `control` (may be
 // null) counts the piles computed and can stop the import.
 PileImport ReadPileImport(const QString& path, const PileList& list, JobControl* control = nullptr);
-// The same for a file's bytes.
-PileImport PileImportOf(const QByteArray& bytes, const PileList& list);
 
 // The names of the piles of the list the import would replace.
 QStringList SameNames(const PileImport& import);

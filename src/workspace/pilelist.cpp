@@ -45,7 +45,7 @@ QString PileNameFault(const PileList& list, const QString& name, qsizetype self)
 
 QString DefaultPileName(const PileList& list, qsizetype extra) {
     for (qsizetype number = list.size() + extra + 1;; ++number) {
-        const QString name = NumberedPileName(number - 1);
+        QString name = NumberedPileName(number - 1);
         if (list.indexOf(name) < 0) return name;
     }
 }
@@ -147,7 +147,7 @@ std::vector<BookPileEntry> PileEntriesOf(const PileList& list) {
 }
 
 void ReleaseEntries(std::vector<BookPileEntry>& entries) {
-    const qint64 count = qint64(entries.size());
+    const auto count = qint64(entries.size());
     RunInBlocks(count, kReportBlockPiles, count > kReportBlockPiles ? WorkerCount() : 1,
                 [&](qint64 begin, qint64 end) {
                     for (qint64 i = begin; i < end; ++i) entries[std::size_t(i)] = BookPileEntry();
@@ -198,7 +198,7 @@ qsizetype TextBookLines(const PileList& list) {
 }
 
 std::vector<PileHunk> PileHunks(const std::vector<PileRef>& before, const std::vector<PileRef>& after) {
-    const qsizetype nb = qsizetype(before.size()), na = qsizetype(after.size());
+    const auto nb = qsizetype(before.size()), na = qsizetype(after.size());
     qsizetype first = 0;
     while (first < nb && first < na && before[std::size_t(first)] == after[std::size_t(first)]) ++first;
     qsizetype tail = 0;
@@ -316,7 +316,7 @@ PileList PileListOf(const std::vector<BookPileEntry>& entries, const QStringList
     list.ground = ground;
     list.footerTime = footerTime;
     list.unsaved = unsaved;
-    const qint64 count = qint64(entries.size());
+    const auto count = qint64(entries.size());
     if (count == 0) return list;
     // The books of these piles hold each one's row at its place under the heading and each
     // one's report from its title line to the next.

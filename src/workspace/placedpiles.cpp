@@ -12,7 +12,7 @@ std::variant<PileRef, QString> MakePlacedPile(quint64 id, const QString& name, B
                                               const Ground& ground, int pileNumber) {
     auto placed = ComputePlacedPile(ground, *entry.placement, entry.request, name);
     if (auto* refusal = std::get_if<QString>(&placed)) return std::move(*refusal);
-    PlacedPile& pile = std::get<PlacedPile>(placed);
+    auto& pile = std::get<PlacedPile>(placed);
     ComputedPile computed = ComputedPileOf(pile.request, pile.outcome);
     computed.record.pileNumber = pileNumber;
     entry.request = std::move(pile.request);

@@ -156,7 +156,7 @@ RemoveOutcome Workspace::removeLastPile() {
     return outcome;
 }
 
-void Workspace::replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
+void Workspace::replaceBooks(const CalculationBooks& books, const std::vector<BookPileEntry>& entries,
                              const QString& footerTime, BookSet unsaved, const QStringList& names,
                              std::vector<ComputedPile> computed, const GroundTexts& ground) {
     replacePiles(PileListOf(entries, names, footerTime, unsaved, books, nextId_, std::move(computed),
@@ -252,6 +252,7 @@ void Workspace::importPiles(const std::vector<NamedPile>& appended, const std::v
                                               std::move(computed), pile.onGround));
     }
     std::vector<PileRef> made;
+    made.reserve(appended.size());
     for (const NamedPile& pile : appended) {
         BookPileEntry entry{pile.request, timeText};
         entry.placement = pile.placement;

@@ -84,7 +84,7 @@ class Workspace : public QObject {
     // the project's reading made them; computed again when not given); the sort state stays,
     // no pile is being changed; the piles stand on `ground` (placed piles derived on it where
     // not computed). Emits booksReplaced.
-    void replaceBooks(const CalculationBooks& books, std::vector<BookPileEntry> entries,
+    void replaceBooks(const CalculationBooks& books, const std::vector<BookPileEntry>& entries,
                       const QString& footerTime, BookSet unsaved, const QStringList& names = {},
                       std::vector<ComputedPile> computed = {}, const GroundTexts& ground = {});
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QByteArray>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "backgroundjob.h"
 #include "layergrid.h"
@@ -84,7 +86,7 @@ inline void AnswerFileDialog(const QString& path) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, path, ticks] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, ticks] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(widget);
             if (!dialog || !dialog->isVisible() || ++*ticks < 3) continue;
@@ -168,9 +170,23 @@ class MainWindowTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window_->findChild<QWidget*>(objectnames::viewer::kScreen) != nullptr; }));
     }
-    void TearDown() override { window_.reset(); }
+    void TearDown() override {
+        modelTesters_.clear();  // before the window: a list widget's model reports a reset as it goes
+        window_.reset();
+    }
 
     MainWindow& window() { return *window_; }
+    // Qt's model checker on the model of every item view of the window (the tables, their
+    // sorting proxies, the lists), for the rest of the test: a model that breaks its contract
+    // as the user acts (a row reported that is not there, a parent that is not its parent)
+    // stops the test with the checker's report. For the short lists: it walks every cell on
+    // each reset.
+    void CheckModels() {
+        for (QAbstractItemView* view : window_->findChildren<QAbstractItemView*>())
+            if (view->model())
+                modelTesters_.push_back(std::make_unique<QAbstractItemModelTester>(
+                    view->model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    }
     // The window's long work (a report, the books' PDF, an import, a project) has ended and its
     // result is shown: the event loop runs until then.
     bool WaitForLongWork() { return Finished(*window_, true); }
@@ -197,7 +213,7 @@ class MainWindowTest : public ::testing::Test {
 
     // A drop-down list operated with the arrow keys, as a user would.
     void Choose(const char* name, int index) {
-        QComboBox* box = Find<QComboBox>(name);
+        auto* box = Find<QComboBox>(name);
         ASSERT_TRUE(box->isEnabled()) << name << " is disabled";
         for (int guard = 0; guard < 20 && box->currentIndex() < index; ++guard)
             QTest::keyClick(box, Qt::Key_Down);
@@ -207,7 +223,7 @@ class MainWindowTest : public ::testing::Test {
     }
     // An item picked from the list that pops up.
     void Pick(const char* name, int index) {
-        QComboBox* box = Find<QComboBox>(name);
+        auto* box = Find<QComboBox>(name);
         box->showPopup();
         QAbstractItemView* list = box->view();
         const QRect item = list->visualRect(list->model()->index(index, 0));
@@ -223,7 +239,7 @@ class MainWindowTest : public ::testing::Test {
         if (commit) QTest::keyClick(line, Qt::Key_Return);
     }
     void Click(const char* name) {
-        QAbstractButton* button = Find<QAbstractButton>(name);
+        auto* button = Find<QAbstractButton>(name);
         ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name << " cannot be clicked";
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -314,7 +330,7 @@ class MainWindowTest : public ::testing::Test {
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(widget, &help);
-        const QString hint = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QString hint = QToolTip::isVisible() ? QToolTip::text() : QString();
         QToolTip::hideText();
         return hint;
     }
@@ -345,13 +361,14 @@ class MainWindowTest : public ::testing::Test {
         return shown;
     }
     QStringList Items(const char* name) {
-        QComboBox* box = Find<QComboBox>(name);
+        auto* box = Find<QComboBox>(name);
         QStringList items;
         for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
         return items;
     }
 
     std::unique_ptr<MainWindow> window_;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> modelTesters_;
 };
 
 }  // namespace ormolan

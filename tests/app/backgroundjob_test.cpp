@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ormolan {
@@ -79,7 +80,7 @@ TEST(BackgroundJob, WorkRunsOnOneThreadAndItsOutcomeComesQueuedToTheCaller) {
                 finishThread = std::this_thread::get_id();
                 ++delivered;
             },
-            [](std::exception_ptr) { ADD_FAILURE() << "the work threw"; }));
+            [](const std::exception_ptr&) { ADD_FAILURE() << "the work threw"; }));
         EXPECT_TRUE(job.busy());
         EXPECT_EQ(job.jobId(), quint64(run + 1));
         EXPECT_FALSE(job.start(
@@ -117,7 +118,7 @@ TEST(BackgroundJob, WithoutAThreadOfItsOwnTheWorkRunsOnTheCallerWithTheSameOutco
             stoppedSeen = stopped;
             ++delivered;
         },
-        [](std::exception_ptr) { ADD_FAILURE() << "the work threw"; }));
+        [](const std::exception_ptr&) { ADD_FAILURE() << "the work threw"; }));
     EXPECT_EQ(workThread, std::this_thread::get_id());
     EXPECT_EQ(delivered, 0);  // delivered queued, as with a thread
     ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
@@ -167,7 +168,7 @@ TEST(BackgroundJob, AnExceptionOfTheWorkReachesItsFailureInsteadOfTheFinish) {
     bool finished = false;
     job.start(
         nullptr, 1, [](JobControl&) -> int { throw std::runtime_error("内存不足"); },
-        [&](int, bool) { finished = true; }, [&](std::exception_ptr error) { seen = error; });
+        [&](int, bool) { finished = true; }, [&](std::exception_ptr error) { seen = std::move(error); });
     ASSERT_TRUE(SpinUntil([&] { return !job.busy(); }));
     ASSERT_TRUE(seen);
     EXPECT_FALSE(finished);
@@ -194,7 +195,8 @@ TEST(BackgroundJob, TheResultGoesOnlyToAReceiverThatLives) {
     QObject::connect(&job, &BackgroundJob::finished, [&](bool) { finishedSignal = true; });
     ASSERT_TRUE(job.start(
         receiver.get(), 1, [held = std::move(held)](JobControl&) { return held; },
-        [&](std::shared_ptr<int>, bool) { delivered = true; }, [&](std::exception_ptr) { failed = true; }));
+        [&](const std::shared_ptr<int>&, bool) { delivered = true; },
+        [&](const std::exception_ptr&) { failed = true; }));
     gate.WaitReached();
     receiver.reset();  // the screen that asked is gone before the work ends
     gate.Open();
@@ -248,7 +250,7 @@ TEST(BackgroundJob, TheEndOfTheJobStopsTheWorkAndDeliversNothing) {
         gate.Install(job, JobPoint::Begin);
         job.start(
             nullptr, 1, [&](JobControl& control) { sawStop = control.stopRequested(); },
-            [&](bool) { ++delivered; }, [&](std::exception_ptr) { ++delivered; });
+            [&](bool) { ++delivered; }, [&](const std::exception_ptr&) { ++delivered; });
         gate.WaitReached();
     }
     QCoreApplication::processEvents();

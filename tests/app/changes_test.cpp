@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 class CancelQuestions {
   public:
     CancelQuestions() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             asked_ << box->objectName() + u": "_s + box->text();

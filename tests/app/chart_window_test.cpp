@@ -27,7 +27,7 @@ class Charts : public MainWindowTest {
         std::vector<QString> shown;
         for (const char* name : {"MainFormLayer", "JieGuo_DocLayer", "YouHuaFormLayer", "ComFormLayer",
                                  "ChartLayer", "YHchartLayer"})
-            if (Find(name)->isVisible()) shown.push_back(name);
+            if (Find(name)->isVisible()) shown.emplace_back(name);
         return shown;
     }
     QString Marker() { return window().chartScreen()->markerLabel->text(); }

@@ -18,6 +18,10 @@ using namespace Qt::Literals::StringLiterals;
 
 class ChecksWindow : public MainWindowTest {
   protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        CheckModels();
+    }
     ChecksScreen& C() { return *window().checksScreen(); }
     // The main screen's pile in mode 人工指定 (the default qpr 9000, qsir 800, lr 1: Qu = 3050π),
     // then "验算".
@@ -363,9 +367,9 @@ TEST_F(ChecksWindow, CountedSoilEntersTheMainResultsTheStatusAndTheBooks) {
     EXPECT_TRUE(pile2.contains(u"      单桩竖向承载力特征值Ra:         5890.49 kN"_s));
     // The table book: the same columns, the values of the pile with its soil (side share
     // (Qss + Qsr) / Qu = 40%).
-    EXPECT_TRUE(window().books().table.filter(u"ZH2"_s).front().contains(
+    EXPECT_TRUE(window().books().table.filter(u"ZH2"_s).constFirst().contains(
         u"2513      40%       7069      60%      11781      5890"_s))
-        << window().books().table.filter(u"ZH2"_s).front().toStdString();
+        << window().books().table.filter(u"ZH2"_s).constFirst().toStdString();
 
     // Refused soil stops the compute as a failed check does.
     Click("cbt_View");
@@ -382,7 +386,7 @@ TEST_F(ChecksWindow, CountedSoilEntersTheMainResultsTheStatusAndTheBooks) {
 
 TEST_F(ChecksWindow, TheChecksGoWithThePileIntoTheProjectFile) {
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"工程一.ormolan"_s);
+    QString path = folder.filePath(u"工程一.ormolan"_s);
     window().project().chooseSaveFile = [&](const QString&) { return path; };
     window().project().chooseOpenFile = [&](const QString&) { return path; };
     // Nothing set: no word of the checks in the file.

@@ -42,10 +42,8 @@ class Contrast : public MainWindowTest {
     QList<QWidget*> Texts() {
         QList<QWidget*> texts;
         for (QWidget* widget : Find("MainFormLayer")->findChildren<QWidget*>()) {
-            if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull())
-                texts << widget;
-            else if (qobject_cast<QCheckBox*>(widget))
-                texts << widget;
+            auto* label = qobject_cast<QLabel*>(widget);
+            if ((label && label->pixmap().isNull()) || qobject_cast<QCheckBox*>(widget)) texts << widget;
         }
         return texts;
     }
@@ -56,7 +54,7 @@ class Contrast : public MainWindowTest {
         window().mainScreen()->showStatus("桩身直径数据有错", kBlack);
         const QList<QWidget*> texts = Texts();
         for (QWidget* text : texts) text->setVisible(false);
-        const QImage image = window().grab().toImage();
+        QImage image = window().grab().toImage();
         for (QWidget* text : texts) text->setVisible(true);
         return image;
     }
@@ -70,7 +68,7 @@ class Contrast : public MainWindowTest {
             place = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
                                         label->contentsRect());
         }
-        return QRect(widget->mapTo(&window(), place.topLeft()), place.size());
+        return {widget->mapTo(&window(), place.topLeft()), place.size()};
     }
 
     // The lowest contrast of `colour` against the background where the text stands.

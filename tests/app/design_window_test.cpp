@@ -256,7 +256,7 @@ TEST_F(DesignWindow, TheRunStopsAndBadSettingsAreRefusedByName) {
         {"edt_CostRock", u"-1"_s, "嵌岩钻进造价权重不应小于0"},
     };
     for (const Case& c : cases) {
-        QLineEdit* field = Find<QLineEdit>(c.field);
+        auto* field = Find<QLineEdit>(c.field);
         const QString before = field->text();
         TypeField(field, c.text);
         EXPECT_EQ(Text("lb_DesignStatus"), c.message);
@@ -300,7 +300,7 @@ TEST_F(DesignWindow, TheCommandLinesTableIsTheWindows) {
     ToDesign();
     TypeField(D().diametersEdit, u"800, 1000, 1200, 1600, 1500×1000, 2000×1200"_s);
     Run();
-    const QString path = documents_.home() + u"/design.ormolan"_s;
+    QString path = documents_.home() + u"/design.ormolan"_s;
     window().project().chooseSaveFile = [path](const QString&) { return path; };
     ASSERT_TRUE(Finished(window().project().saveAs()));
 

@@ -41,6 +41,7 @@ class GroundWindow : public MainWindowTest {
         ASSERT_TRUE(documents_.valid());
         MainWindowTest::SetUp();
         window().groundScreen()->chooseImportFile = [this] { return nextFile_; };
+        CheckModels();
     }
     PileListScreen* List() { return window().pileListScreen(); }
     GroundScreen* Ground() { return window().groundScreen(); }
@@ -236,7 +237,7 @@ TEST_F(GroundWindow, TwelvePilesPlacedInOneStepAndAChangeOfZk1RecomputesThemAsOn
     Click("cbt_GroundExit");
     EXPECT_EQ(Column(PileListModel::Length), QStringList(12, u"17.90"_s) << QString());
     EXPECT_NE(Column(PileListModel::Ra), placedRa);
-    EXPECT_EQ(Column(PileListModel::Ra).last(), placedRa.last());  // the pile typed by hand
+    EXPECT_EQ(Column(PileListModel::Ra).constLast(), placedRa.constLast());  // the pile typed by hand
 
     // One undo takes the ground and the twelve piles back.
     Undo();
@@ -269,7 +270,7 @@ TEST_F(GroundWindow, AProjectOpensWithItsPilesOnTheGround) {
     Place(u"ZK1"_s, u"10.50"_s, u"⑥"_s, u"2.0"_s);
     ASSERT_EQ(Dialog(), nullptr);
     EXPECT_EQ(Column(PileListModel::Borehole), (QStringList{u"ZK1、ZK2"_s, u"ZK1、ZK2"_s, u"ZK1"_s}));
-    const QString path = documents_.home() + u"/地层.ormolan"_s;
+    QString path = documents_.home() + u"/地层.ormolan"_s;
     window().project().chooseSaveFile = [path](const QString&) { return path; };
     ASSERT_TRUE(Finished(window().project().saveAs()));
 
@@ -302,7 +303,7 @@ TEST_F(GroundWindow, APlacedPileShowsItsDerivedRowsReadOnlyOnTheMainScreenAndOnT
     ToList();
     SelectRows(0, 0);
     Place(u"ZK1"_s, u"10.50"_s, u"⑥"_s, u"2.0"_s);
-    const QString ra = Column(PileListModel::Ra)[0];
+    const QString ra = Column(PileListModel::Ra).at(0);
     Click("cbt_PileOpen");
     ASSERT_EQ(window().currentScreen(), MainWindow::Screen::Main);
     EXPECT_EQ(Status(), u"正在修改 ZH1；岩层由钻孔ZK1推算"_s);
@@ -332,10 +333,10 @@ TEST_F(GroundWindow, APlacedPileShowsItsDerivedRowsReadOnlyOnTheMainScreenAndOnT
     EXPECT_EQ(Status(), u"已计入土层侧阻力Qss = 3374.07 kN"_s);  // π × 1.2 × 895
     EXPECT_EQ(Grid()->rowCount(), 2);
     ToList();
-    EXPECT_EQ(Column(PileListModel::Size)[0], u"1200"_s);
-    EXPECT_EQ(Column(PileListModel::Borehole)[0], u"ZK1"_s);
-    EXPECT_NE(Column(PileListModel::Ra)[0], ra);
-    EXPECT_EQ(Column(PileListModel::Ra)[0], Find<QLineEdit>("edt_ra")->text());
+    EXPECT_EQ(Column(PileListModel::Size).at(0), u"1200"_s);
+    EXPECT_EQ(Column(PileListModel::Borehole).at(0), u"ZK1"_s);
+    EXPECT_NE(Column(PileListModel::Ra).at(0), ra);
+    EXPECT_EQ(Column(PileListModel::Ra).at(0), Find<QLineEdit>("edt_ra")->text());
     // "新建桩": the screen types its layers by hand again.
     Click("cbt_PileNew");
     EXPECT_TRUE(Enabled("cbb_yanchengshu"));
@@ -418,7 +419,7 @@ TEST_F(GroundWindow, TheCommandLinesThreeFilesGiveTheWindowsResults) {
     Click("cbt_PileImport");
     ASSERT_TRUE(WaitForLongWork());  // read and computed in the background
     // P3 is refused as the command line refuses it.
-    QMessageBox* message = window().findChild<QMessageBox*>(u"msg_ImportPiles"_s);
+    auto* message = window().findChild<QMessageBox*>(u"msg_ImportPiles"_s);
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->text().contains(u"第 4 行 P3：桩P3的桩端标高−31.20低于钻孔ZK2孔底−17.50"_s))
         << message->text().toStdString();

@@ -1,6 +1,7 @@
 // The keyboard: Tab and Shift+Tab through every screen, Esc for "返回" and the About box,
 // Ctrl+Return for "计算", and the hints that name them.
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -240,7 +241,7 @@ TEST_F(Keyboard, ControlReturnComputesWhatTheFieldHolds) {
     RangeGrid* ranges = optimize->rangeGrid;
     const QModelIndex maximum = ranges->model()->index(7, 2);
     QTest::mouseClick(ranges->viewport(), Qt::LeftButton, {}, ranges->visualRect(maximum).center());
-    QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, "35.00");
@@ -273,6 +274,58 @@ TEST_F(Keyboard, HintsNameTheKeys) {
     QApplication::sendEvent(list, &help);
     EXPECT_EQ(QToolTip::text(), "双击此标签可选择插值依据");
     QToolTip::hideText();
+}
+
+// What a screen reader says of each control: every control that takes the Tab on every screen
+// has a name, a field its label's text as the label shows it now.
+TEST_F(Keyboard, EveryControlOfEveryScreenHasANameAScreenReaderSays) {
+    // Its name, or where a label names it (a list box, whose name on Linux is its value), the
+    // label's; its blanks as one.
+    const auto nameOf = [](QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible) return QString();
+        for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
+            if (qobject_cast<QLabel*>(label->object())) return label->text(QAccessible::Name).simplified();
+        return accessible->text(QAccessible::Name).simplified();
+    };
+    using S = MainWindow::Screen;
+    for (const S screen :
+         {S::Main, S::Viewer, S::Optimize, S::Chart, S::CandidateChart, S::Checks, S::Piles, S::Ground}) {
+        window().showScreen(screen);
+        QWidget* shown = window().screenWidget(screen);
+        QStringList unnamed;
+        for (QWidget* widget : shown->findChildren<QWidget*>()) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || widget->isWindow()) continue;
+            bool part = false;  // of a compound control, named as a whole
+            for (QWidget* up = widget->parentWidget(); up && up != shown && !part; up = up->parentWidget())
+                part = (up->focusPolicy() & Qt::TabFocus) || up->focusProxy() == widget;
+            if (!part && nameOf(widget).trimmed().isEmpty()) unnamed << widget->objectName();
+        }
+        EXPECT_EQ(unnamed, QStringList()) << "screen " << int(screen);
+        // A label that names a control shows its text as written: no "&" taken for a mnemonic.
+        for (QLabel* label : shown->findChildren<QLabel*>()) {
+            if (label->buddy()) {
+                EXPECT_FALSE(label->text().contains(u'&')) << qPrintable(label->objectName());
+            }
+        }
+    }
+    window().showScreen(S::Main);
+    EXPECT_EQ(nameOf(Find(objectnames::mainscreen::kLayerCountList)), "嵌岩段岩层数");
+    EXPECT_EQ(nameOf(Find(objectnames::mainscreen::kLayerGrid)), "基岩参数");  // its group
+    // A field is named by its label as the label reads now.
+    QWidget* diameter = Find(objectnames::mainscreen::kDiameterEdit);
+    EXPECT_EQ(nameOf(diameter), Text(objectnames::mainscreen::kDiameterLabel).simplified());
+    Choose(objectnames::mainscreen::kSectionList, 2);  // 矩形桩
+    EXPECT_EQ(nameOf(diameter), "矩形长边尺寸 a (mm)");
+    window().showScreen(S::Piles);
+    EXPECT_EQ(nameOf(Find(objectnames::piles::kPileTable)), "桩表");  // the screen's title above it
+    window().showScreen(S::Ground);
+    EXPECT_EQ(nameOf(Find(objectnames::ground::kStrataGrid)), "地层（地层参数建议值）");  // its heading
+    EXPECT_EQ(nameOf(Find(objectnames::ground::kXEdit)), "X(m)");
+    EXPECT_EQ(nameOf(Find(objectnames::ground::kBoreholeStrataGrid)),
+              "自上而下：所遇地层及其层底深度（孔口以下，m）；最末一层的层底即孔深");  // its hint
+    window().showScreen(S::Viewer);
+    EXPECT_EQ(nameOf(Find(objectnames::viewer::kFontSizeSlider)), "调整字体大小");  // its hint
 }
 
 }  // namespace

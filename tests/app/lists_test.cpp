@@ -31,7 +31,7 @@ class LongTexts : public MainWindowTest {
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(widget, &help);
-        const QString hint = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QString hint = QToolTip::isVisible() ? QToolTip::text() : QString();
         QToolTip::hideText();
         return hint;
     }

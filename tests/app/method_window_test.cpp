@@ -64,8 +64,8 @@ void ExpectNothingOverlaps(QWidget* screen) {
 
 TEST_F(MethodWindow, TheListsOfTheChecksScreenAndTheirStart) {
     Click("cbt_Checks");
-    QComboBox* method = Find<QComboBox>("cbb_Method");
-    QComboBox* process = Find<QComboBox>("cbb_PileProcess");
+    auto* method = Find<QComboBox>("cbb_Method");
+    auto* process = Find<QComboBox>("cbb_PileProcess");
     EXPECT_EQ(method->count(), 3);
     EXPECT_EQ(method->itemText(0), "JGJ/T 72-2017");
     EXPECT_EQ(method->itemText(1), "JGJ 94-2008");
@@ -94,7 +94,7 @@ TEST_F(MethodWindow, TheListsOfTheChecksScreenAndTheirStart) {
 // standard's two lines making room for it, and withdraws with the results.
 TEST_F(MethodWindow, TheLineUnderTheResults) {
     QWidget* main = Find("MainFormLayer");
-    QLabel* line = Find<QLabel>("lb_MethodLine");
+    auto* line = Find<QLabel>("lb_MethodLine");
     const QRect standard = Find("lb_guifan1")->geometry(), article = Find("lb_guifan2")->geometry();
     Click("cbt_compute");
     EXPECT_EQ(Text("edt_ra"), "7042");
@@ -163,7 +163,7 @@ TEST_F(MethodWindow, BeyondTheTableAndTheBoring) {
 // The choice goes with the pile into the project file and comes back on opening it; 新建 forgets it.
 TEST_F(MethodWindow, TheChoiceGoesIntoTheProjectFile) {
     QTemporaryDir folder;
-    const QString path = folder.filePath(u"工程一.ormolan"_s);
+    QString path = folder.filePath(u"工程一.ormolan"_s);
     window().project().chooseSaveFile = [&](const QString&) { return path; };
     window().project().chooseOpenFile = [&](const QString&) { return path; };
     ChooseMethod(2, 2);

@@ -44,8 +44,10 @@ class Optimize : public MainWindowTest {
   protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        if (checkModels_) CheckModels();
         Click("cbt_YouHua");
     }
+    bool checkModels_ = true;  // not for the lists of hundreds of thousands of rows
 
     OptimizeScreen& Screen() { return *window().optimizeScreen(); }
     RangeGrid* Ranges() { return Screen().rangeGrid; }
@@ -235,7 +237,7 @@ TEST_F(Optimize, DefaultEnumerationListsEveryCandidateInOrder) {
     EXPECT_EQ(ButtonStates(), (Buttons{true, true, true}));
     Enumerate();
     EXPECT_EQ(Rows(Full()), 18);
-    EXPECT_EQ(Row(Full(), 17)[0], "ZH-18");
+    EXPECT_EQ(Row(Full(), 17).at(0), "ZH-18");
     EXPECT_EQ(Info(), "计算完成，桩数：18 根");
 }
 
@@ -321,8 +323,8 @@ TEST_F(Optimize, RefusedCandidateEndsTheRunAndStaysOnTheMainScreen) {
     SetRange(2, {"0", "500", "500"});
     Enumerate();
     ASSERT_EQ(Rows(Full()), 18);
-    EXPECT_EQ(Row(Full(), 0)[0], "1");
-    EXPECT_EQ(Row(Full(), 17)[0], "18");
+    EXPECT_EQ(Row(Full(), 0).at(0), "1");
+    EXPECT_EQ(Row(Full(), 17).at(0), "18");
     EXPECT_EQ(Info(), "运行中止，主界面可查看中止位置、原因");
     EXPECT_EQ(MainStatus(), "椭圆直段长度数据有错");
     EXPECT_EQ(Colour("cbe_tyzd"), kRed);
@@ -383,6 +385,7 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
     Enumerate();
     auto column = [this](int c) {
         std::vector<double> keys;
+        keys.reserve(std::size_t(Rows(Full())));
         for (int r = 0; r < Rows(Full()); ++r) keys.push_back(Full()->model()->index(r, c).data().toDouble());
         return keys;
     };
@@ -416,7 +419,7 @@ TEST_F(Optimize, HeaderClicksSortByDOrRaAndShowTheArrow) {
     EXPECT_EQ(Header(Full(), 2), " d|a(mm)");
     EXPECT_EQ(Header(Full(), 4), "Ra(kN)▲");
     EXPECT_TRUE(std::ranges::is_sorted(column(4)));
-    EXPECT_EQ(Row(Full(), 0)[4], "9425");
+    EXPECT_EQ(Row(Full(), 0).at(4), "9425");
     EXPECT_EQ(window().workspace().optimizeState().sort.dOrder, SortOrder::Unsorted);
     EXPECT_EQ(window().workspace().optimizeState().sort.raOrder, SortOrder::Ascending);
 
@@ -468,7 +471,7 @@ class OptimizeSave : public Optimize {
     static QByteArray Read(const QString& path) { return FileBytes(path, "<unreadable>"); }
     static QByteArray Gbk(const QStringList& lines) { return GbkFileBytes(lines); }
     // The file's bytes, the last line (the time of the save) taken as one of two moments.
-    void SaveAndCompare(const QString& name, QStringList lines) {
+    void SaveAndCompare(const QString& name, const QStringList& lines) {
         const QString before = BookFooterTime(QDateTime::currentDateTime(), QLocale::system());
         ClickOn(Screen().saveButton);  // through the save flow, which grants the right at once
         WaitForWork();
@@ -482,14 +485,18 @@ class OptimizeSave : public Optimize {
         }
     }
     static QStringList Head(const QString& title) {
-        return {QString(58, '=') + ' ' + title + ' ' + QString(58, '='), QString(140, '-'),
+        // The heading's lines, each written over a few literals.
+        return {
+            QString(58, '=') + ' ' + title + ' ' + QString(58, '='), QString(140, '-'),
+            QString(
                 " 基    桩  桩身截面  桩身直径  椭圆直段  矩形长边  矩形短边  嵌岩深度  岩石强度  极限侧阻  "
                 "极限侧阻  "
-                "极限端阻  极限端阻  嵌岩阻力  桩承载力 ",
+                "极限端阻  极限端阻  嵌岩阻力  桩承载力 "),
+            QString(
                 " 编    号  类    型    d(mm)     c(mm)     a(mm)     b(mm)     hr(m)   frk(MPa)   Qsr(kN)  "
                 "占百分比   "
-                "Qpr(kN)  占百分比   Qrk(kN)   Ra(kN)  ",
-                QString(140, '-')};
+                "Qpr(kN)  占百分比   Qrk(kN)   Ra(kN)  "),
+            QString(140, '-')};
     }
     static QStringList Foot() {
         return {QString(140, '-'), " 注: 采用《高层建筑岩土工程勘察标准》(JGJ/T 72-2017)公式计算",
@@ -610,6 +617,7 @@ TEST_F(Optimize, DoubleClickSendsTheRowToTheMainScreen) {
 
 class OptimizeWork : public OptimizeSave {
   protected:
+    OptimizeWork() { checkModels_ = false; }
     // Round piles only: d 1000..1399 by 1, 1.0d..10.0d, 35..134 MPa: 400,000 candidates on two
     // workers. The gates, not the length of the run, hold it where a test looks.
     void LongRun() {
@@ -669,8 +677,8 @@ TEST_F(OptimizeWork, RunShowsItsProgressAndStopEndsIt) {
     ASSERT_TRUE(gate.waitForWork());
     // The count and the bar follow the workers while the window goes on.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Screen().progressBar->value() > 0; }, 20000));
-    EXPECT_TRUE(QRegularExpression("^已计算 [1-9][0-9]{0,2}(,[0-9]{3})* / 400,000$").match(Info()).hasMatch())
-        << qPrintable(Info());
+    static const QRegularExpression kCounted("^已计算 [1-9][0-9]{0,2}(,[0-9]{3})* / 400,000$");
+    EXPECT_TRUE(kCounted.match(Info()).hasMatch()) << qPrintable(Info());
     EXPECT_TRUE(Screen().busy());
     EXPECT_EQ(Rows(Full()), 0);  // nothing is listed before the end
 
@@ -840,10 +848,11 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     EXPECT_EQ(Info(), "Ra升序排列完成");
     EXPECT_EQ(Header(Full(), 4), "Ra(kN)▲");
     std::vector<double> ra;
+    ra.reserve(std::size_t(Rows(Full())));
     for (int r = 0; r < Rows(Full()); ++r)
         ra.push_back(Full()->model()->index(r, 4).data().toString().toDouble());
     EXPECT_TRUE(std::ranges::is_sorted(ra));
-    EXPECT_EQ(Row(Full(), 0)[4], "9425");
+    EXPECT_EQ(Row(Full(), 0).at(4), "9425");
     EXPECT_EQ(Full()->currentIndex().row(), 0);
     const QStringList lowest = Row(Full(), 0);
     ClickHeader(Full(), 4);  // reversed on the workers too
@@ -862,9 +871,9 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     const auto raOfLine = [](const QByteArray& line) {
         return QString::fromLatin1(line.simplified().split(' ').last());
     };
-    EXPECT_EQ(raOfLine(lines[5]), Row(Full(), 0)[4]);
+    EXPECT_EQ(raOfLine(lines[5]), Row(Full(), 0).at(4));
     EXPECT_EQ(raOfLine(lines[5 + 299999]), "9425");
-    EXPECT_NE(Row(Full(), 0)[4], before[0].split('|').value(4));
+    EXPECT_NE(Row(Full(), 0).at(4), before[0].split('|').value(4));
 
     const QStringList shownFull = AllRows(Full());
     Filter();
@@ -876,7 +885,7 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     EXPECT_EQ(Rows(Filtered()), inWindow);
     EXPECT_TRUE(Filtered()->isVisible());
     // In the full list's present order: Ra descending.
-    EXPECT_GE(Row(Filtered(), 0)[4].toDouble(), Row(Filtered(), Rows(Filtered()) - 1)[4].toDouble());
+    EXPECT_GE(Row(Filtered(), 0).at(4).toDouble(), Row(Filtered(), Rows(Filtered()) - 1).at(4).toDouble());
     EXPECT_EQ(ButtonStates(), (Buttons{false, false, true}));
     // The filtered rows are the full list's own, read in place: the same texts as there.
     QStringList kept;
@@ -894,13 +903,13 @@ TEST_F(OptimizeWork, LongListsAreSortedAndFilteredInTheBackground) {
     Enumerate();
     EXPECT_TRUE(Full()->isVisible());
     EXPECT_EQ(Rows(Full()), 297000);
-    EXPECT_EQ(Row(Full(), 296999)[0], "ZH-297000");
+    EXPECT_EQ(Row(Full(), 296999).at(0), "ZH-297000");
 }
 
 TEST_F(OptimizeWork, LongCsvExportRunsInTheBackgroundAndStops) {
     LongList();
     ASSERT_TRUE(QDir().mkpath(PathOf("")));
-    const QString path = PathOf("long.csv");
+    QString path = PathOf("long.csv");
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("the previous export\r\n");
@@ -983,7 +992,7 @@ TEST_F(OptimizeSave, CsvExportWritesTheShownList) {
     // Without the test's answer a file dialog asks, in the documents folder.
     Screen().askCsvPath = nullptr;
     QString folder, name;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, qApp, [&] {
         auto* dialog = Screen().findChild<QFileDialog*>(objectnames::optimize::kCsvFileDialog);
         ASSERT_NE(dialog, nullptr);
         folder = dialog->directory().absolutePath();

@@ -23,6 +23,7 @@ class PileChecksWindow : public MainWindowTest {
     void SetUp() override {
         ASSERT_TRUE(documents_.valid());
         MainWindowTest::SetUp();
+        CheckModels();
         window().project().chooseSaveFile = [this](const QString&) { return projectFile_; };
         window().project().chooseOpenFile = [this](const QString&) { return projectFile_; };
         List()->chooseImportFile = [this] { return importFile_; };
@@ -196,7 +197,7 @@ TEST_P(PileChecksSequence, KeepsEveryPilesInputsAndChecks) {
             log << QString::fromUtf8(stepNames[what]) + u' ' + QString::number(row);
             switch (what) {
                 case Compute: {
-                    const QString lr = lengths[pick(int(lengths.size()))];
+                    const QString& lr = lengths[pick(int(lengths.size()))];
                     ComputeWith(lr);
                     m.screenLr = lr;
                     ModelList next = m.piles;
@@ -261,8 +262,8 @@ TEST_P(PileChecksSequence, KeepsEveryPilesInputsAndChecks) {
                     break;
                 }
                 case Import: {
-                    const QString lr = lengths[pick(int(lengths.size()))];
-                    const QString nk = loads[pick(int(loads.size()))];
+                    const QString& lr = lengths[pick(int(lengths.size()))];
+                    const QString& nk = loads[pick(int(loads.size()))];
                     QFile file(importFile_);
                     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                     file.write(

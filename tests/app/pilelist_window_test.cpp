@@ -28,6 +28,7 @@ class PileListWindow : public MainWindowTest {
         ASSERT_TRUE(documents_.valid());
         MainWindowTest::SetUp();
         Seam(window());
+        CheckModels();
     }
     void Seam(MainWindow& w) {
         w.project().chooseSaveFile = [this](const QString&) { return nextFile_; };
@@ -101,7 +102,7 @@ class PileListWindow : public MainWindowTest {
     void AnswerSameNames(const char* button) {
         auto* poll = new QTimer(&window());
         QObject::connect(poll, &QTimer::timeout, &window(), [this, button, poll] {
-            QMessageBox* box = window().findChild<QMessageBox*>(u"msg_ImportSameNames"_s);
+            auto* box = window().findChild<QMessageBox*>(u"msg_ImportSameNames"_s);
             if (!box || !box->isVisible()) return;
             poll->deleteLater();
             sameNamesAsked_ << box->text();
@@ -143,7 +144,7 @@ TEST_F(PileListWindow, APileRenamedOpenedAndComputedAgainChangesInItsPlace) {
     EXPECT_EQ(Column(PileListModel::Name), QStringList({"ZH1", "ZH2", "ZH3"}));
     EXPECT_EQ(Column(PileListModel::Hr), QStringList({"1.00", "2.00", "3.00"}));
     EXPECT_EQ(Column(PileListModel::Section), QStringList({"圆桩", "圆桩", "圆桩"}));
-    EXPECT_EQ(Column(PileListModel::Verdict)[0], u"未验算；合规"_s);
+    EXPECT_EQ(Column(PileListModel::Verdict).at(0), u"未验算；合规"_s);
     // Nothing selected: only what needs no pile.
     EXPECT_FALSE(Enabled("cbt_PileOpen"));
     EXPECT_FALSE(Enabled("cbt_PileDelete"));
@@ -280,7 +281,8 @@ TEST_F(PileListWindow, AnImportedListAddsItsComputedPilesAndNamesTheRefusedLine)
     EXPECT_EQ(Column(PileListModel::Name), QStringList({"ZH1", "P1", "P3"}));
     EXPECT_EQ(Column(PileListModel::Hr), QStringList({"1.00", "2.50", "2.00"}));
     EXPECT_EQ(Column(PileListModel::Section), QStringList({"圆桩", "圆桩", "矩形桩"}));
-    EXPECT_EQ(Column(PileListModel::Size)[2], u"1200×800"_s);  // the sides ordered as the compute orders them
+    EXPECT_EQ(Column(PileListModel::Size).at(2),
+              u"1200×800"_s);  // the sides ordered as the compute orders them
     EXPECT_EQ(TableNames(), QStringList({"ZH1", "P1", "P3"}));
     EXPECT_EQ(List()->selectedPiles(), std::vector<qsizetype>({1, 2}));
     Message("msg_ImportPiles")->close();
@@ -315,7 +317,7 @@ TEST_F(PileListWindow, AnImportReplacesSameNamedPilesInPlaceAsOneStep) {
     EXPECT_EQ(Message("msg_ImportPiles"), nullptr);  // everything went in
     EXPECT_EQ(Column(PileListModel::Name), QStringList({"ZH1", "ZH2", "ZH3", "P9"}));
     EXPECT_EQ(Column(PileListModel::Hr), QStringList({"2.50", "2.00", "3.50", "1.50"}));
-    EXPECT_EQ(Column(PileListModel::Size)[0], u"1200"_s);
+    EXPECT_EQ(Column(PileListModel::Size).at(0), u"1200"_s);
     EXPECT_EQ(TableNames(), QStringList({"ZH1", "ZH2", "ZH3", "P9"}));
     EXPECT_EQ(List()->selectedPiles(), std::vector<qsizetype>({0, 2, 3}));
     Undo();

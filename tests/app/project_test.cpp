@@ -57,7 +57,7 @@ QStringList ActionTexts(const QMenu* menu) {
 class ModalAnswer {
   public:
     explicit ModalAnswer(QMessageBox::StandardButton button) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, button] {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, button] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             if (count_++ == 0) {
@@ -139,7 +139,7 @@ class ProjectTest : public MainWindowTest {
 };
 
 TEST_F(ProjectTest, TheFileButtonSitsInTheTitleRowOverNothingAndOffersTheProjectActions) {
-    QPushButton* button = Find<QPushButton>("cbt_Project");
+    auto* button = Find<QPushButton>("cbt_Project");
     EXPECT_EQ(button->text(), "文件");
     EXPECT_EQ(button->geometry(), QRect(8, 6, 44, 21));
     EXPECT_TRUE(button->isVisible());
@@ -511,7 +511,7 @@ TEST_F(ProjectTest, ABadFileIsRefusedWithOneMessageAndChangesNothing) {
 // 项目信息… edits the project's information through dlg_ProjectInfo; the file keeps it.
 TEST_F(ProjectTest, TheProjectInformationFromTheMenuIsAChangeOfTheProject) {
     SaveAs(u"工程一.ormolan"_s);
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, qApp, [] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->objectName(), "dlg_ProjectInfo");
@@ -531,7 +531,7 @@ TEST_F(ProjectTest, TheProjectInformationFromTheMenuIsAChangeOfTheProject) {
     other.projectName = u"别的工程"_s;
     SaveProjectInfo(*ProgramSettings(), other);
     QString shown;
-    QTimer::singleShot(0, [&shown] {
+    QTimer::singleShot(0, qApp, [&shown] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
         shown = dialog->findChild<QLineEdit*>(u"edt_ProjectName"_s)->text();
@@ -696,7 +696,7 @@ TEST_F(ProjectTest, TheWorkOfAKilledRunIsRecovered) {
     Project().startRecovery(folder);
     EXPECT_EQ(Status(), "发现上次未保存的工作，可从“文件”菜单恢复");
     emit Project().menu()->aboutToShow();
-    EXPECT_EQ(ActionTexts(Project().menu()).back(), "恢复上次未保存的工作");
+    EXPECT_EQ(ActionTexts(Project().menu()).constLast(), "恢复上次未保存的工作");
     ASSERT_TRUE(Project().recover());
     EXPECT_EQ(Status(), "已恢复上次未保存的工作");
     EXPECT_EQ(
@@ -714,7 +714,7 @@ TEST_F(ProjectTest, TheWorkOfAKilledRunIsRecovered) {
 // A journal left by another run: a copy of this run's own, which holds no lock.
 QString LeftCopy(const QString& journal, const QString& folder) {
     QDir().mkpath(folder);
-    const QString left = folder + u"/run-left.ormolan-recovery"_s;
+    QString left = folder + u"/run-left.ormolan-recovery"_s;
     QFile::remove(left);
     EXPECT_TRUE(QFile::copy(journal, left));
     return left;
@@ -775,7 +775,7 @@ TEST_F(ProjectTest, ARestoreThatFailsLeavesTheJournalAndSaysWhy) {
         EXPECT_EQ(QFileInfo(journal).size(), before);
         EXPECT_EQ(Status(), "<logo>");  // the notice is gone, nothing else is offered
         emit Project().menu()->aboutToShow();
-        EXPECT_NE(ActionTexts(Project().menu()).back(), "恢复上次未保存的工作");
+        EXPECT_NE(ActionTexts(Project().menu()).constLast(), "恢复上次未保存的工作");
         ::chmod(QFile::encodeName(journal).constData(), 0600);
     }
 }

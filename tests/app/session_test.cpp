@@ -125,10 +125,10 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     // The table book as the window holds it at each step.
     const auto table = [&] { return window().books().table; };
     ASSERT_EQ(table().size(), 12);
-    EXPECT_TRUE(table()[5].startsWith(u"   ZH1      矩形桩       -         -       1200       800 "_s))
-        << qPrintable(table()[5]);
-    EXPECT_TRUE(table()[6].startsWith(u"   ZH2      矩形桩"_s)) << qPrintable(table()[6]);
-    EXPECT_TRUE(table()[7].startsWith(u"   ZH3      圆  桩     1200 "_s)) << qPrintable(table()[7]);
+    EXPECT_TRUE(table().at(5).startsWith(u"   ZH1      矩形桩       -         -       1200       800 "_s))
+        << qPrintable(table().at(5));
+    EXPECT_TRUE(table().at(6).startsWith(u"   ZH2      矩形桩"_s)) << qPrintable(table().at(6));
+    EXPECT_TRUE(table().at(7).startsWith(u"   ZH3      圆  桩     1200 "_s)) << qPrintable(table().at(7));
 
     Click("cbt_View");
     expectMemosShowTheBooks();
@@ -151,7 +151,7 @@ TEST_F(Session, BooksFollowComputesRemovalsAndSaves) {
     Click("cbt_View");
     expectMemosShowTheBooks();
     EXPECT_EQ(Text("cbt_PageBook"), "2");
-    EXPECT_TRUE(table()[7].startsWith(u"   ZH3      圆  桩     1500 "_s)) << qPrintable(table()[7]);
+    EXPECT_TRUE(table().at(7).startsWith(u"   ZH3      圆  桩     1500 "_s)) << qPrintable(table().at(7));
     Click("cbt_Save");
     EXPECT_EQ(FileBytes(tableFile), GbkFileBytes(table()));
     Click("cbt_PageBook");
@@ -189,7 +189,7 @@ TEST_F(Session, CandidatesOfEverySectionEnterTheBooksInTurn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label.toStdString());
         int row = 0;
-        while (row < list->model()->rowCount() && Row(list, row)[1] != c.label) ++row;
+        while (row < list->model()->rowCount() && Row(list, row).at(1) != c.label) ++row;
         ASSERT_LT(row, list->model()->rowCount());
         EXPECT_EQ(Row(list, row).mid(2, 5), QStringList({c.d, c.listC, c.ra, "1.00", "35.00"}));
         DoubleClickRow(list, row);

@@ -126,7 +126,7 @@ void ExpectTabInReadingOrder(QWidget* screen) {
         if (!screen->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(screen) ||
             !w->isEnabled() || w->focusProxy())  // an editable list: its field takes the focus
             continue;
-        cycle.push_back(QRect(w->mapTo(screen, QPoint()), w->size()));
+        cycle.emplace_back(w->mapTo(screen, QPoint()), w->size());
     }
     ASSERT_GT(cycle.size(), 3u);
     // The cycle from its first control in reading order: the leftmost of those whose tops lie

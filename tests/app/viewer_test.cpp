@@ -238,8 +238,8 @@ TEST_F(Viewer, RemovingTheLastOfThreePilesKeepsTheTimeOfItsCompute) {
 
     BackToMain();
     ComputeWithDiameter(u"1300"_s);
-    EXPECT_TRUE(Table()[7].startsWith(u"   ZH3      圆  桩     1300 "_s));
-    EXPECT_EQ(Starting(TextBook(), u"1.基桩编号: ZH"_s).last(), u"1.基桩编号: ZH3"_s);
+    EXPECT_TRUE(Table().at(7).startsWith(u"   ZH3      圆  桩     1300 "_s));
+    EXPECT_EQ(Starting(TextBook(), u"1.基桩编号: ZH"_s).constLast(), u"1.基桩编号: ZH3"_s);
 }
 
 TEST_F(Viewer, FontSliderSetsBothMemosWhereIdeographsAreTwoColumns) {
@@ -260,9 +260,9 @@ TEST_F(Viewer, FontSliderSetsBothMemosWhereIdeographsAreTwoColumns) {
         slider->setValue(size);
         const QFontMetricsF metrics(V()->textBookMemo->font());
         const qreal column = metrics.horizontalAdvance(u'0');
-        for (QChar latin : u" -=Zm|%"_s)
+        for (const QString latinList = u" -=Zm|%"_s; QChar latin : latinList)
             EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(latin), column) << int(latin.unicode());
-        for (QChar ideograph : u"嵌岩桩计算书"_s)
+        for (const QString ideographList = u"嵌岩桩计算书"_s; QChar ideograph : ideographList)
             EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(ideograph), 2 * column);
     }
 }

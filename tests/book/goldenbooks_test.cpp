@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "book/bookfile.h"
 #include "book/books.h"
@@ -23,7 +24,8 @@ const QString kTime = u"计算时间：2026/12/25 18:00:00"_s;
 
 LayerTexts Layer(QString number, QString lr, QString weathering, QString integrity, QString kv, QString frk,
                  QString qpr = {}, QString qsir = {}) {
-    return LayerTexts{number, lr, weathering, integrity, kv, frk, qpr, qsir};
+    return LayerTexts{std::move(number), std::move(lr),  std::move(weathering), std::move(integrity),
+                      std::move(kv),     std::move(frk), std::move(qpr),        std::move(qsir)};
 }
 
 CapacityRequest Pile(SectionType section, QString size1, QString size2, ResistanceMode mode,
@@ -31,13 +33,13 @@ CapacityRequest Pile(SectionType section, QString size1, QString size2, Resistan
                      bool coefficient = false, QString k = u"1.1"_s) {
     CapacityRequest r;
     r.section = section;
-    r.sizeText1 = size1;
-    r.sizeText2 = size2;
+    r.sizeText1 = std::move(size1);
+    r.sizeText2 = std::move(size2);
     r.mode = mode;
     r.basis = basis;
     r.precision = precision;
     r.coefficientOn = coefficient;
-    r.coefficientText = k;
+    r.coefficientText = std::move(k);
     r.layers = std::move(layers);
     return r;
 }

@@ -157,7 +157,7 @@ TEST(PileRecord, FullWidthAndBlankInputsArePrintedInAscii) {
     for (const QStringList* book : {&table, &text}) {
         for (const QString& line : *book) {
             QStringEncoder gbk("GBK");
-            const QByteArray bytes = gbk.encode(line);
+            static_cast<void>(QByteArray(gbk.encode(line)));  // it encodes only when taken
             EXPECT_FALSE(gbk.hasError()) << qPrintable(line);
         }
     }

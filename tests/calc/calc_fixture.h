@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "screen/capacityrequest.h"
 #include "screen/screentranscript.h"
@@ -14,20 +15,21 @@ namespace ormolan::testing {
 // One grid row from the texts of columns 1..7 (lr, weathering, integrity, Kv, frk, qpr, qsir).
 inline LayerTexts Row(QString lr, QString weathering, QString integrity, QString kv, QString frk,
                       QString qpr = {}, QString qsir = {}) {
-    return LayerTexts{QStringLiteral("1"), lr, weathering, integrity, kv, frk, qpr, qsir};
+    return LayerTexts{QStringLiteral("1"), std::move(lr),  std::move(weathering), std::move(integrity),
+                      std::move(kv),       std::move(frk), std::move(qpr),        std::move(qsir)};
 }
 inline LayerTexts StrengthRow(QString lr, QString frk, QString qpr = {}, QString qsir = {}) {
-    return Row(lr, {}, {}, {}, frk, qpr, qsir);
+    return Row(std::move(lr), {}, {}, {}, std::move(frk), std::move(qpr), std::move(qsir));
 }
 inline LayerTexts SpecifiedRow(QString lr, QString qpr, QString qsir) {
-    return Row(lr, {}, {}, {}, {}, qpr, qsir);
+    return Row(std::move(lr), {}, {}, {}, {}, std::move(qpr), std::move(qsir));
 }
 
 inline CapacityRequest RoundRequest(ResistanceMode mode, std::initializer_list<LayerTexts> layers,
                                     QString d = QStringLiteral("1000")) {
     CapacityRequest r;
     r.section = SectionType::Round;
-    r.sizeText1 = d;
+    r.sizeText1 = std::move(d);
     r.sizeText2 = QStringLiteral("0");
     r.mode = mode;
     r.layers = layers;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "calc/numbertext.h"
@@ -40,9 +41,9 @@ bool Wrote(const CapacityOutcome& o, Kind kind) {
 }
 
 CapacityRequest Section(SectionType section, QString first, QString second, LayerTexts layer) {
-    CapacityRequest r = RoundRequest(kSpecified, {layer}, first);
+    CapacityRequest r = RoundRequest(kSpecified, {std::move(layer)}, std::move(first));
     r.section = section;
-    r.sizeText2 = second;
+    r.sizeText2 = std::move(second);
     return r;
 }
 
@@ -55,7 +56,7 @@ CapacityRequest Basis(InterpolationBasis basis, ResistanceMode mode,
 
 CapacityRequest WithCoefficient(CapacityRequest r, QString k) {
     r.coefficientOn = true;
-    r.coefficientText = k;
+    r.coefficientText = std::move(k);
     return r;
 }
 

@@ -166,7 +166,7 @@ TEST(SoilSideResistance, BadRowsAreRefusedNamingTheLayerAndTheColumn) {
     for (const Case& c : cases) EXPECT_EQ(RefusalOf(c.texts), c.message);
 
     const auto read = ReadChecksInput(Soil({{"黏土", "2", "30"}, {"砂", "-1", "40"}}));
-    const ChecksRefusal& refusal = std::get<ChecksRefusal>(read);
+    const auto& refusal = std::get<ChecksRefusal>(read);
     EXPECT_EQ(refusal.field, ChecksField::SoilThickness);
     EXPECT_EQ(refusal.soilLayer, 2);
 }
@@ -369,10 +369,10 @@ TEST(PileBody, EachConcreteGradeOnceWithPsiZeroPointNine) {
         t.concrete = ConcreteGrade(g);
         t.n = "1000";
         const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
-        EXPECT_EQ(r.body.made ? F2(r.body.capacity) : "-", expected[g]) << S(ConcreteItems()[g]);
+        EXPECT_EQ(r.body.made ? F2(r.body.capacity) : "-", expected[g]) << S(ConcreteItems().at(g));
         EXPECT_EQ(r.n.has_value(), r.body.made);
         const bool refused = r.faults == std::vector<CheckFault>{CheckFault::ConcreteBelowC25};
-        EXPECT_EQ(refused, g < int(ConcreteGrade::C25)) << S(ConcreteItems()[g]);
+        EXPECT_EQ(refused, g < int(ConcreteGrade::C25)) << S(ConcreteItems().at(g));
         if (refused) {
             EXPECT_EQ(S(CheckFaultText(r.faults[0])),
                       "桩身混凝土强度等级不得小于C25（JGJ 94-2008 第4.1.2条）");
@@ -394,9 +394,9 @@ TEST(PileBody, TheSpiralAddsTheBarsOfEachSteelGrade) {
         t.steel = SteelGrade(g);
         const ChecksResult r = EvaluateChecks(Read(t), SquareSocket(), kTwo);
         EXPECT_TRUE(r.body.spiralTerm);
-        EXPECT_EQ(F2(r.body.capacity), expected[g]) << S(SteelItems()[g]);
-        EXPECT_EQ(r.body.fy, fy[g]) << S(SteelItems()[g]);
-        EXPECT_EQ(r.body.axialCap, SteelGrade(g) == SteelGrade::HRB500) << S(SteelItems()[g]);
+        EXPECT_EQ(F2(r.body.capacity), expected[g]) << S(SteelItems().at(g));
+        EXPECT_EQ(r.body.fy, fy[g]) << S(SteelItems().at(g));
+        EXPECT_EQ(r.body.axialCap, SteelGrade(g) == SteelGrade::HRB500) << S(SteelItems().at(g));
     }
     // Not ticked: As' is neither read nor counted, even when it is no number.
     ChecksTexts off;
@@ -587,7 +587,7 @@ TEST(ChecksTexts, BlankSoilRowsAloneAreTheStartState) {
     steel.steel = SteelGrade::HRB500;
     EXPECT_FALSE(steel.isDefault());
     EXPECT_EQ(PsiCItems().size(), kPileKindCount);
-    EXPECT_EQ(S(PsiCItems()[2]), "0.7～0.8 泥浆护壁和套管护壁非挤土灌注桩、部分挤土灌注桩、挤土灌注桩");
+    EXPECT_EQ(S(PsiCItems().at(2)), "0.7～0.8 泥浆护壁和套管护壁非挤土灌注桩、部分挤土灌注桩、挤土灌注桩");
 }
 
 TEST(ChecksTexts, WhatTheFilesCarryIsSavableInGbk) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -266,7 +268,7 @@ TEST(GeneralValue, IsTheValueTheGeneralTextReadsBackAs) {
     for (double v : values) {
         const double expected = ParseNumberText(FormatGeneral(v));
         const double got = GeneralValue(v);
-        ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(expected), std::bit_cast<std::uint64_t>(got))
             << FormatGeneral(v).toStdString() << " " << std::hexfloat << v << " " << got;
     }
 }

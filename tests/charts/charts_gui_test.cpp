@@ -51,7 +51,7 @@ QString AxisTitle(QChart* chart, Qt::Orientation orientation) {
 QString OpenMessage() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-            const QString text = box->text();
+            QString text = box->text();
             box->close();
             return text;
         }
@@ -84,14 +84,14 @@ TEST_F(ChartScreenTest, ShowsTheCurvesOfAPileAndTogglesBetweenThem) {
     EXPECT_EQ(AxisTitle(chart, Qt::Horizontal), "总嵌岩深度 hr (m)");
     EXPECT_EQ(AxisTitle(chart, Qt::Vertical), "承载力 (kN)");
     EXPECT_EQ(screen_.markerLabel->text(), "当前设计：hr = 1 m，Ra = 4791 kN");
-    auto* marker = qobject_cast<QScatterSeries*>(chart->series().back());
+    auto* marker = qobject_cast<QScatterSeries*>(chart->series().constLast());
     ASSERT_NE(marker, nullptr);
     ASSERT_EQ(marker->count(), 1);
     EXPECT_EQ(marker->at(0), QPointF(1, 4790.9287967244345));
     EXPECT_EQ(marker->pointLabelsFormat(), "Ra = 4791 kN");
     // Nice ticks: hr from 0 to 3 m; Qu reaches 14608 kN, the axis 1.05 times that and rounded up.
-    auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
-    auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).front());
+    auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).constFirst());
+    auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).constFirst());
     EXPECT_EQ(x->min(), 0);
     EXPECT_EQ(x->max(), 3);
     EXPECT_EQ(y->min(), 0);
@@ -124,7 +124,7 @@ TEST_F(ChartScreenTest, ARefusedPointIsAGap) {
     screen_.showPile(pile);
     QChart* chart = screen_.chartView->chart();
     ASSERT_EQ(chart->series().size(), 5);  // hr = 0 has no capacity: one run per quantity after it
-    EXPECT_EQ(qobject_cast<QXYSeries*>(chart->series().front())->at(0).x(), 0.03);
+    EXPECT_EQ(qobject_cast<QXYSeries*>(chart->series().constFirst())->at(0).x(), 0.03);
 }
 
 // A pile that compares both methods draws both Ra, each named by its standard, and the marker's
@@ -224,7 +224,7 @@ TEST(CandidateScatter, AClickOnAPointReportsItsRowAndTheWindowIsABand) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&scatter));
     QChart* chart = scatter.chartView->chart();
     EXPECT_EQ(Names(chart), (QStringList{"筛选 Ra(kN)", "圆桩", "椭圆桩", "矩形桩", "方桩"}));
-    auto* band = qobject_cast<QAreaSeries*>(chart->series().front());
+    auto* band = qobject_cast<QAreaSeries*>(chart->series().constFirst());
     ASSERT_NE(band, nullptr);
     EXPECT_EQ(band->upperSeries()->at(0).y(), 7000);
     EXPECT_EQ(band->lowerSeries()->at(0).y(), 4000);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "calc/numbertext.h"
 #include "screen/designtexts.h"
@@ -16,15 +17,16 @@ using namespace ormolan;
 namespace {
 
 LayerTexts Layer(QString lr, QString frk, QString qpr, QString qsir) {
-    return LayerTexts{QStringLiteral("1"), lr, {}, {}, {}, frk, qpr, qsir};
+    return LayerTexts{QStringLiteral("1"), std::move(lr),  {}, {}, {}, std::move(frk),
+                      std::move(qpr),      std::move(qsir)};
 }
 
 CapacityRequest Pile(SectionType section, QString size1, QString size2, ResistanceMode mode,
                      std::vector<LayerTexts> layers) {
     CapacityRequest r;
     r.section = section;
-    r.sizeText1 = size1;
-    r.sizeText2 = size2;
+    r.sizeText1 = std::move(size1);
+    r.sizeText2 = std::move(size2);
     r.mode = mode;
     r.layers = std::move(layers);
     return r;
@@ -164,14 +166,14 @@ TEST(CapacityCurves, RefusedPointsAreGaps) {
     EXPECT_FALSE(socket.points.front().valid);
     EXPECT_EQ(socket.points.front().hr, 0);
     for (std::size_t i = 1; i < socket.points.size(); ++i) EXPECT_TRUE(socket.points[i].valid) << i;
-    EXPECT_EQ(socket.Segments(), (std::vector<std::pair<int, int>>{{1, int(socket.points.size())}}));
+    EXPECT_EQ(socket.segments(), (std::vector<std::pair<int, int>>{{1, int(socket.points.size())}}));
     EXPECT_TRUE(SocketCurveCsv(socket).contains("\r\n0,,,,\r\n"));
 
     // A pile that cannot be computed at all has no valid point.
     const CapacityRequest negative =
         Pile(SectionType::Round, "800", "0", ResistanceMode::Specified, {Layer("1", "", "-1", "500")});
     for (const SocketCurvePoint& p : ComputeSocketCurve(negative).points) EXPECT_FALSE(p.valid);
-    EXPECT_TRUE(ComputeSizeCurve(negative).Segments().empty());
+    EXPECT_TRUE(ComputeSizeCurve(negative).segments().empty());
 }
 
 TEST(CapacityCurves, CsvOfAKnownPile) {

@@ -146,9 +146,9 @@ std::vector<TestPile> PileTable() {
                 for (int i = 0; i < layers; ++i) {
                     const bool slight = i % 2 == 1;
                     const QString weathering = slight ? u"微风化"_s : u"中风化"_s;
-                    const QString integrity = slight
-                                                  ? QStringList{u"完整"_s, u"较完整"_s, u"较破碎"_s}[i % 3]
-                                                  : QStringList{u"较完整"_s, u"较破碎"_s, u"破碎"_s}[i % 3];
+                    const QString integrity =
+                        slight ? QStringList{u"完整"_s, u"较完整"_s, u"较破碎"_s}.at(i % 3)
+                               : QStringList{u"较完整"_s, u"较破碎"_s, u"破碎"_s}.at(i % 3);
                     rows.push_back(Layer(i + 1, layers == 1 ? u"1.5"_s : QString::number(0.5 + 0.25 * i),
                                          weathering, integrity, slight ? u"0.8"_s : u"0.6"_s,
                                          QString::number(8 + 7 * i), QString::number(9000 + 1000 * i),
@@ -461,9 +461,9 @@ TEST_F(CliTest, BooksAreTheWindowsSavedBooks) {
         for (const QString& cell : rows[i])
             EXPECT_TRUE(QString(bookRow).remove(u"  桩"_s).contains(QString(cell).remove(u'桩')));
     }
-    const QStringList square = rows[rows.size() - 1];
+    const QStringList& square = rows[rows.size() - 1];
     EXPECT_EQ(square.mid(1, 5), QStringList({u"方桩"_s, {}, {}, u"1000"_s, u"1000"_s}));
-    const QStringList swapped = rows[rows.size() - 2];
+    const QStringList& swapped = rows[rows.size() - 2];
     EXPECT_EQ(swapped.mid(1, 5), QStringList({u"矩形桩"_s, {}, {}, u"1200"_s, u"800"_s}));
 }
 
@@ -736,7 +736,7 @@ TEST_F(CliTest, OptimizeRefusesBadRanges) {
     const QByteArray header = "option,min,max,step\n";
     QByteArray rows;
     const RangeGridTexts grid = RangeGridDefaults();
-    for (int r = 0; r < 7; ++r)
+    for (std::size_t r = 0; r < 7; ++r)
         rows += CsvLine({QString::number(r), grid[r][1], grid[r][2], grid[r][3]}).toUtf8() + '\n';
     struct Case {
         QByteArray bytes;

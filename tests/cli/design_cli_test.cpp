@@ -215,5 +215,5 @@ TEST(DesignCli, PlacedPilesAndTheProjectWithTheDesigns) {
     // The project designed again keeps its own settings (the pile's size), and P1 is its design.
     const CliOutcome again = Cli({u"design"_s, u"out.ormolan"_s, u"-o"_s, u"again.csv"_s}, dir.path());
     EXPECT_EQ(again.exit, 1);
-    EXPECT_EQ(Lines(dir.filePath(u"again.csv"_s))[1], lines[1]);
+    EXPECT_EQ(Lines(dir.filePath(u"again.csv"_s)).at(1), lines[1]);
 }

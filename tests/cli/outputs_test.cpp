@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "book/bookfile.h"
 
@@ -167,6 +167,7 @@ TEST(CliOutputs, AKilledRunLeavesNoTemporaryBehind) {
                                     "--project",
                                     QFile::encodeName(project)};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (QByteArray& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t child = 0;

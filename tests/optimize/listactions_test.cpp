@@ -70,7 +70,7 @@ TEST(ExchangeSortTest, MatchesTheLiteralMethod) {
     std::vector<double> few(3000), descending(3000), sawtooth(3000), distinct(3000);
     for (std::size_t i = 0; i < 3000; ++i) {
         few[i] = double(random() % 3);
-        descending[i] = double((3000 - i) / 7);
+        descending[i] = double(std::size_t((3000 - i) / 7));  // runs of 7 equal keys
         sawtooth[i] = double(i % 50);
         distinct[i] = double(random() % 100000) / 7;
     }

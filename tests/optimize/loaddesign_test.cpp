@@ -358,6 +358,7 @@ TEST(LoadDesign, SectionsTryTheirOwnSizes) {
 
 TEST(LoadDesign, ManyPilesOnTheWorkersAsOneByOne) {
     std::vector<DesignQuestion> questions;
+    questions.reserve(60);
     for (int i = 0; i < 60; ++i)
         questions.push_back(Typed(RoundPile({StrengthLayer(1, 10 + i % 50)}, 2000 + 150.0 * i)));
     const LoadDesignSettings settings = DefaultLoadDesignSettings();

@@ -319,7 +319,7 @@ TEST(ParallelEnumerationTest, GroupedCount) {
 }
 
 std::vector<CandidateRow> Copy(CandidateRowsView rows) {
-    return std::vector<CandidateRow>(rows.begin(), rows.end());
+    return {rows.begin(), rows.end()};
 }
 
 // 45,360 rows of every section, Ra and d with many equal keys: the exchange order of ties
@@ -498,7 +498,8 @@ TEST(ParallelListTest, ExchangeOrderOfManyKeysOnSeveralWorkers) {
         k = double((seed >> 16) % 50);
     }
     for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = double(1 - i % 2);
-    for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = double((pairs.size() - i) / 2);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = double(std::size_t((pairs.size() - i) / 2));  // equal in pairs
     for (const std::vector<double>* keys : {&few, &alternating, &pairs}) {
         const std::vector<quint32> one = ExchangeSortOrder(*keys);
         for (std::size_t i = 1; i < one.size(); ++i) ASSERT_LE((*keys)[one[i - 1]], (*keys)[one[i]]);

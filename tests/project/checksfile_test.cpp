@@ -127,11 +127,11 @@ TEST(ChecksFile, BadFieldsAreNamedAndUnknownOnesKept) {
     // A pile whose soil the compute now refuses is named.
     QByteArray negative = bytes;
     const qsizetype pile = negative.indexOf("\"piles\"");
-    negative.replace(negative.indexOf("\"li\": \"5\"", pile), 9, "\"li\": \"-5\"");
+    negative.replace(negative.indexOf(R"("li": "5")", pile), 9, R"("li": "-5")");
     EXPECT_EQ(ParseProjectFile(negative).error, u"第 1 根桩无法重新计算：土层与验算 第2层土：厚度li<0"_s);
 
     QByteArray extra = bytes;
-    extra.replace("\"soilOn\": true", "\"soilOn\": true, \"future\": \"x\"");
+    extra.replace("\"soilOn\": true", R"("soilOn": true, "future": "x")");
     const ProjectReading reading = ParseProjectFile(extra);
     ASSERT_TRUE(reading.ok()) << reading.error.toStdString();
     EXPECT_EQ(reading.document->screen.request.checks.otherFields.value(u"future"_s).toString(), u"x"_s);

@@ -71,7 +71,7 @@ TEST(DesignFile, BadSettingsFieldIsNamed) {
     ProjectDocument d = TwoPiles();
     d.design.texts.costRock = u"5"_s;
     QByteArray bytes = ProjectFileBytes(d);
-    bytes.replace("\"costRock\": \"5\"", "\"costRock\": 5");
+    bytes.replace(R"("costRock": "5")", "\"costRock\": 5");
     EXPECT_EQ(ParseProjectFile(bytes).error.toStdString(), "文件的按荷载设计的字段 costRock 应为文字");
 }
 

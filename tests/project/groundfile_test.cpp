@@ -128,14 +128,14 @@ TEST(GroundFile, BadGroundFieldsAreRefusedByPlace) {
         QString message;
     };
     const std::vector<Case> cases{
-        {"\"groundLevel\": \"12.50\"", "\"level\": \"12.50\"",
+        {R"("groundLevel": "12.50")", R"("level": "12.50")",
          u"地层与钻孔的第 1 个钻孔缺少字段 groundLevel"_s},
         {"\"kind\": 0", "\"kind\": 2", u"地层与钻孔的第 1 个地层的字段 kind 的值 2 超出范围 0～1"_s},
         {"[\"②\", \"8.5\"]", "[\"②\"]", u"地层与钻孔的第 1 个钻孔第 2 层应为 2 个文字的数组"_s},
-        {"\"boreholes\": [\"ZK1\", \"ZK2\"]", "\"boreholes\": [\"ZK1\", 2]",
+        {R"("boreholes": ["ZK1", "ZK2"])", R"("boreholes": ["ZK1", 2])",
          u"第 1 根桩的布置的字段 boreholes 的第 2 项应为文字"_s},
-        {"\"top\": \"10.50\"", "\"top\": 10.5", u"第 1 根桩的布置的字段 top 应为文字"_s},
-        {"\"ground\": {", "\"ground\": [], \"x\": {", u"文件的字段 ground 应为对象"_s},
+        {R"("top": "10.50")", "\"top\": 10.5", u"第 1 根桩的布置的字段 top 应为文字"_s},
+        {"\"ground\": {", R"("ground": [], "x": {)", u"文件的字段 ground 应为对象"_s},
     };
     for (const Case& c : cases) {
         QByteArray bytes = good;

@@ -4,10 +4,10 @@
 // piles, then `kMorePiles` more on the writer's thread, prints "held" once the writer is at the point and
 // waits there to be killed.
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <condition_variable>
+#include <csignal>
 #include <functional>
 #include <mutex>
 
@@ -148,10 +148,12 @@ class JournalGate {
 struct Told {
     std::mutex mutex;
     std::vector<std::pair<quint64, QString>> results;  // the record, its error
+    std::vector<WriteResult> writes;                   // each result whole
     RecoveryWriter::Written written() {
         return [this](quint64 record, const WriteResult& result) {
             const std::lock_guard lock(mutex);
             results.emplace_back(record, result.error);
+            writes.push_back(result);
         };
     }
 };
@@ -236,7 +238,9 @@ TEST(JournalOfPiles, AFailureOfTheWritersThreadIsTold) {
     const std::lock_guard lock(told.mutex);
     ASSERT_EQ(told.results.size(), 1u);
     EXPECT_EQ(told.results[0].first, outcome.record);
-    EXPECT_EQ(writer.FailureReason({told.results[0].second}), u"文件夹不存在"_s);
+    EXPECT_TRUE(told.results[0].second.startsWith(u"无法保存文件 "_s))
+        << told.results[0].second.toStdString();
+    EXPECT_EQ(writer.FailureReason(told.writes[0]), u"文件夹不存在"_s);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "book/books.h"
@@ -15,9 +16,8 @@ namespace ormolan::testing {
 
 // A layer row whose every cell is filled, so that it computes under every mode and basis.
 inline LayerTexts FullRow(int number, QString lr = QStringLiteral("1.5")) {
-    return {QString::number(number),  lr,
-            QStringLiteral("中风化"), QStringLiteral("较完整"),
-            QStringLiteral("0.6"),    QStringLiteral("35"),
+    return {QString::number(number),  std::move(std::move(lr)), QStringLiteral("中风化"),
+            QStringLiteral("较完整"), QStringLiteral("0.6"),    QStringLiteral("35"),
             QStringLiteral("9000"),   QStringLiteral("800")};
 }
 
@@ -71,12 +71,18 @@ struct DirectBooks {
         AddPileToBooks(lines, MakePileRecord(request, outcome.result, ScreenGridAfter(request, outcome)),
                        time);
         unsaved = Book::Text | Book::Table;
-        NotePileAdded(document, request, time, unsaved);
+        // The document's books in step with the lines'.
+        document.piles.push_back({request, time});
+        document.footerTime = time;
+        document.unsavedBooks = unsaved.toInt();
     }
     void RemoveLast() {
         RemoveLastPile(lines);
         if (lines.pileCount == 0) unsaved = {};
-        NoteLastPileRemoved(document, unsaved);
+        // The footers keep their time while a pile is left; an emptied book has none.
+        if (!document.piles.empty()) document.piles.pop_back();
+        if (document.piles.empty()) document.footerTime.clear();
+        document.unsavedBooks = unsaved.toInt();
     }
 };
 

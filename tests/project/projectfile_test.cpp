@@ -255,7 +255,8 @@ TEST(ProjectFile, PilesReadApartReadAsTheWholeFile) {
         return ProjectFromJson(json.object());
     };
     const auto readsAsWhole = [&](const QByteArray& bytes) {
-        const ProjectReading apart = ParseProjectFile(bytes), reference = whole(bytes);
+        ProjectReading apart = ParseProjectFile(bytes);
+        const ProjectReading reference = whole(bytes);
         EXPECT_EQ(apart.error.toStdString(), reference.error.toStdString());
         EXPECT_EQ(apart.ok(), reference.ok());
         if (apart.ok() && reference.ok()) {
@@ -284,9 +285,9 @@ TEST(ProjectFile, PilesReadApartReadAsTheWholeFile) {
     QByteArray editingBeyond = written;
     editingBeyond.replace("\"editing\": 120", "\"editing\": 301");
     QByteArray piledTwice = written;
-    piledTwice.replace("\"unsaved\"", "\"piles\": [], \"unsaved\"");
+    piledTwice.replace("\"unsaved\"", R"("piles": [], "unsaved")");
     QByteArray escaped = written;
-    escaped.replace("\"piles\"", "\"pil\\u0065s\"");
+    escaped.replace("\"piles\"", R"("pil\u0065s")");
     const QByteArray stopped = written.left(written.indexOf("\"time\"", written.size() / 2));
     struct Case {
         const char* name;
@@ -476,7 +477,7 @@ TEST(ProjectFile, BadFilesAreRefusedWithTheirFault) {
          u"第 1 根桩的字段 time 含有控制字符"_s},
         {"a pile that is no object", Edited(u"books/piles/1"_s, 5), u"第 2 根桩应为对象"_s},
         {"unsaved 4", Edited(u"books/unsaved"_s, 4), u"计算书的字段 unsaved 的值 4 超出范围 0～3"_s},
-        {"7 range rows", Edited(u"optimization/ranges"_s, QJsonArray{QJsonArray{"1", "4", "1"}}),
+        {"7 range rows", Edited(u"optimization/ranges"_s, QJsonArray() << QJsonArray{"1", "4", "1"}),
          u"优化设置的字段 ranges 应有 8 行，现有 1 行"_s},
         {"a range row of 2", Edited(u"optimization/ranges/3"_s, QJsonArray{"1", "4"}),
          u"优化设置第 4 行应为 3 个文字的数组"_s},
@@ -572,7 +573,7 @@ TEST(ProjectFile, ATextTheReaderWouldRefuseIsNeverSaved) {
     const QString fifo = dir.filePath(u"fifo.ormolan"_s);
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_EQ(WriteProjectFile(fifo, ProjectDocument{}).error,
-              u"无法保存文件 "_s + QDir::toNativeSeparators(fifo) + u"：这不是一个文件"_s);
+              u"无法保存文件 "_s + QDir::toNativeSeparators(fifo) + u"：不是普通文件"_s);
     EXPECT_EQ(ReadProjectFile(fifo).error,
               u"无法打开文件 "_s + QDir::toNativeSeparators(fifo) + u"：这不是一个文件"_s);
 }
@@ -735,7 +736,7 @@ TEST(ProjectFile, TextsAreWrittenAsThemselvesAndEscapedFilesStillRead) {
     EXPECT_EQ(markedReading.document->info.checker, marked.info.checker);
     // The same document from a file whose every character beyond ASCII is escaped.
     QByteArray escaped;
-    for (QChar c : QString::fromUtf8(bytes))
+    for (const QString cList = QString::fromUtf8(bytes); QChar c : cList)
         escaped += c.unicode() < 0x80 ? QByteArray(1, char(c.unicode()))
                                       : "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
     const ProjectReading reading = ParseProjectFile(escaped);

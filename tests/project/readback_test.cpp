@@ -105,7 +105,7 @@ TEST(ProjectReadBack, EveryFileOfTheCorpusThatOpensIsSavedAsItself) {
     while (files.hasNext()) {
         const QString input = files.next();
         const QByteArray bytes = ReadAll(input);
-        const ProjectReading reading = bytes.startsWith("{\"format\":\"ormolan-recovery\"")
+        const ProjectReading reading = bytes.startsWith(R"({"format":"ormolan-recovery")")
                                            ? ParseRecovery(bytes).project
                                            : ParseProjectFile(bytes);
         if (!reading.ok()) continue;

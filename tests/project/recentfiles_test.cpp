@@ -34,6 +34,6 @@ TEST(RecentProjects, FiveMostRecentExistingFilesFirstWithoutRepeats) {
     // A relative name is kept as the absolute path of the file.
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     AddRecentProject(settings, u"工程1.ormolan"_s);
-    EXPECT_EQ(RecentProjects(settings).first(), paths[0]);
+    EXPECT_EQ(RecentProjects(settings).constFirst(), paths[0]);
     EXPECT_EQ(RecentProjects(settings).size(), 5);
 }

@@ -4,7 +4,6 @@
 #include "project/recovery.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "book/pilename.h"
 #include "project_fixture.h"
@@ -81,7 +81,7 @@ TEST(Recovery, EveryChangeIsAppendedAndReadsBackAsTheState) {
     {
         QFile file(journal.path());
         ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("{\"addPile\":{\"section\":");
+        file.write(R"({"addPile":{"section":)");
     }
     ExpectRecovered(journal.path(), books, project);
 }

@@ -75,7 +75,7 @@ TEST(Extremes, NoStageLetsAnInfinityOrANaNReachAnyOutput) {
     const auto pick = [&] { return QString::fromLatin1(numbers[random() % std::size(numbers)]); };
     int computed = 0, refused = 0;
     for (int n = 0; n < 1500; ++n) {
-        const ResistanceMode mode = ResistanceMode(random() % 4);
+        const auto mode = ResistanceMode(random() % 4);
         CapacityRequest r =
             report_piles::Request(SectionType(random() % 3), "1000", "800", mode,
                                   InterpolationBasis::RockStrength, false, ResultPrecision::TwoDecimals, {});

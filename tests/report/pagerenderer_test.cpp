@@ -34,7 +34,8 @@ QString Numbered(int count) {
     static const QString digits = u"零壹贰叁肆伍陆柒捌玖"_s;
     QString out;
     for (int i = 0; i < count; ++i) {
-        for (const QChar c : QString::number(i)) out += digits.at(c.unicode() - u'0');
+        for (const QString cList = QString::number(i); const QChar c : cList)
+            out += digits.at(c.unicode() - u'0');
         out += u'、';
     }
     return out;
@@ -87,14 +88,14 @@ Document LongTexts(const QString& field, const QString& paragraph, const QString
     Section section;
     section.headerLeft = u"项目名称："_s + QString(2400, u'滨');  // too long for the header: cut short
     section.headerRight = u"基桩 ZH1"_s;
-    section.blocks.push_back(SignBlock{{{u"项目名称"_s, field}, {u"设 计 人"_s, u"张工"_s}}});
-    section.blocks.push_back(Paragraph{{{u"土层名称："_s + paragraph}}});
+    section.blocks.emplace_back(SignBlock{{{u"项目名称"_s, field}, {u"设 计 人"_s, u"张工"_s}}});
+    section.blocks.emplace_back(Paragraph{{{u"土层名称："_s + paragraph}}});
     Table table;
     table.widths = {0.2, 0.6, 0.2};
     table.rows.push_back({TextCell(u"基桩"_s), TextCell(u"名称"_s), TextCell(u"判定"_s)});
     table.rows.push_back({TextCell(u"ZH1"_s), TextCell(cell), TextCell(u"合规"_s)});
     table.rows.push_back({TextCell(u"ZH2"_s), TextCell(u"短名"_s), TextCell(u"超规"_s)});
-    section.blocks.push_back(table);
+    section.blocks.emplace_back(table);
     document.sections.push_back(section);
     return document;
 }
@@ -170,11 +171,11 @@ TEST(PagedRenderer, NoLineBreaksInsideASurrogatePair) {
     Document document;
     document.footerProgram = u"Ormolan 9.8.7"_s;
     Section section;
-    section.blocks.push_back(Paragraph{{{text}}});
+    section.blocks.emplace_back(Paragraph{{{text}}});
     Table table;
     table.widths = {0.1, 0.9};
     table.rows = {{TextCell(u"名"_s), TextCell(u"值"_s)}, {TextCell(text), TextCell(u"x"_s)}};
-    section.blocks.push_back(table);
+    section.blocks.emplace_back(table);
     document.sections.push_back(section);
     PageLayout layout(kPdfResolution);
     QString drawn;

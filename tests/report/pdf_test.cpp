@@ -360,7 +360,7 @@ TEST(PdfWrite, FailuresNameTheFileAndLeaveNothing) {
         {file + u"/sub/计算书.pdf"_s, native + u"/notes.txt 不是文件夹"_s},
         {dir.filePath(u"missing/计算书.pdf"_s), u"文件夹 "_s + native + u"/missing 不存在"_s},
         {dir.filePath(u"missing/deeper/计算书.pdf"_s), u"文件夹 "_s + native + u"/missing/deeper 不存在"_s},
-        {dir.filePath(u"taken.pdf"_s), u"同名的文件夹已存在"_s},
+        {dir.filePath(u"taken.pdf"_s), u"是一个文件夹"_s},
     };
     const BooksContent books = sample::Books(1);
     for (const auto& c : cases) {

@@ -36,6 +36,7 @@ inline std::vector<LayerTexts> NineLayers() {
                                "较完整", "较完整", "较破碎", "完整"};
     const char* kv[] = {"0.45", "0.1", "0.8", "0.2", "0.35", "0.6", "0.7", "0.5", "1"};
     std::vector<LayerTexts> layers;
+    layers.reserve(9);
     for (int i = 0; i < 9; ++i)
         layers.push_back(Layer(i + 1, i % 2 ? "1.25" : "0.8", weathering[i], integrity[i], kv[i], frk[i],
                                i % 3 ? "12000" : "20000", i % 2 ? "900" : "1500"));

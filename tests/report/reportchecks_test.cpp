@@ -262,7 +262,7 @@ class ReportChecksContent : public ::testing::Test {
     static QJsonArray WordPart(const QString& name) {
         QJsonArray out;
         bool in = false;
-        for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
             const QJsonObject block = v.toObject();
             if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == u"基桩 "_s + name;
             if (in) out.append(block);
@@ -271,13 +271,13 @@ class ReportChecksContent : public ::testing::Test {
     }
     static QStringList WordLines(const QString& name) {
         QStringList out;
-        for (const QJsonValue& v : WordPart(name))
+        for (const QJsonArray vList = WordPart(name); const auto& v : vList)
             if (v.toObject()[u"kind"_s] == u"p"_s) out << v.toObject()[u"text"_s].toString();
         return out;
     }
     static std::vector<QJsonArray> WordTables(const QString& name) {
         std::vector<QJsonArray> out;
-        for (const QJsonValue& v : WordPart(name))
+        for (const QJsonArray vList = WordPart(name); const auto& v : vList)
             if (v.toObject()[u"kind"_s] == u"table"_s) out.push_back(v.toObject()[u"rows"_s].toArray());
         return out;
     }
@@ -371,10 +371,10 @@ TEST_F(ReportChecksContent, CountedSoilReadsBackInQuInBothFiles) {
         EXPECT_EQ(tables[2][0].toArray()[4].toString(),
                   c.soilCounted ? u"Qsir / (Qsr + Qpr)"_s : u"Qsir / Qu"_s);
         if (c.soil.empty()) continue;
-        const QJsonArray soil = tables[3];
+        const QJsonArray& soil = tables[3];
         ASSERT_EQ(size_t(soil.size()), c.soil.size() + 1);
         for (size_t i = 0; i < c.soil.size(); ++i) {
-            const QJsonArray row = soil[qsizetype(i + 1)].toArray();
+            const QJsonArray row = soil[qsizetype(i) + 1].toArray();
             const QString name = pile.design.checks.soil[i].name;
             EXPECT_EQ(row[1].toString(), name.isEmpty() ? u"-"_s : name);
             ExpectPrintedAtLeast(row[2].toString(), c.soil[i].thickness, 2, pile.name + u" li"_s);
@@ -406,7 +406,7 @@ TEST_F(ReportChecksContent, EveryNumberOfTheChecksReadsBackInBothFiles) {
         for (const QString& text : Texts(pile)) {
             const QString what = pile.name + u": "_s + text.left(40);
             const auto match = [&](const QString& pattern) {
-                const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+                QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
                 EXPECT_TRUE(m.hasMatch()) << qPrintable(what) << " lacks " << qPrintable(pattern);
                 return m;
             };
@@ -447,7 +447,7 @@ TEST_F(ReportChecksContent, EveryNumberOfTheChecksReadsBackInBothFiles) {
                 if (auto m = match(u"fc="_s + n + u"N/mm2（(C\\d\\d)，GB50010-2010表4\\.1\\.4-1）"_s);
                     m.hasMatch()) {
                     EXPECT_EQ(m.captured(1).toDouble(), b.fc) << qPrintable(what);
-                    EXPECT_EQ(m.captured(2), ConcreteItems()[int(pile.design.checks.concrete)])
+                    EXPECT_EQ(m.captured(2), ConcreteItems().at(int(pile.design.checks.concrete)))
                         << qPrintable(what);
                 }
                 // HRB500 in axial compression by the standard's words, its grade after them.
@@ -465,7 +465,7 @@ TEST_F(ReportChecksContent, EveryNumberOfTheChecksReadsBackInBothFiles) {
                 ASSERT_EQ(fy.hasMatch(), b.spiralTerm) << qPrintable(what);
                 if (fy.hasMatch()) {
                     EXPECT_EQ(fy.captured(1).toDouble(), b.fy) << qPrintable(what);
-                    EXPECT_EQ(fy.captured(2), SteelItems()[int(pile.design.checks.steel)])
+                    EXPECT_EQ(fy.captured(2), SteelItems().at(int(pile.design.checks.steel)))
                         << qPrintable(what);
                     EXPECT_EQ(fy.captured(3).toDouble(), b.as) << qPrintable(what);
                     ++spirals;
@@ -636,7 +636,7 @@ TEST_F(ReportChecksContent, HandWorkedChecksWithTheirArticles) {
         }
     }
     // The subscripts are real ones: "k,max" lowered, not typed on the line.
-    for (const QJsonValue& v : WordPart(u"ZH3"_s)) {
+    for (const QJsonArray vList = WordPart(u"ZH3"_s); const auto& v : vList) {
         const QJsonObject p = v.toObject();
         if (p[u"text"_s].toString().startsWith(u"偏心竖向力作用下"_s)) {
             EXPECT_EQ(p[u"subscripts"_s].toArray(), QJsonArray({u"k,max"_s, u"a"_s, u"k,max"_s, u"a"_s}));
@@ -667,14 +667,15 @@ TEST_F(ReportChecksContent, Picture) {
 TEST_F(ReportChecksContent, TheSummaryAddsUpAndNamesEveryShare) {
     QJsonArray summary;
     bool in = false;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
         const QJsonObject block = v.toObject();
         if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == u"基桩计算结果汇总"_s;
         if (in && block[u"kind"_s] == u"table"_s) summary = block[u"rows"_s].toArray();
     }
     ASSERT_EQ(size_t(summary.size()), piles_->size() + 1);
     QStringList heading;
-    for (const QJsonValue& cell : summary[0].toArray()) heading << cell.toString();
+    for (const QJsonArray cellList = summary[0].toArray(); const auto& cell : cellList)
+        heading << cell.toString();
     EXPECT_EQ(heading,
               QStringList({u"基桩"_s, u"截面"_s, u"尺寸 (mm)"_s, u"Ap (m2)"_s, u"μr (m)"_s, u"hr (m)"_s,
                            u"Qss (kN)"_s, u"Qss / Qu"_s, u"Qsr (kN)"_s, u"Qsr / Qu"_s, u"Qpr (kN)"_s,
@@ -720,7 +721,7 @@ TEST_F(ReportChecksContent, TheCoverTheTableAndTheEndJudgeByTheConclusion) {
     QStringList cover;
     QJsonArray list;
     int tables = 0;
-    for (const QJsonValue& v : body) {
+    for (const auto& v : body) {
         const QJsonObject block = v.toObject();
         if (block[u"style"_s] == u"Heading 1"_s) break;
         if (block[u"kind"_s] == u"p"_s) cover << block[u"text"_s].toString();

@@ -36,7 +36,7 @@ CliRun Cli(const QStringList& args) {
 // left out).
 QStringList PileHeadings(const QString& docx) {
     QStringList out;
-    for (const QJsonValue& v : ReadDocx(docx)[u"body"_s].toArray())
+    for (const QJsonArray vList = ReadDocx(docx)[u"body"_s].toArray(); const auto& v : vList)
         if (v.toObject()[u"style"_s] == u"Heading 1"_s &&
             v.toObject()[u"text"_s].toString().startsWith(u"基桩"_s))
             out << v.toObject()[u"text"_s].toString();
@@ -46,7 +46,7 @@ QStringList PileHeadings(const QString& docx) {
 // The cover's table of piles (after the two blocks of sign lines).
 QJsonArray CoverPiles(const QString& docx) {
     int tables = 0;
-    for (const QJsonValue& v : ReadDocx(docx)[u"body"_s].toArray())
+    for (const QJsonArray vList = ReadDocx(docx)[u"body"_s].toArray(); const auto& v : vList)
         if (v.toObject()[u"kind"_s] == u"table"_s && ++tables == 3) return v.toObject()[u"rows"_s].toArray();
     return {};
 }
@@ -147,8 +147,8 @@ TEST(ReportCli, ProjectFileWithItsInformation) {
     const QJsonObject read = ReadDocx(docx);
     const QJsonArray sign = read[u"body"_s].toArray();
     QStringList signed_;
-    for (const QJsonValue& v : sign)
-        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray())
+    for (const auto& v : sign)
+        for (const QJsonArray rowList = v.toObject()[u"rows"_s].toArray(); const auto& row : rowList)
             if (row.toArray().size() == 2)
                 signed_ << row.toArray()[0].toString() + row.toArray()[1].toString();
     EXPECT_EQ(signed_,
@@ -250,7 +250,7 @@ TEST(ReportCli, InfoFileGivesTheProjectInformation) {
         QString message;
     };
     const Case cases[] = {
-        {"{\"projectname\": \"x\"}",
+        {R"({"projectname": "x"})",
          u"项目信息没有字段 projectname（字段有 "
          u"projectName、projectNumber、subitemName、drawingNumber、designUnit、"
          "surveyReport、surveyReportNumber、designer、checker、reviewer、approver、disciplineLead、date、overview）"_s},

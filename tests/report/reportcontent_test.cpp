@@ -118,7 +118,7 @@ class ReportContent : public ::testing::Test {
     static QJsonArray WordPart(const QString& title) {
         QJsonArray out;
         bool in = false;
-        for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
             const QJsonObject block = v.toObject();
             if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == title;
             if (in) out.append(block);
@@ -128,13 +128,13 @@ class ReportContent : public ::testing::Test {
     // The paragraphs' texts of a part, and its tables' rows.
     static QString Paragraphs(const QJsonArray& part) {
         QStringList texts;
-        for (const QJsonValue& v : part)
+        for (const auto& v : part)
             if (v.toObject()[u"kind"_s] == u"p"_s) texts << v.toObject()[u"text"_s].toString();
         return texts.join(u'\n');
     }
     static std::vector<QJsonArray> Tables(const QJsonArray& part) {
         std::vector<QJsonArray> out;
-        for (const QJsonValue& v : part)
+        for (const auto& v : part)
             if (v.toObject()[u"kind"_s] == u"table"_s) out.push_back(v.toObject()[u"rows"_s].toArray());
         return out;
     }
@@ -165,7 +165,7 @@ void ExpectFormulas(const QString& text, const ReportPile& pile, const QString& 
     const CapacityResult& r = pile.result;
     const QString what = pile.name + u" ("_s + where + u")"_s;
     const auto match = [&](const QString& pattern) {
-        const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+        QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
         EXPECT_TRUE(m.hasMatch()) << qPrintable(what) << " lacks " << qPrintable(pattern);
         return m;
     };
@@ -236,8 +236,7 @@ TEST_F(ReportContent, TablesOfEveryPileHoldItsValues) {
         ASSERT_EQ(tables.size(), 3u) << qPrintable(pile.name);
         // 基本参数: the row's value by its name.
         std::map<QString, QString> basic;
-        for (const QJsonValue& row : tables[0])
-            basic[row.toArray()[0].toString()] = row.toArray()[2].toString();
+        for (const auto& row : tables[0]) basic[row.toArray()[0].toString()] = row.toArray()[2].toString();
         EXPECT_EQ(basic[u"桩身截面类型"_s], SectionText(r)) << qPrintable(pile.name);
         ExpectPrintedAtLeast(basic[u"桩身截面面积"_s], r.area / 1e6, 4, pile.name + u" Ap"_s);
         ExpectPrintedAtLeast(basic[u"桩身截面周长"_s], r.perimeter / 1000, 4, pile.name + u" μr"_s);
@@ -259,7 +258,7 @@ TEST_F(ReportContent, TablesOfEveryPileHoldItsValues) {
         // 岩层参数: one row a layer, lr and the qpr and qsir used.
         ASSERT_EQ(size_t(tables[1].size()), r.layers.size() + 1) << qPrintable(pile.name);
         for (size_t i = 0; i < r.layers.size(); ++i) {
-            const QJsonArray row = tables[1][qsizetype(i + 1)].toArray();
+            const QJsonArray row = tables[1][qsizetype(i) + 1].toArray();
             EXPECT_EQ(row[0].toString(), QString::number(i + 1));
             ExpectPrinted(row[1].toString(), r.layers[i].lr, 2, pile.name + u" lr"_s);
             ExpectPrinted(row[5].toString(), r.layers[i].usedQpr, 2, pile.name + u" qpr"_s);
@@ -270,7 +269,7 @@ TEST_F(ReportContent, TablesOfEveryPileHoldItsValues) {
         // 计算过程: each layer's Qsir and its share of Qu.
         ASSERT_EQ(size_t(tables[2].size()), r.layers.size() + 1);
         for (size_t i = 0; i < r.layers.size(); ++i) {
-            const QJsonArray row = tables[2][qsizetype(i + 1)].toArray();
+            const QJsonArray row = tables[2][qsizetype(i) + 1].toArray();
             ExpectPrinted(row[3].toString(), r.layers[i].qsir, 2, pile.name + u" Qsir"_s);
             ExpectShare(row[4].toString(), r.layers[i].sideShare, pile.design.precision,
                         pile.name + u" Qsir share"_s);
@@ -280,7 +279,7 @@ TEST_F(ReportContent, TablesOfEveryPileHoldItsValues) {
 
 TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
     std::vector<QJsonArray> tables;  // the cover's, before the first pile's heading
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
         if (v.toObject()[u"style"_s] == u"Heading 1"_s) break;
         if (v.toObject()[u"kind"_s] == u"table"_s) tables.push_back(v.toObject()[u"rows"_s].toArray());
     }
@@ -297,7 +296,7 @@ TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
         const ReportPile& pile = (*piles_)[i];
         const CapacityResult& r = pile.result;
         const ResultPrecision p = pile.design.precision;
-        const QJsonArray row = list[qsizetype(i + 1)].toArray();
+        const QJsonArray row = list[qsizetype(i) + 1].toArray();
         EXPECT_EQ(row[0].toString(), pile.name);
         EXPECT_EQ(row[1].toString(), SectionText(r));
         ExpectPrinted(row[3].toString(), r.hr, 2, pile.name + u" cover hr"_s);
@@ -306,7 +305,7 @@ TEST_F(ReportContent, CoverAndSummaryListEveryPile) {
         // None of the table's piles carries a check: 未验算, and the standing.
         EXPECT_EQ(row[6].toString(), r.beyondStandardCount == 0 ? u"未验算；合规"_s : u"未验算；超规"_s);
 
-        const QJsonArray s = summary[qsizetype(i + 1)].toArray();
+        const QJsonArray s = summary[qsizetype(i) + 1].toArray();
         EXPECT_EQ(s[0].toString(), pile.name);
         EXPECT_EQ(s[2].toString(), row[2].toString());  // the sizes as the cover gives them
         ExpectPrinted(s[3].toString(), r.area / 1e6, 4, pile.name + u" summary Ap"_s);
@@ -365,10 +364,11 @@ TEST_F(ReportContent, LibreOfficeShowsEveryTableRow) {
     // In the order LibreOffice draws (cell after cell), so that a cell of two lines reads whole.
     const QString text = Squeezed(RunTool(u"pdftotext"_s, {u"-raw"_s, pdf, u"-"_s}));
     int rows = 0;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
-        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
+        for (const QJsonArray rowList = v.toObject()[u"rows"_s].toArray(); const auto& row : rowList) {
             QString cells;
-            for (const QJsonValue& cell : row.toArray()) cells += cell.toString();
+            for (const QJsonArray cellList = row.toArray(); const auto& cell : cellList)
+                cells += cell.toString();
             EXPECT_TRUE(text.contains(Squeezed(cells))) << qPrintable(cells);
             ++rows;
         }
@@ -430,7 +430,7 @@ TEST_F(ReportContent, EachLayerSaysWhereItsValuesCameFrom) {
         for (size_t i = 0; i < r.layers.size(); ++i) {
             const LayerResult& l = r.layers[i];
             const LayerDesign& d = pile.design.layers[i];
-            const QString source = rows[qsizetype(i + 1)].toArray()[7].toString();
+            const QString source = rows[qsizetype(i) + 1].toArray()[7].toString();
             const QString what = pile.name + u" layer "_s + QString::number(i + 1) + u": "_s + source;
             EXPECT_EQ(source, PlainText(Script(LayerSourceText(pile, i)))) << qPrintable(what);
             EXPECT_TRUE(rawPdf.contains(Squeezed(source))) << qPrintable(what) << " is not in the PDF";
@@ -574,10 +574,11 @@ TEST_F(ReportContent, ReasonsNameTheLayerTheValueAndTheBasis) {
 
 TEST_F(ReportContent, NoMarkupOfSubscriptsIsLeftInTheText) {
     // Every "_" and "^" of the formulas' writing became a subscript or a superscript.
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
         QString text = v.toObject()[u"text"_s].toString();
-        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray())
-            for (const QJsonValue& cell : row.toArray()) text += cell.toString();
+        for (const QJsonArray rowList = v.toObject()[u"rows"_s].toArray(); const auto& row : rowList)
+            for (const QJsonArray cellList = row.toArray(); const auto& cell : cellList)
+                text += cell.toString();
         EXPECT_FALSE(text.contains(u'_') || text.contains(u'^')) << qPrintable(text);
     }
     for (const QString& page : *pages_)
@@ -626,10 +627,11 @@ TEST_F(ReportContent, PdfHoldsEveryTableRowOfTheDocument) {
     const QString raw =
         Squeezed(RunTool(u"pdftotext"_s, {u"-raw"_s, dir_->filePath(u"report.pdf"_s), u"-"_s}));
     int rows = 0;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
-        for (const QJsonValue& row : v.toObject()[u"rows"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
+        for (const QJsonArray rowList = v.toObject()[u"rows"_s].toArray(); const auto& row : rowList) {
             QString cells;
-            for (const QJsonValue& cell : row.toArray()) cells += cell.toString();
+            for (const QJsonArray cellList = row.toArray(); const auto& cell : cellList)
+                cells += cell.toString();
             EXPECT_TRUE(raw.contains(Squeezed(cells))) << qPrintable(cells);
             ++rows;
         }

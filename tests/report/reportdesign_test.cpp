@@ -55,7 +55,7 @@ QStringList Texts(const Section& section) {
 // The texts of the section with the heading, empty where there is none.
 QStringList SectionTexts(const Document& document, const QString& heading) {
     for (const Section& section : document.sections)
-        if (const QStringList texts = Texts(section); texts.contains(u"# "_s + heading)) return texts;
+        if (QStringList texts = Texts(section); texts.contains(u"# "_s + heading)) return texts;
     return {};
 }
 
@@ -96,8 +96,8 @@ TEST(ReportDesign, TheDesignedPilesAndTheSettings) {
             .join(u'\n')
             .toStdString());
     // The socket's bounds cite JGJ 94-2008 第 3.3.3 条 in 设计依据.
-    EXPECT_TRUE(StandardsUsed(piles)[1].contains(u"第 3.3.3 条（嵌岩深度）"_s))
-        << StandardsUsed(piles)[1].toStdString();
+    EXPECT_TRUE(StandardsUsed(piles).at(1).contains(u"第 3.3.3 条（嵌岩深度）"_s))
+        << StandardsUsed(piles).at(1).toStdString();
     EXPECT_TRUE(SectionTexts(BuildCalculationReport({}, {piles[1]}, u"Ormolan"_s), u"设计结果"_s).isEmpty());
 
     // The settings as set: the pile's size kept, the maximum in metres, other weights; and
@@ -197,13 +197,15 @@ TEST(ReportDesign, TheReportOfADesignedProjectAsPdfAndWord) {
     // The Word file's rows of the first table after the heading 设计结果.
     QStringList rows;
     bool inPart = false;
-    for (const QJsonValue& v : ReadDocx(dir.filePath(u"report.docx"_s))[u"body"_s].toArray()) {
+    for (const QJsonArray vList = ReadDocx(dir.filePath(u"report.docx"_s))[u"body"_s].toArray();
+         const auto& v : vList) {
         const QJsonObject block = v.toObject();
         if (block[u"style"_s] == u"Heading 1"_s && block[u"text"_s] == u"设计结果"_s) inPart = true;
         if (!inPart || block[u"rows"_s].toArray().isEmpty()) continue;
-        for (const QJsonValue& r : block[u"rows"_s].toArray()) {
+        for (const QJsonArray rList = block[u"rows"_s].toArray(); const auto& r : rList) {
             QStringList cells;
-            for (const QJsonValue& cell : r.toArray()) cells << cell.toString();
+            for (const QJsonArray cellList = r.toArray(); const auto& cell : cellList)
+                cells << cell.toString();
             rows << cells.join(u'|');
         }
         break;

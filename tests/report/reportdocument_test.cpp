@@ -31,11 +31,11 @@ Document Sample() {
     Section first;
     first.headerLeft = u"项目名称：滨江花园"_s;
     first.headerRight = u"ZH1"_s;
-    first.blocks.push_back(Heading{1, u"ZH1"_s});
-    first.blocks.push_back(Heading{2, u"3 计算过程"_s});
-    first.blocks.push_back(
+    first.blocks.emplace_back(Heading{1, u"ZH1"_s});
+    first.blocks.emplace_back(Heading{2, u"3 计算过程"_s});
+    first.blocks.emplace_back(
         Paragraph{Script(u"Q_{sr} = μ_r·Σ q_{sir}·h_{ri} = 3.14 × 1600.00 × 2.00 = 10053.10 kN"_s)});
-    first.blocks.push_back(Paragraph{Script(u"A_p = 0.79 m^2"_s)});
+    first.blocks.emplace_back(Paragraph{Script(u"A_p = 0.79 m^2"_s)});
     Table table;
     table.widths = {0.2, 0.4, 0.4};
     table.rows.push_back({{{{u"岩层"_s}}}, {Script(u"l_r (m)"_s)}, {Script(u"q_{sir} (kPa)"_s)}});
@@ -43,12 +43,12 @@ Document Sample() {
         table.rows.push_back({{{{QString::number(r)}}},
                               {{{u"行"_s + QString::number(r * 11)}}},
                               {{{u"值 "_s + QString::number(r * 7) + u".50"_s}}}});
-    first.blocks.push_back(table);
-    first.blocks.push_back(SignBlock{{{u"设计人"_s, u"张工"_s}, {u"校对人"_s, {}}}});
+    first.blocks.emplace_back(table);
+    first.blocks.emplace_back(SignBlock{{{u"设计人"_s, u"张工"_s}, {u"校对人"_s, {}}}});
     Section second;
     second.headerLeft = u"项目名称：滨江花园"_s;
     second.headerRight = u"ZH2"_s;
-    second.blocks.push_back(Paragraph{{{u"第二节 "_s}, {u"加粗"_s, RunStyle::Bold}}});
+    second.blocks.emplace_back(Paragraph{{{u"第二节 "_s}, {u"加粗"_s, RunStyle::Bold}}});
     Section wide;
     wide.orientation = Orientation::Landscape;
     wide.headerLeft = u"项目名称：滨江花园"_s;
@@ -56,7 +56,7 @@ Document Sample() {
     Table summary;
     summary.widths = {0.5, 0.5};
     summary.rows = {{{{{u"基桩"_s}}}, {{{u"Qu (kN)"_s}}}}, {{{{u"ZH1"_s}}}, {{{u"12345.68"_s}}}}};
-    wide.blocks.push_back(summary);
+    wide.blocks.emplace_back(summary);
     document.sections = {first, second, wide};
     return document;
 }
@@ -102,7 +102,7 @@ TEST(ReportPdf, PagesHeadersFootersTablesAndFonts) {
 
     // Every page: its section's header and the footer with the page number and the program.
     for (int n = 0; n < pages.size(); ++n) {
-        const QString page = pages[n];
+        const QString& page = pages[n];
         EXPECT_TRUE(page.contains(u"项目名称：滨江花园"_s)) << n;
         // (pdftotext leaves out the blanks between ideographs and digits)
         EXPECT_TRUE(Squeezed(page).contains(Squeezed(PageNumberText(n + 1, int(pages.size())))))
@@ -165,7 +165,7 @@ TEST(ReportWord, ReadBackByPythonDocx) {
 
     QStringList styles, texts;
     QJsonArray tables;
-    for (const QJsonValue& v : read[u"body"_s].toArray()) {
+    for (const QJsonArray vList = read[u"body"_s].toArray(); const auto& v : vList) {
         const QJsonObject block = v.toObject();
         if (block[u"kind"_s] == u"table"_s) {
             tables.append(block);
@@ -218,7 +218,7 @@ TEST(ReportWord, ReadBackByPythonDocx) {
         EXPECT_EQ(section[u"footerFields"_s].toArray(), QJsonArray({u"PAGE"_s, u"NUMPAGES"_s}));
     }
     QStringList margins;
-    for (const QJsonValue& part : read[u"parts"_s].toArray())
+    for (const QJsonArray partList = read[u"parts"_s].toArray(); const auto& part : partList)
         if (part.toString().contains(u"header"_s) || part.toString().contains(u"footer"_s))
             margins << part.toString();
     EXPECT_EQ(margins, QStringList({u"word/footer1.xml"_s, u"word/header1.xml"_s}));
@@ -273,10 +273,10 @@ Drawing SampleDrawing() {
     drawing.widthMm = 60;
     drawing.heightMm = 90;
     drawing.description = u"计算简图 ZH1"_s;
-    drawing.items.push_back(DrawingRect{QRectF(10, 10, 40, 30), qRgb(230, 230, 230), 0.25});
-    drawing.items.push_back(DrawingLine{QPointF(5, 40), QPointF(55, 40), 0.35, true});
-    drawing.items.push_back(DrawingText{QPointF(30, 25), u"粉质黏土"_s, 8, Alignment::Centre});
-    drawing.items.push_back(DrawingText{QPointF(30, 70), u"hr = 2.50 m"_s, 8, Alignment::Centre});
+    drawing.items.emplace_back(DrawingRect{QRectF(10, 10, 40, 30), qRgb(230, 230, 230), 0.25});
+    drawing.items.emplace_back(DrawingLine{QPointF(5, 40), QPointF(55, 40), 0.35, true});
+    drawing.items.emplace_back(DrawingText{QPointF(30, 25), u"粉质黏土"_s, 8, Alignment::Centre});
+    drawing.items.emplace_back(DrawingText{QPointF(30, 70), u"hr = 2.50 m"_s, 8, Alignment::Centre});
     return drawing;
 }
 
@@ -431,7 +431,7 @@ TEST(ReportWord, ContentsFieldOneHeaderAndPicture) {
     EXPECT_EQ(image[u"height"_s].toInt(), 1063);
     const QJsonArray sections = read[u"sections"_s].toArray();
     ASSERT_EQ(sections.size(), 4);
-    for (const QJsonValue& section : sections) {
+    for (const auto& section : sections) {
         EXPECT_EQ(section.toObject()[u"headerPart"_s].toString(), u"/word/header1.xml"_s);
         EXPECT_EQ(section.toObject()[u"footerPart"_s].toString(), u"/word/footer1.xml"_s);
     }

@@ -27,7 +27,7 @@ ReportPile Placed(const QString& name, const PilePlacement& placement,
                   const std::shared_ptr<const Ground>& ground) {
     auto placed = ComputePlacedPile(*ground, placement, OwnRequest(), name);
     EXPECT_TRUE(std::holds_alternative<PlacedPile>(placed));
-    PlacedPile& p = std::get<PlacedPile>(placed);
+    auto& p = std::get<PlacedPile>(placed);
     const DesignReading reading = ReadPileDesign(p.request);
     ReportPile pile{name, reading.design, p.outcome.result};
     PlaceOnGround(pile, std::make_shared<const PileOnGround>(p.ground), ground);
@@ -60,7 +60,7 @@ QStringList Texts(const Section& section) {
 // The texts of the section whose blocks hold the heading `heading`.
 QStringList SectionTexts(const Document& document, const QString& heading) {
     for (const Section& section : document.sections) {
-        const QStringList texts = Texts(section);
+        QStringList texts = Texts(section);
         if (texts.contains(u"# "_s + heading)) return texts;
     }
     ADD_FAILURE() << "no section " << heading.toStdString();
@@ -176,7 +176,7 @@ TEST(ReportGround, ThePdfCarriesTheGroundConditions) {
     const int page = GroundPage(pdf);
     ASSERT_GT(page, 0);
     EXPECT_TRUE(
-        Squeezed(PdfPages(pdf)[page - 1]).contains(Squeezed(u"⑥ 微风化砂岩 -5.50 -17.50 2.00（桩端）"_s)));
+        Squeezed(PdfPages(pdf).at(page - 1)).contains(Squeezed(u"⑥ 微风化砂岩 -5.50 -17.50 2.00（桩端）"_s)));
 }
 
 // The picture of that page for the README (make screenshots).

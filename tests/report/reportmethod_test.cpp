@@ -282,12 +282,13 @@ TEST(ReportMethod, ReadsBackFromThePdfAndTheWordFile) {
     const QJsonObject word = ReadDocx(docxPath);
     QString paragraphs;
     QStringList rows;
-    for (const QJsonValue& v : word[u"body"_s].toArray()) {
+    for (const QJsonArray vList = word[u"body"_s].toArray(); const auto& v : vList) {
         const QJsonObject block = v.toObject();
         if (block[u"kind"_s] == u"p"_s) paragraphs += block[u"text"_s].toString() + u'\n';
-        for (const QJsonValue& row : block[u"rows"_s].toArray()) {
+        for (const QJsonArray rowList = block[u"rows"_s].toArray(); const auto& row : rowList) {
             QStringList cells;
-            for (const QJsonValue& cell : row.toArray()) cells << cell.toString();
+            for (const QJsonArray cellList = row.toArray(); const auto& cell : cellList)
+                cells << cell.toString();
             rows << cells.join(u'|');
         }
     }

@@ -34,7 +34,7 @@ CliRun Cli(const QStringList& args) {
 
 QStringList PileHeadings(const QString& docx) {
     QStringList out;
-    for (const QJsonValue& v : ReadDocx(docx)[u"body"_s].toArray())
+    for (const QJsonArray vList = ReadDocx(docx)[u"body"_s].toArray(); const auto& v : vList)
         if (v.toObject()[u"style"_s] == u"Heading 1"_s &&
             v.toObject()[u"text"_s].toString().startsWith(u"基桩"_s))
             out << v.toObject()[u"text"_s].toString();
@@ -110,7 +110,7 @@ TEST(ReportNames, TheWordFileRefusesWhatItCannotHoldAndDropsNothing) {
     report::Document document;
     document.title = u"嵌岩桩计算书"_s;
     report::Section section;
-    section.blocks.push_back(report::Paragraph{{{u"甲\u000b乙"_s}}});
+    section.blocks.emplace_back(report::Paragraph{{{u"甲\u000b乙"_s}}});
     document.sections.push_back(section);
     EXPECT_EQ(report::RenderDocx(document).error,
               u"无法生成 Word 文件：文字“甲\u000b乙”中的字符 U+000B 无法写入 Word 文件"_s);

@@ -149,7 +149,7 @@ class ReportParts : public ::testing::Test {
     static QJsonArray WordPart(const QString& title) {
         QJsonArray out;
         bool in = false;
-        for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
             const QJsonObject block = v.toObject();
             if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == title;
             if (in) out.append(block);
@@ -158,14 +158,14 @@ class ReportParts : public ::testing::Test {
     }
     static QStringList Texts(const QJsonArray& part) {
         QStringList out;
-        for (const QJsonValue& v : part)
+        for (const auto& v : part)
             if (v.toObject()[u"kind"_s] == u"p"_s && !v.toObject()[u"text"_s].toString().isEmpty())
                 out << v.toObject()[u"text"_s].toString();
         return out;
     }
     static std::vector<QJsonArray> Tables(const QJsonArray& part) {
         std::vector<QJsonArray> out;
-        for (const QJsonValue& v : part)
+        for (const auto& v : part)
             if (v.toObject()[u"kind"_s] == u"table"_s) out.push_back(v.toObject()[u"rows"_s].toArray());
         return out;
     }
@@ -230,7 +230,7 @@ TEST_F(ReportParts, TheWordFileHasATocFieldOneHeaderAndOneFooter) {
     EXPECT_EQ((*word_)[u"bodyFields"_s].toArray(), QJsonArray({u"TOC \\o \"1-1\" \\h \\z \\u"_s}));
     EXPECT_TRUE((*word_)[u"updateFields"_s].toBool());
     QStringList headings, toc;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
         const QJsonObject b = v.toObject();
         if (b[u"style"_s] == u"Heading 1"_s) headings << b[u"text"_s].toString();
         if (b[u"style"_s] == u"toc 1"_s && !b[u"text"_s].toString().isEmpty()) toc << b[u"text"_s].toString();
@@ -239,13 +239,13 @@ TEST_F(ReportParts, TheWordFileHasATocFieldOneHeaderAndOneFooter) {
     EXPECT_EQ(toc, Entries());
     const QJsonArray sections = (*word_)[u"sections"_s].toArray();
     ASSERT_EQ(size_t(sections.size()), piles_->size() + 5);
-    for (const QJsonValue& s : sections) {
+    for (const auto& s : sections) {
         EXPECT_EQ(s.toObject()[u"headerPart"_s].toString(), u"/word/header1.xml"_s);
         EXPECT_EQ(s.toObject()[u"footerPart"_s].toString(), u"/word/footer1.xml"_s);
         EXPECT_EQ(s.toObject()[u"header"_s].toString(), u"项目名称：滨江花园二期\t嵌岩桩计算书"_s);
     }
     QStringList margins;
-    for (const QJsonValue& part : (*word_)[u"parts"_s].toArray())
+    for (const QJsonArray partList = (*word_)[u"parts"_s].toArray(); const auto& part : partList)
         if (part.toString().startsWith(u"word/header"_s) || part.toString().startsWith(u"word/footer"_s))
             margins << part.toString();
     EXPECT_EQ(margins, QStringList({u"word/footer1.xml"_s, u"word/header1.xml"_s}));
@@ -253,14 +253,14 @@ TEST_F(ReportParts, TheWordFileHasATocFieldOneHeaderAndOneFooter) {
 
 TEST_F(ReportParts, TheCoverHasEveryLineToSignAndTheSurveyReport) {
     std::vector<QJsonArray> cover;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
         if (v.toObject()[u"style"_s] == u"TOC Heading"_s) break;
         if (v.toObject()[u"kind"_s] == u"table"_s) cover.push_back(v.toObject()[u"rows"_s].toArray());
     }
     ASSERT_GE(cover.size(), 2u);
     const auto lines = [](const QJsonArray& rows) {
         QStringList out;
-        for (const QJsonValue& row : rows) out << row.toArray()[0].toString() + row.toArray()[1].toString();
+        for (const auto& row : rows) out << row.toArray()[0].toString() + row.toArray()[1].toString();
         return out;
     };
     EXPECT_EQ(lines(cover[0]),
@@ -428,8 +428,9 @@ TEST_F(ReportParts, EveryPileHasItsSketchBesideItsParameters) {
 
     QStringList described;
     QSet<QString> embedded;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray())
-        for (const QJsonValue& picture : v.toObject()[u"pictures"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList)
+        for (const QJsonArray pictureList = v.toObject()[u"pictures"_s].toArray();
+             const auto& picture : pictureList) {
             described << picture.toObject()[u"descr"_s].toString().section(u'：', 0, 0);
             embedded.insert(picture.toObject()[u"embed"_s].toString());
         }
@@ -439,7 +440,7 @@ TEST_F(ReportParts, EveryPileHasItsSketchBesideItsParameters) {
     const QJsonObject images = (*word_)[u"images"_s].toObject();
     EXPECT_EQ(size_t(images.size()), size_t(embedded.size()));
     EXPECT_LT(images.size(), 12);  // ZH1 and ZH2, ZH3 and ZH4, ... draw the same
-    for (const QJsonValue& image : images) {
+    for (const auto& image : images) {
         EXPECT_EQ(image.toObject()[u"width"_s].toInt(), 780);  // 66 × 92 mm at 300 dpi
         EXPECT_EQ(image.toObject()[u"height"_s].toInt(), 1087);
     }

@@ -98,7 +98,7 @@ class TwelvePiles : public ::testing::Test {
     static QJsonArray WordPart(const QString& title) {
         QJsonArray out;
         bool in = false;
-        for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
             const QJsonObject block = v.toObject();
             if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == title;
             if (in) out.append(block);
@@ -107,14 +107,14 @@ class TwelvePiles : public ::testing::Test {
     }
     static QStringList Texts(const QJsonArray& part) {
         QStringList out;
-        for (const QJsonValue& v : part)
+        for (const auto& v : part)
             if (v.toObject()[u"kind"_s] == u"p"_s && !v.toObject()[u"text"_s].toString().isEmpty())
                 out << v.toObject()[u"text"_s].toString();
         return out;
     }
     static std::vector<QJsonArray> Tables(const QJsonArray& part) {
         std::vector<QJsonArray> out;
-        for (const QJsonValue& v : part)
+        for (const auto& v : part)
             if (v.toObject()[u"kind"_s] == u"table"_s) out.push_back(v.toObject()[u"rows"_s].toArray());
         return out;
     }
@@ -211,7 +211,7 @@ TEST_F(TwelvePiles, ZK1_1ByJgjt72WithSoilReproducesByHand) {
     const std::vector<QJsonArray> tables = Tables(WordPart(u"基桩 ZK1-1"_s));
     ASSERT_FALSE(tables.empty());
     QStringList ground;
-    for (const QJsonValue& row : tables[0])
+    for (const auto& row : tables[0])
         ground << row.toArray()[0].toString() + u' ' + row.toArray()[2].toString() + u' ' +
                       row.toArray()[3].toString() + u' ' + row.toArray()[4].toString();
     EXPECT_EQ(ground.mid(1),
@@ -289,7 +289,7 @@ TEST_F(TwelvePiles, ZK1_3sBodyWithHrb500ReproducesByHand) {
 TEST_F(TwelvePiles, EveryPartJudgesEachPileAlike) {
     // The cover's table of piles: the third table, after the two blocks of lines to sign.
     std::vector<QJsonArray> cover;
-    for (const QJsonValue& v : (*word_)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
         if (v.toObject()[u"style"_s] == u"TOC Heading"_s) break;
         if (v.toObject()[u"kind"_s] == u"table"_s) cover.push_back(v.toObject()[u"rows"_s].toArray());
     }
@@ -334,7 +334,7 @@ TEST_F(TwelvePiles, EveryPartJudgesEachPileAlike) {
         EXPECT_EQ(listed[pile.name][2].toString(), judged);
     }
     EXPECT_EQ(listed.size(), 4u);  // ZK1-2, ZK2-1, ZK2-3 failing; ZK3-2 beyond the standard
-    EXPECT_EQ(Texts(WordPart(u"结论"_s)).last(),
+    EXPECT_EQ(Texts(WordPart(u"结论"_s)).constLast(),
               u"共 12 根桩：满足 8 根，不满足 3 根（ZK1-2、ZK2-1、ZK2-3），未验算 1 根；超规 1 根"_s);
 }
 

@@ -155,15 +155,15 @@ TEST_F(ReportWindow, WritesTheTickedPilesAsWord) {
     ASSERT_TRUE(QFile::exists(path));
     const QJsonObject read = ReadDocx(path);
     QStringList headings;
-    for (const QJsonValue& v : read[u"body"_s].toArray())
+    for (const QJsonArray vList = read[u"body"_s].toArray(); const auto& v : vList)
         if (v.toObject()[u"style"_s] == u"Heading 1"_s) headings << v.toObject()[u"text"_s].toString();
     EXPECT_EQ(headings, QStringList({u"1 工程概况"_s, u"2 设计依据"_s, u"3 计算参数"_s, u"基桩 ZH1"_s,
                                      u"基桩 ZH3"_s, u"基桩计算结果汇总"_s, u"结论"_s}));
     // ZH3 is the pile of d = 1500.
     bool found = false;
-    for (const QJsonValue& v : read[u"body"_s].toArray()) {
+    for (const QJsonArray vList = read[u"body"_s].toArray(); const auto& v : vList) {
         const QJsonArray rows = v.toObject()[u"rows"_s].toArray();
-        for (const QJsonValue& row : rows)
+        for (const auto& row : rows)
             if (row.toArray().size() > 2 && row.toArray()[0] == u"ZH3"_s && row.toArray()[2] == u"d = 1500"_s)
                 found = true;
     }
@@ -300,7 +300,7 @@ TEST_F(ReportWindow, WhileTheReportIsWrittenTheWindowPaintsAndWaitsAndAStopWrite
         ASSERT_TRUE(gate.waitForWork());
         EXPECT_TRUE(work.busy());
         bool ticked = false;  // the event loop runs
-        QTimer::singleShot(0, [&] { ticked = true; });
+        QTimer::singleShot(0, qApp, [&] { ticked = true; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return ticked; }));
         Click("cbt_Exit");  // dropped: the window waits for the report
         EXPECT_TRUE(Find("JieGuo_DocLayer")->isVisible());
@@ -400,15 +400,16 @@ TEST_F(ReportWindow, ADesignedPileIsInTheDesignResults) {
     ASSERT_TRUE(QFile::exists(path));
     QStringList part;
     bool in = false;
-    for (const QJsonValue& v : ReadDocx(path)[u"body"_s].toArray()) {
+    for (const QJsonArray vList = ReadDocx(path)[u"body"_s].toArray(); const auto& v : vList) {
         const QJsonObject block = v.toObject();
         if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s] == u"设计结果"_s;
         if (!in) continue;
         if (block[u"kind"_s] == u"p"_s && !block[u"text"_s].toString().isEmpty())
             part << block[u"text"_s].toString();
-        for (const QJsonValue& row : block[u"rows"_s].toArray()) {
+        for (const QJsonArray rowList = block[u"rows"_s].toArray(); const auto& row : rowList) {
             QStringList cells;
-            for (const QJsonValue& cell : row.toArray()) cells << cell.toString();
+            for (const QJsonArray cellList = row.toArray(); const auto& cell : cellList)
+                cells << cell.toString();
             part << cells.join(u'|');
         }
     }

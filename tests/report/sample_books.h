@@ -6,6 +6,7 @@
 #include <QString>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "book/books.h"
@@ -23,16 +24,17 @@ namespace ormolan::sample {
 
 inline LayerTexts Row(int number, QString lr, QString weathering, QString integrity, QString kv, QString frk,
                       QString qpr = {}, QString qsir = {}) {
-    return LayerTexts{QString::number(number), lr, weathering, integrity, kv, frk, qpr, qsir};
+    return LayerTexts{QString::number(number), std::move(lr),  std::move(weathering), std::move(integrity),
+                      std::move(kv),           std::move(frk), std::move(qpr),        std::move(qsir)};
 }
 
 inline CapacityRequest Request(SectionType section, QString size1, QString size2, ResistanceMode mode,
                                InterpolationBasis basis, ResultPrecision precision,
-                               std::vector<LayerTexts> layers, QString coefficient = {}) {
+                               std::vector<LayerTexts> layers, const QString& coefficient = {}) {
     CapacityRequest r;
     r.section = section;
-    r.sizeText1 = size1;
-    r.sizeText2 = size2;
+    r.sizeText1 = std::move(size1);
+    r.sizeText2 = std::move(size2);
     r.mode = mode;
     r.basis = basis;
     r.precision = precision;

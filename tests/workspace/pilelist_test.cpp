@@ -245,9 +245,10 @@ TEST(PileList, EveryChangeShowsInBothBooksAtItsPlace) {
     // Each change's edit takes the books before it to the books after it.
     ASSERT_EQ(changes.size(), 5u);
     for (const PileListChange& change : changes) {
-        for (auto [before, edit, after] :
+        for (const auto& [from, edit, after] :
              {std::tuple{BooksOf(*change.before).table, change.edit.table, BooksOf(*change.after).table},
               std::tuple{BooksOf(*change.before).text, change.edit.text, BooksOf(*change.after).text}}) {
+            QStringList before = from;  // edited in place
             ASSERT_TRUE(ApplyEdit(before, edit)) << change.what.toStdString();
             EXPECT_EQ(before, after) << change.what.toStdString();
         }
@@ -259,7 +260,8 @@ TEST(PileList, EveryChangeShowsInBothBooksAtItsPlace) {
 // the last run to the first) gives the second list.
 TEST(PileList, TheRunsOfChangedPilesAreThePilesThatChanged) {
     std::vector<PileRef> piles;
-    for (int i = 0; i < 20; ++i) piles.push_back(MakePile(quint64(i + 1), NumberedPileName(i), {}, {}));
+    piles.reserve(20);
+    for (int i = 0; i < 20; ++i) piles.push_back(MakePile(quint64(i) + 1, NumberedPileName(i), {}, {}));
     const auto without = [&](std::vector<int> gone) {
         std::vector<PileRef> out;
         for (int i = 0; i < 20; ++i)
@@ -455,6 +457,7 @@ TEST(PileList, APileHoldsItsDesignResultAndChecks) {
     EXPECT_TRUE(workspace.piles().at(2).result.sidesExchanged);
 
     std::vector<ComputedPile> computed;
+    computed.reserve(requests.size());
     for (const CapacityRequest& request : requests) computed.push_back(PileOf(request));
     computed[1].result.ra = 1234.5;  // seen only if the list takes what it is given
     const PileList list =
