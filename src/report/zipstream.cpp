@@ -92,7 +92,7 @@ void PieceDeflater::put(QByteArrayView data, bool last) {
 
 DeflatedPiece PieceDeflater::finish() {
     if (!stream_) {
-        const DeflatedPiece whole = Deflate(held_);
+        DeflatedPiece whole = Deflate(held_);
         held_ = QByteArray();
         piece_ = {};
         return whole;

@@ -369,18 +369,18 @@ TEST(PagedRenderer, ATableInPartsIsTheWholeTable) {
     Section whole;
     whole.headerRight = u"汇总"_s;
     whole.orientation = Orientation::Landscape;
-    whole.blocks.push_back(Heading{1, u"汇总"_s});
+    whole.blocks.emplace_back(Heading{1, u"汇总"_s});
     Table table;
     table.widths = {0.5, 0.5};
     table.rows.push_back({{Script(u"基桩"_s)}, {Script(u"Q_u (kN)"_s)}});
     for (int i = 1; i <= 130; ++i) table.rows.push_back(row(i));
-    whole.blocks.push_back(table);
-    whole.blocks.push_back(Paragraph{Script(u"注：表后的一段。"_s)});
+    whole.blocks.emplace_back(table);
+    whole.blocks.emplace_back(Paragraph{Script(u"注：表后的一段。"_s)});
     Document one;
     one.title = u"表"_s;
     // Sections before it, so that the Word file's pieces of sections would cut the parts apart.
     Section front;
-    front.blocks.push_back(Paragraph{Script(u"封面"_s)});
+    front.blocks.emplace_back(Paragraph{Script(u"封面"_s)});
     one.sections.assign(6, front);
     one.sections.push_back(whole);
 
@@ -391,13 +391,13 @@ TEST(PagedRenderer, ATableInPartsIsTheWholeTable) {
         Section part = whole;
         part.blocks.clear();
         part.continuesPrevious = next > 1;
-        if (next == 1) part.blocks.push_back(Heading{1, u"汇总"_s});
+        if (next == 1) part.blocks.emplace_back(Heading{1, u"汇总"_s});
         Table piece = table;
         piece.continues = next > 1;
         piece.rows.resize(1);
         for (int i = next; i < next + size && i <= 130; ++i) piece.rows.push_back(row(i));
         next += size;
-        part.blocks.push_back(piece);
+        part.blocks.emplace_back(piece);
         parts.sections.push_back(part);
     }
     ASSERT_EQ(next, 131);
@@ -405,7 +405,7 @@ TEST(PagedRenderer, ATableInPartsIsTheWholeTable) {
     // A pile's section after it, with its drawing (the Word file numbers its pictures).
     Section pile;
     Drawing drawing{40, 60, {DrawingLine{{0, 0}, {40, 60}}}, u"简图"_s};
-    pile.blocks.push_back(Beside{Table{{1.0}, 0, {{{Script(u"d = 1000"_s)}}}}, drawing, u"计算简图"_s});
+    pile.blocks.emplace_back(Beside{Table{{1.0}, 0, {{{Script(u"d = 1000"_s)}}}}, drawing, u"计算简图"_s});
     one.sections.push_back(pile);
     parts.sections.push_back(pile);
 
