@@ -63,7 +63,7 @@ sanitize-test:
 # start the programs they read the report with by posix_spawn: QProcess's clone runs Qt's code
 # in a child that shares the memory of a program with threads, which the sanitizer cannot
 # follow).
-TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/workspace/workspace_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests tests/report/calcreport_tests tests/workspace/pileundo_tests
+TSAN_SUITES := tests/optimize/optimize_tests tests/calc/calc_tests tests/book/book_tests tests/project/project_tests tests/workspace/workspace_tests tests/cli/cli_tests tests/cli/work_tests tests/app/job_tests tests/report/calcreport_tests tests/report/calcreport_window_tests tests/workspace/pileundo_tests
 TSAN_ENV := QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt"
 tsan-test: deps
 	cmake --preset tsan -DORMOLAN_WERROR=$(WERROR)

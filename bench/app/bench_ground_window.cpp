@@ -175,16 +175,16 @@ int main(int argc, char* argv[]) {
             document.footerTime = workspace.footerTime();
             return RecoveryChange{workspace.sharedPiles(), document, {}};
         };
-        writer.Record(state());
-        writer.WaitUntilWritten();
+        writer.record(state());
+        writer.waitUntilWritten();
         const qint64 before = QFileInfo(writer.path()).size();
         window.pileHistory().undo();
         t = bench::Clock::now();
-        writer.Record(state());
-        writer.WaitUntilWritten();
+        writer.record(state());
+        writer.waitUntilWritten();
         std::printf("the writer's records of that change alone: %.0f ms on its thread, %.1f MB appended\n",
                     bench::Seconds(t) * 1e3, double(QFileInfo(writer.path()).size() - before) / 1e6);
-        writer.Discard();
+        writer.discard();
     }
     std::printf("peak memory %.0f MB\n", bench::PeakMegabytes());
     return 0;

@@ -83,17 +83,17 @@ void BM_RecoveryRecordPerPile(benchmark::State& state) {
     QTemporaryDir dir;
     RecoveryJournal journal(dir.path());
     ProjectDocument document = Project(1000, 3);
-    journal.Record(document, {});
+    journal.record(document, {});
     const BookPileEntry pile{PileRequest(7, 3), u"计算时间：2026/12/22 10:00:00"_s};
     for (auto _ : state) {
         document.piles.push_back(pile);
         document.footerTime = pile.timeText;
-        journal.Record(document, {});
+        journal.record(document, {});
         document.piles.pop_back();
-        journal.Record(document, {});
+        journal.record(document, {});
     }
     state.SetItemsProcessed(2 * state.iterations());
-    journal.Discard();
+    journal.discard();
 }
 BENCHMARK(BM_RecoveryRecordPerPile)->Unit(benchmark::kMicrosecond);
 
@@ -103,8 +103,8 @@ void BM_RecoverySnapshot(benchmark::State& state) {
     const ProjectDocument document = Project(1000, 3);
     for (auto _ : state) {
         RecoveryJournal journal(dir.path());
-        journal.Record(document, {});
-        journal.Discard();
+        journal.record(document, {});
+        journal.discard();
     }
 }
 BENCHMARK(BM_RecoverySnapshot)->Unit(benchmark::kMillisecond);

@@ -195,12 +195,12 @@ bool ProjectController::record() {
     // A snapshot of the state before the first change is waited for if it is still being
     // written (a project just opened): the change is appended to it.
     if (journalJob_->busy()) journalJob_->stop();
-    if (prepared_) journal_->Adopt(prepared_->snapshot, prepared_->piles);
+    if (prepared_) journal_->adopt(prepared_->snapshot, prepared_->piles);
     prepared_.reset();
     // The piles as the workspace shares them (nothing of them copied here): the writer finds
     // what changed and writes it, on its thread for a change of many piles.
     const RecoveryWriter::Outcome outcome =
-        journal_->Record({window_.workspace().sharedPiles(), documentBesidePiles(), path_});
+        journal_->record({window_.workspace().sharedPiles(), documentBesidePiles(), path_});
     handedOver_ = outcome.written ? 0 : outcome.record;
     if (!outcome.written) return false;
     journalWritten(outcome.record, outcome.result);
@@ -231,12 +231,12 @@ void ProjectController::journalWritten(quint64 record, const WriteResult& writte
     }
     if (!recoveryFailureShown_ && journal_) {
         recoveryFailureShown_ = true;
-        window_.mainScreen()->showStatus(RecoveryFailureNotice(journal_->FailureReason(written)), kRed);
+        window_.mainScreen()->showStatus(RecoveryFailureNotice(journal_->failureReason(written)), kRed);
     }
 }
 
 void ProjectController::waitForRecovery() {
-    if (journal_) journal_->WaitUntilWritten();
+    if (journal_) journal_->waitUntilWritten();
     // What the writer said meanwhile is told now.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
@@ -244,7 +244,7 @@ void ProjectController::waitForRecovery() {
 void ProjectController::discardJournal() {
     if (journalJob_->busy()) journalJob_->stop();
     prepared_.reset();
-    if (journal_) journal_->Discard();
+    if (journal_) journal_->discard();
 }
 
 void ProjectController::prepareJournal() {
@@ -253,14 +253,14 @@ void ProjectController::prepareJournal() {
     if (!recording_ || modified_ || piles->size() < kPreparedJournalFrom) return;
     if (!journal_) makeJournal();
     // The journal's file is gone before the snapshot is prepared beside it.
-    journal_->WaitUntilWritten();
+    journal_->waitUntilWritten();
     // The entries and the snapshot's text are made and written on the controller's job.
     journalJob_->start(
         this, 0,
         [file = journal_->preparedPath(), document = documentBesidePiles(), piles,
          path = path_](JobControl&) mutable {
             document.piles = PileEntriesOf(*piles);
-            return PreparedJournal{RecoveryJournal::Prepare(file, document, path), piles};
+            return PreparedJournal{RecoveryJournal::prepare(file, document, path), piles};
         },
         [this](PreparedJournal prepared, bool) { prepared_ = std::move(prepared); },
         [](const std::exception_ptr&) {});  // the first change writes its snapshot itself

@@ -4,43 +4,43 @@
 // journal's records, the reader and the writer's own check all go through these functions,
 // each with its own visitor `f`:
 //
-//   f.Choice(key, member, hi)        an item index 0..hi (an enum member)
-//   f.Integer(key, member, lo, hi)   an integer lo..hi
-//   f.Boolean(key, member)           true or false
-//   f.Flag(key, member)              true or false, written only when true, false when missing
-//   f.Text(key, member)              a text without control characters or unpaired surrogates
-//   f.OptionalText(key, member)      a text, written only when not empty, empty when missing
-//   f.OptionalLines(key, member)     as OptionalText, the text may hold line breaks
-//   f.OptionalInteger(key, member, lo, hi)
+//   f.choice(key, member, hi)        an item index 0..hi (an enum member)
+//   f.integer(key, member, lo, hi)   an integer lo..hi
+//   f.boolean(key, member)           true or false
+//   f.flag(key, member)              true or false, written only when true, false when missing
+//   f.text(key, member)              a text without control characters or unpaired surrogates
+//   f.optionalText(key, member)      a text, written only when not empty, empty when missing
+//   f.optionalLines(key, member)     as optionalText, the text may hold line breaks
+//   f.optionalInteger(key, member, lo, hi)
 //                                    an integer lo..hi, written only when not 0, 0 when missing
-//   f.OptionalChoice(key, member, hi)
+//   f.optionalChoice(key, member, hi)
 //                                    an item index 0..hi, written only when not 0, 0 when missing
-//   f.PileIndex(key, member)         the number 1..n of a pile of the "piles" beside it, or 0
+//   f.pileIndex(key, member)         the number 1..n of a pile of the "piles" beside it, or 0
 //                                    for none; written only when not 0, 0 when missing
-//   f.PileName(key, member)          a pile's name (book/pilename.h), as OptionalText
-//   f.LayerRows(key, member)         1..9 rows of 8 texts, column 0 the row's number (1, 2, ...)
-//   f.Texts(key, member, most)       at most `most` texts, written only when there is one, none
+//   f.pileName(key, member)          a pile's name (book/pilename.h), as optionalText
+//   f.layerRows(key, member)         1..9 rows of 8 texts, column 0 the row's number (1, 2, ...)
+//   f.texts(key, member, most)       at most `most` texts, written only when there is one, none
 //                                    when missing
-//   f.TextRows(key, member)          a fixed number of rows of 3 texts
-//   f.Object(key, place, others, input, fields)
+//   f.textRows(key, member)          a fixed number of rows of 3 texts
+//   f.object(key, place, others, input, fields)
 //                                    an object whose fields `fields(g)` lists; its unknown
 //                                    fields are kept in `others`; `input` marks a screen's
 //                                    inputs, whose bad texts a recovery leaves out
-//   f.Objects(key, items, place, fields, most)
+//   f.objects(key, items, place, fields, most)
 //                                    an array of at most `most` objects (-1: any number),
 //                                    `fields(g, item)` each, their unknown fields kept in
 //                                    item.otherFields
-//   f.TextList(key, member)          an array of texts on one line
-//   f.DepthRows(key, member)         rows of 2 texts (a stratum id and its bottom depth)
-//   f.Maybe(key, place, member, fields)
+//   f.textList(key, member)          an array of texts on one line
+//   f.depthRows(key, member)         rows of 2 texts (a stratum id and its bottom depth)
+//   f.maybe(key, place, member, fields)
 //                                    a std::optional object, written only when set, unset when
 //                                    missing; `fields(g, value)`, unknown fields kept in
 //                                    value.otherFields; `place` follows the enclosing place
-//   f.Section(key, place, member, fields)
+//   f.section(key, place, member, fields)
 //                                    a top-level object written only when member.empty() is
 //                                    false, read as empty when missing; unknown fields kept in
 //                                    member.otherFields
-//   f.Optional(key, place, member, fields)
+//   f.optional(key, place, member, fields)
 //                                    an object written only when `member` differs from its
 //                                    start value, read as the start value when missing; its
 //                                    unknown fields kept in member.otherFields; `place` follows
@@ -48,7 +48,7 @@
 //
 // The messages follow from the type and the place ("第 2 根桩的字段 precision 应为整数").
 // A new field is one line here; a field that older files lack also gets an upgrade step
-// (kUpgrades in projectfile.cpp) or is a Flag.
+// (kUpgrades in projectfile.cpp) or is a flag().
 
 #include <QLatin1StringView>
 #include <QString>
@@ -103,29 +103,29 @@ inline QString PlacementPlace() {
 // The strata and the boreholes (地层与钻孔), as their grids hold them.
 template <typename F, typename Ground>
 void GroundFields(F& f, Ground& g) {
-    f.Objects(
+    f.objects(
         "strata"_L1, g.strata, StratumPlace,
         [](auto& h, auto& s) {
-            h.Text("id"_L1, s.id);
-            h.Text("name"_L1, s.name);
-            h.Choice("kind"_L1, s.kind, 1);
-            h.OptionalText("qsik"_L1, s.qsik);
-            h.OptionalText("weathering"_L1, s.weathering);
-            h.OptionalText("integrity"_L1, s.integrity);
-            h.OptionalText("kv"_L1, s.kv);
-            h.OptionalText("frk"_L1, s.frk);
-            h.OptionalText("qpr"_L1, s.qpr);
-            h.OptionalText("qsir"_L1, s.qsir);
+            h.text("id"_L1, s.id);
+            h.text("name"_L1, s.name);
+            h.choice("kind"_L1, s.kind, 1);
+            h.optionalText("qsik"_L1, s.qsik);
+            h.optionalText("weathering"_L1, s.weathering);
+            h.optionalText("integrity"_L1, s.integrity);
+            h.optionalText("kv"_L1, s.kv);
+            h.optionalText("frk"_L1, s.frk);
+            h.optionalText("qpr"_L1, s.qpr);
+            h.optionalText("qsir"_L1, s.qsir);
         },
         -1);
-    f.Objects(
+    f.objects(
         "boreholes"_L1, g.boreholes, BoreholePlace,
         [](auto& h, auto& b) {
-            h.Text("name"_L1, b.name);
-            h.Text("groundLevel"_L1, b.groundLevel);
-            h.OptionalText("x"_L1, b.x);
-            h.OptionalText("y"_L1, b.y);
-            h.DepthRows("strata"_L1, b.layers);
+            h.text("name"_L1, b.name);
+            h.text("groundLevel"_L1, b.groundLevel);
+            h.optionalText("x"_L1, b.x);
+            h.optionalText("y"_L1, b.y);
+            h.depthRows("strata"_L1, b.layers);
         },
         -1);
 }
@@ -134,94 +134,94 @@ void GroundFields(F& f, Ground& g) {
 // socket into it or the tip level.
 template <typename F, typename Placement>
 void PlacementFields(F& f, Placement& p) {
-    f.TextList("boreholes"_L1, p.boreholes);
-    f.Text("top"_L1, p.topLevel);
-    f.OptionalText("bearing"_L1, p.bearing);
-    f.OptionalText("socket"_L1, p.socket);
-    f.OptionalText("tip"_L1, p.tipLevel);
+    f.textList("boreholes"_L1, p.boreholes);
+    f.text("top"_L1, p.topLevel);
+    f.optionalText("bearing"_L1, p.bearing);
+    f.optionalText("socket"_L1, p.socket);
+    f.optionalText("tip"_L1, p.tipLevel);
 }
 
 // The soil layers, the load and the pile body of a pile ("验算"), as their fields hold them.
 template <typename F, typename Checks>
 void ChecksFields(F& f, Checks& c) {
-    f.Boolean("soilOn"_L1, c.soilOn);
-    f.Objects(
+    f.boolean("soilOn"_L1, c.soilOn);
+    f.objects(
         "soil"_L1, c.soil, SoilPlace,
         [](auto& g, auto& row) {
-            g.Text("name"_L1, row.name);
-            g.Text("li"_L1, row.thickness);
-            g.Text("qsis"_L1, row.qsis);
+            g.text("name"_L1, row.name);
+            g.text("li"_L1, row.thickness);
+            g.text("qsis"_L1, row.qsis);
         },
         kMaxSoilLayers);
-    f.Text("Nk"_L1, c.nk);
-    f.Text("NkMax"_L1, c.nkMax);
-    f.Text("N"_L1, c.n);
-    f.Choice("concrete"_L1, c.concrete, kConcreteGradeCount - 1);
-    f.Choice("pileKind"_L1, c.pileKind, kPileKindCount - 1);
-    f.Text("psiC"_L1, c.psiC);
-    f.Boolean("spiral"_L1, c.spiral);
-    f.Text("As"_L1, c.as);
-    f.Choice("steel"_L1, c.steel, kSteelGradeCount - 1);
-    f.Flag("buckling"_L1, c.buckling);
-    f.Flag("inclinedRock"_L1, c.inclinedRock);                                  // 岩面倾斜
-    f.OptionalChoice("method"_L1, c.method.adopted, kCapacityMethodCount - 1);  // 采用
-    f.OptionalChoice("process"_L1, c.method.process, kPileProcessCount - 1);    // 成桩工艺
+    f.text("Nk"_L1, c.nk);
+    f.text("NkMax"_L1, c.nkMax);
+    f.text("N"_L1, c.n);
+    f.choice("concrete"_L1, c.concrete, kConcreteGradeCount - 1);
+    f.choice("pileKind"_L1, c.pileKind, kPileKindCount - 1);
+    f.text("psiC"_L1, c.psiC);
+    f.boolean("spiral"_L1, c.spiral);
+    f.text("As"_L1, c.as);
+    f.choice("steel"_L1, c.steel, kSteelGradeCount - 1);
+    f.flag("buckling"_L1, c.buckling);
+    f.flag("inclinedRock"_L1, c.inclinedRock);                                  // 岩面倾斜
+    f.optionalChoice("method"_L1, c.method.adopted, kCapacityMethodCount - 1);  // 采用
+    f.optionalChoice("process"_L1, c.method.process, kPileProcessCount - 1);    // 成桩工艺
 }
 
 // What the compute action reads, but the layers (written last, after the fields of the
 // screen or of the pile).
 template <typename F, typename Request>
 void RequestFields(F& f, Request& r) {
-    f.Choice("section"_L1, r.section, 2);
-    f.Text("size1"_L1, r.sizeText1);
-    f.Text("size2"_L1, r.sizeText2);
-    f.Choice("mode"_L1, r.mode, 3);
-    f.Choice("basis"_L1, r.basis, 2);
-    f.Boolean("coefficientOn"_L1, r.coefficientOn);
-    f.Text("coefficient"_L1, r.coefficientText);
-    f.Choice("precision"_L1, r.precision, 4);
-    f.Optional("checks"_L1, ChecksPlace(), r.checks, [&](auto& g) { ChecksFields(g, r.checks); });
-    f.Texts("layerNames"_L1, r.layerNames, kMaxLayers);
+    f.choice("section"_L1, r.section, 2);
+    f.text("size1"_L1, r.sizeText1);
+    f.text("size2"_L1, r.sizeText2);
+    f.choice("mode"_L1, r.mode, 3);
+    f.choice("basis"_L1, r.basis, 2);
+    f.boolean("coefficientOn"_L1, r.coefficientOn);
+    f.text("coefficient"_L1, r.coefficientText);
+    f.choice("precision"_L1, r.precision, 4);
+    f.optional("checks"_L1, ChecksPlace(), r.checks, [&](auto& g) { ChecksFields(g, r.checks); });
+    f.texts("layerNames"_L1, r.layerNames, kMaxLayers);
 }
 
 template <typename F, typename Screen>
 void ScreenFields(F& f, Screen& s) {
     RequestFields(f, s.request);
-    f.Boolean("expanded"_L1, s.expanded);
-    f.Flag("basisUnlocked"_L1, s.basisUnlocked);
-    f.LayerRows("layers"_L1, s.request.layers);
+    f.boolean("expanded"_L1, s.expanded);
+    f.flag("basisUnlocked"_L1, s.basisUnlocked);
+    f.layerRows("layers"_L1, s.request.layers);
 }
 
 template <typename F, typename Pile>
 void PileFields(F& f, Pile& p) {
-    f.PileName("name"_L1, p.name);  // version 2
+    f.pileName("name"_L1, p.name);  // version 2
     RequestFields(f, p.request);
-    f.Maybe("placement"_L1, PlacementPlace(), p.placement, [](auto& g, auto& v) { PlacementFields(g, v); });
-    f.Text("time"_L1, p.timeText);
-    f.Flag("designed"_L1, p.designed);  // its size and socket are a design for its load (采用)
-    f.LayerRows("layers"_L1, p.request.layers);
+    f.maybe("placement"_L1, PlacementPlace(), p.placement, [](auto& g, auto& v) { PlacementFields(g, v); });
+    f.text("time"_L1, p.timeText);
+    f.flag("designed"_L1, p.designed);  // its size and socket are a design for its load (采用)
+    f.layerRows("layers"_L1, p.request.layers);
 }
 
 // The fields of "books" but its piles (the journal records them apart).
 template <typename F, typename Document>
 void BooksStateFields(F& f, Document& d) {
-    f.Text("footerTime"_L1, d.footerTime);
-    f.Integer("unsaved"_L1, d.unsavedBooks, 0, 3);
-    f.PileIndex("editing"_L1, d.editingPile);  // version 2
+    f.text("footerTime"_L1, d.footerTime);
+    f.integer("unsaved"_L1, d.unsavedBooks, 0, 3);
+    f.pileIndex("editing"_L1, d.editingPile);  // version 2
 }
 
 template <typename F, typename Document>
 void BooksFields(F& f, Document& d) {
     BooksStateFields(f, d);
-    f.Objects(
+    f.objects(
         "piles"_L1, d.piles, PilePlace, [](auto& g, auto& pile) { PileFields(g, pile); }, -1);
 }
 
 template <typename F, typename Optimization>
 void OptimizationFields(F& f, Optimization& o) {
-    f.TextRows("ranges"_L1, o.ranges);
-    f.Text("raMin"_L1, o.raMinText);
-    f.Text("raMax"_L1, o.raMaxText);
+    f.textRows("ranges"_L1, o.ranges);
+    f.text("raMin"_L1, o.raMinText);
+    f.text("raMax"_L1, o.raMaxText);
 }
 
 // The project information's fields, from their one table (book/projectinfo.h).
@@ -230,36 +230,36 @@ void InfoFields(F& f, Info& i) {
     for (const ProjectInfoField& field : ProjectInfoFields()) {
         auto& value = i.*field.member;
         if (field.group == ProjectInfoGroup::Overview)
-            f.OptionalLines(field.key, value);
+            f.optionalLines(field.key, value);
         else if (field.optional)
-            f.OptionalText(field.key, value);
+            f.optionalText(field.key, value);
         else
-            f.Text(field.key, value);
+            f.text(field.key, value);
     }
 }
 
 // The settings of the design for the load.
 template <typename F, typename Design>
 void DesignFields(F& f, Design& d) {
-    f.Flag("keepSize"_L1, d.texts.keepSize);
-    f.Text("diameters"_L1, d.texts.diameters);
-    f.Text("step"_L1, d.texts.step);
-    f.Text("maximum"_L1, d.texts.maximum);
-    f.Text("costConcrete"_L1, d.texts.costConcrete);
-    f.Text("costRock"_L1, d.texts.costRock);
+    f.flag("keepSize"_L1, d.texts.keepSize);
+    f.text("diameters"_L1, d.texts.diameters);
+    f.text("step"_L1, d.texts.step);
+    f.text("maximum"_L1, d.texts.maximum);
+    f.text("costConcrete"_L1, d.texts.costConcrete);
+    f.text("costRock"_L1, d.texts.costRock);
 }
 
 // The top level after "format" and "version".
 template <typename F, typename Document>
 void DocumentFields(F& f, Document& d) {
-    f.Object("screen"_L1, ScreenPlace(), d.screen.otherFields, true,
+    f.object("screen"_L1, ScreenPlace(), d.screen.otherFields, true,
              [&](auto& g) { ScreenFields(g, d.screen); });
-    f.Object("books"_L1, BooksPlace(), d.otherBooks, false, [&](auto& g) { BooksFields(g, d); });
-    f.Section("ground"_L1, GroundPlace(), d.ground, [&](auto& g) { GroundFields(g, d.ground); });
-    f.Object("optimization"_L1, OptimizationPlace(), d.optimization.otherFields, true,
+    f.object("books"_L1, BooksPlace(), d.otherBooks, false, [&](auto& g) { BooksFields(g, d); });
+    f.section("ground"_L1, GroundPlace(), d.ground, [&](auto& g) { GroundFields(g, d.ground); });
+    f.object("optimization"_L1, OptimizationPlace(), d.optimization.otherFields, true,
              [&](auto& g) { OptimizationFields(g, d.optimization); });
-    f.Object("projectInfo"_L1, InfoPlace(), d.otherInfo, true, [&](auto& g) { InfoFields(g, d.info); });
-    f.Optional("design"_L1, DesignPlace(), d.design, [&](auto& g) { DesignFields(g, d.design); });
+    f.object("projectInfo"_L1, InfoPlace(), d.otherInfo, true, [&](auto& g) { InfoFields(g, d.info); });
+    f.optional("design"_L1, DesignPlace(), d.design, [&](auto& g) { DesignFields(g, d.design); });
 }
 
 }  // namespace ormolan::fields

@@ -100,38 +100,38 @@ class JsonText {
   public:
     explicit JsonText(int indent) : indent_(indent) {}
 
-    void Open(QChar bracket) {
+    void open(QChar bracket) {
         out_ += bracket;
         ++depth_;
         first_ = true;
     }
-    void Close(QChar bracket) {
+    void close(QChar bracket) {
         --depth_;
-        if (!first_) Break();
+        if (!first_) lineBreak();
         out_ += bracket;
         first_ = false;
     }
-    void Key(QLatin1StringView key) {
-        Next();
+    void key(QLatin1StringView key) {
+        next();
         out_ += u'"';
         out_ += key;
         out_ += indent_ > 0 ? u"\": "_s : u"\":"_s;
     }
-    void Next() {
+    void next() {
         if (!first_) out_ += u',';
-        Break();
+        lineBreak();
         first_ = false;
     }
     // Every character as itself but the quote, the backslash, the control characters below
     // U+0020, a surrogate without its pair (which UTF-8 cannot hold) and U+FEFF.
-    void Text(const QString& text) {
+    void text(const QString& text) {
         out_ += u'"';
         const qsizetype n = text.size();
         const QChar* chars = text.constData();
         for (qsizetype i = 0; i < n; ++i) {
             // A run of characters written as themselves, appended at once.
             qsizetype plain = i;
-            while (plain < n && Plain(chars[plain].unicode())) ++plain;
+            while (plain < n && this->plain(chars[plain].unicode())) ++plain;
             if (plain > i) {
                 out_.append(chars + i, plain - i);
                 i = plain;
@@ -148,62 +148,62 @@ class JsonText {
             } else if (u < 0x20 || QChar::isSurrogate(u) || u == 0xFEFF) {
                 // Control characters, a lone surrogate, and a byte-order mark, which at a text's
                 // start would be dropped by the reader: escaped.
-                Escape(u);
+                escape(u);
             } else {
                 out_ += c;
             }
         }
         out_ += u'"';
     }
-    void Raw(const QString& text) { out_ += text; }
-    void Field(QLatin1StringView key, const QString& text) {
-        Key(key);
-        Text(text);
+    void raw(const QString& text) { out_ += text; }
+    void field(QLatin1StringView key, const QString& text) {
+        this->key(key);
+        this->text(text);
     }
-    void Field(QLatin1StringView key, int value) {
-        Key(key);
+    void field(QLatin1StringView key, int value) {
+        this->key(key);
         out_ += QString::number(value);
     }
-    void Field(QLatin1StringView key, bool value) {
-        Key(key);
+    void field(QLatin1StringView key, bool value) {
+        this->key(key);
         out_ += value ? u"true"_s : u"false"_s;
     }
     // An array of texts on one line, as the next item.
     template <typename Texts>
-    void Row(const Texts& texts) {
-        Next();
-        Array(texts);
+    void row(const Texts& texts) {
+        next();
+        array(texts);
     }
     // An array of texts on one line, where the writing is (after a key).
     template <typename Texts>
-    void Array(const Texts& texts) {
+    void array(const Texts& texts) {
         out_ += u'[';
         bool first = true;
         for (const QString& text : texts) {
             if (!first) out_ += indent_ > 0 ? u", "_s : u","_s;
             first = false;
-            Text(text);
+            this->text(text);
         }
         out_ += u']';
     }
     // Fields this program does not know, as they were read (each value compact).
-    void Others(const QJsonObject& others) {
+    void others(const QJsonObject& others) {
         for (auto it = others.constBegin(); it != others.constEnd(); ++it) {
-            Next();
-            Text(it.key());
+            next();
+            text(it.key());
             out_ += indent_ > 0 ? u": "_s : u":"_s;
-            Value(it.value());
+            value(it.value());
         }
     }
-    // Any value, compact, its texts written as Text writes them.
-    void Value(const QJsonValue& value) {
-        if (value.isString()) return Text(value.toString());
+    // Any value, compact, its texts written as text() writes them.
+    void value(const QJsonValue& value) {
+        if (value.isString()) return text(value.toString());
         if (value.isArray()) {
             out_ += u'[';
             const QJsonArray array = value.toArray();
             for (qsizetype i = 0; i < array.size(); ++i) {
                 if (i > 0) out_ += u',';
-                Value(array.at(i));
+                this->value(array.at(i));
             }
             out_ += u']';
             return;
@@ -213,9 +213,9 @@ class JsonText {
             const QJsonObject object = value.toObject();
             for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
                 if (it != object.constBegin()) out_ += u',';
-                Text(it.key());
+                text(it.key());
                 out_ += u':';
-                Value(it.value());
+                this->value(it.value());
             }
             out_ += u'}';
             return;
@@ -224,24 +224,24 @@ class JsonText {
         const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
         out_ += QString::fromLatin1(array.mid(1, array.size() - 2));
     }
-    QByteArray Bytes() {
+    QByteArray bytes() {
         if (indent_ > 0 && !part_) out_ += u'\n';
         done_ += out_.toUtf8();
         out_.clear();
         return std::move(done_);
     }
     // A text that writes items where this one is (at its depth), the first of them after
-    // others when `after` is set; its Bytes() hold what it wrote, without the last line break.
-    JsonText At(bool after) const {
+    // others when `after` is set; its bytes() hold what it wrote, without the last line break.
+    JsonText at(bool after) const {
         JsonText part(indent_, true);
         part.depth_ = depth_;
         part.first_ = !after;
         return part;
     }
     // Room for this many more bytes of parts.
-    void Reserve(qsizetype bytes) { done_.reserve(done_.size() + out_.size() * 3 + bytes + 4096); }
-    // The items a part wrote (the Bytes() of At()'s texts, in order), as if written here.
-    void Join(const QByteArray& items) {
+    void reserve(qsizetype bytes) { done_.reserve(done_.size() + out_.size() * 3 + bytes + 4096); }
+    // The items a part wrote (the bytes() of at()'s texts, in order), as if written here.
+    void join(const QByteArray& items) {
         if (items.isEmpty()) return;
         done_ += out_.toUtf8();
         out_.clear();
@@ -251,16 +251,16 @@ class JsonText {
 
   private:
     JsonText(int indent, bool part) : indent_(indent), part_(part) {}
-    // A character Text writes as itself whatever is around it.
-    static bool Plain(char16_t u) {
+    // A character text() writes as itself whatever is around it.
+    static bool plain(char16_t u) {
         return u >= 0x20 && u != u'"' && u != u'\\' && !QChar::isSurrogate(u) && u != 0xFEFF;
     }
-    void Break() {
+    void lineBreak() {
         if (indent_ == 0) return;
         out_ += u'\n';
         out_ += QString(qsizetype(depth_) * indent_, u' ');
     }
-    void Escape(char16_t u) { out_ += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0'); }
+    void escape(char16_t u) { out_ += u"\\u"_s + QString::number(u, 16).rightJustified(4, u'0'); }
 
     QByteArray done_;  // what was written before out_, in UTF-8
     QString out_;
@@ -279,109 +279,109 @@ class Writer {
     explicit Writer(JsonText& json) : json_(json) {}
 
     template <typename E>
-    void Choice(QLatin1StringView key, const E& value, int) {
-        json_.Field(key, static_cast<int>(value));
+    void choice(QLatin1StringView key, const E& value, int) {
+        json_.field(key, static_cast<int>(value));
     }
-    void Integer(QLatin1StringView key, const int& value, int, int) { json_.Field(key, value); }
-    void Boolean(QLatin1StringView key, const bool& value) { json_.Field(key, value); }
-    void Flag(QLatin1StringView key, const bool& value) {
-        if (value) json_.Field(key, true);
+    void integer(QLatin1StringView key, const int& value, int, int) { json_.field(key, value); }
+    void boolean(QLatin1StringView key, const bool& value) { json_.field(key, value); }
+    void flag(QLatin1StringView key, const bool& value) {
+        if (value) json_.field(key, true);
     }
-    void Text(QLatin1StringView key, const QString& value) { json_.Field(key, value); }
-    void OptionalText(QLatin1StringView key, const QString& value) {
-        if (!value.isEmpty()) json_.Field(key, value);
+    void text(QLatin1StringView key, const QString& value) { json_.field(key, value); }
+    void optionalText(QLatin1StringView key, const QString& value) {
+        if (!value.isEmpty()) json_.field(key, value);
     }
-    void OptionalLines(QLatin1StringView key, const QString& value) { OptionalText(key, value); }
-    void PileName(QLatin1StringView key, const QString& value) { OptionalText(key, value); }
-    void OptionalInteger(QLatin1StringView key, const int& value, int, int) {
-        if (value != 0) json_.Field(key, value);
+    void optionalLines(QLatin1StringView key, const QString& value) { optionalText(key, value); }
+    void pileName(QLatin1StringView key, const QString& value) { optionalText(key, value); }
+    void optionalInteger(QLatin1StringView key, const int& value, int, int) {
+        if (value != 0) json_.field(key, value);
     }
     template <typename E>
-    void OptionalChoice(QLatin1StringView key, const E& value, int) {
-        if (static_cast<int>(value) != 0) json_.Field(key, static_cast<int>(value));
+    void optionalChoice(QLatin1StringView key, const E& value, int) {
+        if (static_cast<int>(value) != 0) json_.field(key, static_cast<int>(value));
     }
-    void PileIndex(QLatin1StringView key, const int& value) { OptionalInteger(key, value, 0, 0); }
+    void pileIndex(QLatin1StringView key, const int& value) { optionalInteger(key, value, 0, 0); }
     template <typename Rows>
-    void LayerRows(QLatin1StringView key, const Rows& rows) {
-        TextRows(key, rows);
+    void layerRows(QLatin1StringView key, const Rows& rows) {
+        textRows(key, rows);
     }
-    void Texts(QLatin1StringView key, const std::vector<QString>& texts, qsizetype) {
+    void texts(QLatin1StringView key, const std::vector<QString>& texts, qsizetype) {
         if (texts.empty()) return;
-        json_.Key(key);
-        json_.Array(texts);
+        json_.key(key);
+        json_.array(texts);
     }
     template <typename Rows>
-    void TextRows(QLatin1StringView key, const Rows& rows) {
-        json_.Key(key);
-        json_.Open(u'[');
-        for (const auto& row : rows) json_.Row(row);
-        json_.Close(u']');
+    void textRows(QLatin1StringView key, const Rows& rows) {
+        json_.key(key);
+        json_.open(u'[');
+        for (const auto& row : rows) json_.row(row);
+        json_.close(u']');
     }
     template <typename Fields>
-    void Object(QLatin1StringView key, const QString&, const QJsonObject& others, bool, Fields&& fields) {
-        json_.Key(key);
-        Body(others, fields);
+    void object(QLatin1StringView key, const QString&, const QJsonObject& others, bool, Fields&& fields) {
+        json_.key(key);
+        body(others, fields);
     }
-    void TextList(QLatin1StringView key, const QStringList& texts) {
-        json_.Key(key);
-        json_.Array(texts);
+    void textList(QLatin1StringView key, const QStringList& texts) {
+        json_.key(key);
+        json_.array(texts);
     }
     template <typename Rows>
-    void DepthRows(QLatin1StringView key, const Rows& rows) {
-        json_.Key(key);
-        json_.Open(u'[');
-        for (const auto& row : rows) json_.Row(std::array<QString, 2>{row.stratum, row.bottom});
-        json_.Close(u']');
+    void depthRows(QLatin1StringView key, const Rows& rows) {
+        json_.key(key);
+        json_.open(u'[');
+        for (const auto& row : rows) json_.row(std::array<QString, 2>{row.stratum, row.bottom});
+        json_.close(u']');
     }
     template <typename T, typename Fields>
-    void Maybe(QLatin1StringView key, const QString&, const std::optional<T>& member, Fields&& fields) {
+    void maybe(QLatin1StringView key, const QString&, const std::optional<T>& member, Fields&& fields) {
         if (!member) return;
-        json_.Key(key);
-        Body(member->otherFields, [&](Writer& w) { fields(w, *member); });
+        json_.key(key);
+        body(member->otherFields, [&](Writer& w) { fields(w, *member); });
     }
     template <typename T, typename Fields>
-    void Section(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
+    void section(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
         if (member.empty()) return;
-        json_.Key(key);
-        Body(member.otherFields, fields);
+        json_.key(key);
+        body(member.otherFields, fields);
     }
     template <typename T, typename Fields>
-    void Optional(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
+    void optional(QLatin1StringView key, const QString&, const T& member, Fields&& fields) {
         if (member == T{}) return;
-        json_.Key(key);
-        Body(member.otherFields, fields);
+        json_.key(key);
+        body(member.otherFields, fields);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView key, const Items& items, Place, Fields&& fields, qsizetype) {
-        json_.Key(key);
-        json_.Open(u'[');
+    void objects(QLatin1StringView key, const Items& items, Place, Fields&& fields, qsizetype) {
+        json_.key(key);
+        json_.open(u'[');
         // A block of items each on the workers, written where the array is, joined in order.
         const auto count = qint64(items.size());
         std::vector<QByteArray> parts =
             MapBlocks<QByteArray>(count, kWrittenBlockItems, count > kWrittenBlockItems ? WorkerCount() : 1,
                                   [&](qint64 begin, qint64 end) {
-                                      JsonText part = json_.At(begin > 0);
+                                      JsonText part = json_.at(begin > 0);
                                       Writer writer(part);
                                       for (qint64 i = begin; i < end; ++i) {
                                           const auto& item = items[std::size_t(i)];
-                                          part.Next();
-                                          writer.Body(item.otherFields, [&](Writer& w) { fields(w, item); });
+                                          part.next();
+                                          writer.body(item.otherFields, [&](Writer& w) { fields(w, item); });
                                       }
-                                      return part.Bytes();
+                                      return part.bytes();
                                   });
         qsizetype bytes = 0;
         for (const QByteArray& part : parts) bytes += part.size();
-        json_.Reserve(bytes);
-        for (const QByteArray& part : parts) json_.Join(part);
-        json_.Close(u']');
+        json_.reserve(bytes);
+        for (const QByteArray& part : parts) json_.join(part);
+        json_.close(u']');
     }
     // An object: its fields, then those this program does not know.
     template <typename Fields>
-    void Body(const QJsonObject& others, Fields&& fields) {
-        json_.Open(u'{');
+    void body(const QJsonObject& others, Fields&& fields) {
+        json_.open(u'{');
         fields(*this);
-        json_.Others(others);
-        json_.Close(u'}');
+        json_.others(others);
+        json_.close(u'}');
     }
     JsonText& json() { return json_; }
 
@@ -408,12 +408,12 @@ QString PileNamesFault(const ProjectDocument& document) {
 QByteArray DocumentText(const ProjectDocument& document, int indent) {
     JsonText json(indent);
     Writer writer(json);
-    writer.Body(document.otherFields, [&](Writer& w) {
-        w.json().Field("format"_L1, QString::fromLatin1(kProjectFormat));
-        w.json().Field("version"_L1, ProjectVersionOf(document));
+    writer.body(document.otherFields, [&](Writer& w) {
+        w.json().field("format"_L1, QString::fromLatin1(kProjectFormat));
+        w.json().field("version"_L1, ProjectVersionOf(document));
         DocumentFields(w, document);
     });
-    return json.Bytes();
+    return json.bytes();
 }
 
 // One object of the file, compact.
@@ -421,8 +421,8 @@ template <typename Fields>
 QByteArray CompactObject(const QJsonObject& others, Fields&& fields) {
     JsonText json(0);
     Writer writer(json);
-    writer.Body(others, fields);
-    return json.Bytes();
+    writer.body(others, fields);
+    return json.bytes();
 }
 
 // ---- reading -----------------------------------------------------------------------------
@@ -465,224 +465,224 @@ class Reader {
         : object_(object), place_(std::move(place)), error_(error), leftOut_(leftOut), piles_(piles) {}
 
     bool failed() const { return !error_.isEmpty(); }
-    void Fail(const QString& message) {
+    void fail(const QString& message) {
         if (!failed()) error_ = message;
     }
     // Marks a field read elsewhere as known.
-    void Known(QLatin1StringView key) {
+    void known(QLatin1StringView key) {
         if (object_.contains(key)) known_.append(key);
     }
 
     template <typename E>
-    void Choice(QLatin1StringView key, E& value, int hi) {
-        value = static_cast<E>(ReadInteger(key, 0, hi));
+    void choice(QLatin1StringView key, E& value, int hi) {
+        value = static_cast<E>(readInteger(key, 0, hi));
     }
-    void Integer(QLatin1StringView key, int& value, int lo, int hi) { value = ReadInteger(key, lo, hi); }
-    void Boolean(QLatin1StringView key, bool& value) {
-        const QJsonValue v = Field(key);
+    void integer(QLatin1StringView key, int& value, int lo, int hi) { value = readInteger(key, lo, hi); }
+    void boolean(QLatin1StringView key, bool& value) {
+        const QJsonValue v = field(key);
         if (failed()) return;
-        if (!v.isBool()) Fail(WrongType(place_, key, u"是或否（true 或 false）"));
+        if (!v.isBool()) fail(WrongType(place_, key, u"是或否（true 或 false）"));
         value = v.toBool();
     }
-    void Flag(QLatin1StringView key, bool& value) {
+    void flag(QLatin1StringView key, bool& value) {
         value = false;
-        if (object_.contains(key)) Boolean(key, value);
+        if (object_.contains(key)) boolean(key, value);
     }
-    void OptionalText(QLatin1StringView key, QString& value) {
+    void optionalText(QLatin1StringView key, QString& value) {
         value.clear();
-        if (object_.contains(key)) Text(key, value);
+        if (object_.contains(key)) text(key, value);
     }
-    void OptionalLines(QLatin1StringView key, QString& value) {
+    void optionalLines(QLatin1StringView key, QString& value) {
         value.clear();
-        if (object_.contains(key)) Text(key, value, true);
+        if (object_.contains(key)) text(key, value, true);
     }
-    void PileName(QLatin1StringView key, QString& value) {
-        OptionalText(key, value);
+    void pileName(QLatin1StringView key, QString& value) {
+        optionalText(key, value);
         if (failed() || !object_.contains(key)) return;
         if (const QString fault = PileNameFault(value); !fault.isEmpty())
-            Fail(FieldFault(place_, key, fault));
+            fail(FieldFault(place_, key, fault));
     }
-    void OptionalInteger(QLatin1StringView key, int& value, int lo, int hi) {
+    void optionalInteger(QLatin1StringView key, int& value, int lo, int hi) {
         value = 0;
-        if (object_.contains(key)) Integer(key, value, lo, hi);
+        if (object_.contains(key)) integer(key, value, lo, hi);
     }
     template <typename E>
-    void OptionalChoice(QLatin1StringView key, E& value, int hi) {
+    void optionalChoice(QLatin1StringView key, E& value, int hi) {
         value = E{};
-        if (object_.contains(key)) Choice(key, value, hi);
+        if (object_.contains(key)) choice(key, value, hi);
     }
     // The range named is the real one, 0 to the number of piles beside the field, whatever
     // the value (one beyond any int too).
-    void PileIndex(QLatin1StringView key, int& value) {
+    void pileIndex(QLatin1StringView key, int& value) {
         value = 0;
         if (!object_.contains(key)) return;
-        const QJsonValue v = Field(key);
+        const QJsonValue v = field(key);
         if (failed()) return;
         const double number = v.toDouble();
-        if (!v.isDouble() || std::trunc(number) != number) return Fail(WrongType(place_, key, u"整数"));
+        if (!v.isDouble() || std::trunc(number) != number) return fail(WrongType(place_, key, u"整数"));
         const qsizetype piles =
             piles_ ? qsizetype(piles_->entries.size()) : object_.value("piles"_L1).toArray().size();
         if (number < 0 || number > double(piles))
-            return Fail(place_ + u"的字段 "_s + key + u" 的值 "_s + QString::number(number, 'f', 0) +
+            return fail(place_ + u"的字段 "_s + key + u" 的值 "_s + QString::number(number, 'f', 0) +
                         u" 超出范围 0～"_s + QString::number(piles));
         value = int(number);
     }
-    void Text(QLatin1StringView key, QString& value, bool lines = false) {
-        const QJsonValue v = Field(key);
+    void text(QLatin1StringView key, QString& value, bool lines = false) {
+        const QJsonValue v = field(key);
         if (failed()) return;
-        if (!v.isString()) return Fail(WrongType(place_, key, u"文字"));
+        if (!v.isString()) return fail(WrongType(place_, key, u"文字"));
         value = v.toString();
         if (const QString fault = TextFault(value, lines); !fault.isEmpty()) {
             value.clear();
-            Bad(FieldFault(place_, key, fault));
+            bad(FieldFault(place_, key, fault));
         }
     }
-    void Texts(QLatin1StringView key, std::vector<QString>& texts, qsizetype most) {
+    void texts(QLatin1StringView key, std::vector<QString>& texts, qsizetype most) {
         texts.clear();
         if (!object_.contains(key)) return;
-        const QJsonArray array = Array(key);
+        const QJsonArray array = this->array(key);
         if (failed()) return;
-        if (array.size() > most) return Fail(TooMany(place_, key, array.size(), most));
+        if (array.size() > most) return fail(TooMany(place_, key, array.size(), most));
         texts.resize(std::size_t(array.size()));
         for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
-            if (!array.at(i).isString()) return Fail(place_ + u"的字段 "_s + key + u" 应为文字的数组"_s);
+            if (!array.at(i).isString()) return fail(place_ + u"的字段 "_s + key + u" 应为文字的数组"_s);
             QString& text = texts[std::size_t(i)];
             text = array.at(i).toString();
             if (const QString fault = TextFault(text); !fault.isEmpty()) {
                 text.clear();
-                Bad(FieldFault(place_, key, fault));
+                bad(FieldFault(place_, key, fault));
             }
         }
     }
-    void LayerRows(QLatin1StringView key, std::vector<LayerTexts>& rows) {
-        const QJsonArray layers = Array(key);
+    void layerRows(QLatin1StringView key, std::vector<LayerTexts>& rows) {
+        const QJsonArray layers = array(key);
         if (failed()) return;
         if (layers.size() < 1 || layers.size() > kMaxLayers)
-            return Fail(LayerCountFault(place_, layers.size()));
+            return fail(LayerCountFault(place_, layers.size()));
         rows.resize(std::size_t(layers.size()));
         for (qsizetype row = 0; row < layers.size() && !failed(); ++row) {
             LayerTexts& cells = rows[std::size_t(row)];
-            if (!ReadRow(layers.at(row), cells,
+            if (!readRow(layers.at(row), cells,
                          [&](qsizetype column) { return LayerCellPlace(row, column); }))
-                return Fail(place_ + u"第 "_s + QString::number(row + 1) + u" 层应为 8 个文字的数组"_s);
+                return fail(place_ + u"第 "_s + QString::number(row + 1) + u" 层应为 8 个文字的数组"_s);
             if (failed() || cells[0] == LayerNumber(row)) continue;
             // A layer number left out for a bad character is the row's; any other is refused.
             const bool leftOut = leftOut_ && cells[0].isEmpty() && !leftOut_->isEmpty() &&
                                  leftOut_->last().startsWith(place_ + LayerCellPlace(row, 0));
-            if (!leftOut) return Fail(LayerNumberFault(place_, row, cells[0]));
+            if (!leftOut) return fail(LayerNumberFault(place_, row, cells[0]));
             cells[0] = LayerNumber(row);
         }
     }
     template <std::size_t N>
-    void TextRows(QLatin1StringView key, std::array<RangeRowTexts, N>& rows) {
-        const QJsonArray array = Array(key);
+    void textRows(QLatin1StringView key, std::array<RangeRowTexts, N>& rows) {
+        const QJsonArray array = this->array(key);
         if (failed()) return;
         if (array.size() != qsizetype(N))
-            return Fail(place_ + u"的字段 "_s + key + u" 应有 "_s + QString::number(N) + u" 行，现有 "_s +
+            return fail(place_ + u"的字段 "_s + key + u" 应有 "_s + QString::number(N) + u" 行，现有 "_s +
                         QString::number(array.size()) + u" 行"_s);
         for (qsizetype row = 0; row < array.size() && !failed(); ++row)
-            if (!ReadRow(array.at(row), rows[std::size_t(row)],
+            if (!readRow(array.at(row), rows[std::size_t(row)],
                          [&](qsizetype column) { return RowCellPlace(row, column); }))
-                return Fail(place_ + u"第 "_s + QString::number(row + 1) + u" 行应为 3 个文字的数组"_s);
+                return fail(place_ + u"第 "_s + QString::number(row + 1) + u" 行应为 3 个文字的数组"_s);
     }
     template <typename Fields>
-    void Object(QLatin1StringView key, const QString& place, QJsonObject& others, bool input,
+    void object(QLatin1StringView key, const QString& place, QJsonObject& others, bool input,
                 Fields&& fields) {
-        const QJsonValue v = Field(key);
+        const QJsonValue v = field(key);
         if (failed()) return;
-        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        if (!v.isObject()) return fail(WrongType(place_, key, u"对象"));
         const QJsonObject object = v.toObject();
         Reader reader(object, place, error_, input ? leftOut_ : nullptr, piles_);
         fields(reader);
-        reader.KeepOthers(others);
+        reader.keepOthers(others);
     }
     template <typename T, typename Fields>
-    void Optional(QLatin1StringView key, const QString& place, T& member, Fields&& fields) {
+    void optional(QLatin1StringView key, const QString& place, T& member, Fields&& fields) {
         member = T{};
         if (failed() || !object_.contains(key)) return;
-        const QJsonValue v = Field(key);
-        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonValue v = field(key);
+        if (!v.isObject()) return fail(WrongType(place_, key, u"对象"));
         const QJsonObject object = v.toObject();
         Reader reader(object, place_ + place, error_, leftOut_);  // a screen's checks are its inputs
         fields(reader);
-        reader.KeepOthers(member.otherFields);
+        reader.keepOthers(member.otherFields);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView key, Items& items, Place place, Fields&& fields, qsizetype most) {
-        const QJsonArray array = Array(key);
+    void objects(QLatin1StringView key, Items& items, Place place, Fields&& fields, qsizetype most) {
+        const QJsonArray array = this->array(key);
         if (failed()) return;
         if constexpr (std::is_same_v<Items, std::vector<BookPileEntry>>) {
             if (piles_) {  // read already, in the order the reading below would have read them
-                if (!piles_->error.isEmpty()) return Fail(piles_->error);
+                if (!piles_->error.isEmpty()) return fail(piles_->error);
                 items = std::move(piles_->entries);
                 return;
             }
         }
-        if (most >= 0 && array.size() > most) return Fail(TooMany(place_, key, array.size(), most));
+        if (most >= 0 && array.size() > most) return fail(TooMany(place_, key, array.size(), most));
         items.resize(std::size_t(array.size()));
         for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
             const QJsonValue v = array.at(i);
-            if (!v.isObject()) return Fail(place(i) + u"应为对象"_s);
+            if (!v.isObject()) return fail(place(i) + u"应为对象"_s);
             const QJsonObject object = v.toObject();
             auto& item = items[std::size_t(i)];
             Reader reader(object, place(i), error_, leftOut_);  // set only inside a screen's inputs
             fields(reader, item);
-            reader.KeepOthers(item.otherFields);
+            reader.keepOthers(item.otherFields);
         }
     }
-    void TextList(QLatin1StringView key, QStringList& texts) {
-        const QJsonArray array = Array(key);
+    void textList(QLatin1StringView key, QStringList& texts) {
+        const QJsonArray array = this->array(key);
         if (failed()) return;
         texts.clear();
         for (qsizetype i = 0; i < array.size() && !failed(); ++i) {
             const QJsonValue v = array.at(i);
             if (!v.isString())
-                return Fail(place_ + u"的字段 "_s + key + u" 的第 "_s + QString::number(i + 1) +
+                return fail(place_ + u"的字段 "_s + key + u" 的第 "_s + QString::number(i + 1) +
                             u" 项应为文字"_s);
             QString text = v.toString();
             if (const QString fault = TextFault(text); !fault.isEmpty())
-                return Fail(FieldFault(place_, key, fault));
+                return fail(FieldFault(place_, key, fault));
             texts << std::move(text);
         }
     }
     template <typename Rows>
-    void DepthRows(QLatin1StringView key, Rows& rows) {
-        const QJsonArray array = Array(key);
+    void depthRows(QLatin1StringView key, Rows& rows) {
+        const QJsonArray array = this->array(key);
         if (failed()) return;
         rows.resize(std::size_t(array.size()));
         for (qsizetype row = 0; row < array.size() && !failed(); ++row) {
             std::array<QString, 2> cells;
-            if (!ReadRow(array.at(row), cells, [&](qsizetype column) { return LayerCellPlace(row, column); }))
-                return Fail(place_ + u"第 "_s + QString::number(row + 1) + u" 层应为 2 个文字的数组"_s);
+            if (!readRow(array.at(row), cells, [&](qsizetype column) { return LayerCellPlace(row, column); }))
+                return fail(place_ + u"第 "_s + QString::number(row + 1) + u" 层应为 2 个文字的数组"_s);
             rows[std::size_t(row)] = {cells[0], cells[1]};
         }
     }
     template <typename T, typename Fields>
-    void Maybe(QLatin1StringView key, const QString& place, std::optional<T>& member, Fields&& fields) {
+    void maybe(QLatin1StringView key, const QString& place, std::optional<T>& member, Fields&& fields) {
         member.reset();
         if (failed() || !object_.contains(key)) return;
-        const QJsonValue v = Field(key);
-        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonValue v = field(key);
+        if (!v.isObject()) return fail(WrongType(place_, key, u"对象"));
         const QJsonObject object = v.toObject();
         T value;
         Reader reader(object, place_ + place, error_, nullptr);
         fields(reader, value);
-        reader.KeepOthers(value.otherFields);
+        reader.keepOthers(value.otherFields);
         member = std::move(value);
     }
     template <typename T, typename Fields>
-    void Section(QLatin1StringView key, const QString& place, T& member, Fields&& fields) {
+    void section(QLatin1StringView key, const QString& place, T& member, Fields&& fields) {
         member = T{};
         if (failed() || !object_.contains(key)) return;
-        const QJsonValue v = Field(key);
-        if (!v.isObject()) return Fail(WrongType(place_, key, u"对象"));
+        const QJsonValue v = field(key);
+        if (!v.isObject()) return fail(WrongType(place_, key, u"对象"));
         const QJsonObject object = v.toObject();
         Reader reader(object, place, error_, nullptr);
         fields(reader);
-        reader.KeepOthers(member.otherFields);
+        reader.keepOthers(member.otherFields);
     }
     // The fields of the object that were not read.
-    void KeepOthers(QJsonObject& others) const {
+    void keepOthers(QJsonObject& others) const {
         if (failed() || known_.size() == object_.size()) return;
         QJsonObject rest = object_;
         for (QLatin1StringView key : known_) rest.remove(key);
@@ -690,56 +690,56 @@ class Reader {
     }
 
   private:
-    QJsonValue Field(QLatin1StringView key) {
+    QJsonValue field(QLatin1StringView key) {
         if (failed()) return {};
         const auto it = object_.constFind(key);
         if (it == object_.constEnd()) {
-            Fail(place_ + u"缺少字段 "_s + key);
+            fail(place_ + u"缺少字段 "_s + key);
             return {};
         }
         known_.append(key);
         return it.value();
     }
-    void Bad(const QString& message) {
+    void bad(const QString& message) {
         if (leftOut_)
             leftOut_->append(message);
         else
-            Fail(message);
+            fail(message);
     }
-    int ReadInteger(QLatin1StringView key, int lo, int hi) {
-        const QJsonValue value = Field(key);
+    int readInteger(QLatin1StringView key, int lo, int hi) {
+        const QJsonValue value = field(key);
         if (failed()) return lo;
         const double v = value.toDouble();
         if (!value.isDouble() || std::trunc(v) != v || std::abs(v) > 1e9) {
-            Fail(WrongType(place_, key, u"整数"));
+            fail(WrongType(place_, key, u"整数"));
             return lo;
         }
         const int n = static_cast<int>(v);
-        if (n < lo || n > hi) Fail(RangeFault(place_, key, n, lo, hi));
+        if (n < lo || n > hi) fail(RangeFault(place_, key, n, lo, hi));
         return n;
     }
-    QJsonArray Array(QLatin1StringView key) {
-        const QJsonValue value = Field(key);
+    QJsonArray array(QLatin1StringView key) {
+        const QJsonValue value = field(key);
         if (failed()) return {};
-        if (!value.isArray()) Fail(WrongType(place_, key, u"数组"));
+        if (!value.isArray()) fail(WrongType(place_, key, u"数组"));
         return value.toArray();
     }
     // The texts of one row; false when it is no array of as many texts.
     template <typename Cells, typename CellPlace>
-    bool ReadRow(const QJsonValue& value, Cells& cells, const CellPlace& cellPlace) {
+    bool readRow(const QJsonValue& value, Cells& cells, const CellPlace& cellPlace) {
         const QJsonArray array = value.toArray();
         if (!value.isArray() || array.size() != qsizetype(cells.size())) return false;
         for (qsizetype column = 0; column < array.size() && !failed(); ++column) {
             const QJsonValue cell = array.at(column);
             if (!cell.isString()) {
-                Fail(place_ + cellPlace(column) + u"应为文字"_s);
+                fail(place_ + cellPlace(column) + u"应为文字"_s);
                 break;
             }
             QString& text = cells[std::size_t(column)];
             text = cell.toString();
             if (const QString fault = TextFault(text); !fault.isEmpty()) {
                 text.clear();
-                Bad(CellFault(place_, cellPlace(column), fault));
+                bad(CellFault(place_, cellPlace(column), fault));
             }
         }
         return true;
@@ -776,66 +776,66 @@ class Checker {
     Checker(QString place, QString& fault) : place_(std::move(place)), fault_(fault) {}
 
     template <typename E>
-    void Choice(QLatin1StringView key, const E& value, int hi) {
-        Integer(key, static_cast<int>(value), 0, hi);
+    void choice(QLatin1StringView key, const E& value, int hi) {
+        integer(key, static_cast<int>(value), 0, hi);
     }
-    void Integer(QLatin1StringView key, int value, int lo, int hi) {
-        if (value < lo || value > hi) Fail(RangeFault(place_, key, value, lo, hi));
+    void integer(QLatin1StringView key, int value, int lo, int hi) {
+        if (value < lo || value > hi) fail(RangeFault(place_, key, value, lo, hi));
     }
-    void Boolean(QLatin1StringView, const bool&) {}
-    void Flag(QLatin1StringView, const bool&) {}
-    void Text(QLatin1StringView key, const QString& value) {
-        if (const QString fault = TextFault(value); !fault.isEmpty()) Fail(FieldFault(place_, key, fault));
+    void boolean(QLatin1StringView, const bool&) {}
+    void flag(QLatin1StringView, const bool&) {}
+    void text(QLatin1StringView key, const QString& value) {
+        if (const QString fault = TextFault(value); !fault.isEmpty()) fail(FieldFault(place_, key, fault));
     }
-    void OptionalText(QLatin1StringView key, const QString& value) { Text(key, value); }
-    void OptionalLines(QLatin1StringView key, const QString& value) {
+    void optionalText(QLatin1StringView key, const QString& value) { text(key, value); }
+    void optionalLines(QLatin1StringView key, const QString& value) {
         if (const QString fault = TextFault(value, true); !fault.isEmpty())
-            Fail(FieldFault(place_, key, fault));
+            fail(FieldFault(place_, key, fault));
     }
-    void PileName(QLatin1StringView key, const QString& value) {
+    void pileName(QLatin1StringView key, const QString& value) {
         if (value.isEmpty()) return;
         if (const QString fault = PileNameFault(value); !fault.isEmpty())
-            Fail(FieldFault(place_, key, fault));
+            fail(FieldFault(place_, key, fault));
     }
-    void OptionalInteger(QLatin1StringView key, int value, int lo, int hi) { Integer(key, value, lo, hi); }
+    void optionalInteger(QLatin1StringView key, int value, int lo, int hi) { integer(key, value, lo, hi); }
     template <typename E>
-    void OptionalChoice(QLatin1StringView key, const E& value, int hi) {
-        Choice(key, value, hi);
+    void optionalChoice(QLatin1StringView key, const E& value, int hi) {
+        choice(key, value, hi);
     }
-    void PileIndex(QLatin1StringView, int) {}  // against the piles: PileNamesFault
-    void Texts(QLatin1StringView key, const std::vector<QString>& texts, qsizetype most) {
-        if (qsizetype(texts.size()) > most) return Fail(TooMany(place_, key, qsizetype(texts.size()), most));
-        for (const QString& text : texts) Text(key, text);
+    void pileIndex(QLatin1StringView, int) {}  // against the piles: PileNamesFault
+    void texts(QLatin1StringView key, const std::vector<QString>& texts, qsizetype most) {
+        if (qsizetype(texts.size()) > most) return fail(TooMany(place_, key, qsizetype(texts.size()), most));
+        for (const QString& text : texts) this->text(key, text);
     }
-    void LayerRows(QLatin1StringView, const std::vector<LayerTexts>& rows) {
+    void layerRows(QLatin1StringView, const std::vector<LayerTexts>& rows) {
         if (rows.empty() || rows.size() > std::size_t(kMaxLayers))
-            return Fail(LayerCountFault(place_, qsizetype(rows.size())));
+            return fail(LayerCountFault(place_, qsizetype(rows.size())));
         for (std::size_t row = 0; row < rows.size(); ++row) {
-            Cells(rows[row], [&](qsizetype column) { return LayerCellPlace(qsizetype(row), column); });
+            cells(rows[row], [&](qsizetype column) { return LayerCellPlace(qsizetype(row), column); });
             if (fault_.isEmpty() && rows[row][0] != LayerNumber(qsizetype(row)))
-                Fail(LayerNumberFault(place_, qsizetype(row), rows[row][0]));
+                fail(LayerNumberFault(place_, qsizetype(row), rows[row][0]));
         }
     }
     template <typename Rows>
-    void TextRows(QLatin1StringView, const Rows& rows) {
+    void textRows(QLatin1StringView, const Rows& rows) {
         for (std::size_t row = 0; row < rows.size(); ++row)
-            Cells(rows[row], [&](qsizetype column) { return RowCellPlace(qsizetype(row), column); });
+            cells(rows[row], [&](qsizetype column) { return RowCellPlace(qsizetype(row), column); });
     }
     template <typename Fields>
-    void Object(QLatin1StringView, const QString& place, const QJsonObject&, bool, Fields&& fields) {
+    void object(QLatin1StringView, const QString& place, const QJsonObject&, bool, Fields&& fields) {
         Checker checker(place, fault_);
         fields(checker);
     }
     template <typename T, typename Fields>
-    void Optional(QLatin1StringView, const QString& place, const T& member, Fields&& fields) {
+    void optional(QLatin1StringView, const QString& place, const T& member, Fields&& fields) {
         if (member == T{}) return;
         Checker checker(place_ + place, fault_);
         fields(checker);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView key, const Items& items, Place place, Fields&& fields, qsizetype most) {
+    void objects(QLatin1StringView key, const Items& items, Place place, Fields&& fields, qsizetype most) {
         if (most >= 0 && qsizetype(items.size()) > most)
-            return Fail(TooMany(place_, key, qsizetype(items.size()), most));
+            return fail(TooMany(place_, key, qsizetype(items.size()), most));
         if (!fault_.isEmpty()) return;
         // A block of items each on the workers; blocks begin in order and none after a fault,
         // so the first block with a fault holds the first item with one.
@@ -851,40 +851,40 @@ class Checker {
                         return fault.isEmpty();
                     });
         for (const QString& fault : faults)
-            if (!fault.isEmpty()) return Fail(fault);
+            if (!fault.isEmpty()) return fail(fault);
     }
 
-    void TextList(QLatin1StringView key, const QStringList& texts) {
-        for (const QString& text : texts) Text(key, text);
+    void textList(QLatin1StringView key, const QStringList& texts) {
+        for (const QString& text : texts) this->text(key, text);
     }
     template <typename Rows>
-    void DepthRows(QLatin1StringView, const Rows& rows) {
+    void depthRows(QLatin1StringView, const Rows& rows) {
         for (std::size_t row = 0; row < rows.size(); ++row)
-            Cells(std::array<QString, 2>{rows[row].stratum, rows[row].bottom},
+            cells(std::array<QString, 2>{rows[row].stratum, rows[row].bottom},
                   [&](qsizetype column) { return LayerCellPlace(qsizetype(row), column); });
     }
     template <typename T, typename Fields>
-    void Maybe(QLatin1StringView, const QString& place, const std::optional<T>& member, Fields&& fields) {
+    void maybe(QLatin1StringView, const QString& place, const std::optional<T>& member, Fields&& fields) {
         if (!member) return;
         Checker checker(place_ + place, fault_);
         fields(checker, *member);
     }
     template <typename T, typename Fields>
-    void Section(QLatin1StringView, const QString& place, const T& member, Fields&& fields) {
+    void section(QLatin1StringView, const QString& place, const T& member, Fields&& fields) {
         if (member.empty()) return;
         Checker checker(place, fault_);
         fields(checker);
     }
 
   private:
-    void Fail(const QString& message) {
+    void fail(const QString& message) {
         if (fault_.isEmpty()) fault_ = message;
     }
     template <typename Row, typename CellPlace>
-    void Cells(const Row& cells, const CellPlace& cellPlace) {
+    void cells(const Row& cells, const CellPlace& cellPlace) {
         for (std::size_t column = 0; column < cells.size(); ++column)
             if (const QString fault = TextFault(cells[column]); !fault.isEmpty())
-                Fail(CellFault(place_, cellPlace(qsizetype(column)), fault));
+                fail(CellFault(place_, cellPlace(qsizetype(column)), fault));
     }
 
     QString place_;
@@ -898,63 +898,63 @@ class UnknownFields {
     bool found = false;
 
     template <typename... Args>
-    void Choice(Args&&...) {}
+    void choice(Args&&...) {}
     template <typename... Args>
-    void Integer(Args&&...) {}
+    void integer(Args&&...) {}
     template <typename... Args>
-    void Boolean(Args&&...) {}
+    void boolean(Args&&...) {}
     template <typename... Args>
-    void Flag(Args&&...) {}
+    void flag(Args&&...) {}
     template <typename... Args>
-    void Text(Args&&...) {}
+    void text(Args&&...) {}
     template <typename... Args>
-    void OptionalText(Args&&...) {}
+    void optionalText(Args&&...) {}
     template <typename... Args>
-    void OptionalLines(Args&&...) {}
+    void optionalLines(Args&&...) {}
     template <typename... Args>
-    void PileName(Args&&...) {}
+    void pileName(Args&&...) {}
     template <typename... Args>
-    void OptionalInteger(Args&&...) {}
+    void optionalInteger(Args&&...) {}
     template <typename... Args>
-    void OptionalChoice(Args&&...) {}
+    void optionalChoice(Args&&...) {}
     template <typename... Args>
-    void PileIndex(Args&&...) {}
+    void pileIndex(Args&&...) {}
     template <typename... Args>
-    void LayerRows(Args&&...) {}
+    void layerRows(Args&&...) {}
     template <typename... Args>
-    void Texts(Args&&...) {}
+    void texts(Args&&...) {}
     template <typename... Args>
-    void TextRows(Args&&...) {}
+    void textRows(Args&&...) {}
     template <typename Fields>
-    void Object(QLatin1StringView, const QString&, const QJsonObject& others, bool, Fields&& fields) {
+    void object(QLatin1StringView, const QString&, const QJsonObject& others, bool, Fields&& fields) {
         found = found || !others.isEmpty();
         fields(*this);
     }
     template <typename T, typename Fields>
-    void Optional(QLatin1StringView, const QString&, const T& member, Fields&& fields) {
+    void optional(QLatin1StringView, const QString&, const T& member, Fields&& fields) {
         if (member == T{}) return;
         found = found || !member.otherFields.isEmpty();
         fields(*this);
     }
     template <typename Items, typename Place, typename Fields>
-    void Objects(QLatin1StringView, const Items& items, Place, Fields&& fields, qsizetype) {
+    void objects(QLatin1StringView, const Items& items, Place, Fields&& fields, qsizetype) {
         for (std::size_t i = 0; i < items.size() && !found; ++i) {
             found = !items[i].otherFields.isEmpty();
             fields(*this, items[i]);
         }
     }
     template <typename... Args>
-    void TextList(Args&&...) {}
+    void textList(Args&&...) {}
     template <typename... Args>
-    void DepthRows(Args&&...) {}
+    void depthRows(Args&&...) {}
     template <typename T, typename Fields>
-    void Maybe(QLatin1StringView, const QString&, const std::optional<T>& member, Fields&& fields) {
+    void maybe(QLatin1StringView, const QString&, const std::optional<T>& member, Fields&& fields) {
         if (!member) return;
         found = found || !member->otherFields.isEmpty();
         fields(*this, *member);
     }
     template <typename T, typename Fields>
-    void Section(QLatin1StringView, const QString&, const T& member, Fields&& fields) {
+    void section(QLatin1StringView, const QString&, const T& member, Fields&& fields) {
         if (member.empty()) return;
         found = found || !member.otherFields.isEmpty();
         fields(*this);
@@ -1197,8 +1197,8 @@ QString ProjectFault(const ProjectDocument& document) {
 
 QByteArray JsonString(const QString& text) {
     JsonText json(0);
-    json.Text(text);
-    return json.Bytes();
+    json.text(text);
+    return json.bytes();
 }
 
 namespace {
@@ -1238,10 +1238,10 @@ ProjectReading ReadProject(const QJsonObject& source, InputTextFaults faults, Re
     QString error;
     Reader top(object, FilePlace(), error, faults == InputTextFaults::LeaveOut ? &reading.leftOut : nullptr,
                piles);
-    top.Known("format"_L1);
-    top.Known("version"_L1);
+    top.known("format"_L1);
+    top.known("version"_L1);
     DocumentFields(top, document);
-    top.KeepOthers(document.otherFields);
+    top.keepOthers(document.otherFields);
     if (error.isEmpty()) error = PileNamesFault(document);
     if (error.isEmpty()) error = GroundFaultOf(document);
     if (!error.isEmpty()) {
@@ -1278,44 +1278,44 @@ class PileScan {
 
     explicit PileScan(QByteArrayView text) : p_(text.data()), n_(text.size()) {}
 
-    PileSpans Run() {
+    PileSpans run() {
         PileSpans spans;
-        Blank();
-        if (!Take('{')) return {};
+        blank();
+        if (!take('{')) return {};
         bool books = false;
-        if (!Members([&](QByteArrayView key) {
-                if (key != "books") return Value(1);
-                if (books || !At('{')) return false;
+        if (!members([&](QByteArrayView key) {
+                if (key != "books") return value(1);
+                if (books || !at('{')) return false;
                 books = true;
                 ++i_;
                 bool piles = false;
-                return Members([&](QByteArrayView inner) {
-                    if (inner != "piles") return Value(2);
-                    if (piles || !At('[')) return false;
+                return members([&](QByteArrayView inner) {
+                    if (inner != "piles") return value(2);
+                    if (piles || !at('[')) return false;
                     piles = true;
-                    return Piles(spans);
+                    return this->piles(spans);
                 });
             }))
             return {};
-        Blank();
+        blank();
         if (i_ != n_ || !spans.found) return {};
         return spans;
     }
 
   private:
-    bool At(char c) const { return i_ < n_ && p_[i_] == c; }
-    bool Take(char c) {
-        if (!At(c)) return false;
+    bool at(char c) const { return i_ < n_ && p_[i_] == c; }
+    bool take(char c) {
+        if (!at(c)) return false;
         ++i_;
         return true;
     }
-    void Blank() {
+    void blank() {
         while (i_ < n_ && (p_[i_] == ' ' || p_[i_] == '\n' || p_[i_] == '\r' || p_[i_] == '\t')) ++i_;
     }
     // A string from its quote; `escaped` tells whether it holds a backslash.
-    bool String(bool& escaped) {
+    bool string(bool& escaped) {
         escaped = false;
-        if (!Take('"')) return false;
+        if (!take('"')) return false;
         while (i_ < n_) {
             const char c = p_[i_++];
             if (c == '"') return true;
@@ -1329,43 +1329,43 @@ class PileScan {
     // The members of an object after its '{', each key handed to `member` with the scan at
     // the blank before its value; through the '}'.
     template <typename Member>
-    bool Members(Member&& member) {
-        Blank();
-        if (Take('}')) return true;
+    bool members(Member&& member) {
+        blank();
+        if (take('}')) return true;
         while (true) {
-            Blank();
+            blank();
             const qsizetype keyBegin = i_ + 1;
             bool escaped = false;
-            if (!String(escaped) || escaped) return false;
+            if (!string(escaped) || escaped) return false;
             const QByteArrayView key(p_ + keyBegin, i_ - 1 - keyBegin);
-            Blank();
-            if (!Take(':')) return false;
-            Blank();
+            blank();
+            if (!take(':')) return false;
+            blank();
             if (!member(key)) return false;
-            Blank();
-            if (Take('}')) return true;
-            if (!Take(',')) return false;
+            blank();
+            if (take('}')) return true;
+            if (!take(',')) return false;
         }
     }
-    bool Value(int depth) {
+    bool value(int depth) {
         if (depth > kMostScannedDepth || i_ >= n_) return false;
         bool escaped = false;
         switch (p_[i_]) {
             case '"':
-                return String(escaped);
+                return string(escaped);
             case '{':
                 ++i_;
-                return Members([&](QByteArrayView) { return Value(depth + 1); });
+                return members([&](QByteArrayView) { return value(depth + 1); });
             case '[':
                 ++i_;
-                Blank();
-                if (Take(']')) return true;
+                blank();
+                if (take(']')) return true;
                 while (true) {
-                    Blank();
-                    if (!Value(depth + 1)) return false;
-                    Blank();
-                    if (Take(']')) return true;
-                    if (!Take(',')) return false;
+                    blank();
+                    if (!value(depth + 1)) return false;
+                    blank();
+                    if (take(']')) return true;
+                    if (!take(',')) return false;
                 }
             default:  // a number, true, false or null: Qt's reader checks it
                 while (i_ < n_ && p_[i_] != ',' && p_[i_] != ']' && p_[i_] != '}' && p_[i_] != ' ' &&
@@ -1374,19 +1374,19 @@ class PileScan {
                 return true;
         }
     }
-    bool Piles(PileSpans& spans) {
+    bool piles(PileSpans& spans) {
         spans.arrayBegin = i_;
         ++i_;
-        Blank();
-        if (!Take(']')) {
+        blank();
+        if (!take(']')) {
             while (true) {
-                Blank();
+                blank();
                 const qsizetype begin = i_;
-                if (!Value(3)) return false;
+                if (!value(3)) return false;
                 spans.piles.emplace_back(begin, i_);
-                Blank();
-                if (Take(']')) break;
-                if (!Take(',')) return false;
+                blank();
+                if (take(']')) break;
+                if (!take(',')) return false;
             }
         }
         spans.arrayEnd = i_;
@@ -1430,7 +1430,7 @@ std::optional<ReadPiles> ReadPilesApart(const QByteArray& text, const PileSpans&
                 BookPileEntry& entry = out.entries[std::size_t(i)];
                 Reader reader(object, PilePlace(qsizetype(i)), error, nullptr);
                 PileFields(reader, entry);
-                reader.KeepOthers(entry.otherFields);
+                reader.keepOthers(entry.otherFields);
             }
             if (control) control->add(end - begin);
             return true;
@@ -1458,7 +1458,7 @@ ProjectReading ParseProjectFile(const QByteArray& bytes, JobControl* control, Bo
     // A long list of piles is read on the workers, pile by pile, and the rest of the file
     // around it; a file of another shape, or one whose piles do not all read as objects, is
     // read whole as below.
-    if (const PileSpans spans = PileScan(text).Run(); spans.found) {
+    if (const PileSpans spans = PileScan(text).run(); spans.found) {
         const auto count = qint64(spans.piles.size());
         if (control) control->start(2 * count);  // read, then computed again
         std::optional<ReadPiles> piles = ReadPilesApart(text, spans, control);

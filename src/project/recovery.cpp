@@ -97,13 +97,13 @@ RecoveryJournal::RecoveryJournal(const QString& folder) {
     if (lock_->tryLock(0)) QFile::setPermissions(LockPath(path_), kOwnerOnly);
 }
 
-QString RecoveryJournal::FailureReason(const WriteResult& result) const {
+QString RecoveryJournal::failureReason(const WriteResult& result) const {
     return result.reason.isEmpty() ? result.error : result.reason;
 }
 
 RecoveryJournal::~RecoveryJournal() = default;
 
-void RecoveryJournal::Remember(const ProjectDocument& document, const QString& projectPath) {
+void RecoveryJournal::remember(const ProjectDocument& document, const QString& projectPath) {
     lastPiles_ = document.piles;
     pilesKept_ = true;
     lastScreen_ = ScreenText(document.screen);
@@ -115,7 +115,7 @@ void RecoveryJournal::Remember(const ProjectDocument& document, const QString& p
     lastPath_ = projectPath;
 }
 
-WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, const QString& projectPath) {
+WriteResult RecoveryJournal::writeSnapshot(const ProjectDocument& document, const QString& projectPath) {
     const QByteArray bytes = RecoveryJournalText(document, projectPath);
     if (gate) gate(RecoveryPoint::Made);
     // The file is made the user's alone before anything is in it; the safe save keeps the
@@ -127,13 +127,13 @@ WriteResult RecoveryJournal::WriteSnapshot(const ProjectDocument& document, cons
     started_ = result.ok();
     if (started_) {
         snapshotBytes_ = fileBytes_ = bytes.size();
-        Remember(document, projectPath);
+        remember(document, projectPath);
     }
     return result;
 }
 
-WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QString& projectPath) {
-    if (!started_ || !pilesKept_) return WriteSnapshot(document, projectPath);
+WriteResult RecoveryJournal::record(const ProjectDocument& document, const QString& projectPath) {
+    if (!started_ || !pilesKept_) return writeSnapshot(document, projectPath);
     // The books change at their end only; any pile that differs from there on is replayed.
     QByteArray piles;
     const std::size_t common = std::min(document.piles.size(), lastPiles_.size());
@@ -142,8 +142,8 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     for (std::size_t i = same; i < lastPiles_.size(); ++i) piles += RemovePileRecord();
     for (std::size_t i = same; i < document.piles.size(); ++i) piles += AddPileRecord(document.piles[i]);
     bool snapshotDue = false;
-    WriteResult written = Append(piles, document, projectPath, snapshotDue, nullptr, nullptr);
-    if (snapshotDue) return WriteSnapshot(document, projectPath);
+    WriteResult written = append(piles, document, projectPath, snapshotDue, nullptr, nullptr);
+    if (snapshotDue) return writeSnapshot(document, projectPath);
     if (written.ok()) {
         // Only what changed is copied into the remembered state.
         lastPiles_.resize(same);
@@ -153,7 +153,7 @@ WriteResult RecoveryJournal::Record(const ProjectDocument& document, const QStri
     return written;
 }
 
-WriteResult RecoveryJournal::RecordChange(const QByteArray& pileRecords, const ProjectDocument& document,
+WriteResult RecoveryJournal::recordChange(const QByteArray& pileRecords, const ProjectDocument& document,
                                           const std::function<std::vector<BookPileEntry>()>& piles,
                                           const QString& projectPath, const std::atomic<bool>* stop,
                                           bool* stopped) {
@@ -166,14 +166,14 @@ WriteResult RecoveryJournal::RecordChange(const QByteArray& pileRecords, const P
         ProjectDocument whole = document;
         whole.piles = piles();
         if (halted()) return WriteResult();
-        WriteResult written = WriteSnapshot(whole, projectPath);
+        WriteResult written = writeSnapshot(whole, projectPath);
         lastPiles_.clear();
         pilesKept_ = false;
         return written;
     };
     if (!started_) return snapshot();
     bool snapshotDue = false;
-    WriteResult written = Append(pileRecords, document, projectPath, snapshotDue, stop, stopped);
+    WriteResult written = append(pileRecords, document, projectPath, snapshotDue, stop, stopped);
     if (stopped && *stopped) return {};
     if (snapshotDue) return snapshot();
     lastPiles_.clear();
@@ -181,7 +181,7 @@ WriteResult RecoveryJournal::RecordChange(const QByteArray& pileRecords, const P
     return written;
 }
 
-WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocument& document,
+WriteResult RecoveryJournal::append(const QByteArray& piles, const ProjectDocument& document,
                                     const QString& projectPath, bool& snapshotDue,
                                     const std::atomic<bool>* stop, bool* stopped) {
     QByteArray records;
@@ -209,7 +209,7 @@ WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocume
         if (stopped) *stopped = true;
         return {};
     }
-    if (!WriteWhole(records)) {
+    if (!writeWhole(records)) {
         // A part of a record may have gone out: the next change writes a whole snapshot.
         started_ = false;
         snapshotDue = true;
@@ -226,7 +226,7 @@ WriteResult RecoveryJournal::Append(const QByteArray& piles, const ProjectDocume
     return {};
 }
 
-bool RecoveryJournal::WriteWhole(const QByteArray& records) {
+bool RecoveryJournal::writeWhole(const QByteArray& records) {
     const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
     if (gate) gate(RecoveryPoint::Made);
@@ -252,7 +252,7 @@ bool RecoveryJournal::WriteWhole(const QByteArray& records) {
     return ::close(fd) == 0 && ok;
 }
 
-RecoveryJournal::PreparedSnapshot RecoveryJournal::Prepare(const QString& file,
+RecoveryJournal::PreparedSnapshot RecoveryJournal::prepare(const QString& file,
                                                            const ProjectDocument& document,
                                                            const QString& projectPath) {
     PreparedSnapshot prepared;
@@ -272,7 +272,7 @@ RecoveryJournal::PreparedSnapshot RecoveryJournal::Prepare(const QString& file,
     return prepared;
 }
 
-bool RecoveryJournal::Adopt(const PreparedSnapshot& prepared) {
+bool RecoveryJournal::adopt(const PreparedSnapshot& prepared) {
     if (!prepared.written.ok()) return false;
     if (::rename(QFile::encodeName(preparedPath()).constData(), QFile::encodeName(path_).constData()) != 0)
         return false;
@@ -291,7 +291,7 @@ bool RecoveryJournal::Adopt(const PreparedSnapshot& prepared) {
     return true;
 }
 
-void RecoveryJournal::Discard() {
+void RecoveryJournal::discard() {
     QFile::remove(path_);
     QFile::remove(preparedPath());
     started_ = false;

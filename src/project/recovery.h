@@ -45,7 +45,7 @@ class RecoveryJournal {
     // Takes a new file name in `folder` (created when missing) and locks it for this run. The
     // folder is the user's alone (0700), and so are the file and its lock (0600).
     explicit RecoveryJournal(const QString& folder = RecoveryFolder());
-    // Releases the lock and leaves the file where it is (call Discard on a clean end).
+    // Releases the lock and leaves the file where it is (call discard on a clean end).
     ~RecoveryJournal();
     RecoveryJournal(const RecoveryJournal&) = delete;
     RecoveryJournal& operator=(const RecoveryJournal&) = delete;
@@ -53,14 +53,14 @@ class RecoveryJournal {
     // Records the state after a change: writes only what differs from the state recorded
     // last (nothing when nothing differs). `projectPath` is the project file the state
     // belongs to, empty when there is none.
-    WriteResult Record(const ProjectDocument& document, const QString& projectPath);
+    WriteResult record(const ProjectDocument& document, const QString& projectPath);
     // The same for a change whose piles the caller knows: `pileRecords` say what became of
     // them (AddPileRecord, RemovePileRecord, SplicePilesRecord, in order), the rest of
     // `document` is compared with the state recorded last, and its piles are not read: the
     // journal keeps no copy of them. `piles` gives them all where a snapshot is written (the
     // first record, a journal grown long), and is not called otherwise. When `stop` is set
     // before anything is written, nothing is (the state recorded stays; `stopped` is set).
-    WriteResult RecordChange(const QByteArray& pileRecords, const ProjectDocument& document,
+    WriteResult recordChange(const QByteArray& pileRecords, const ProjectDocument& document,
                              const std::function<std::vector<BookPileEntry>()>& piles,
                              const QString& projectPath, const std::atomic<bool>* stop = nullptr,
                              bool* stopped = nullptr);
@@ -78,14 +78,14 @@ class RecoveryJournal {
         QString projectPath;
     };
     QString preparedPath() const { return path_ + QStringLiteral(".next"); }
-    static PreparedSnapshot Prepare(const QString& file, const ProjectDocument& document,
+    static PreparedSnapshot prepare(const QString& file, const ProjectDocument& document,
                                     const QString& projectPath);
     // Takes a snapshot prepared for this journal as its state (its file put in place of the
     // journal's, the folder synced); false, nothing taken, when it was not written or cannot
     // be put in place.
-    bool Adopt(const PreparedSnapshot& prepared);
-    // A clean end (everything saved, or 新建): removes the file; a later Record starts anew.
-    void Discard();
+    bool adopt(const PreparedSnapshot& prepared);
+    // A clean end (everything saved, or 新建): removes the file; a later record() starts anew.
+    void discard();
 
     QString path() const { return path_; }
     // For tests: called on the recording thread at each RecoveryPoint of a change written; it
@@ -94,17 +94,17 @@ class RecoveryJournal {
     std::function<void(RecoveryPoint)> gate;
     qint64 writeBlock = qint64(1) << 20;
 
-    // The reason of a failed Record, without the file's name ("文件夹不存在").
-    QString FailureReason(const WriteResult& result) const;
+    // The reason of a failed record(), without the file's name ("文件夹不存在").
+    QString failureReason(const WriteResult& result) const;
 
   private:
-    WriteResult WriteSnapshot(const ProjectDocument& document, const QString& projectPath);
-    void Remember(const ProjectDocument& document, const QString& projectPath);
+    WriteResult writeSnapshot(const ProjectDocument& document, const QString& projectPath);
+    void remember(const ProjectDocument& document, const QString& projectPath);
     // Appends `piles` and the parts of `document` that differ; false where a snapshot is due.
-    WriteResult Append(const QByteArray& piles, const ProjectDocument& document, const QString& projectPath,
+    WriteResult append(const QByteArray& piles, const ProjectDocument& document, const QString& projectPath,
                        bool& snapshotDue, const std::atomic<bool>* stop, bool* stopped);
     // Puts `records` at the file's end, their first byte last; false when not all went out.
-    bool WriteWhole(const QByteArray& records);
+    bool writeWhole(const QByteArray& records);
 
     QString path_;
     std::unique_ptr<QLockFile> lock_;

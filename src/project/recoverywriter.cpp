@@ -83,7 +83,7 @@ WriteResult RecoveryWriter::write(const RecoveryChange& change, const std::vecto
         }
         records = std::move(*piles);
     }
-    WriteResult written = journal_.RecordChange(
+    WriteResult written = journal_.recordChange(
         records, change.document, [&] { return PileEntriesOf(*change.piles); }, change.projectPath, stop,
         stopped);
     if (*stopped) return {};
@@ -94,7 +94,7 @@ WriteResult RecoveryWriter::write(const RecoveryChange& change, const std::vecto
     return written;
 }
 
-RecoveryWriter::Outcome RecoveryWriter::Record(RecoveryChange change) {
+RecoveryWriter::Outcome RecoveryWriter::record(RecoveryChange change) {
     std::unique_lock lock(mutex_);
     Outcome outcome;
     outcome.record = ++records_;
@@ -120,16 +120,16 @@ RecoveryWriter::Outcome RecoveryWriter::Record(RecoveryChange change) {
     return outcome;
 }
 
-bool RecoveryWriter::Adopt(const RecoveryJournal::PreparedSnapshot& prepared,
+bool RecoveryWriter::adopt(const RecoveryJournal::PreparedSnapshot& prepared,
                            std::shared_ptr<const PileList> piles) {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return idle(); });
-    if (journal_.started() || !journal_.Adopt(prepared)) return false;
+    if (journal_.started() || !journal_.adopt(prepared)) return false;
     held_ = std::move(piles);
     return true;
 }
 
-void RecoveryWriter::Discard() {
+void RecoveryWriter::discard() {
     std::unique_lock lock(mutex_);
     if (pending_) released_.push_back(std::move(*std::exchange(pending_, std::nullopt)));
     if (busy_) {
@@ -137,14 +137,14 @@ void RecoveryWriter::Discard() {
         discardPending_ = true;
         stop_ = true;
     } else {
-        journal_.Discard();
+        journal_.discard();
         if (held_) released_.push_back({std::exchange(held_, nullptr), {}, {}});
     }
     lock.unlock();
     wake_.notify_one();
 }
 
-void RecoveryWriter::WaitUntilWritten() {
+void RecoveryWriter::waitUntilWritten() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return idle(); });
 }
@@ -171,7 +171,7 @@ void RecoveryWriter::run() {
         if (discardPending_) {
             discardPending_ = false;
             stop_ = false;
-            journal_.Discard();
+            journal_.discard();
             std::shared_ptr<const PileList> held = std::exchange(held_, nullptr);
             lock.unlock();
             held.reset();

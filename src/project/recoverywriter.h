@@ -26,7 +26,7 @@
 
 namespace ormolan {
 
-// The records of what became of the piles from `before` to `after`, as RecordChange takes
+// The records of what became of the piles from `before` to `after`, as recordChange takes
 // them: piles appended, or the last one removed, as a compute or "x" leaves them; any other
 // change a splicePiles record for each run of piles it changed, from the last run to the first
 // (each at a place the ones before it left alone), its piles named. `hunks`, when given, are
@@ -50,7 +50,7 @@ class RecoveryWriter {
     static constexpr qsizetype kRecordedAtOnce = 64;
 
     // Called on the writer's thread after it wrote (or failed to write) the state handed over
-    // by Record number `record`, with the result.
+    // by record() number `record`, with the result.
     using Written = std::function<void(quint64 record, const WriteResult& result)>;
     // The journal's file in `folder` (RecoveryJournal) and its thread.
     RecoveryWriter(const QString& folder, Written written);
@@ -60,25 +60,25 @@ class RecoveryWriter {
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
     struct Outcome {
-        quint64 record = 0;    // the number of this Record, counted from 1
+        quint64 record = 0;    // the number of this record(), counted from 1
         bool written = false;  // written at once (`result` says how); else handed to the thread
         WriteResult result;
     };
     // Records the state after a change.
-    Outcome Record(RecoveryChange change);
-    // Takes a snapshot prepared for the journal (RecoveryJournal::Adopt) as the state of
+    Outcome record(RecoveryChange change);
+    // Takes a snapshot prepared for the journal (RecoveryJournal::adopt) as the state of
     // `piles`, once the thread has nothing to do; false when the journal holds a state already
     // or the snapshot cannot be taken.
-    bool Adopt(const RecoveryJournal::PreparedSnapshot& prepared, std::shared_ptr<const PileList> piles);
+    bool adopt(const RecoveryJournal::PreparedSnapshot& prepared, std::shared_ptr<const PileList> piles);
     // A clean end: the file is removed, at once when the thread is not writing, else once it
     // has stopped; a state still waiting is dropped.
-    void Discard();
+    void discard();
     // Returns once every state handed over is written (or failed) and no discard is waiting.
-    void WaitUntilWritten();
+    void waitUntilWritten();
 
     QString path() const { return path_; }
     QString preparedPath() const { return preparedPath_; }
-    QString FailureReason(const WriteResult& result) const { return journal_.FailureReason(result); }
+    QString failureReason(const WriteResult& result) const { return journal_.failureReason(result); }
 
     // For tests: the journal's gate and its write block (RecoveryJournal::gate, writeBlock),
     // set once the writer has nothing to do.

@@ -284,7 +284,7 @@ TEST_F(StartState, LeftWorkIsAnnouncedInTheNormalColour) {
     ASSERT_TRUE(folder.isValid());
     {
         RecoveryJournal left(folder.path());
-        ASSERT_TRUE(left.Record(window().project().document(), QString()).ok());
+        ASSERT_TRUE(left.record(window().project().document(), QString()).ok());
     }
     window().project().startRecovery(folder.path());
     EXPECT_EQ(Status(), "发现上次未保存的工作，可从“文件”菜单恢复");

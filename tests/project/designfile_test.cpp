@@ -80,14 +80,14 @@ TEST(DesignFile, TheJournalKeepsTheSettings) {
     QTemporaryDir dir;
     RecoveryJournal journal(dir.path());
     ProjectDocument document = TwoPiles();
-    ASSERT_TRUE(journal.Record(document, {}).ok());
+    ASSERT_TRUE(journal.record(document, {}).ok());
     document.design.texts.diameters = u"800, 1000"_s;
-    ASSERT_TRUE(journal.Record(document, {}).ok());
+    ASSERT_TRUE(journal.record(document, {}).ok());
     RecoveryReading reading = ReadRecoveryFile(journal.path());
     ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
     EXPECT_EQ(reading.project.document->design.texts.diameters, u"800, 1000"_s);
     document.design = {};
-    ASSERT_TRUE(journal.Record(document, {}).ok());
+    ASSERT_TRUE(journal.record(document, {}).ok());
     reading = ReadRecoveryFile(journal.path());
     ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
     EXPECT_EQ(reading.project.document->design, DesignInputs{});
@@ -100,13 +100,13 @@ TEST(DesignFile, APreparedSnapshotHoldsItsSettings) {
     RecoveryJournal journal(dir.path());
     ProjectDocument document = TwoPiles();
     document.design.texts.diameters = u"800, 1000"_s;
-    ASSERT_TRUE(journal.Record(document, {}).ok());
+    ASSERT_TRUE(journal.record(document, {}).ok());
     ProjectDocument opened = TwoPiles();
     const RecoveryJournal::PreparedSnapshot prepared =
-        RecoveryJournal::Prepare(journal.preparedPath(), opened, {});
-    ASSERT_TRUE(journal.Adopt(prepared));
+        RecoveryJournal::prepare(journal.preparedPath(), opened, {});
+    ASSERT_TRUE(journal.adopt(prepared));
     opened.design.texts.diameters = u"800, 1000"_s;
-    ASSERT_TRUE(journal.RecordChange({}, opened, [&] { return opened.piles; }, {}).ok());
+    ASSERT_TRUE(journal.recordChange({}, opened, [&] { return opened.piles; }, {}).ok());
     const RecoveryReading reading = ReadRecoveryFile(journal.path());
     ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
     EXPECT_EQ(reading.project.document->design.texts.diameters, u"800, 1000"_s);

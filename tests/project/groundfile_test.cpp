@@ -151,9 +151,9 @@ TEST(GroundFile, TheJournalKeepsTheGroundAndThePlacements) {
     QTemporaryDir dir;
     RecoveryJournal journal(dir.path());
     DirectBooks books;
-    ASSERT_TRUE(journal.Record(books.document, {}).ok());
+    ASSERT_TRUE(journal.record(books.document, {}).ok());
     PlacedBooks placed;
-    ASSERT_TRUE(journal.Record(placed.document, {}).ok());
+    ASSERT_TRUE(journal.record(placed.document, {}).ok());
     RecoveryReading reading = ReadRecoveryFile(journal.path());
     ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
     EXPECT_TRUE(*reading.project.document == placed.document);
@@ -161,12 +161,12 @@ TEST(GroundFile, TheJournalKeepsTheGroundAndThePlacements) {
     // The ground changed alone is one record; the ground taken away, another.
     ProjectDocument next = placed.document;
     next.ground.strata[0].name = u"素填土"_s;
-    ASSERT_TRUE(journal.Record(next, {}).ok());
+    ASSERT_TRUE(journal.record(next, {}).ok());
     next.piles.clear();
     next.footerTime.clear();
     next.unsavedBooks = 0;
     next.ground = {};
-    ASSERT_TRUE(journal.Record(next, {}).ok());
+    ASSERT_TRUE(journal.record(next, {}).ok());
     reading = ReadRecoveryFile(journal.path());
     ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
     EXPECT_TRUE(*reading.project.document == next);

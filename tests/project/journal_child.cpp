@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
     RecoveryWriter writer(folder, {});
     Workspace workspace;
     AddJournalPiles(workspace, kFirstPiles);
-    if (!writer.Record(JournalChangeOf(workspace)).written) return 3;  // a few piles: written at once
+    if (!writer.record(JournalChangeOf(workspace)).written) return 3;  // a few piles: written at once
 
     const auto held = [point](RecoveryPoint at) {
         if ((at == RecoveryPoint::Made && std::strcmp(point, "made") == 0) ||
@@ -44,8 +44,8 @@ int main(int argc, char* argv[]) {
     };
     writer.setGate(held, kKillWriteBlock);
     AddJournalPiles(workspace, kMorePiles);
-    if (writer.Record(JournalChangeOf(workspace)).written) return 4;  // handed to the writer's thread
-    writer.WaitUntilWritten();
+    if (writer.record(JournalChangeOf(workspace)).written) return 4;  // handed to the writer's thread
+    writer.waitUntilWritten();
     if (std::strcmp(point, "whole") != 0) return 5;
     Held();
 }

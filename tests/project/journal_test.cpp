@@ -54,14 +54,14 @@ TEST(JournalOfPiles, AChangeOfOnePileWritesThatPileAloneWhereverItIs) {
     RecoveryWriter writer(dir.path(), {});
     Workspace workspace;
     AddJournalPiles(workspace, 200);
-    EXPECT_FALSE(writer.Record(JournalChangeOf(workspace)).written);  // the snapshot: on the thread
-    writer.WaitUntilWritten();
+    EXPECT_FALSE(writer.record(JournalChangeOf(workspace)).written);  // the snapshot: on the thread
+    writer.waitUntilWritten();
     ExpectJournalHolds(writer.path(), workspace);
 
     // The exact record of a rename in the middle, written before the caller goes on.
     qsizetype size = Bytes(writer.path()).size();
     ASSERT_EQ(workspace.renamePile(57, u"北区P58"_s), QString());
-    const RecoveryWriter::Outcome renamed = writer.Record(JournalChangeOf(workspace));
+    const RecoveryWriter::Outcome renamed = writer.record(JournalChangeOf(workspace));
     EXPECT_TRUE(renamed.written);
     EXPECT_TRUE(renamed.result.ok());
     BookPileEntry pile = workspace.piles().at(57).entry;
@@ -102,7 +102,7 @@ TEST(JournalOfPiles, AChangeOfOnePileWritesThatPileAloneWhereverItIs) {
         SCOPED_TRACE(edit.what);
         size = Bytes(writer.path()).size();
         edit.make();
-        const RecoveryWriter::Outcome outcome = writer.Record(JournalChangeOf(workspace));
+        const RecoveryWriter::Outcome outcome = writer.record(JournalChangeOf(workspace));
         EXPECT_TRUE(outcome.written);
         EXPECT_TRUE(outcome.result.ok());
         const QByteArray records = Bytes(writer.path()).mid(size);
@@ -159,7 +159,7 @@ struct Told {
 };
 
 RecoveryWriter::Outcome Record(RecoveryWriter& writer, const Workspace& workspace) {
-    return writer.Record(JournalChangeOf(workspace));
+    return writer.record(JournalChangeOf(workspace));
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ TEST(JournalOfPiles, AChangeOfManyPilesIsWrittenOnTheWritersThreadTheLatestState
     const RecoveryWriter::Outcome removed = Record(writer, workspace);
     EXPECT_FALSE(removed.written);
     gate.open();
-    writer.WaitUntilWritten();
+    writer.waitUntilWritten();
     ExpectJournalHolds(writer.path(), workspace);
     {
         const std::lock_guard lock(told.mutex);
@@ -209,15 +209,15 @@ TEST(JournalOfPiles, AChangeOfManyPilesIsWrittenOnTheWritersThreadTheLatestState
     AddJournalPiles(workspace, 100);
     EXPECT_FALSE(Record(writer, workspace).written);
     again.waitForWriter();
-    writer.Discard();
+    writer.discard();
     again.open();
-    writer.WaitUntilWritten();
+    writer.waitUntilWritten();
     EXPECT_FALSE(QFile::exists(writer.path()));
     // The next change starts the file anew.
     writer.setGate({});
     workspace.renamePile(0, u"B"_s);
     Record(writer, workspace);
-    writer.WaitUntilWritten();
+    writer.waitUntilWritten();
     ExpectJournalHolds(writer.path(), workspace);
 }
 
@@ -234,13 +234,13 @@ TEST(JournalOfPiles, AFailureOfTheWritersThreadIsTold) {
     AddJournalPiles(workspace, 100);
     const RecoveryWriter::Outcome outcome = Record(writer, workspace);
     EXPECT_FALSE(outcome.written);
-    writer.WaitUntilWritten();
+    writer.waitUntilWritten();
     const std::lock_guard lock(told.mutex);
     ASSERT_EQ(told.results.size(), 1u);
     EXPECT_EQ(told.results[0].first, outcome.record);
     EXPECT_TRUE(told.results[0].second.startsWith(u"无法保存文件 "_s))
         << told.results[0].second.toStdString();
-    EXPECT_EQ(writer.FailureReason(told.writes[0]), u"文件夹不存在"_s);
+    EXPECT_EQ(writer.failureReason(told.writes[0]), u"文件夹不存在"_s);
 }
 
 namespace {

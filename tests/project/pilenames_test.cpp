@@ -113,11 +113,11 @@ TEST(PileNames, TheJournalKeepsNamesAndThePileBeingChanged) {
     QTemporaryDir dir;
     RecoveryJournal journal(dir.path());
     ProjectDocument document = ThreePiles();
-    ASSERT_TRUE(journal.Record(document, {}).ok());
+    ASSERT_TRUE(journal.record(document, {}).ok());
     document.piles[1].name = u"P2"_s;
-    ASSERT_TRUE(journal.Record(document, {}).ok());
+    ASSERT_TRUE(journal.record(document, {}).ok());
     document.editingPile = 2;
-    ASSERT_TRUE(journal.Record(document, {}).ok());
+    ASSERT_TRUE(journal.record(document, {}).ok());
     const RecoveryReading reading = ReadRecoveryFile(journal.path());
     ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
     EXPECT_TRUE(*reading.project.document == document);

@@ -45,7 +45,7 @@ TEST(Recovery, EveryChangeIsAppendedAndReadsBackAsTheState) {
     RecoveryJournal journal(dir.path());
     DirectBooks books;
     books.document.screen.request = Request(SectionType::Elliptical, 3);
-    ASSERT_TRUE(journal.Record(books.document, {}).ok());
+    ASSERT_TRUE(journal.record(books.document, {}).ok());
     ExpectRecovered(journal.path(), books, {});
 
     // Three computes, one pile removed, an input changed, the project saved under a name.
@@ -53,7 +53,7 @@ TEST(Recovery, EveryChangeIsAppendedAndReadsBackAsTheState) {
     const auto step = [&](const std::function<void()>& change, const QString& projectPath) {
         const QByteArray before = Bytes(journal.path());
         change();
-        ASSERT_TRUE(journal.Record(books.document, projectPath).ok());
+        ASSERT_TRUE(journal.record(books.document, projectPath).ok());
         const QByteArray after = Bytes(journal.path());
         EXPECT_GT(after.size(), before.size());
         EXPECT_TRUE(after.startsWith(before));  // appended, not written anew
@@ -74,7 +74,7 @@ TEST(Recovery, EveryChangeIsAppendedAndReadsBackAsTheState) {
     // unchanged state writes nothing.
     EXPECT_EQ(Bytes(journal.path()).count('\n'), 2 + 3 * 2 + 1 + 1 + 3);
     const QByteArray settled = Bytes(journal.path());
-    ASSERT_TRUE(journal.Record(books.document, project).ok());
+    ASSERT_TRUE(journal.record(books.document, project).ok());
     EXPECT_EQ(Bytes(journal.path()), settled);
 
     // A record cut short by the end of the run is left out.
@@ -93,7 +93,7 @@ TEST(Recovery, OnlyARunThatEndedLeavesAFileBehindAndACleanEndRemovesIt) {
     QString left;
     {
         RecoveryJournal journal(dir.path());
-        ASSERT_TRUE(journal.Record(books.document, {}).ok());
+        ASSERT_TRUE(journal.record(books.document, {}).ok());
         EXPECT_TRUE(FindLeftRecoveries(dir.path()).empty());  // this run still runs
         left = journal.path();
     }
@@ -107,11 +107,11 @@ TEST(Recovery, OnlyARunThatEndedLeavesAFileBehindAndACleanEndRemovesIt) {
 
     // 新建 or everything saved: the file goes, and the next change starts a new one.
     RecoveryJournal journal(dir.path());
-    ASSERT_TRUE(journal.Record(books.document, {}).ok());
-    journal.Discard();
+    ASSERT_TRUE(journal.record(books.document, {}).ok());
+    journal.discard();
     EXPECT_FALSE(QFile::exists(journal.path()));
     books.Compute(Request(SectionType::Round, 1), u"计算时间：2026/12/22 9:20:00"_s);
-    ASSERT_TRUE(journal.Record(books.document, {}).ok());
+    ASSERT_TRUE(journal.record(books.document, {}).ok());
     ExpectRecovered(journal.path(), books, {});
 }
 
@@ -126,8 +126,8 @@ TEST(Recovery, AKilledRunLeavesItsStateBehind) {
         RecoveryJournal journal(dir.path());
         ProjectDocument first = books.document;
         first.piles.pop_back();
-        journal.Record(first, {});
-        journal.Record(books.document, u"/tmp/工程.ormolan"_s);
+        journal.record(first, {});
+        journal.record(books.document, u"/tmp/工程.ormolan"_s);
         raise(SIGKILL);
     }
     int status = 0;
@@ -148,7 +148,7 @@ TEST(Recovery, WhatIsNotARegularFileInTheFolderIsNoJournal) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"run-folder.ormolan-recovery"_s));
     {
         RecoveryJournal journal(dir.path());
-        ASSERT_TRUE(journal.Record(ProjectDocument{}, {}).ok());
+        ASSERT_TRUE(journal.record(ProjectDocument{}, {}).ok());
     }  // a run that ended and left its journal
     const std::vector<LeftRecovery> found = FindLeftRecoveries(dir.path());
     ASSERT_EQ(found.size(), 1u);
@@ -193,7 +193,7 @@ TEST(Recovery, ABadTextOfAScreenIsLeftOutAndNamed) {
     document.screen.request.layers[0][5] = u"3"_s + QChar(0xD800);
     document.info.designer = u"王\t工"_s;
     document.screen.request.checks.nk = u"1500\t"_s;  // the screen's checks are inputs too
-    ASSERT_TRUE(journal.Record(document, {}).ok());
+    ASSERT_TRUE(journal.record(document, {}).ok());
     const RecoveryReading reading = ReadRecoveryFile(journal.path());
     ASSERT_TRUE(reading.project.ok()) << reading.project.error.toStdString();
     EXPECT_EQ(reading.project.leftOut,
@@ -212,7 +212,7 @@ TEST(Recovery, ABadTextOfAScreenIsLeftOutAndNamed) {
 
     ProjectDocument badPile = document;
     badPile.piles[0].timeText += u'\t';
-    ASSERT_TRUE(journal.Record(badPile, {}).ok());
+    ASSERT_TRUE(journal.record(badPile, {}).ok());
     EXPECT_EQ(
         ReadRecoveryFile(journal.path()).project.error,
         u"无法恢复 "_s + QDir::toNativeSeparators(journal.path()) + u"：第 1 根桩的字段 time 含有控制字符"_s);
@@ -252,7 +252,7 @@ TEST(Recovery, PilesChangedInTheMiddleAreRecordedAsTheirRunsAndReplayed) {
         books.Compute(Request(SectionType(i % 3), 1 + i), u"计算时间：2026/12/22 9:1"_s + QString::number(i));
     const ProjectDocument start = books.document;
     ProjectDocument document = start;
-    ASSERT_TRUE(journal.RecordChange({}, document, [&] { return document.piles; }, {}).ok());
+    ASSERT_TRUE(journal.recordChange({}, document, [&] { return document.piles; }, {}).ok());
     ASSERT_TRUE(journal.started());
     struct Step {
         const char* what;
@@ -282,7 +282,7 @@ TEST(Recovery, PilesChangedInTheMiddleAreRecordedAsTheirRunsAndReplayed) {
         SCOPED_TRACE(step.what);
         const QByteArray before = Bytes(journal.path());
         document.piles = NamedPiles(start, step.names, step.order);
-        ASSERT_TRUE(journal.RecordChange(step.records, document, [&] { return document.piles; }, {}).ok());
+        ASSERT_TRUE(journal.recordChange(step.records, document, [&] { return document.piles; }, {}).ok());
         const QByteArray after = Bytes(journal.path());
         EXPECT_EQ(after, before + step.records);  // the records alone: nothing else changed
         const RecoveryReading reading = ReadRecoveryFile(journal.path());
@@ -324,7 +324,7 @@ TEST(Recovery, APreparedSnapshotIsTakenByTheFirstChange) {
     const QString project = dir.filePath(u"工程一.ormolan"_s);
     RecoveryJournal journal(dir.path());
     const RecoveryJournal::PreparedSnapshot prepared =
-        RecoveryJournal::Prepare(journal.preparedPath(), books.document, project);
+        RecoveryJournal::prepare(journal.preparedPath(), books.document, project);
     ASSERT_TRUE(prepared.written.ok()) << prepared.written.error.toStdString();
     EXPECT_FALSE(QFile::exists(journal.path()));
     {
@@ -335,21 +335,21 @@ TEST(Recovery, APreparedSnapshotIsTakenByTheFirstChange) {
     ASSERT_EQ(::stat(QFile::encodeName(journal.preparedPath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    ASSERT_TRUE(journal.Adopt(prepared));
+    ASSERT_TRUE(journal.adopt(prepared));
     EXPECT_FALSE(QFile::exists(journal.preparedPath()));
     const QByteArray snapshot = Bytes(journal.path());
     EXPECT_EQ(snapshot, RecoveryJournalText(books.document, project));
     books.Compute(Request(SectionType::Round, 3), u"计算时间：2026/12/22 9:17:00"_s);
     const QByteArray added = AddPileRecord(books.document.piles.back());
     ASSERT_TRUE(journal
-                    .RecordChange(
+                    .recordChange(
                         added, books.document, [&] { return books.document.piles; }, project)
                     .ok());
     const QByteArray after = Bytes(journal.path());
     EXPECT_TRUE(after.startsWith(snapshot + added));
     EXPECT_EQ(after.count('\n'), snapshot.count('\n') + 2);  // the pile, and the books' footer
     ExpectRecovered(journal.path(), books, project);
-    journal.Discard();
+    journal.discard();
     EXPECT_FALSE(QFile::exists(journal.path()));
     EXPECT_FALSE(QFile::exists(journal.preparedPath()));
 }

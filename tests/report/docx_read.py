@@ -5,9 +5,15 @@ texts (a table that only lays out other tables and pictures side by side gives i
 in order, as the body's own), the sections with their page size, orientation and the header
 and footer parts they use with the text and field instructions of those, the field
 instructions of the body, the settings that ask for the fields to be updated, and the parts of
-the package."""
+the package.
+
+With --xpath PART PATH...: the nodes of one part of the package (word/document.xml, ...) that
+each path (ElementTree's XPath, prefixes w, r, wp, a, rel) finds, a JSON list per path: a path
+ending in /@prefix:name gives those attributes' values, one ending in /text() the elements'
+texts exactly as stored (blanks kept), any other the elements' prefixed names."""
 import json
 import sys
+import xml.etree.ElementTree as ET
 import zipfile
 
 import docx
@@ -137,5 +143,50 @@ def main(path):
               sys.stdout, ensure_ascii=False)
 
 
+NAMESPACES = {
+    "w": "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+    "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "wp": "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing",
+    "a": "http://schemas.openxmlformats.org/drawingml/2006/main",
+    "rel": "http://schemas.openxmlformats.org/package/2006/relationships",
+    "xml": "http://www.w3.org/XML/1998/namespace",
+}
+
+
+def prefixed(name):
+    """{uri}local as prefix:local."""
+    if name.startswith("{"):
+        uri, local = name[1:].split("}")
+        for prefix, known in NAMESPACES.items():
+            if known == uri:
+                return prefix + ":" + local
+    return name
+
+
+def qualified(name):
+    """prefix:local as {uri}local."""
+    prefix, _, local = name.partition(":")
+    return "{" + NAMESPACES[prefix] + "}" + local if local else name
+
+
+def at_paths(path, part, paths):
+    with zipfile.ZipFile(path) as z:
+        root = ET.fromstring(z.read(part))
+    out = []
+    for p in paths:
+        elements, _, last = p.rpartition("/")
+        if last.startswith("@"):
+            key = qualified(last[1:])
+            out.append([e.get(key) for e in root.findall(elements, NAMESPACES) if e.get(key) is not None])
+        elif last == "text()":
+            out.append([e.text or "" for e in root.findall(elements, NAMESPACES)])
+        else:
+            out.append([prefixed(e.tag) for e in root.findall(p, NAMESPACES)])
+    json.dump(out, sys.stdout, ensure_ascii=False)
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) > 3 and sys.argv[2] == "--xpath":
+        at_paths(sys.argv[1], sys.argv[3], sys.argv[4:])
+    else:
+        main(sys.argv[1])

@@ -147,6 +147,24 @@ inline QJsonObject ReadDocx(const QString& path) {
     return QJsonDocument::fromJson(out.toUtf8()).object();
 }
 
+// What each XPath-like path finds in one part of the Word file at `path` (docx_read.py
+// --xpath): attribute values for a path ending in /@prefix:name, texts for /text(), the
+// elements' prefixed names otherwise. One list per path, in the paths' order.
+inline std::vector<QStringList> DocxAt(const QString& path, const QString& part, const QStringList& paths) {
+    const QString script = QStringLiteral(ORMOLAN_TESTS_SOURCE_DIR "/report/docx_read.py");
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    const QString out = RunTool(python, QStringList{script, path, QStringLiteral("--xpath"), part} + paths);
+    std::vector<QStringList> found;
+    for (const QJsonValue list : QJsonDocument::fromJson(out.toUtf8()).array()) {
+        QStringList values;
+        for (const QJsonValue v : list.toArray()) values << v.toString();
+        found.push_back(values);
+    }
+    return found;
+}
+
 inline bool HaveLibreOffice() {
     return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
 }
