@@ -157,9 +157,11 @@ inline std::vector<QStringList> DocxAt(const QString& path, const QString& part,
                                : QStringLiteral("python3");
     const QString out = RunTool(python, QStringList{script, path, QStringLiteral("--xpath"), part} + paths);
     std::vector<QStringList> found;
-    for (const QJsonValue list : QJsonDocument::fromJson(out.toUtf8()).array()) {
+    const QJsonArray lists = QJsonDocument::fromJson(out.toUtf8()).array();
+    for (const auto& list : lists) {
         QStringList values;
-        for (const QJsonValue v : list.toArray()) values << v.toString();
+        const QJsonArray items = list.toArray();
+        for (const auto& v : items) values << v.toString();
         found.push_back(values);
     }
     return found;
