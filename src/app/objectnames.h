@@ -1,7 +1,13 @@
 #pragma once
 // The objectName of every control of the main window, its screens and dialogs, each screen in
 // one table: the code names its controls from here and the tests find them by these names.
-// The names are the controls' names in the program's description, kept exactly.
+// The names are the controls' names in the program's description, kept exactly. A control the
+// description does not have is named by its kind's prefix and English words in PascalCase:
+// cbt_ button, edt_ line edit, lb_ label, cbb_ choice box, ckb_ check box, lst_ list, gpb_ group,
+// rb_ radio button, act_ action, mnu_ menu, bbx_ button box, dlg_ dialog, msg_ message box,
+// pb_ progress bar, StringGrid_ table (cbt_PileNew, edt_SocketStep, StringGrid_Strata); a screen
+// is …Layer as the described ones; the window's own containers are WindowContent and
+// WindowScrollArea.
 
 namespace ormolan::objectnames {
 
