@@ -167,6 +167,29 @@ inline std::vector<QStringList> DocxAt(const QString& path, const QString& part,
     return found;
 }
 
+// The blocks of a Word file read by ReadDocx from the Heading 1 `title` to the next Heading 1.
+inline QJsonArray WordPart(const QJsonObject& word, const QString& title) {
+    QJsonArray out;
+    bool in = false;
+    const QJsonArray body = word[QStringLiteral("body")].toArray();
+    for (const auto& v : body) {
+        const QJsonObject block = v.toObject();
+        if (block[QStringLiteral("style")] == QStringLiteral("Heading 1"))
+            in = block[QStringLiteral("text")].toString() == title;
+        if (in) out.append(block);
+    }
+    return out;
+}
+
+// The rows of each table of a part.
+inline std::vector<QJsonArray> WordTables(const QJsonArray& part) {
+    std::vector<QJsonArray> out;
+    for (const auto& v : part)
+        if (v.toObject()[QStringLiteral("kind")] == QStringLiteral("table"))
+            out.push_back(v.toObject()[QStringLiteral("rows")].toArray());
+    return out;
+}
+
 inline bool HaveLibreOffice() {
     return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
 }

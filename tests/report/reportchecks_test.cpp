@@ -260,14 +260,7 @@ class ReportChecksContent : public ::testing::Test {
 
     // The Word file's blocks of pile `name`, from its Heading 1 to the next.
     static QJsonArray WordPart(const QString& name) {
-        QJsonArray out;
-        bool in = false;
-        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
-            const QJsonObject block = v.toObject();
-            if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == u"基桩 "_s + name;
-            if (in) out.append(block);
-        }
-        return out;
+        return report_tools::WordPart(*word_, u"基桩 "_s + name);
     }
     static QStringList WordLines(const QString& name) {
         QStringList out;
@@ -276,10 +269,7 @@ class ReportChecksContent : public ::testing::Test {
         return out;
     }
     static std::vector<QJsonArray> WordTables(const QString& name) {
-        std::vector<QJsonArray> out;
-        for (const QJsonArray vList = WordPart(name); const auto& v : vList)
-            if (v.toObject()[u"kind"_s] == u"table"_s) out.push_back(v.toObject()[u"rows"_s].toArray());
-        return out;
+        return report_tools::WordTables(WordPart(name));
     }
     // The PDF pages of pile `name`, as one text without blanks.
     static QString PdfPile(const QString& name) {

@@ -115,16 +115,7 @@ class ReportContent : public ::testing::Test {
     }
 
     // The blocks of the Word file from the Heading 1 `title` to the next Heading 1.
-    static QJsonArray WordPart(const QString& title) {
-        QJsonArray out;
-        bool in = false;
-        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
-            const QJsonObject block = v.toObject();
-            if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == title;
-            if (in) out.append(block);
-        }
-        return out;
-    }
+    static QJsonArray WordPart(const QString& title) { return report_tools::WordPart(*word_, title); }
     // The paragraphs' texts of a part, and its tables' rows.
     static QString Paragraphs(const QJsonArray& part) {
         QStringList texts;
@@ -132,12 +123,7 @@ class ReportContent : public ::testing::Test {
             if (v.toObject()[u"kind"_s] == u"p"_s) texts << v.toObject()[u"text"_s].toString();
         return texts.join(u'\n');
     }
-    static std::vector<QJsonArray> Tables(const QJsonArray& part) {
-        std::vector<QJsonArray> out;
-        for (const auto& v : part)
-            if (v.toObject()[u"kind"_s] == u"table"_s) out.push_back(v.toObject()[u"rows"_s].toArray());
-        return out;
-    }
+    static std::vector<QJsonArray> Tables(const QJsonArray& part) { return report_tools::WordTables(part); }
     // The PDF pages of a pile, as one text without blanks.
     static QString PdfPile(const QString& name) {
         QString out;

@@ -95,16 +95,7 @@ class TwelvePiles : public ::testing::Test {
     }
 
     // The Word file's blocks from the Heading 1 `title` to the next Heading 1.
-    static QJsonArray WordPart(const QString& title) {
-        QJsonArray out;
-        bool in = false;
-        for (const QJsonArray vList = (*word_)[u"body"_s].toArray(); const auto& v : vList) {
-            const QJsonObject block = v.toObject();
-            if (block[u"style"_s] == u"Heading 1"_s) in = block[u"text"_s].toString() == title;
-            if (in) out.append(block);
-        }
-        return out;
-    }
+    static QJsonArray WordPart(const QString& title) { return report_tools::WordPart(*word_, title); }
     static QStringList Texts(const QJsonArray& part) {
         QStringList out;
         for (const auto& v : part)
@@ -112,12 +103,7 @@ class TwelvePiles : public ::testing::Test {
                 out << v.toObject()[u"text"_s].toString();
         return out;
     }
-    static std::vector<QJsonArray> Tables(const QJsonArray& part) {
-        std::vector<QJsonArray> out;
-        for (const auto& v : part)
-            if (v.toObject()[u"kind"_s] == u"table"_s) out.push_back(v.toObject()[u"rows"_s].toArray());
-        return out;
-    }
+    static std::vector<QJsonArray> Tables(const QJsonArray& part) { return report_tools::WordTables(part); }
     // The lines of a PDF page between its header and its footer, blanks at their ends removed.
     static QStringList BodyLines(qsizetype page) {
         QStringList lines = (*pages_)[page].split(u'\n');
